@@ -1,0 +1,278 @@
+#include "Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <sqlite3.h>
+
+#include "Aliases.h"
+#include "Error.h"
+#include "GbkCodec.h"
+#include "SqlTranslator.h"
+
+namespace db {
+
+namespace {
+QHash<QString, Database*>& registry()
+{
+    static QHash<QString, Database*> databases;
+    return databases;
+}
+
+QString key(const QString& name) { return name.toUpper(); }
+
+QString lastMessage(sqlite3* handle)
+{
+    return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no connection");
+}
+} // namespace
+
+Database::Database(const QString& databaseName, const QString& aliasName)
+    : name_(databaseName), alias_(aliasName)
+{
+    registry().insert(key(name_), this);
+}
+
+Database::~Database()
+{
+    close();
+    if (registry().value(key(name_)) == this)
+        registry().remove(key(name_));
+}
+
+Database* Database::find(const QString& databaseName) { return registry().value(key(databaseName)); }
+
+Database& Database::named(const QString& databaseName)
+{
+    Database* database = find(databaseName);
+    if (!database)
+        throw Error(UnknownAlias, QStringLiteral("Unknown database: %1").arg(databaseName));
+    return *database;
+}
+
+QString Database::folder() const
+{
+    const QString path = Aliases::path(alias_);
+    if (path.isEmpty())
+        throw Error(UnknownAlias, QStringLiteral("Unknown alias: %1").arg(alias_));
+    return path;
+}
+
+QString Database::fileName() const { return folder() + QLatin1Char('/') + DatabaseFileName; }
+
+sqlite3* Database::handle() const
+{
+    if (!handle_)
+        throw Error(OpenFailed, QStringLiteral("Database %1 is not open").arg(name_));
+    return handle_;
+}
+
+void Database::open() { openFile(false); }
+void Database::openExclusive() { openFile(true); }
+
+void Database::openFile(bool exclusive)
+{
+    if (handle_)
+        close();
+    const QString file = fileName();
+    if (!QFileInfo::exists(file))
+        throw Error(OpenFailed, QStringLiteral("Database file not found: %1").arg(QDir::toNativeSeparators(file)));
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = lastMessage(handle);
+        sqlite3_close(handle);
+        throw Error(OpenFailed, message + QStringLiteral(": ") + file, {}, rc);
+    }
+    handle_ = handle;
+    sqlite3_extended_result_codes(handle_, 1);
+    sqlite3_busy_timeout(handle_, 2000);
+    try {
+        configure();
+        if (exclusive) {
+            exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            exec(QStringLiteral("COMMIT"));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::configure()
+{
+    gbk::registerCollation(handle_);
+    exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+}
+
+void Database::close()
+{
+    if (!handle_)
+        return;
+    closeDataSets();
+    if (depth_ > 0)
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    depth_ = 0;
+    pending_.clear();
+    sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+}
+
+void Database::exec(const QString& sql)
+{
+    const QByteArray text = translateSql(sql).toUtf8();
+    const char* tail = text.constData();
+    const char* end = tail + text.size();
+    // Several statements are one unit: a failure part way leaves nothing written.
+    bool multi = false;
+    {
+        sqlite3_stmt* probe = nullptr;
+        const char* rest = nullptr;
+        if (sqlite3_prepare_v2(handle(), tail, int(end - tail), &probe, &rest) == SQLITE_OK) {
+            while (rest && rest < end && (*rest == ' ' || *rest == '\n' || *rest == '\r' || *rest == '\t' || *rest == ';'))
+                ++rest;
+            multi = rest && rest < end;
+        }
+        sqlite3_finalize(probe);
+    }
+    const bool ownSavepoint = multi;
+    if (ownSavepoint)
+        sqlite3_exec(handle_, "SAVEPOINT zw_exec", nullptr, nullptr, nullptr);
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(handle_, tail, int(end - tail), &stmt, &next);
+        if (rc == SQLITE_OK && stmt) {
+            do {
+                rc = sqlite3_step(stmt);
+            } while (rc == SQLITE_ROW);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+            else
+                rc = sqlite3_extended_errcode(handle_);
+        }
+        if (rc != SQLITE_OK) {
+            const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), sql);
+            sqlite3_finalize(stmt);
+            if (ownSavepoint) {
+                sqlite3_exec(handle_, "ROLLBACK TO zw_exec", nullptr, nullptr, nullptr);
+                sqlite3_exec(handle_, "RELEASE zw_exec", nullptr, nullptr, nullptr);
+            }
+            throw error;
+        }
+        sqlite3_finalize(stmt);
+        if (!next || next == tail)
+            break;
+        tail = next;
+    }
+    if (ownSavepoint)
+        sqlite3_exec(handle_, "RELEASE zw_exec", nullptr, nullptr, nullptr);
+}
+
+int Database::changes() const { return sqlite3_changes(handle()); }
+
+void Database::startTransaction()
+{
+    if (depth_ == 0) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        rollbackOnly_ = false;
+    }
+    ++depth_;
+}
+
+void Database::commit()
+{
+    if (depth_ == 0)
+        return;
+    if (depth_ > 1) {
+        --depth_;
+        return;
+    }
+    if (rollbackOnly_) {
+        rollback();
+        throw Error(InvalidSql, QStringLiteral("Transaction rolled back by an inner failure"));
+    }
+    exec(QStringLiteral("COMMIT"));
+    depth_ = 0;
+    auto actions = std::move(pending_);
+    pending_.clear();
+    for (auto& action : actions)
+        action();
+}
+
+void Database::rollback()
+{
+    if (depth_ == 0)
+        return;
+    if (depth_ > 1) {
+        // An inner failure dooms the outer transaction.
+        --depth_;
+        rollbackOnly_ = true;
+        return;
+    }
+    depth_ = 0;
+    rollbackOnly_ = false;
+    pending_.clear();
+    if (handle_)
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::afterCommit(std::function<void()> action)
+{
+    if (depth_ == 0)
+        action();
+    else
+        pending_.push_back(std::move(action));
+}
+
+void Database::registerDataSet(Closable* dataSet)
+{
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
+        dataSets_.push_back(dataSet);
+}
+
+void Database::unregisterDataSet(Closable* dataSet)
+{
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
+}
+
+void Database::closeDataSets()
+{
+    // Closing unregisters, so work on a copy.
+    const auto open = dataSets_;
+    for (Closable* dataSet : open)
+        dataSet->closeForConnection();
+    dataSets_.clear();
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        throw Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), QStringLiteral("sqlite_master"));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+Transaction::Transaction(Database& database) : database_(database) { database_.startTransaction(); }
+
+Transaction::~Transaction()
+{
+    if (!done_)
+        database_.rollback();
+}
+
+void Transaction::commit()
+{
+    database_.commit();
+    done_ = true;
+}
+
+} // namespace db

@@ -1,0 +1,99 @@
+// The connection to the program's database: a named database over an alias, one SQLite
+// file in the alias's folder. Statements are given in local SQL and translated before
+// SQLite sees them. Open data sets register here so that restore, repair and pack can
+// close them all.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+// Anything the connection may have to close (data sets).
+class Closable {
+public:
+    virtual ~Closable() = default;
+    virtual void closeForConnection() = 0;
+};
+
+class Database {
+public:
+    Database(const QString& databaseName, const QString& aliasName);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The open database of that name, or nullptr.
+    static Database* find(const QString& databaseName);
+    // As find, but raises db::Error when there is none.
+    static Database& named(const QString& databaseName);
+
+    QString databaseName() const { return name_; }
+    QString aliasName() const { return alias_; }
+    // The alias's folder; raises UnknownAlias when the alias does not exist.
+    QString folder() const;
+    QString fileName() const;
+
+    void open();
+    // Opens with an exclusive lock: no other connection can read or write meanwhile.
+    void openExclusive();
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    sqlite3* handle() const;
+
+    // Runs one or more statements; a multi-statement text runs all or nothing.
+    void exec(const QString& sql);
+    // Rows changed by the last statement.
+    int changes() const;
+
+    // Transactions. Nested starts are joined into the outermost one.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+    // Runs the action after the outermost transaction commits (now, when none is open);
+    // dropped when it rolls back. File removals that belong to a delete go here.
+    void afterCommit(std::function<void()> action);
+
+    void registerDataSet(Closable* dataSet);
+    void unregisterDataSet(Closable* dataSet);
+    void closeDataSets();
+    int openDataSetCount() const { return int(dataSets_.size()); }
+
+    // The names of the tables of the database, in name order.
+    QStringList tableNames() const;
+
+private:
+    void openFile(bool exclusive);
+    void configure();
+
+    QString name_;
+    QString alias_;
+    sqlite3* handle_ = nullptr;
+    int depth_ = 0;
+    bool rollbackOnly_ = false;
+    std::vector<std::function<void()>> pending_;
+    std::vector<Closable*> dataSets_;
+};
+
+// Scoped transaction: commits only when told, rolls back when left otherwise; joins an
+// outer transaction when one is open.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& database_;
+    bool done_ = false;
+};
+
+} // namespace db

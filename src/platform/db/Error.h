@@ -1,0 +1,52 @@
+// Errors of the database engine: every failing statement raises db::Error carrying
+// the engine's error code (category in the high byte, subcode in the low byte),
+// the native SQLite result and the SQL text. db::Abort is the silent abort.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// Engine error codes the rest of the program recognises (the reporter maps them to texts).
+enum ErrorCode : int {
+    KeyViolation = 0x2601,      // duplicate primary or unique key
+    ReferencedRecord = 0x2606,  // other tables still reference the row
+    RecordTooBig = 0x272D,      // value too large for its column
+    TablesOpen = 0x2803,        // tables still open (a busy or locked database)
+    RecordChanged = 0x2A0B,     // row changed or deleted by another user since it was read
+    OpenFailed = 0x2A12,        // database could not be opened
+    UnknownAlias = 0x2725,      // no such alias
+    InvalidSql = 0x3303,        // any other SQL error
+};
+
+class Error : public std::runtime_error {
+public:
+    Error(int code, const QString& message, const QString& sql = {}, int native = 0);
+
+    int code() const { return code_; }
+    int category() const { return (code_ >> 8) & 0xFF; }
+    int subcode() const { return code_ & 0xFF; }
+    int native() const { return native_; }
+    QString message() const { return message_; }
+    QString sql() const { return sql_; }
+
+    // Maps an SQLite extended result code to the engine code; mapped errors get native 0.
+    static Error fromSqlite(int extendedCode, const QString& message, const QString& sql);
+
+private:
+    int code_;
+    int native_;
+    QString message_;
+    QString sql_;
+};
+
+// Raised to cancel an operation without a message (a handler's refusal); swallowed by the event loop.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+[[noreturn]] inline void abort() { throw Abort(); }
+
+} // namespace db

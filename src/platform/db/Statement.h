@@ -1,0 +1,56 @@
+// One prepared statement of local SQL: translated, parameters bound by ":NAME" or position,
+// stepped row by row. Values are written the engine's way: empty texts and dates become NULL,
+// dates ISO text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Database;
+
+class Statement {
+public:
+    // Prepares the first statement of the text; raises db::Error on a syntax error.
+    Statement(Database& database, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    QString sql() const { return sql_; }
+    sqlite3_stmt* handle() const { return stmt_; }
+
+    int parameterCount() const;
+    // The parameter's name without its colon; empty for a positional "?".
+    QString parameterName(int index) const;
+    int parameterIndex(const QString& name) const; // -1 when absent
+    void bind(int index, const QVariant& value);
+    void bind(const QString& name, const QVariant& value);
+
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    void reset();
+    // Steps to the end; returns the rows changed.
+    int execute();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclType(int column) const;
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    QString text(int column) const;
+
+    // The value as SQLite stores it: empty texts become NULL, dates become ISO text.
+    static QVariant storageValue(const QVariant& value);
+
+private:
+    Database& database_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace db

@@ -1,0 +1,2 @@
+#pragma once
+namespace ui { class Dialogs; }

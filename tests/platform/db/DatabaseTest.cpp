@@ -1,0 +1,120 @@
+// The connection: aliases, statements, errors and transactions.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db::Aliases::setFile(dir.filePath("aliases.ini"));
+        db::Aliases::add("TestLink", dir.path());
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.filePath("zwschool.db").toUtf8().constData(), &handle), SQLITE_OK);
+        sqlite3_exec(handle, "CREATE TABLE T (ID VARCHAR(10) PRIMARY KEY, N INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        database.open();
+    }
+    QTemporaryDir dir;
+    db::Database database{"TestBase", "TestLink"};
+};
+
+TEST_F(DatabaseTest, MissingAliasIsAClearError)
+{
+    db::Database other("Other", "NoSuchAlias");
+    try {
+        other.open();
+        FAIL() << "opened a database without an alias";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::UnknownAlias);
+        EXPECT_TRUE(e.message().contains("NoSuchAlias"));
+    }
+}
+
+TEST_F(DatabaseTest, RejectedStatementCarriesCodeAndSql)
+{
+    database.exec("INSERT INTO T VALUES ('A', 1)");
+    try {
+        database.exec("INSERT INTO T VALUES ('A', 2)");
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::KeyViolation);
+        EXPECT_EQ(e.category(), 38);
+        EXPECT_EQ(e.subcode(), 1);
+        EXPECT_EQ(e.native(), 0);
+        EXPECT_EQ(e.sql(), "INSERT INTO T VALUES ('A', 2)");
+    }
+    try {
+        database.exec("SELEC * FROM T");
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::InvalidSql);
+        EXPECT_NE(e.native(), 0);
+        EXPECT_EQ(e.sql(), "SELEC * FROM T");
+    }
+}
+
+int count(db::Database& database)
+{
+    db::Statement s(database, "SELECT COUNT(*) FROM T");
+    s.step();
+    return s.value(0).toInt();
+}
+
+TEST_F(DatabaseTest, FailedMultiStatementWriteLeavesNothing)
+{
+    EXPECT_THROW(database.exec("INSERT INTO T VALUES ('A', 1); INSERT INTO T VALUES ('B', 2); INSERT INTO T VALUES ('A', 3)"),
+                 db::Error);
+    EXPECT_EQ(count(database), 0);
+}
+
+TEST_F(DatabaseTest, TransactionGuardRollsBackUnlessCommittedAndJoinsOuter)
+{
+    bool removed = false;
+    {
+        db::Transaction outer(database);
+        database.exec("INSERT INTO T VALUES ('A', 1)");
+        {
+            db::Transaction inner(database);
+            database.exec("INSERT INTO T VALUES ('B', 2)");
+            database.afterCommit([&] { removed = true; });
+            inner.commit();
+        }
+        EXPECT_FALSE(removed);
+    }
+    EXPECT_EQ(count(database), 0);
+    EXPECT_FALSE(removed);
+    {
+        db::Transaction outer(database);
+        database.exec("INSERT INTO T VALUES ('A', 1)");
+        database.afterCommit([&] { removed = true; });
+        outer.commit();
+    }
+    EXPECT_EQ(count(database), 1);
+    EXPECT_TRUE(removed);
+}
+
+TEST_F(DatabaseTest, EmptyTextIsStoredAsNull)
+{
+    db::Statement insert(database, "INSERT INTO T (ID, N) VALUES (:ID, :N)");
+    insert.bind("ID", QString("X"));
+    insert.bind("n", QVariant());
+    insert.execute();
+    db::Statement update(database, "UPDATE T SET ID = :ID WHERE ID = 'X'");
+    EXPECT_THROW(update.bind("NOPE", 1), db::Error);
+    db::Statement check(database, "SELECT COUNT(*) FROM T WHERE N IS NULL");
+    check.step();
+    EXPECT_EQ(check.value(0).toInt(), 1);
+    EXPECT_FALSE(db::Statement::storageValue(QString()).isValid());
+    EXPECT_EQ(db::Statement::storageValue(QDate(2024, 5, 6)).toString(), "2024-05-06");
+}
+
+} // namespace
