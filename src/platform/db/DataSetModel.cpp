@@ -1,0 +1,1 @@
+#include "DataSetModel.h"
