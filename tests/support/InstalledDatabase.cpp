@@ -1,1 +1,83 @@
 #include "InstalledDatabase.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <stdexcept>
+
+#include "platform/db/Aliases.h"
+#include "platform/db/Installer.h"
+
+namespace test {
+
+namespace {
+
+const QString ProgramFolderName = QStringLiteral("prog");
+
+// Installing costs tens of milliseconds (the schema and its commit); copying its result
+// costs one. So the installer runs once per process and every fixture copies its output.
+QString installedProgramFolder()
+{
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        if (!dir.isValid())
+            throw std::runtime_error("cannot create a temporary directory");
+        const QString aliases = db::Aliases::file();
+        db::Aliases::setFile(dir.filePath(QStringLiteral("aliases.ini")));
+        try {
+            db::Installer::install(dir.filePath(ProgramFolderName + QStringLiteral("/data")));
+        } catch (...) {
+            db::Aliases::setFile(aliases);
+            throw;
+        }
+        db::Aliases::setFile(aliases);
+        return dir.filePath(ProgramFolderName);
+    }();
+    return folder;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        const bool copied = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
+        if (!copied)
+            throw std::runtime_error(("cannot copy the installed folder to " + target).toStdString());
+    }
+}
+
+} // namespace
+
+InstalledDatabase::InstalledDatabase()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary directory");
+    copyTree(installedProgramFolder(), programFolder());
+    previousAliasFile_ = db::Aliases::file();
+    db::Aliases::setFile(dir_.filePath(QStringLiteral("aliases.ini")));
+    try {
+        db::Aliases::add(db::MainAlias, dataFolder());
+        database_ = std::make_unique<db::Database>(db::MainDatabaseName, db::MainAlias);
+        database_->open();
+    } catch (...) {
+        database_.reset();
+        db::Aliases::setFile(previousAliasFile_);
+        throw;
+    }
+}
+
+InstalledDatabase::~InstalledDatabase()
+{
+    database_.reset();
+    db::Aliases::setFile(previousAliasFile_);
+}
+
+QString InstalledDatabase::programFolder() const { return dir_.filePath(ProgramFolderName); }
+QString InstalledDatabase::dataFolder() const { return programFolder() + QStringLiteral("/data"); }
+QString InstalledDatabase::dataFileFolder() const { return programFolder() + QStringLiteral("/DataFile"); }
+QString InstalledDatabase::scratchPath(const QString& name) const { return dir_.filePath(name); }
+
+} // namespace test

@@ -1,1 +1,601 @@
+// The common helper routines.
 #include "ZWFunFileUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "framework/data/SelectDateUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Locale.h"
+#include "platform/ui/Tag.h"
+
+namespace {
+
+const QString InfoCaption = QStringLiteral("提示信息");
+const QString ErrorCaption = QStringLiteral("错误信息");
+
+// The window a box belongs to: the active form, else the application's (no owner).
+QWidget* activeForm()
+{
+    QWidget* window = QApplication::activeWindow();
+    return window ? window : QApplication::activeModalWidget();
+}
+
+// The owner of a box, brought forward first.
+QWidget* focusedOwner(QWidget* owner)
+{
+    if (owner)
+        ForceForegroundFocus(owner);
+    return owner;
+}
+
+} // namespace
+
+bool ShowQuestionBox(const QString& text)
+{
+    return ui::Dialogs::question(focusedOwner(activeForm()), InfoCaption, text + QStringLiteral(" ?"));
+}
+
+void ShowErrorBox(const QString& text) { ShowErrorBoxFor(activeForm(), text); }
+
+void ShowWarningBox(const QString& text) { ShowWarningBoxFor(activeForm(), text); }
+
+void ShowErrorBoxFor(QWidget* owner, const QString& text)
+{
+    ui::Dialogs::error(focusedOwner(owner), ErrorCaption, text);
+}
+
+void ShowWarningBoxFor(QWidget* owner, const QString& text)
+{
+    ui::Dialogs::warning(focusedOwner(owner), InfoCaption, text);
+}
+
+QWidget* ForceForegroundFocus(QWidget* window)
+{
+    QWidget* previous = QApplication::focusWidget();
+    if (!window)
+        return previous;
+    QWidget* top = window->window();
+    top->raise();
+    top->activateWindow();
+    if (window != top)
+        window->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+// ---- menu enabling by Tag
+
+namespace {
+
+constexpr int SharedTag = 300;
+
+struct MenuGroups {
+    int first;
+    int second;
+    bool toolButtonsShareWithSecond; // tool buttons of Tag 300 follow the second group too
+};
+
+constexpr MenuGroups MainMenuGroups{100, 200, false};
+constexpr MenuGroups FormMenuGroups{10, 20, true};
+
+// The second menu level only: top-level items and deeper levels are left alone.
+void applyToMenu(QMenuBar* menu, bool enable, int group)
+{
+    for (QAction* top : menu->actions()) {
+        QMenu* popup = top->menu();
+        if (!popup)
+            continue;
+        for (QAction* item : popup->actions()) {
+            const int tag = ui::tag(item);
+            if (tag == group || tag == SharedTag)
+                item->setEnabled(enable);
+        }
+    }
+}
+
+// A tool button carries its Tag on its action, or on the widget added to the bar.
+void applyToToolBar(QToolBar* toolBar, bool enable, int group, bool shared)
+{
+    for (QAction* action : toolBar->actions()) {
+        QWidget* button = toolBar->widgetForAction(action);
+        const int tag = ui::tag(action) ? ui::tag(action) : ui::tag(button);
+        if (tag != group && !(shared && tag == SharedTag))
+            continue;
+        action->setEnabled(enable);
+        if (button)
+            button->setEnabled(enable);
+    }
+}
+
+void setGroupEnabled(const MenuGroups& groups, QToolBar* toolBar, QMenuBar* menu, bool enable, int& firstCount,
+                     int& secondCount, bool secondGroup)
+{
+    if (!menu)
+        return;
+    int& counter = secondGroup ? secondCount : firstCount;
+    // An enable with no disable before it must not drive the count below zero, or the next
+    // window would no longer disable the commands.
+    if (enable && counter > 0)
+        --counter;
+    if (counter == 0) {
+        const int group = secondGroup ? groups.second : groups.first;
+        applyToMenu(menu, enable, group);
+        if (toolBar)
+            applyToToolBar(toolBar, enable, group, !secondGroup || groups.toolButtonsShareWithSecond);
+    }
+    if (!enable)
+        ++counter;
+}
+
+} // namespace
+
+void SetMainMenuEnabled(QToolBar* toolBar, QMenuBar* menu, bool enable, int& count100, int& count200,
+                        bool secondGroup)
+{
+    setGroupEnabled(MainMenuGroups, toolBar, menu, enable, count100, count200, secondGroup);
+}
+
+void SetFormMenuEnabled(QToolBar* toolBar, QMenuBar* menu, bool enable, int& count10, int& count20, bool secondGroup)
+{
+    setGroupEnabled(FormMenuGroups, toolBar, menu, enable, count10, count20, secondGroup);
+}
+
+// ---- SQL
+
+namespace {
+
+void bindAll(db::Statement& statement, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        statement.bind(it.key(), it.value());
+}
+
+// A field's text as the data sets show it: numbers in their shortest form ("3", not "3.0").
+QString fieldText(const db::Statement& statement, int column)
+{
+    const QVariant value = statement.value(column);
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return statement.isNull(column) ? QString() : statement.text(column);
+}
+
+} // namespace
+
+bool ExecSql(const QString& databaseName, const QString& sql, const QVariantMap& params)
+{
+    try {
+        db::Database& database = db::Database::named(databaseName);
+        if (params.isEmpty()) {
+            database.exec(sql);
+        } else {
+            db::Statement statement(database, sql);
+            bindAll(statement, params);
+            statement.execute();
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString SelectValue(const QString& databaseName, const QString& sql, const QVariantMap& params)
+{
+    db::Statement statement(db::Database::named(databaseName), sql);
+    bindAll(statement, params);
+    if (statement.columnCount() == 0 || !statement.step())
+        return {};
+    return fieldText(statement, 0);
+}
+
+double SelectNumber(const QString& databaseName, const QString& sql, const QVariantMap& params)
+{
+    return MoneyTextToFloat(SelectValue(databaseName, sql, params));
+}
+
+QVariant SelectRow(const QString& databaseName, const QString& sql, const QVariantMap& params)
+{
+    db::Statement statement(db::Database::named(databaseName), sql);
+    bindAll(statement, params);
+    const int fields = statement.columnCount();
+    if (fields == 0 || !statement.step())
+        return {};
+    if (fields == 1)
+        return statement.value(0);
+    QVariantList row;
+    for (int column = 0; column < fields; ++column)
+        row << statement.value(column);
+    return row;
+}
+
+std::unique_ptr<db::DataSet> OpenSql(const QString& databaseName, const QString& sql)
+{
+    auto dataSet = std::make_unique<db::DataSet>();
+    dataSet->SetDatabaseName(databaseName);
+    dataSet->SetParamCheck(false);
+    dataSet->SQL() = QStringList{sql};
+    dataSet->Open();
+    return dataSet;
+}
+
+void FillComboItems(QComboBox* comboBox, db::DataSet& dataSet, const QString& fieldName)
+{
+    QStringList items;
+    dataSet.DisableControls();
+    try {
+        const db::Field* field = dataSet.FieldByName(fieldName);
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+            items << field->AsString();
+    } catch (...) {
+        dataSet.EnableControls();
+        throw;
+    }
+    dataSet.EnableControls();
+    comboBox->clear();
+    comboBox->addItems(items);
+}
+
+QString GetAliasPath(const QString& aliasName) { return db::Aliases::path(aliasName); }
+
+QString FormatSqlText(const QString& format, const QVariantList& args)
+{
+    const auto invalid = [&format] {
+        return ui::ConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
+    };
+    QString text;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%') {
+            text += format[i];
+            continue;
+        }
+        if (++i >= format.size())
+            throw invalid();
+        const QChar spec = format[i];
+        if (spec == u'%') {
+            text += spec;
+            continue;
+        }
+        if (next >= args.size())
+            throw invalid();
+        const QVariant& arg = args[next++];
+        const int type = arg.typeId();
+        if (spec == u's' && (type == QMetaType::QString || type == QMetaType::QChar))
+            text += arg.toString();
+        else if (spec == u'd' && (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                                  type == QMetaType::ULongLong))
+            text += QString::number(arg.toLongLong());
+        else
+            throw invalid();
+    }
+    if (next != args.size())
+        throw invalid();
+    return text;
+}
+
+bool ExecSqlFmt(const QString& databaseName, const QString& format, const QVariantList& args)
+{
+    return ExecSql(databaseName, FormatSqlText(format, args));
+}
+
+QString SelectValueFmt(const QString& databaseName, const QString& format, const QVariantList& args)
+{
+    return SelectValue(databaseName, FormatSqlText(format, args));
+}
+
+QVariant SelectRowFmt(const QString& databaseName, const QString& format, const QVariantList& args)
+{
+    return SelectRow(databaseName, FormatSqlText(format, args));
+}
+
+// ---- amounts and rounding
+
+double MoneyTextToFloat(const QString& text)
+{
+    QString number = text;
+    if (const qsizetype yuan = number.indexOf(u'￥'); yuan >= 0)
+        number = number.mid(yuan + 1).trimmed();
+    number.remove(u',');
+    number = number.trimmed();
+    static const QRegularExpression plainNumber(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+    if (number.isEmpty() || !plainNumber.match(number).hasMatch())
+        return 0;
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0;
+}
+
+double ParseMoneyText(const QString& text) { return MoneyTextToFloat(text); }
+
+namespace {
+
+// The shifted value must keep its exact half through the second formatting, which takes
+// 18 significant digits: that needs the x87 extended precision (or more).
+static_assert(std::numeric_limits<long double>::digits >= 64, "long double must have at least 64 mantissa bits");
+
+// |value| × 10^decimals as a string of digits, from the value taken to `significant`
+// significant digits; what lies beyond is cut, or rounded half away from zero.
+std::string scaledDigits(long double magnitude, int significant, int decimals, bool round)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", significant - 1, magnitude);
+    std::string digits(1, buffer[0]);
+    if (significant > 1)
+        digits.append(buffer + 2, std::size_t(significant - 1));
+    const int exponent = magnitude == 0 ? 0 : std::atoi(std::strchr(buffer, 'e') + 1);
+    const int kept = exponent + decimals + 1; // digits that stand before the cut
+    std::string scaled;
+    if (kept > 0)
+        scaled = digits.substr(0, std::size_t(std::min(kept, significant))) +
+                 std::string(std::size_t(std::max(0, kept - significant)), '0');
+    if (round && kept >= 0 && kept < significant && digits[std::size_t(kept)] >= '5') {
+        int i = int(scaled.size()) - 1;
+        for (; i >= 0 && scaled[std::size_t(i)] == '9'; --i)
+            scaled[std::size_t(i)] = '0';
+        if (i >= 0)
+            ++scaled[std::size_t(i)];
+        else
+            scaled.insert(scaled.begin(), '1');
+    }
+    return scaled;
+}
+
+QString withPoint(std::string digits, int decimals)
+{
+    if (digits.size() < std::size_t(decimals + 1))
+        digits.insert(0, std::size_t(decimals + 1) - digits.size(), '0');
+    if (decimals > 0)
+        digits.insert(digits.size() - std::size_t(decimals), 1, '.');
+    return QString::fromLatin1(digits.c_str());
+}
+
+// The fixed-point text of the value ("%20.2f" and its siblings, trimmed): 18 significant
+// digits, then the kept decimals rounded half away from zero. No negative zero.
+QString fixedText(long double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    const std::string digits = scaledDigits(std::fabs(value), 18, decimals, true);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return (value < 0 && !zero ? QStringLiteral("-") : QString()) + withPoint(digits, decimals);
+}
+
+struct RoundingMode {
+    const char16_t* name;
+    int shift; // units of the first dropped decimal added before rounding
+};
+
+constexpr RoundingMode RoundingModes[] = {
+    {u"五舍六入", -1},
+    {u"三舍四入", 1},
+    {u"二舍三入", 2},
+    {u"一舍二入", 3},
+};
+
+std::optional<int> modeShift(const QString& mode)
+{
+    for (const RoundingMode& entry : RoundingModes)
+        if (mode == QStringView(entry.name))
+            return entry.shift;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The modes decide on the first dropped digit of the value as written (its 15 significant
+// digits, so binary noise does not count): the magnitude is cut after that digit, shifted,
+// and rounded ordinarily; the sign is put back afterwards, so negative amounts round like
+// positive ones.
+QString FormatRounded(int decimals, const QString& mode, double value)
+{
+    const int places = decimals >= 1 && decimals <= 9 ? decimals : 0;
+    const std::optional<int> shift = modeShift(mode);
+    if (!shift || !std::isfinite(value))
+        return fixedText(value, places);
+    const QString cut = withPoint(scaledDigits(std::fabs(value), 15, places + 1, false), places + 1);
+    const long double unit = std::pow(10.0L, -(places + 1));
+    const long double shifted = std::strtold(cut.toLatin1().constData(), nullptr) + *shift * unit;
+    return fixedText(value < 0 ? -shifted : shifted, places);
+}
+
+QString PadLeftZeros(const QString& text, int width)
+{
+    if (width <= 0)
+        return {};
+    return (QStringLiteral("000000000") + text).right(width);
+}
+
+QString ExtractDelimited(const QString& text, const QString& separator, int index)
+{
+    if (index == -1) {
+        const qsizetype last = separator.isEmpty() ? -1 : text.lastIndexOf(separator);
+        return last < 0 ? text : text.mid(last + separator.size());
+    }
+    if (index <= 0 || separator.isEmpty())
+        return {};
+    QString rest = text;
+    for (int cut = 0; cut < index; ++cut) {
+        const qsizetype at = rest.indexOf(separator);
+        if (at < 0)
+            return {};
+        rest = rest.mid(at + separator.size());
+    }
+    const qsizetype end = rest.indexOf(separator);
+    return end < 0 ? rest : rest.left(end);
+}
+
+// ---- dates
+
+QString PickDate(const QString& dateText, const QString& defaultText)
+{
+    QString text = dateText;
+    // A time part is cut before its hour: "2024-05-06 12:30" → "2024-05-06".
+    if (const qsizetype colon = text.indexOf(ui::TimeSeparator); colon >= 0)
+        text = text.left(std::max<qsizetype>(0, colon - 2)).trimmed();
+    TDateForm form;
+    if (!text.isEmpty()) {
+        if (const auto date = ui::toDate(text))
+            form.SetDate(*date);
+    } else {
+        form.SetDate(ui::strToDate(defaultText));
+    }
+    ForceForegroundFocus(&form);
+    if (form.exec() != QDialog::Accepted)
+        return {};
+    return ui::dateText(form.Date());
+}
+
+QString MonthDayCondition(const QDate& date, const QString& fieldName, TSqlType dialect)
+{
+    const QString month = date.toString(QStringLiteral("MM"));
+    const QString day = date.toString(QStringLiteral("dd"));
+    switch (dialect) {
+    case urStandard:
+        return QStringLiteral(" (EXTRACT(MONTH FROM %1) =%2 AND EXTRACT(DAY FROM %1) = %3) ").arg(fieldName, month, day);
+    case urSql_Server:
+        return QStringLiteral(" (DATEPART(MM, %1) =%2 AND DATEPART(DD, %1) = %3) ").arg(fieldName, month, day);
+    case urAccess:
+        break;
+    }
+    return {};
+}
+
+bool PickMonthDayCondition(QString& dateText, QString& condition, const QString& fieldName, TSqlType dialect)
+{
+    TDateForm form;
+    ForceForegroundFocus(&form);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    if (dialect != urAccess)
+        condition = MonthDayCondition(form.Date(), fieldName, dialect);
+    dateText = ui::dateText(form.Date());
+    return true;
+}
+
+// ---- files and folders
+
+namespace {
+
+bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// True when path is folder itself or lies inside it.
+bool within(const QString& path, const QString& folder)
+{
+    const QString outer = QFileInfo(folder).absoluteFilePath();
+    const QString inner = QFileInfo(path).absoluteFilePath();
+    return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
+}
+
+bool copyFile(const QString& source, const QString& target)
+{
+    if (samePath(source, target))
+        return false;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    if (QFileInfo(target).isDir() || (QFileInfo::exists(target) && !QFile::remove(target)))
+        return false;
+    return QFile::copy(source, target);
+}
+
+bool copyFolder(const QString& source, const QString& target)
+{
+    if (!QDir().mkpath(target))
+        return false;
+    bool copied = true;
+    const QFileInfoList entries =
+        QDir(source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString into = target + QLatin1Char('/') + entry.fileName();
+        copied = (entry.isDir() ? copyFolder(entry.absoluteFilePath(), into)
+                                : copyFile(entry.absoluteFilePath(), into)) &&
+                 copied;
+    }
+    return copied;
+}
+
+} // namespace
+
+QString ProgramDirFromDataDir(const QString& dataDir)
+{
+    QString path = dataDir;
+    while (path.size() > 1 && isSeparator(path.back()))
+        path.chop(1);
+    if (path.isEmpty())
+        return {};
+    qsizetype cut = path.size() - 1;
+    while (cut >= 0 && !isSeparator(path[cut]))
+        --cut;
+    if (cut < 0)
+        return QStringLiteral(".");
+    const QString parent = path.left(cut);
+    if (parent.isEmpty())
+        return path.left(1); // "/Data" → "/"
+    if (parent.endsWith(u':'))
+        return parent + path[cut]; // "D:\Data" → "D:\", not the drive-relative "D:"
+    return parent;
+}
+
+bool IsDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+QString GetTempDir() { return QDir::tempPath() + QLatin1Char('/'); }
+
+void DeleteTableFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    // Run on the data folder by mistake (a data folder given as its own parent), this would
+    // delete the database.
+    if (!DataDir.isEmpty() && samePath(folder, DataDir))
+        return;
+    const QString databaseFile = db::DatabaseFileName.toUpper();
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = file.fileName().toUpper();
+        const bool tableFile = name.endsWith(QStringLiteral(".DB")) || name.endsWith(QStringLiteral(".MB"));
+        if (tableFile && name != QStringLiteral("SYS_BACK_TABLE.DB") && name != databaseFile)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+bool CopyFiles(const QString& source, const QString& destination)
+{
+    const QString from = QDir::cleanPath(source);
+    const QFileInfo origin(from);
+    if (source.isEmpty() || destination.isEmpty() || !origin.exists())
+        return false;
+    QString target = QDir::cleanPath(destination);
+    if (QFileInfo(target).isDir())
+        target += QLatin1Char('/') + origin.fileName();
+    if (!origin.isDir())
+        return copyFile(from, target);
+    // A folder copied into itself would never end.
+    if (within(target, from))
+        return false;
+    return copyFolder(from, target);
+}

@@ -1,1 +1,121 @@
+// The common helper routines every window calls: message boxes and focus, menu enabling by
+// Tag, one-call SQL on a named database, amount texts and rounding modes, zero padding,
+// delimited fields, the date pickers, and file and folder routines.
 #pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <array>
+#include <memory>
+
+#include "framework/data/ZWStateUnit.h"
+
+class QComboBox;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+namespace db {
+class DataSet;
+}
+
+// ---- message boxes and focus
+
+// "提示信息", question icon, Yes and No; the text shown is followed by " ?". True only for Yes.
+bool ShowQuestionBox(const QString& text);
+// "错误信息", error icon.
+void ShowErrorBox(const QString& text);
+// "提示信息", warning icon (notices and warnings alike).
+void ShowWarningBox(const QString& text);
+// As above, owned by the given window (null: the application).
+void ShowErrorBoxFor(QWidget* owner, const QString& text);
+void ShowWarningBoxFor(QWidget* owner, const QString& text);
+
+// Brings a window of the program forward and gives it the keyboard focus, as far as the
+// window system allows; returns the widget that had the focus before.
+QWidget* ForceForegroundFocus(QWidget* window);
+
+// ---- menu enabling by Tag
+
+// While child windows are open the main-window commands of group 100 (or 200 with
+// secondGroup) stay disabled: the first window that disables them does it, the last one
+// that goes enables them again. The counters are cells of MainMenuEnableCount.
+void SetMainMenuEnabled(QToolBar* toolBar, QMenuBar* menu, bool enable, int& count100, int& count200,
+                        bool secondGroup);
+// The same over groups 10 and 20.
+void SetFormMenuEnabled(QToolBar* toolBar, QMenuBar* menu, bool enable, int& count10, int& count20, bool secondGroup);
+
+// ---- SQL on a named database (values reach SQL as the :NAME parameters given)
+
+// Runs one statement; false on any error, with no message.
+bool ExecSql(const QString& databaseName, const QString& sql, const QVariantMap& params = {});
+// The first field of the first row as text; empty text when there is no row.
+QString SelectValue(const QString& databaseName, const QString& sql, const QVariantMap& params = {});
+// That text read as an amount (MoneyTextToFloat); 0 when there is no row.
+double SelectNumber(const QString& databaseName, const QString& sql, const QVariantMap& params = {});
+// The first row: null without rows, the value itself (in its own type) for one field, else
+// a list with one value per field.
+QVariant SelectRow(const QString& databaseName, const QString& sql, const QVariantMap& params = {});
+// A new open data set on the database with parameter checking off; the caller owns it.
+// Errors while opening pass to the caller (the data set is gone by then).
+std::unique_ptr<db::DataSet> OpenSql(const QString& databaseName, const QString& sql);
+// Replaces the combo box's items by the field's texts, row by row from the first, with the
+// data set's controls disabled meanwhile; the data set is left after its last row.
+void FillComboItems(QComboBox* comboBox, db::DataSet& dataSet, const QString& fieldName);
+// The folder of an alias; empty when the alias is unknown.
+QString GetAliasPath(const QString& aliasName);
+
+// Printf-like filling of "%s" (text) and "%d" (integer) from the arguments in order ("%%" is
+// a percent sign). Raises ui::ConvertError when placeholders and arguments do not match.
+QString FormatSqlText(const QString& format, const QVariantList& args);
+bool ExecSqlFmt(const QString& databaseName, const QString& format, const QVariantList& args);
+QString SelectValueFmt(const QString& databaseName, const QString& format, const QVariantList& args);
+QVariant SelectRowFmt(const QString& databaseName, const QString& format, const QVariantList& args);
+
+// ---- amounts, rounding, texts
+
+// The number an amount text stands for ("￥4,567.50" → 4567.5); 0 when empty or not a number.
+double MoneyTextToFloat(const QString& text);
+double ParseMoneyText(const QString& text);
+// The value with the given decimals (1 to 9; anything else means none) under a rounding mode:
+// "五舍六入", "三舍四入", "二舍三入", "一舍二入" decide on the first dropped decimal digit;
+// any other name rounds ordinarily, an exact half away from zero.
+QString FormatRounded(int decimals, const QString& mode, double value);
+// The last width characters of "000000000" followed by the text.
+QString PadLeftZeros(const QString& text, int width);
+// The part after the index-th separator and before the next one; -1 gives the part after the
+// last separator (the whole text when there is none); 0 and separators running out give empty.
+QString ExtractDelimited(const QString& text, const QString& separator, int index);
+inline int MaxOf(int a, int b) { return a > b ? a : b; }
+inline int MinOf(int a, int b) { return a < b ? a : b; }
+
+// ---- dates
+
+// Shows the date picker on the date text (a time part is cut off; a text that is not a date
+// leaves today) or, when it is empty, on the default date text (which must be a date: else
+// ui::ConvertError). The chosen date as "YYYY-MM-DD", or empty when cancelled.
+QString PickDate(const QString& dateText, const QString& defaultText);
+// Shows the picker and builds the month-and-day condition on the field for the dialect
+// (Access: none, the condition keeps its value). On OK dateText receives the chosen date;
+// on Cancel both outputs are left alone. True on OK.
+bool PickMonthDayCondition(QString& dateText, QString& condition, const QString& fieldName, TSqlType dialect);
+// The condition itself, for a chosen date.
+QString MonthDayCondition(const QDate& date, const QString& fieldName, TSqlType dialect);
+
+// ---- files and folders
+
+// The data folder's parent: trailing separators ("/" or "\") are dropped first, then the
+// last component; a first-level folder gives the root.
+QString ProgramDirFromDataDir(const QString& dataDir);
+bool IsDirectory(const QString& path);
+// The system's temporary folder with a trailing separator.
+QString GetTempDir();
+// Deletes the stray table files (".DB", ".MB", any case) of a folder, "SYS_BACK_TABLE.DB"
+// excepted. The data folder itself and the database file are never touched.
+void DeleteTableFiles(const QString& folder);
+// Copies a file or a whole folder, replacing files without asking and making folders as
+// needed. Onto an existing folder the source is copied into it under its own name; otherwise
+// the destination becomes the copy. False when anything could not be copied.
+bool CopyFiles(const QString& source, const QString& destination);

@@ -1,1 +1,979 @@
-#include "ZWQueryUnit.h"
+// TZWQuery: opening, appending, editing, posting, cancelling and deleting with the window's
+// rules, the STATUS locks, the shadow write, the cascade delete and the grid binding.
+#include "framework/data/ZWQueryUnit.h"
+
+#include <QDateTime>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/data/ZWDataSourceUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "platform/db/UpdateSql.h"
+
+namespace {
+
+const QString StatusField = QStringLiteral("STATUS");
+
+// Yes/no columns hold the texts "是"/"否", so only numbers go into SQL unquoted.
+bool isNumberField(const db::Field& field)
+{
+    return field.IsNumeric();
+}
+
+// Yes/no values: a boolean field takes the flag, a text column the texts "是"/"否".
+void setLogical(db::Field& field, bool yes)
+{
+    if (field.DataType() == db::FieldType::Boolean)
+        field.SetAsBoolean(yes);
+    else
+        field.SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
+}
+
+// Runs the action when the scope is left, whichever way.
+template <typename F>
+struct Finally {
+    F action;
+    ~Finally() { action(); }
+};
+template <typename F>
+Finally(F) -> Finally<F>;
+
+// The loaded layout in ascending order of its stored column orders, all six lists together.
+void sortLayoutByOrder(ZWBoundGrid::Layout& layout)
+{
+    const int count = int(layout.LayoutNames.size());
+    std::vector<int> order(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&layout](int a, int b) {
+        return ParseMoneyText(layout.LayoutOrders.value(a)) < ParseMoneyText(layout.LayoutOrders.value(b));
+    });
+    for (QStringList* list : {&layout.LayoutNames, &layout.LayoutWidths, &layout.LayoutOrders, &layout.LoadedNames,
+                              &layout.LoadedWidths, &layout.LoadedOrders}) {
+        if (list->size() != count)
+            continue;
+        QStringList sorted;
+        for (int i : order)
+            sorted << list->at(i);
+        *list = sorted;
+    }
+}
+
+} // namespace
+
+TZWQuery::TZWQuery(QWidget* owner) : db::DataSet(owner), owner_(owner)
+{
+    shadow_ = std::make_unique<db::DataSet>();
+    shadowUpdate_ = std::make_unique<db::UpdateSql>();
+    shadow_->SetRequestLive(true);
+    shadow_->SetCachedUpdates(true);
+    shadow_->SetParamCheck(false);
+    shadow_->SetUpdateObject(shadowUpdate_.get());
+}
+
+TZWQuery::~TZWQuery() = default;
+
+// ---- properties
+
+void TZWQuery::SetTableName(const QString& name)
+{
+    if (name == tableName_)
+        return;
+    tableName_ = name;
+    SQL() = QStringList{QStringLiteral("SELECT  *  FROM  ") + name};
+}
+
+void TZWQuery::SetStatusEditValue(const QString& status)
+{
+    if (!statusEditList_)
+        statusEditList_ = std::make_unique<QStringList>();
+    statusEditList_->append(status);
+}
+
+void TZWQuery::SetStatusEditEndValue(const QString& status)
+{
+    if (!statusEditEndList_)
+        statusEditEndList_ = std::make_unique<QStringList>();
+    statusEditEndList_->append(status);
+}
+
+bool TZWQuery::HasField(const QString& fieldName) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i)->FieldName() == fieldName)
+            return true;
+    return false;
+}
+
+bool TZWQuery::editing() const
+{
+    return State() == db::DataSetState::Edit || State() == db::DataSetState::Insert;
+}
+
+// ---- event hooks: the component's work first, then the form's handler
+
+void TZWQuery::hookEvents()
+{
+    hooked_ = true;
+    keptBeforeInsert_ = BeforeInsert;
+    keptBeforeEdit_ = BeforeEdit;
+    keptAfterScroll_ = AfterScroll;
+    keptBeforePost_ = BeforePost;
+    BeforeInsert = [this](db::DataSet&) { onBeforeInsert(); };
+    BeforeEdit = [this](db::DataSet&) { onBeforeEdit(); };
+    AfterScroll = [this](db::DataSet&) { onAfterScroll(); };
+    BeforePost = [this](db::DataSet&) { onBeforePost(); };
+}
+
+void TZWQuery::onBeforeInsert()
+{
+    if (QyMaster) {
+        if (QyMaster->IsEmpty()) {
+            ShowWarningBox(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+            db::abort();
+        }
+        if (QyMaster->ActiveStatus)
+            applyStatusLock(StatusLockPoint::MasterAdd, *QyMaster);
+    }
+    if (!SilentMode)
+        focusActiveControl();
+    if (keptBeforeInsert_)
+        keptBeforeInsert_(*this);
+}
+
+void TZWQuery::onBeforeEdit()
+{
+    if (!SilentMode) {
+        if (ActiveStatus)
+            applyStatusLock(StatusLockPoint::OwnEdit, *this);
+        if (QyMaster && QyMaster->ActiveStatus)
+            applyStatusLock(StatusLockPoint::MasterEdit, *QyMaster);
+        focusActiveControl();
+    }
+    rememberCheckValues();
+    if (keptBeforeEdit_)
+        keptBeforeEdit_(*this);
+}
+
+void TZWQuery::onBeforePost()
+{
+    // After a shadow write the form's handler has already run for this post.
+    if (beforePostRan_) {
+        beforePostRan_ = false;
+        return;
+    }
+    if (keptBeforePost_)
+        keptBeforePost_(*this);
+}
+
+void TZWQuery::onAfterScroll()
+{
+    if (LinkedEnabled && LinkedDataSet)
+        refreshLinkedDataSet();
+    if (!opening_ && keptAfterScroll_)
+        keptAfterScroll_(*this);
+}
+
+void TZWQuery::refreshLinkedDataSet()
+{
+    LinkedDataSet->Close();
+    QStringList conditions;
+    for (const TLinkEntry& entry : LinkEntries) {
+        if (entry.FieldName.isEmpty() || entry.ColumnName.isEmpty())
+            continue;
+        const QString condition =
+            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString());
+        if (!condition.isEmpty())
+            conditions << condition;
+    }
+    LinkedDataSet->SQL() = QStringList{LinkedHead + conditions.join(QStringLiteral(" and "))};
+    LinkedDataSet->Open();
+}
+
+// ---- opening and closing
+
+void TZWQuery::OpenQuery()
+{
+    if (!hooked_)
+        hookEvents();
+    if (QyDetail)
+        QyDetail->CloseQuery();
+    if (!Active()) {
+        DisableControls();
+        opening_ = true;
+        applyGridLayout();
+        if (DBNGride)
+            DBNGride->SetColWidthChange(false);
+        try {
+            Open();
+        } catch (const db::Error&) {
+            EnableControls();
+            if (DBNGride)
+                DBNGride->SetColWidthChange(true);
+            opening_ = false;
+            ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+            db::abort();
+        }
+    } else {
+        DisableControls();
+        opening_ = true;
+    }
+    applyFieldOrder();
+    applyFieldDisplay();
+    EnableControls();
+    if (DBNGride)
+        DBNGride->SetColWidthChange(true);
+    opening_ = false;
+    if (DBGride && !DBNGride) {
+        DBGride->SetLayoutApplied(false);
+        DBGride->ApplyLayout();
+    }
+    if (DBNGride) {
+        DBNGride->SetLayoutApplied(false);
+        DBNGride->ApplyLayout();
+    }
+    if (keptAfterScroll_)
+        keptAfterScroll_(*this);
+}
+
+void TZWQuery::CloseQuery()
+{
+    Close();
+    if (DBNGride)
+        DBNGride->SetLayoutApplied(false);
+    if (DBGride)
+        DBGride->SetLayoutApplied(false);
+}
+
+// ---- appending, editing, posting, cancelling
+
+void TZWQuery::setDataSourceColouring(bool on)
+{
+    if (ZWDS)
+        ZWDS->ActiveColor = on;
+}
+
+void TZWQuery::AppendRow()
+{
+    if (SilentMode)
+        setDataSourceColouring(false);
+    try {
+        Append();
+        ClearCheckValues();
+        acceptedQuestions_.clear();
+        bindGrids();
+        ApplyInsertRules();
+    } catch (...) {
+        if (State() == db::DataSetState::Insert)
+            CancelRow();
+        throw;
+    }
+    // A rule that cancelled the row ends the caller's action too.
+    if (State() != db::DataSetState::Insert)
+        db::abort();
+}
+
+void TZWQuery::EditRow()
+{
+    if (SilentMode)
+        setDataSourceColouring(false);
+    Edit();
+    if (!SilentMode)
+        bindGrids();
+    takeOldValues();
+    acceptedQuestions_.clear();
+    if (NotEdit) {
+        NotEdit = false;
+    } else {
+        for (const TEditData& rule : editData_)
+            FieldByName(rule.FieldName)->SetAsString(rule.Value);
+    }
+    if (!SilentMode)
+        highlightActiveControl();
+}
+
+void TZWQuery::PostRow()
+{
+    if (!editing())
+        db::abort();
+    OperationDone = false;
+    if (SilentMode)
+        setDataSourceColouring(false);
+    // The one-shot switches end with the post, whatever its outcome.
+    Finally clearFlags{[this] {
+        SilentMode = false;
+        PlainPost = false;
+    }};
+    if (!SilentMode && !ValidateRow())
+        db::abort();
+    const QString key = BuildKeyWhere();
+    try {
+        writeRow(key);
+    } catch (...) {
+        bindGrids();
+        setDataSourceColouring(true);
+        throw;
+    }
+    OperationDone = !editing();
+    if (OperationDone)
+        oldValues_.clear();
+    bindGrids();
+    setDataSourceColouring(true);
+    recomputeFooters(true);
+}
+
+void TZWQuery::writeRow(const QString& key)
+{
+    const bool standard = SqlType == urStandard;
+    const bool keyed = !tableName_.trimmed().isEmpty() && !key.isEmpty();
+    if (!CachedUpdates() || PlainPost) {
+        Post();
+    } else if (standard && keyed) {
+        shadowWrite(key);
+    } else if (standard) {
+        Post();
+        applyCachedUpdates();
+    } else if (AlwaysShadowWrite) {
+        if (!keyed) {
+            ShowWarningBox(QStringLiteral("没有TableName或LSQLEND"));
+            db::abort();
+        }
+        shadowWrite(key);
+    } else {
+        Post();
+        applyCachedUpdates();
+    }
+}
+
+// A failed apply (the form's update-error handler has run) puts the row back into edit, so
+// that the user can correct it.
+void TZWQuery::applyCachedUpdates()
+{
+    try {
+        ApplyUpdates();
+        if (SqlType == urSql_Server)
+            CommitUpdates();
+    } catch (const db::Error&) {
+        if (!IsEmpty() && !editing()) {
+            NotEdit = true;
+            EditRow();
+        }
+        throw;
+    }
+}
+
+void TZWQuery::shadowWrite(const QString& key)
+{
+    if (!SaveThroughShadowQuery(key, State() == db::DataSetState::Edit))
+        return;
+    // The table holds the row now: keep it in the result without a pending update.
+    Post();
+    CommitUpdates();
+}
+
+void TZWQuery::CancelRow()
+{
+    const bool otherDialect = SqlType != urStandard && !AlwaysShadowWrite;
+    if (CachedUpdates() && (otherDialect || (PlainPost && AlwaysShadowWrite)))
+        CancelUpdates();
+    if (editing())
+        Cancel();
+    oldValues_.clear();
+    bindGrids();
+    setDataSourceColouring(true);
+    recomputeFooters(!SilentMode);
+    SilentMode = false;
+    PlainPost = false;
+}
+
+// ---- deleting
+
+void TZWQuery::DeleteRow()
+{
+    OperationDone = false;
+    if (IsEmpty())
+        db::abort();
+    if (ActiveStatus && !PlainPost && !SilentMode)
+        applyStatusLock(StatusLockPoint::OwnDelete, *this);
+    if (QyMaster && QyMaster->ActiveStatus)
+        applyStatusLock(StatusLockPoint::MasterDelete, *QyMaster);
+    if (!NoDeleteConfirm && !ShowQuestionBox(QStringLiteral("请确认是否删除")))
+        db::abort();
+    NoDeleteConfirm = false;
+    takeOldValues();
+    const QString key = BuildKeyWhere();
+    cascadeKey_ = KeyValue.isEmpty() ? QString() : FieldByName(KeyValue)->AsString();
+    const bool standard = SqlType == urStandard;
+    const bool keyed = !tableName_.trimmed().isEmpty() && !key.isEmpty();
+    if (!CachedUpdates() || PlainPost) {
+        deleteRows(key, false);
+    } else if (standard && keyed) {
+        deleteRows(key, true);
+        CancelRow();
+    } else if (standard || !AlwaysShadowWrite) {
+        deleteRows(key, false);
+    } else {
+        if (!keyed) {
+            ShowWarningBox(QStringLiteral("没有TableName或LSQLEND"));
+            db::abort();
+        }
+        deleteRows(key, true);
+        CancelRow();
+    }
+    oldValues_.clear();
+    SilentMode = false;
+    PlainPost = false;
+    OperationDone = true;
+}
+
+// The detail rows, the row itself and the form's before-delete work (which queues file
+// removals after the commit) go together: a failure anywhere leaves every row in place.
+void TZWQuery::deleteRows(const QString& key, bool byKey)
+{
+    db::Database& database = db::Database::named(DatabaseName());
+    db::Transaction transaction(database);
+    try {
+        DeleteDetailRows();
+        if (byKey)
+            DeleteByKey(key);
+        Delete();
+        const bool applied = CachedUpdates() && !PlainPost;
+        if (applied && byKey)
+            CommitUpdates();
+        else if (applied) {
+            ApplyUpdates();
+            if (SqlType == urSql_Server)
+                CommitUpdates();
+        }
+        transaction.commit();
+    } catch (...) {
+        // The rows are back in the table; bring the row back into the result too.
+        if (CachedUpdates())
+            CancelUpdates();
+        if (!byKey && CachedUpdates() && !PlainPost)
+            CancelRow();
+        throw;
+    }
+}
+
+void TZWQuery::DeleteDetailRows()
+{
+    if (DetailTable.isEmpty())
+        return;
+    if (QyDetail)
+        QyDetail->CloseQuery();
+    if (KeyValue.isEmpty()) {
+        ShowWarningBox(QStringLiteral("没有KeyValue 属性"));
+        db::abort();
+    }
+    const QString sql = QStringLiteral("DELETE FROM ") + DetailTable + QStringLiteral(" WHERE ") + KeyValue
+        + QStringLiteral(" = ") + SqlQuoted(cascadeKey_);
+    if (!ExecSql(DatabaseName(), sql)) {
+        ShowWarningBox(DetailDError + QStringLiteral("删除过程发生错误"));
+        db::abort();
+    }
+}
+
+void TZWQuery::DeleteByKey(const QString& keyCondition)
+{
+    try {
+        db::Database::named(DatabaseName()).exec(QStringLiteral("DELETE FROM ") + tableName_ + QStringLiteral("  WHERE ")
+                                               + keyCondition);
+    } catch (const db::Error&) {
+        ShowWarningBox(QStringLiteral("数据删除过程发生错误"));
+        db::abort();
+    }
+}
+
+// ---- verification
+
+void TZWQuery::VerifyRow(const QString& status)
+{
+    if (!Active() || IsEmpty())
+        return;
+    Finally endVerify{[this] {
+        SilentMode = false;
+        if (editing())
+            CancelRow();
+    }};
+    SilentMode = true;
+    EditRow();
+    FieldByName(StatusField)->SetAsString(status);
+    FieldByName(QStringLiteral("VERIFY_NAME"))->SetAsString(StampUserName);
+    FieldByName(QStringLiteral("VERIFY_DATE"))->SetAsString(StampDate);
+    if (SqlType == urSql_Server && CachedUpdates() && PlainPost) {
+        Post();
+        ApplyUpdates();
+    } else {
+        PostRow();
+    }
+}
+
+void TZWQuery::applyStatusLock(StatusLockPoint point, const TZWQuery& rowOwner) const
+{
+    if (!rowOwner.HasField(StatusField))
+        return;
+    const QString message =
+        StatusLockMessage(point, rowOwner.FieldByName(StatusField)->AsString(), rowOwner.GetStatusEditList(),
+                          rowOwner.GetStatusEditEndList(), StatusMsg);
+    if (message.isEmpty())
+        return;
+    ShowWarningBox(message);
+    db::abort();
+}
+
+// ---- insert rules and numbering
+
+bool TZWQuery::ApplyInsertRules()
+{
+    for (int i = 0; i < insertData_.count(); ++i) {
+        if (!ApplyInsertRule(i, false)) {
+            ShowErrorBox(QStringLiteral("数据插入错误"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TZWQuery::ApplyInsertRuleByField(const QString& fieldName)
+{
+    for (int i = 0; i < insertData_.count(); ++i)
+        if (insertData_[i].FieldName == fieldName && ApplyInsertRule(i, true))
+            return true;
+    return false;
+}
+
+bool TZWQuery::refuseRule(const QString& message)
+{
+    ShowWarningBox(message);
+    CancelRow();
+    return false;
+}
+
+bool TZWQuery::ApplyInsertRule(int index, bool renumbering)
+{
+    const TInsertData& rule = insertData_[index];
+    const InsertKind kind = InsertKindOf(rule.Kind);
+    if (renumbering && !AppliesWhenRenumbering(kind))
+        return false;
+    switch (kind) {
+    case InsertKind::Constant:
+    case InsertKind::Logical:
+        if (rule.Value.isEmpty())
+            return refuseRule(rule.Caption + QStringLiteral("字段需插入的值是空的"));
+        if (kind == InsertKind::Constant)
+            FieldByName(rule.FieldName)->SetAsString(rule.Value);
+        else
+            setLogical(*FieldByName(rule.FieldName), rule.Value == QStringLiteral("是"));
+        return true;
+    case InsertKind::TimeCode: {
+        QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+        if (SqlType == urSql_Server)
+            stamp = QDateTime::fromString(SelectValue(DatabaseName(), QStringLiteral("SELECT getdate() As GDATE ")), Qt::ISODate)
+                        .toString(QStringLiteral("yyMMddHHmmss"));
+        FieldByName(rule.FieldName)->SetAsString(rule.Prefix + stamp);
+        return true;
+    }
+    case InsertKind::Copied:
+        if (!rule.SourceDataSet)
+            return false;
+        FieldByName(rule.FieldName)->SetAsString(rule.SourceDataSet->FieldByName(rule.Value)->AsString());
+        return true;
+    case InsertKind::Unknown: return false;
+    default: return applyRunningNumber(rule, kind);
+    }
+}
+
+bool TZWQuery::applyRunningNumber(const TInsertData& rule, InsertKind kind)
+{
+    if (!HasField(rule.FieldName))
+        return true;
+    if (tableName_.trimmed().isEmpty()) {
+        ShowWarningBox(Name() + QStringLiteral("必须有一个表名"));
+        return false;
+    }
+    if (kind == InsertKind::DayCounter && StampDay.trimmed().isEmpty()) {
+        ShowWarningBox(QStringLiteral("没有Day值"));
+        return false;
+    }
+    const QString datePart = NumberDatePart(kind, StampYearMonth, StampDay);
+    const NumberQuery query = BuildNumberQuery(rule, kind, tableName_, datePart, SqlType);
+    const QString counter = NextCounterText(kind, rule.Digits, query.storedMax(SelectValue(DatabaseName(), query.sql)));
+    if (counter.isEmpty())
+        return refuseRule(rule.Caption + QStringLiteral("字段需插入的值是空的"));
+    FieldByName(rule.FieldName)->SetAsString(rule.Prefix + datePart + counter);
+    return true;
+}
+
+// ---- field checks and validation queries
+
+bool TZWQuery::ValidateRow()
+{
+    for (const TFieldsData& described : fieldsData_) {
+        db::Field* field = FindField(described.FieldName);
+        if (!field)
+            continue;
+        const QString before = field->AsString();
+        QString text = before;
+        const auto* shown = qobject_cast<const QWidget*>(described.FocusControl.data());
+        const bool focusShowsText = shown && !shown->property("text").toString().isEmpty();
+        const QString message = FieldCheckMessage(described, text, focusShowsText);
+        if (text != before)
+            field->SetAsString(text);
+        if (message.isEmpty())
+            continue;
+        ShowWarningBox(message);
+        if (described.FocusControl)
+            described.FocusControl->setFocus();
+        else
+            FocusFieldControl(described.FieldName);
+        return false;
+    }
+    for (int i = 0; i < checkData_.count(); ++i) {
+        TCheckData& rule = checkData_[i];
+        if (rule.SqlHead.trimmed().isEmpty())
+            continue;
+        CheckSql check = BuildCheckSql(i);
+        if (check.sql.isEmpty() || (rule.FailWhenFound && !check.changed))
+            continue;
+        QStringList row;
+        bool found = false;
+        try {
+            found = runCheck(check.sql, &row);
+            // A key taken meanwhile is drawn anew by its insert rule and tested once more.
+            if (found && rule.FailWhenFound && !rule.NoRenumber && ApplyInsertRuleByField(rule.KeyField)) {
+                check = BuildCheckSql(i);
+                found = !check.sql.isEmpty() && runCheck(check.sql, &row);
+            }
+        } catch (const db::Error&) {
+            ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+            return false;
+        }
+        bool refused = rule.FailWhenFound == found;
+        bool asked = false;
+        if (refused && rule.AskToSave) {
+            asked = true;
+            if (acceptedQuestions_.contains(check.sql) || ShowQuestionBox(rule.Message)) {
+                acceptedQuestions_.insert(check.sql);
+                refused = false;
+            }
+        }
+        if (refused) {
+            // A question answered No refuses without a further box.
+            if (!rule.Message.isEmpty() && !asked) {
+                if (CollectMessages)
+                    CollectMessage(CollectedMessages, rule.Message);
+                else
+                    ShowWarningBox(rule.Message);
+            }
+            if (rule.FocusControl)
+                rule.FocusControl->setFocus();
+            else
+                FocusFieldControl(rule.KeyField);
+            return false;
+        }
+        if (!rule.FailWhenFound && !rule.ResultFields.isEmpty())
+            writeResultFields(rule, row);
+    }
+    return true;
+}
+
+bool TZWQuery::runCheck(const QString& sql, QStringList* firstRow) const
+{
+    db::Statement statement(db::Database::named(DatabaseName()), sql);
+    if (!statement.step())
+        return false;
+    firstRow->clear();
+    for (int c = 0; c < statement.columnCount(); ++c)
+        firstRow->append(statement.text(c));
+    return true;
+}
+
+void TZWQuery::writeResultFields(const TCheckData& rule, const QStringList& row)
+{
+    const QStringList names = rule.ResultFields.split(QLatin1Char(','));
+    for (int c = 0; c < names.size() && c < row.size(); ++c)
+        FieldByName(names[c].trimmed())->SetAsString(row[c]);
+}
+
+CheckSql TZWQuery::BuildCheckSql(int index) const
+{
+    const auto fieldText = [this](const QString& name) -> std::optional<QString> {
+        if (const db::Field* field = FindField(name); field && field->FieldName() == name)
+            return field->AsString();
+        return std::nullopt;
+    };
+    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText);
+}
+
+void TZWQuery::ClearCheckValues()
+{
+    for (TCheckData& rule : checkData_)
+        for (TCheckFieldsData& item : rule.Items)
+            item.LastValue.clear();
+}
+
+void TZWQuery::rememberCheckValues()
+{
+    for (TCheckData& rule : checkData_) {
+        if (!HasField(rule.KeyField) || rule.SqlHead.trimmed().isEmpty())
+            continue;
+        for (TCheckFieldsData& item : rule.Items)
+            if (!item.FieldName.isEmpty() && !item.SqlField.isEmpty() && HasField(item.FieldName))
+                item.LastValue = FieldByName(item.FieldName)->AsString();
+    }
+}
+
+void TZWQuery::takeOldValues()
+{
+    oldValues_.clear();
+    for (int i = 0; i < FieldCount(); ++i)
+        oldValues_.append(Fields(i)->AsString());
+}
+
+// ---- key condition and the shadow write
+
+std::optional<KeyFieldValue> TZWQuery::keyValueOf(const QString& column) const
+{
+    for (int i = 0; i < FieldCount(); ++i) {
+        const db::Field& field = *Fields(i);
+        if (field.FieldName() != column)
+            continue;
+        const bool useOld = State() != db::DataSetState::Insert && !oldValues_.isEmpty();
+        const KeyValueKind kind = isNumberField(field) ? KeyValueKind::Number
+            : field.DataType() == db::FieldType::Date ? KeyValueKind::Date
+                                                       : KeyValueKind::Text;
+        return KeyFieldValue{kind, useOld ? oldValues_.value(i) : field.AsString()};
+    }
+    return std::nullopt;
+}
+
+QString TZWQuery::BuildKeyWhere()
+{
+    if (!UpdateObject())
+        return {};
+    const auto copy = [this](const QStringList& lines) {
+        QStringList copied = lines;
+        if (UpDateTable && !copied.isEmpty())
+            copied[0] = RetargetStatementLine(copied[0], tableName_);
+        return copied;
+    };
+    shadowUpdate_->InsertSQL = copy(UpdateObject()->InsertSQL);
+    shadowUpdate_->ModifySQL = copy(UpdateObject()->ModifySQL);
+    shadowUpdate_->DeleteSQL = copy(UpdateObject()->DeleteSQL);
+    QString modify;
+    for (const QString& line : shadowUpdate_->ModifySQL)
+        modify += QLatin1Char(' ') + line;
+    if (!modify.trimmed().isEmpty())
+        shadowHead_ = QStringLiteral("SELECT * FROM ");
+    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); });
+}
+
+bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
+{
+    if (keptBeforePost_)
+        keptBeforePost_(*this);
+    beforePostRan_ = true;
+    const QString sql = shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition;
+    try {
+        shadow_->Close();
+        shadow_->SetDatabaseName(DatabaseName());
+        shadow_->SQL() = QStringList{sql};
+        shadow_->Open();
+        if (!shadow_->IsEmpty()) {
+            shadow_->Edit();
+        } else if (editingRow) {
+            shadow_->Close();
+            beforePostRan_ = false;
+            if (SilentMode)
+                Cancel();
+            ShowWarningBox(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
+            return false;
+        } else {
+            shadow_->Append();
+        }
+        for (int i = 0; i < FieldCount(); ++i)
+            if (db::Field* target = shadow_->FindField(Fields(i)->FieldName());
+                target && target->FieldName() == Fields(i)->FieldName())
+                target->SetValue(Fields(i)->Value());
+        shadow_->Post();
+        shadow_->ApplyUpdates();
+        shadow_->Close();
+        if (!editingRow) {
+            shadow_->Open();
+            const bool stored = !shadow_->IsEmpty();
+            shadow_->Close();
+            if (!stored) {
+                beforePostRan_ = false;
+                ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+                return false;
+            }
+        }
+        return true;
+    } catch (const db::Error&) {
+        beforePostRan_ = false;
+        if (!editing())
+            Edit();
+        ShowWarningBox(QStringLiteral("数据保存过程发生错误"));
+        if (shadow_->State() == db::DataSetState::Edit || shadow_->State() == db::DataSetState::Insert)
+            shadow_->CancelUpdates();
+        shadow_->Close();
+        db::abort();
+    }
+}
+
+// ---- controls of the owner
+
+void TZWQuery::focusActiveControl()
+{
+    if (!owner_ || ActiveControl.isEmpty())
+        return;
+    for (QWidget* widget : owner_->findChildren<QWidget*>(ActiveControl))
+        if (ComponentTag(widget) != 5) {
+            widget->setFocus();
+            return;
+        }
+}
+
+void TZWQuery::highlightActiveControl()
+{
+    if (!owner_ || ActiveControl.isEmpty())
+        return;
+    for (QWidget* widget : owner_->findChildren<QWidget*>(ActiveControl)) {
+        auto* control = dynamic_cast<ZWLookControl*>(widget);
+        if (!control)
+            continue;
+        const ZWControlKind kind = control->LookKind();
+        if (kind == ZWControlKind::DataGrid || kind == ZWControlKind::ListGrid || kind == ZWControlKind::DBMemo)
+            continue;
+        control->SetLookColor(ColorOnFocus);
+        return;
+    }
+}
+
+void TZWQuery::FocusFieldControl(const QString& fieldName)
+{
+    if (!owner_)
+        return;
+    static const int tags[] = {0, 2, 500, 502};
+    for (QWidget* widget : owner_->findChildren<QWidget*>()) {
+        const int tag = ComponentTag(widget);
+        if (std::find(std::begin(tags), std::end(tags), tag) == std::end(tags))
+            continue;
+        const auto* bound = dynamic_cast<const ZWFieldControl*>(widget);
+        const auto* look = dynamic_cast<const ZWLookControl*>(widget);
+        if (!bound || !look || bound->BoundDataSet() != this || bound->BoundFieldName() != fieldName)
+            continue;
+        const ZWControlKind kind = look->LookKind();
+        if (kind == ZWControlKind::DBEdit || kind == ZWControlKind::DBComboBox || kind == ZWControlKind::DBComboEdit
+            || kind == ZWControlKind::LDBComboEdit || kind == ZWControlKind::DBLookupComboBox) {
+            widget->setFocus();
+            return;
+        }
+    }
+}
+
+// ---- grids: layout before opening, field display after, enabling and footers
+
+void TZWQuery::applyGridLayout()
+{
+    pendingOrder_.clear();
+    if (!DBNGride || fieldsData_.empty())
+        return;
+    DBNGride->LoadLayout();
+    ZWBoundGrid::Layout& layout = DBNGride->LoadedLayout();
+    if (DBNGride->SaveColumnOrder()) {
+        sortLayoutByOrder(layout);
+        pendingOrder_ = layout.LayoutNames;
+    }
+    for (int j = 0; j < layout.LayoutNames.size(); ++j) {
+        for (TFieldsData& described : fieldsData_) {
+            if (described.FieldName != layout.LayoutNames[j] || described.DisplayWidth == -1)
+                continue;
+            const int width = int(std::nearbyint(ParseMoneyText(layout.LayoutWidths.value(j)) * 0.16));
+            if (width >= 2) {
+                described.DisplayWidth = width;
+                continue;
+            }
+            described.DisplayWidth = 0;
+            if (described.FooterKind != QLatin1String("@Count") && described.FooterKind != QLatin1String("@Sum")) {
+                described.Visible = false;
+                DBNGride->DeleteLayoutField(described.FieldName);
+            }
+        }
+    }
+    if (layout.LayoutNames.isEmpty())
+        return;
+    for (TFieldsData& described : fieldsData_)
+        if (!layout.LayoutNames.contains(described.FieldName))
+            described.Visible = false;
+}
+
+void TZWQuery::applyFieldOrder()
+{
+    // The stored column order, known before opening, is given to the fields once they exist.
+    for (int position = 0; position < pendingOrder_.size(); ++position)
+        if (db::Field* field = FindField(pendingOrder_[position]); field && position < FieldCount())
+            field->SetIndex(position);
+    pendingOrder_.clear();
+}
+
+void TZWQuery::applyFieldDisplay()
+{
+    if (fieldsData_.size() < 2)
+        return;
+    for (int i = 0; i < FieldCount(); ++i) {
+        db::Field& field = *Fields(i);
+        bool named = false;
+        for (const TFieldsData& described : fieldsData_) {
+            if (described.FieldName != field.FieldName())
+                continue;
+            named = true;
+            if (described.DataType == QLatin1String("N") && field.Tag() == 0)
+                field.SetDisplayWidth(13);
+            if (described.DataType == QLatin1String("D") && field.Tag() == 0)
+                field.SetDisplayWidth(10);
+            if (described.DataType == QLatin1String("N"))
+                field.SetDisplayFormat(QStringLiteral("0.########"));
+            field.SetDisplayLabel(described.Caption);
+            if (described.DisplayWidth > 0)
+                field.SetDisplayWidth(described.DisplayWidth);
+            field.SetVisible(described.Visible);
+            if (described.DisplayWidth == -1) {
+                field.SetVisible(true);
+                field.SetDisplayWidth(0);
+            }
+        }
+        if (!named)
+            field.SetVisible(false);
+    }
+}
+
+void TZWQuery::bindGrids()
+{
+    for (ZWBoundGrid* grid : {DBGride, DBNGride})
+        if (grid && grid->GridTag() != 1)
+            grid->GridWidget()->setEnabled(!editing());
+}
+
+void TZWQuery::recomputeFooters(bool disableControls)
+{
+    if (!DBNGride || !DBNGride->FooterSumsActive() || editing())
+        return;
+    db::Bookmark mark = GetBookmark();
+    if (disableControls)
+        DisableControls();
+    opening_ = true;
+    DBNGride->RecalcFooters();
+    GotoBookmark(mark);
+    FreeBookmark(mark);
+    opening_ = false;
+    if (disableControls)
+        EnableControls();
+}

@@ -1,1 +1,198 @@
+// TZWQuery: the query every window reads and writes through. It adds to the data set the
+// window's rule arrays (field descriptions and checks, validation queries, insert defaults
+// and numbering, forced edit values), STATUS locks, a master/detail link with cascade
+// delete, a confirmation before deleting, writing through a private single-table query,
+// focusing and highlighting of the form's controls, and binding to the list grids.
 #pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/data/ZWFun.h"
+#include "framework/data/ZWQueryRulesUnit.h"
+#include "framework/data/ZWQueryStatusUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/DataSet.h"
+
+class TZWDataSource;
+class TZWQuery;
+
+// What a grid bound to a query offers it: the data grid uses the enabling and its field list,
+// the list grid also its per-user layout and its footers.
+class ZWBoundGrid {
+public:
+    // The user's stored layout as loaded by the grid; the six lists run in parallel.
+    struct Layout {
+        QStringList LayoutNames, LayoutWidths, LayoutOrders;
+        QStringList LoadedNames, LoadedWidths, LoadedOrders;
+    };
+
+    virtual ~ZWBoundGrid() = default;
+    virtual QWidget* GridWidget() = 0;
+    virtual int GridTag() const = 0;
+    virtual bool LayoutApplied() const = 0;
+    virtual void SetLayoutApplied(bool applied) = 0;
+    // Data grid: applies its field list. List grid: applies the stored layout, columns, footers.
+    virtual void ApplyLayout() = 0;
+    virtual void SetColWidthChange(bool on) { (void)on; }
+    virtual void LoadLayout() {}
+    virtual bool SaveColumnOrder() const { return false; }
+    virtual Layout& LoadedLayout() = 0;
+    virtual void DeleteLayoutField(const QString& fieldName) { (void)fieldName; }
+    virtual bool FooterSumsActive() const { return false; }
+    virtual void RecalcFooters() {}
+};
+
+// What a data control bound to a field offers the query (focus on a failing field).
+class ZWFieldControl {
+public:
+    virtual ~ZWFieldControl() = default;
+    virtual const db::DataSet* BoundDataSet() const = 0;
+    virtual QString BoundFieldName() const = 0;
+};
+
+// One condition of the linked data set: own field, column in the linked data set, type letter.
+struct TLinkEntry {
+    QString FieldName;
+    QString ColumnName;
+    QString DataType;
+};
+
+class TZWQuery : public db::DataSet {
+public:
+    explicit TZWQuery(QWidget* owner = nullptr);
+    ~TZWQuery() override;
+
+    // ---- published properties
+    QString TableName() const { return tableName_; }
+    void SetTableName(const QString& name);
+    int TableType = 0;
+    QString ActiveControl;
+    TSqlType SqlType = urStandard;
+    QColor ColorOnFocus;
+    bool ActiveStatus = false;
+    void SetStatusEditValue(const QString& status);
+    void SetStatusEditEndValue(const QString& status);
+    QPointer<TZWQuery> QyMaster;
+    QPointer<TZWQuery> QyDetail;
+    QString KeyValue;
+    QString DetailTable;
+    ZWBoundGrid* DBGride = nullptr;
+    ZWBoundGrid* DBNGride = nullptr;
+    QString DetailDError;
+    TZWDataSource* ZWDS = nullptr;
+    QString StatusMsg;
+    bool UpDateTable = false;
+    bool NotEdit = false;
+
+    // ---- working fields set by owners in code
+    bool SilentMode = false;
+    bool NoDeleteConfirm = false;
+    bool CollectMessages = false;
+    QString CollectedMessages;
+    bool PlainPost = false;
+    bool AlwaysShadowWrite = false;
+    bool OperationDone = false;
+    QString StampYearMonth, StampDay, StampUserName, StampDate;
+    db::DataSet* LinkedDataSet = nullptr;
+    std::array<TLinkEntry, 11> LinkEntries;
+    QString LinkedHead;
+    bool LinkedEnabled = false;
+
+    // ---- rule arrays, shared with the owner
+    void SetFieldsData(const TFieldsDataArray& rules) { fieldsData_ = rules; }
+    void SetCheckData(const TCheckDataArray& rules) { checkData_ = rules; }
+    void SetInsertData(const TInsertDataArray& rules) { insertData_ = rules; }
+    void SetEditData(const TEditDataArray& rules) { editData_ = rules; }
+    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
+    const TCheckDataArray& CheckData() const { return checkData_; }
+    const TInsertDataArray& InsertData() const { return insertData_; }
+    const TEditDataArray& EditData() const { return editData_; }
+
+    // ---- operations
+    void OpenQuery();
+    void CloseQuery();
+    void AppendRow();
+    void EditRow();
+    void PostRow();
+    void CancelRow();
+    void DeleteRow();
+    void VerifyRow(const QString& status);
+    bool HasField(const QString& fieldName) const;
+    void FocusFieldControl(const QString& fieldName);
+    const QStringList* GetStatusEditList() const { return statusEditList_.get(); }
+    const QStringList* GetStatusEditEndList() const { return statusEditEndList_.get(); }
+
+    // Insert defaults and numbering.
+    bool ApplyInsertRules();
+    bool ApplyInsertRuleByField(const QString& fieldName);
+    bool ApplyInsertRule(int index, bool renumbering);
+
+    // Checks, key conditions and writing.
+    bool ValidateRow();
+    CheckSql BuildCheckSql(int index) const;
+    void ClearCheckValues();
+    QString BuildKeyWhere();
+    bool SaveThroughShadowQuery(const QString& keyCondition, bool editing);
+    void DeleteByKey(const QString& keyCondition);
+    void DeleteDetailRows();
+
+    QWidget* Owner() const { return owner_; }
+
+private:
+    void hookEvents();
+    void applyGridLayout();
+    void applyFieldOrder();
+    void applyFieldDisplay();
+    void bindGrids();
+    void recomputeFooters(bool disableControls);
+    void setDataSourceColouring(bool on);
+    void focusActiveControl();
+    void highlightActiveControl();
+    void applyStatusLock(StatusLockPoint point, const TZWQuery& rowOwner) const;
+    void takeOldValues();
+    void rememberCheckValues();
+    void refreshLinkedDataSet();
+    bool editing() const;
+    bool applyRunningNumber(const TInsertData& rule, InsertKind kind);
+    bool refuseRule(const QString& message);
+    void applyCachedUpdates();
+    std::optional<KeyFieldValue> keyValueOf(const QString& column) const;
+    bool runCheck(const QString& sql, QStringList* firstRow) const;
+    void writeResultFields(const TCheckData& rule, const QStringList& row);
+    void writeRow(const QString& keyCondition);
+    void shadowWrite(const QString& keyCondition);
+    void deleteRows(const QString& keyCondition, bool byKey);
+    void onBeforeInsert();
+    void onBeforeEdit();
+    void onBeforePost();
+    void onAfterScroll();
+
+    QPointer<QWidget> owner_;
+    QString tableName_;
+    std::unique_ptr<db::DataSet> shadow_;
+    std::unique_ptr<db::UpdateSql> shadowUpdate_;
+    QString shadowHead_;
+    QStringList oldValues_;
+    std::unique_ptr<QStringList> statusEditList_;
+    std::unique_ptr<QStringList> statusEditEndList_;
+    TFieldsDataArray fieldsData_;
+    TCheckDataArray checkData_;
+    TInsertDataArray insertData_;
+    TEditDataArray editData_;
+    QString cascadeKey_;
+    QStringList pendingOrder_;
+    QSet<QString> acceptedQuestions_;
+    bool hooked_ = false;
+    bool opening_ = false;
+    bool beforePostRan_ = false;
+    db::DataSet::Event keptBeforeInsert_, keptBeforeEdit_, keptAfterScroll_, keptBeforePost_;
+};

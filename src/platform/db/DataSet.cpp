@@ -1,1 +1,1575 @@
+// The data set: the compact store of a fetched result, states and events, live writes and
+// cached updates.
 #include "DataSet.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <numeric>
+#include <sqlite3.h>
+
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+
+namespace db {
+
+namespace {
+
+constexpr quint32 NoRow = ~0u;
+// The row id a live result fetches beside the columns it shows.
+const QString hiddenColumn = QStringLiteral("ZW_ROW_ID_");
+
+enum class RowStatus : quint8 { Unmodified, Modified, Inserted, Deleted, Discarded };
+
+struct RowMeta {
+    quint32 original = NoRow; // copy of a modified row as last read or applied
+    RowStatus status = RowStatus::Unmodified;
+    bool pending = false;
+};
+
+struct Column {
+    QString name, table, origin;
+    FieldType type = FieldType::Unknown;
+    int size = 0;
+    quint8 seen = 0; // kinds of cell met while fetching (bit per kind), for untyped expressions
+};
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringList nameList(const QString& names)
+{
+    QStringList list = names.split(u';', Qt::SkipEmptyParts);
+    for (QString& name : list)
+        name = name.trimmed();
+    return list;
+}
+
+QString quotedName(QString name) { return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"'; }
+
+QVariantList valueList(const QVariant& values, qsizetype count)
+{
+    if (count > 1 && values.typeId() == QMetaType::QVariantList)
+        return values.toList();
+    return {values};
+}
+
+UpdateKind kindOf(RowStatus status)
+{
+    return status == RowStatus::Inserted ? UpdateKind::Insert : status == RowStatus::Deleted ? UpdateKind::Delete : UpdateKind::Modify;
+}
+
+} // namespace
+
+// Rows of a result: 8-byte cells with a kind byte each, in blocks of rows; texts and bytes in
+// chunks of a mebibyte, addressed by a 64-bit handle (chunk, offset, length) and never moved.
+// Edits write new texts into the chunks; nothing is freed before the store is.
+struct DataSet::Store {
+    static constexpr quint32 BlockRows = 1024;
+    static constexpr quint32 ChunkBytes = 1u << 20;
+    static constexpr quint64 LongText = 0xFFFFF; // length mark of a text in a chunk of its own
+
+    std::vector<Column> columns;
+    int width = 0;
+    int hidden = -1;   // column of the row id of a live result
+    QString liveTable; // the table a live result writes; empty when it cannot
+
+    std::vector<std::unique_ptr<quint64[]>> values;
+    std::vector<std::unique_ptr<quint8[]>> kinds;
+    quint32 rows = 0;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::vector<quint32> chunkSizes;
+    qsizetype currentChunk = -1;
+    quint32 chunkUsed = 0;
+
+    std::vector<RowMeta> meta;
+    std::vector<quint32> order;    // rows in data set order
+    std::vector<quint32> pending;  // changed rows not yet applied, in order of first change
+    std::vector<quint32> snapshot; // order when the first pending change was made
+    quint32 backup = NoRow;        // the edited row as it was before the edit
+    quint32 returnRow = NoRow;     // the row that was current before an insert
+
+    mutable qint64 readRow = -1; // row of a RowContext: -1 none, -2 no row
+    mutable quint32 calcRow = NoRow;
+    mutable quint64 calcVersion = 0;
+    mutable QHash<const Field*, QVariant> calcValues;
+    struct LookupIndex {
+        quint64 version = 0;
+        QHash<QString, quint32> rows;
+    };
+    mutable QHash<QString, LookupIndex> lookupIndexes; // by key field names
+    QHash<QPair<quint32, const Field*>, QVariant> lookupOverrides;
+
+    size_t slot(quint32 row, int column) const { return size_t(row % BlockRows) * size_t(width) + size_t(column); }
+    quint64& value(quint32 row, int column) { return values[row / BlockRows][slot(row, column)]; }
+    quint8& kind(quint32 row, int column) { return kinds[row / BlockRows][slot(row, column)]; }
+    quint64 value(quint32 row, int column) const { return values[row / BlockRows][slot(row, column)]; }
+    quint8 kind(quint32 row, int column) const { return kinds[row / BlockRows][slot(row, column)]; }
+
+    quint32 appendRow()
+    {
+        if (rows % BlockRows == 0) {
+            values.emplace_back(new quint64[size_t(BlockRows) * size_t(width)]);
+            kinds.emplace_back(new quint8[size_t(BlockRows) * size_t(width)]()); // all NULL
+        }
+        meta.emplace_back();
+        return rows++;
+    }
+
+    quint64 addBytes(const char* data, qsizetype size)
+    {
+        if (quint64(size) >= LongText) {
+            chunks.emplace_back(new char[size_t(size)]);
+            std::memcpy(chunks.back().get(), data, size_t(size));
+            chunkSizes.push_back(quint32(size));
+            return (quint64(chunks.size() - 1) << 40) | LongText;
+        }
+        if (currentChunk < 0 || chunkUsed + quint64(size) > ChunkBytes) {
+            chunks.emplace_back(new char[ChunkBytes]);
+            chunkSizes.push_back(ChunkBytes);
+            currentChunk = qsizetype(chunks.size() - 1);
+            chunkUsed = 0;
+        }
+        std::memcpy(chunks[size_t(currentChunk)].get() + chunkUsed, data, size_t(size));
+        const quint64 handle = (quint64(currentChunk) << 40) | (quint64(chunkUsed) << 20) | quint64(size);
+        chunkUsed += quint32(size);
+        return handle;
+    }
+
+    std::pair<const char*, qsizetype> bytes(quint64 handle) const
+    {
+        const size_t chunk = size_t(handle >> 40);
+        quint64 length = handle & LongText;
+        quint64 offset = (handle >> 20) & LongText;
+        if (length == LongText) {
+            length = chunkSizes[chunk];
+            offset = 0;
+        }
+        return {chunks[chunk].get() + offset, qsizetype(length)};
+    }
+
+    detail::RawValue raw(quint32 row, int column) const
+    {
+        detail::RawValue r;
+        r.kind = detail::CellKind(kind(row, column));
+        const quint64 v = value(row, column);
+        switch (r.kind) {
+        case detail::IntCell:
+            r.integer = std::bit_cast<qint64>(v);
+            break;
+        case detail::RealCell:
+            r.real = std::bit_cast<double>(v);
+            break;
+        case detail::TextCell:
+        case detail::BlobCell:
+            std::tie(r.data, r.size) = bytes(v);
+            break;
+        default:
+            break;
+        }
+        return r;
+    }
+
+    void setText(quint32 row, int column, detail::CellKind cellKind, const char* data, qsizetype size)
+    {
+        if (size == 0) {
+            kind(row, column) = detail::NullCell;
+            return;
+        }
+        value(row, column) = addBytes(data, size);
+        kind(row, column) = cellKind;
+    }
+
+    // Stores a value in the engine's storage form (see Field::storageValue).
+    void set(quint32 row, int column, const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            kind(row, column) = detail::NullCell;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            value(row, column) = std::bit_cast<quint64>(qint64(v.toLongLong()));
+            kind(row, column) = detail::IntCell;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            value(row, column) = std::bit_cast<quint64>(v.toDouble());
+            kind(row, column) = detail::RealCell;
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            setText(row, column, detail::BlobCell, b.constData(), b.size());
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            setText(row, column, detail::TextCell, t.constData(), t.size());
+        }
+        }
+    }
+
+    // A cell as a value to bind.
+    QVariant variant(quint32 row, int column) const
+    {
+        const detail::RawValue r = raw(row, column);
+        switch (r.kind) {
+        case detail::IntCell:
+            return qlonglong(r.integer);
+        case detail::RealCell:
+            return r.real;
+        case detail::TextCell:
+            return QString::fromUtf8(r.data, r.size);
+        case detail::BlobCell:
+            return QByteArray(r.data, r.size);
+        default:
+            return {};
+        }
+    }
+
+    bool sameCell(quint32 a, quint32 b, int column) const
+    {
+        if (kind(a, column) != kind(b, column))
+            return false;
+        if (kind(a, column) == detail::NullCell)
+            return true;
+        if (kind(a, column) == detail::IntCell || kind(a, column) == detail::RealCell)
+            return value(a, column) == value(b, column);
+        const auto x = bytes(value(a, column)), y = bytes(value(b, column));
+        return x.second == y.second && std::memcmp(x.first, y.first, size_t(x.second)) == 0;
+    }
+
+    bool sameRow(quint32 a, quint32 b) const
+    {
+        for (int c = 0; c < width; ++c)
+            if (c != hidden && !sameCell(a, b, c))
+                return false;
+        return true;
+    }
+
+    void copyRow(quint32 from, quint32 to)
+    {
+        for (int c = 0; c < width; ++c) {
+            value(to, c) = value(from, c);
+            kind(to, c) = kind(from, c);
+        }
+    }
+
+    void addPending(quint32 row)
+    {
+        if (pending.empty())
+            snapshot = order;
+        if (!meta[row].pending) {
+            meta[row].pending = true;
+            pending.push_back(row);
+        }
+    }
+
+    void dropPending(quint32 row)
+    {
+        meta[row].pending = false;
+        pending.erase(std::remove(pending.begin(), pending.end(), row), pending.end());
+    }
+
+    int positionOf(quint32 row) const
+    {
+        const auto it = std::find(order.begin(), order.end(), row);
+        return it == order.end() ? -1 : int(it - order.begin());
+    }
+
+    void readColumns(const Statement& statement)
+    {
+        for (int i = 0; i < statement.columnCount(); ++i) {
+            Column column;
+            column.name = statement.columnName(i);
+            column.type = fieldTypeOfDeclared(statement.columnDeclType(i), &column.size);
+            const char* table = sqlite3_column_table_name(statement.handle(), i);
+            const char* origin = sqlite3_column_origin_name(statement.handle(), i);
+            column.table = table ? QString::fromUtf8(table) : QString();
+            column.origin = origin ? QString::fromUtf8(origin) : QString();
+            columns.push_back(column);
+        }
+        width = int(columns.size());
+    }
+
+    // An expression without a declared type takes its type from its values.
+    void typeUntypedColumns()
+    {
+        for (Column& c : columns) {
+            if (c.type != FieldType::Unknown)
+                continue;
+            c.type = (c.seen & (1 << detail::TextCell))   ? FieldType::String
+                     : (c.seen & (1 << detail::BlobCell)) ? FieldType::Blob
+                     : (c.seen & (1 << detail::RealCell)) ? FieldType::Float
+                     : (c.seen & (1 << detail::IntCell))  ? FieldType::Integer
+                                                          : FieldType::String;
+        }
+    }
+
+    // The table of a live result: the one table every column with an origin comes from.
+    void findLiveTable()
+    {
+        liveTable = columns[size_t(hidden)].table;
+        for (const Column& c : columns)
+            if (!c.table.isEmpty() && !sameName(c.table, liveTable))
+                liveTable.clear();
+    }
+
+    void fetchRows(Statement& statement)
+    {
+        sqlite3_stmt* handle = statement.handle();
+        while (statement.step()) {
+            const quint32 row = appendRow();
+            for (int c = 0; c < width; ++c) {
+                switch (sqlite3_column_type(handle, c)) {
+                case SQLITE_INTEGER:
+                    value(row, c) = std::bit_cast<quint64>(qint64(sqlite3_column_int64(handle, c)));
+                    kind(row, c) = detail::IntCell;
+                    break;
+                case SQLITE_FLOAT:
+                    value(row, c) = std::bit_cast<quint64>(sqlite3_column_double(handle, c));
+                    kind(row, c) = detail::RealCell;
+                    break;
+                case SQLITE_TEXT:
+                    // The engine has no empty texts: an empty one reads as NULL.
+                    setText(row, c, detail::TextCell, reinterpret_cast<const char*>(sqlite3_column_text(handle, c)),
+                            sqlite3_column_bytes(handle, c));
+                    break;
+                case SQLITE_BLOB:
+                    setText(row, c, detail::BlobCell, static_cast<const char*>(sqlite3_column_blob(handle, c)),
+                            sqlite3_column_bytes(handle, c));
+                    break;
+                default:
+                    break;
+                }
+                columns[size_t(c)].seen |= quint8(1 << kind(row, c));
+            }
+        }
+        order.resize(rows);
+        std::iota(order.begin(), order.end(), 0u);
+    }
+};
+
+// ---- parameters
+
+Param* ParamList::FindParam(const QString& name) const
+{
+    for (const auto& p : items_)
+        if (sameName(p->Name(), name))
+            return p.get();
+    return nullptr;
+}
+
+Param& ParamList::ParamByName(const QString& name) const
+{
+    Param* p = FindParam(name);
+    if (!p)
+        throw Error(0, QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+void ParamList::parse(const QString& sql)
+{
+    std::vector<std::unique_ptr<Param>> next;
+    for (const QString& name : sqltext::parameterNames(sql)) {
+        next.push_back(std::make_unique<Param>(name));
+        if (const Param* old = FindParam(name))
+            next.back()->SetValue(old->Value());
+    }
+    items_ = std::move(next);
+}
+
+// ---- construction
+
+DataSet::DataSet(QObject* parent) : QObject(parent), databaseName_(MainDatabaseName) {}
+
+DataSet::~DataSet()
+{
+    // No events from an object being destroyed: only let go of the connection and the sources.
+    if (database_)
+        database_->unregisterDataSet(this);
+    const auto sources = sources_;
+    for (DataSource* source : sources)
+        source->SetDataSet(nullptr);
+}
+
+void DataSet::fail(const QString& message) const
+{
+    throw Error(0, Name().isEmpty() ? message : Name() + QStringLiteral(": ") + message);
+}
+
+void DataSet::fire(const Event& event)
+{
+    // A handler may replace the handler it runs in: call a copy.
+    if (event) {
+        const Event handler = event;
+        handler(*this);
+    }
+}
+
+void DataSet::checkOpen() const
+{
+    if (!isOpen())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DataSet::checkCanModify() const
+{
+    if (!CanModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void DataSet::checkEditing() const
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void DataSet::setState(DataSetState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    notify(DataEvent::UpdateState);
+}
+
+void DataSet::notify(DataEvent event, qintptr info)
+{
+    if (disableCount_ == 0)
+        notifySources(event, info);
+}
+
+void DataSet::notifySources(DataEvent event, qintptr info)
+{
+    const auto sources = sources_;
+    for (DataSource* source : sources)
+        if (std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+            source->dataEvent(event, info);
+}
+
+void DataSet::attachDataSource(DataSource* source)
+{
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void DataSet::detachDataSource(DataSource* source)
+{
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+Database& DataSet::openDatabase() const
+{
+    // A connection closed for a restore or a repair opens again when it is next needed.
+    Database& database = Database::named(databaseName_);
+    if (!database.isOpen())
+        database.open();
+    return database;
+}
+
+// ---- query
+
+void DataSet::syncParams()
+{
+    const QString text = (paramCheck_ ? QStringLiteral("1") : QStringLiteral("0")) + sql_.join(QLatin1Char('\n'));
+    if (text == parsedSql_)
+        return;
+    if (paramCheck_)
+        params_.parse(sql_.join(QLatin1Char('\n')));
+    else
+        params_.clear();
+    parsedSql_ = text;
+}
+
+ParamList& DataSet::Params()
+{
+    syncParams();
+    return params_;
+}
+
+Param& DataSet::ParamByName(const QString& name)
+{
+    syncParams();
+    Param* p = params_.FindParam(name);
+    if (!p)
+        fail(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+void DataSet::bindParams(Statement& statement)
+{
+    // With parameter checking off a colon is plain text; nothing is bound.
+    syncParams();
+    if (!paramCheck_)
+        return;
+    for (int i = 0; i < params_.Count(); ++i) {
+        const Param& p = params_.Items(i);
+        const int index = statement.parameterIndex(p.Name());
+        if (index >= 0)
+            statement.bind(index, p.Value());
+    }
+}
+
+bool DataSet::CanModify() const
+{
+    return isOpen() && (cachedUpdates_ || !store_->liveTable.isEmpty());
+}
+
+void DataSet::ExecSQL()
+{
+    Database& database = openDatabase();
+    const QString text = sql_.join(QLatin1Char('\n'));
+    syncParams();
+    if (paramCheck_ && params_.Count() > 0) {
+        Statement statement(database, text);
+        bindParams(statement);
+        rowsAffected_ = statement.execute();
+    } else {
+        database.exec(text);
+        rowsAffected_ = database.changes();
+    }
+}
+
+// ---- open and close
+
+void DataSet::fetch(Database& database, Store& store)
+{
+    const QString text = sql_.join(QLatin1Char('\n'));
+    if (text.trimmed().isEmpty())
+        fail(QStringLiteral("No SQL statement"));
+    std::unique_ptr<Statement> statement;
+    if (requestLive_) {
+        const QString live = sqltext::withLeadingColumn(text, QStringLiteral("rowid AS ") + hiddenColumn);
+        if (!live.isEmpty()) {
+            try {
+                statement = std::make_unique<Statement>(database, live);
+                store.hidden = 0;
+            } catch (const Error&) {
+                // A view or a table without row ids: the result stays read-only.
+            }
+        }
+    }
+    if (!statement)
+        statement = std::make_unique<Statement>(database, text);
+    bindParams(*statement);
+    store.readColumns(*statement);
+    if (store.hidden >= 0)
+        store.findLiveTable();
+    store.fetchRows(*statement);
+    store.typeUntypedColumns();
+}
+
+void DataSet::bindFields(const Store& store)
+{
+    for (Field* f : fields_)
+        if (f->kind_ == db::FieldKind::Data)
+            f->column_ = -1;
+    std::vector<Field*> created;
+    QSet<QString> used;
+    for (int c = 0; c < store.width; ++c) {
+        if (c == store.hidden)
+            continue;
+        const Column& column = store.columns[size_t(c)];
+        // A repeated column name gets a number, as the framework did (ID, ID_1).
+        QString name = column.name;
+        for (int k = 1; used.contains(name.toUpper()); ++k)
+            name = column.name + u'_' + QString::number(k);
+        used.insert(name.toUpper());
+        const auto match = std::find_if(fields_.begin(), fields_.end(), [&](const Field* f) {
+            return f->kind_ == db::FieldKind::Data && f->column_ < 0 && sameName(f->name_, name);
+        });
+        Field* field = match == fields_.end() ? nullptr : *match;
+        if (!field) {
+            field = makeField(name, column.type, db::FieldKind::Data, column.size, false);
+            created.push_back(field);
+        } else if (!field->declared_ || field->type_ == FieldType::Unknown) {
+            field->type_ = column.type;
+            if (!field->declared_ || field->size_ == 0)
+                field->size_ = column.size;
+        }
+        field->column_ = c;
+        field->writable_ = !store.liveTable.isEmpty() && !column.origin.isEmpty() && sameName(column.table, store.liveTable);
+    }
+    std::vector<Field*> next;
+    for (Field* f : fields_) {
+        if (f->kind_ == db::FieldKind::Data && f->column_ < 0) {
+            if (f->declared_)
+                fail(QStringLiteral("Field '%1' not found").arg(f->name_));
+            continue; // a column the result no longer has
+        }
+        next.push_back(f);
+    }
+    // New columns go after the fields of columns, before lookup and calculated fields.
+    const auto lastData = std::find_if(next.rbegin(), next.rend(), [](const Field* f) { return f->kind_ == db::FieldKind::Data; });
+    next.insert(lastData.base(), created.begin(), created.end());
+    fields_ = std::move(next);
+}
+
+void DataSet::Open()
+{
+    if (state_ != DataSetState::Inactive)
+        return;
+    Database& database = openDatabase();
+    state_ = DataSetState::Opening;
+    auto store = std::make_unique<Store>();
+    try {
+        fetch(database, *store);
+        bindFields(*store);
+    } catch (...) {
+        state_ = DataSetState::Inactive;
+        throw;
+    }
+    store_ = std::move(store);
+    database_ = &database;
+    database.registerDataSet(this);
+    ++generation_;
+    ++version_;
+    cursor_ = IsEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = IsEmpty();
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChange);
+    fire(AfterOpen);
+    if (!IsEmpty())
+        fire(AfterScroll);
+}
+
+void DataSet::Close()
+{
+    if (state_ == DataSetState::Inactive)
+        return;
+    store_.reset();
+    cursor_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    if (database_) {
+        database_->unregisterDataSet(this);
+        database_ = nullptr;
+    }
+    ++version_;
+    setState(DataSetState::Inactive);
+    fire(AfterClose);
+}
+
+void DataSet::Refresh()
+{
+    checkOpen();
+    CheckBrowseMode();
+    if (UpdatesPending())
+        fail(QStringLiteral("Cannot refresh while cached updates are pending"));
+    const Store& old = *store_;
+    const bool byRowId = old.hidden >= 0 && cursor_ >= 0;
+    const qint64 rowId = byRowId ? old.raw(old.order[size_t(cursor_)], old.hidden).integer : 0;
+    auto store = std::make_unique<Store>();
+    fetch(*database_, *store);
+    bindFields(*store);
+    store_ = std::move(store);
+    int position = cursor_;
+    if (byRowId)
+        for (size_t i = 0; i < store_->order.size(); ++i)
+            if (store_->raw(store_->order[i], store_->hidden).integer == rowId)
+                position = int(i);
+    cursor_ = IsEmpty() ? -1 : std::clamp(position, 0, RecordCount() - 1);
+    bof_ = eof_ = IsEmpty();
+    ++generation_;
+    ++version_;
+    notify(DataEvent::DataSetChange);
+}
+
+void DataSet::CreateFields()
+{
+    checkClosedForFields();
+    Statement statement(openDatabase(), sql_.join(QLatin1Char('\n')));
+    Store store;
+    store.readColumns(statement);
+    store.typeUntypedColumns();
+    bindFields(store);
+}
+
+// ---- fields
+
+Field* DataSet::makeField(const QString& name, FieldType type, db::FieldKind kind, int size, bool declared)
+{
+    ownedFields_.push_back(std::make_unique<Field>(this, name, type, kind, size));
+    ownedFields_.back()->declared_ = declared;
+    return ownedFields_.back().get();
+}
+
+void DataSet::checkClosedForFields() const
+{
+    if (state_ != DataSetState::Inactive)
+        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+Field* DataSet::FindField(const QString& name) const
+{
+    for (Field* f : fields_)
+        if (sameName(f->name_, name))
+            return f;
+    return nullptr;
+}
+
+Field* DataSet::FieldByName(const QString& name) const
+{
+    Field* f = FindField(name);
+    if (!f)
+        fail(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+Field* DataSet::declareField(const QString& name, FieldType type, db::FieldKind kind, int size)
+{
+    checkClosedForFields();
+    if (FindField(name))
+        fail(QStringLiteral("Duplicate field name '%1'").arg(name));
+    fields_.push_back(makeField(name, type, kind, size, true));
+    return fields_.back();
+}
+
+Field* DataSet::AddField(const QString& name, FieldType type, int size)
+{
+    return declareField(name, type, db::FieldKind::Data, size);
+}
+
+Field* DataSet::AddLookupField(const QString& name, const QString& keyFields, DataSet* lookupDataSet,
+                               const QString& lookupKeyFields, const QString& resultField, int size)
+{
+    Field* f = declareField(name, FieldType::String, db::FieldKind::Lookup, size);
+    f->SetKeyFields(keyFields);
+    f->SetLookupDataSet(lookupDataSet);
+    f->SetLookupKeyFields(lookupKeyFields);
+    f->SetLookupResultField(resultField);
+    return f;
+}
+
+Field* DataSet::AddCalculatedField(const QString& name, FieldType type, int size)
+{
+    return declareField(name, type, db::FieldKind::Calculated, size);
+}
+
+void DataSet::ClearFields()
+{
+    // The objects live on with the data set, unbound, so that no pointer to one dangles.
+    checkClosedForFields();
+    for (Field* f : fields_)
+        f->column_ = -1;
+    fields_.clear();
+}
+
+void DataSet::indexChanged(Field* field, int index)
+{
+    const auto it = std::find(fields_.begin(), fields_.end(), field);
+    if (it == fields_.end())
+        return;
+    fields_.erase(it);
+    index = std::clamp(index, 0, int(fields_.size()));
+    fields_.insert(fields_.begin() + index, field);
+    notify(DataEvent::LayoutChange);
+}
+
+// ---- reading values
+
+qint64 DataSet::currentRow() const
+{
+    if (!store_)
+        return -1;
+    if (store_->readRow != -1)
+        return store_->readRow < 0 ? -1 : store_->readRow;
+    return cursor_ >= 0 ? qint64(store_->order[size_t(cursor_)]) : -1;
+}
+
+detail::RawValue DataSet::rawValue(int column) const
+{
+    const qint64 row = currentRow();
+    return row < 0 ? detail::RawValue{} : store_->raw(quint32(row), column);
+}
+
+QVariant DataSet::virtualValue(const Field& field) const
+{
+    return field.Lookup() ? lookupValue(field) : calculatedValue(field);
+}
+
+QVariant DataSet::lookupValue(const Field& field) const
+{
+    const qint64 row = currentRow();
+    if (row < 0)
+        return {};
+    const DataSet* source = field.LookupDataSet();
+    if (source && source->isOpen()) {
+        QVariantList keys;
+        for (const QString& name : nameList(field.KeyFields())) {
+            const Field* key = FindField(name);
+            if (!key)
+                return {};
+            keys << key->AsVariant();
+        }
+        const qint64 found = source->findRow(field.LookupKeyFields(), keys, {}, true);
+        if (found >= 0) {
+            const Field* result = source->FindField(field.LookupResultField());
+            RowContext context(*source, found, true);
+            return result ? result->AsVariant() : QVariant();
+        }
+    }
+    // A row whose key is not (yet) in the lookup data set shows what was assigned to it.
+    return store_->lookupOverrides.value({quint32(row), &field});
+}
+
+QVariant DataSet::calculatedValue(const Field& field) const
+{
+    const qint64 row = currentRow();
+    if (row < 0)
+        return {};
+    Store& s = *store_;
+    if (s.calcRow != quint32(row) || s.calcVersion != version_) {
+        s.calcRow = quint32(row);
+        s.calcVersion = version_;
+        s.calcValues.clear();
+        if (OnCalcFields) {
+            // The handler writes the calculated fields of this row; it may be asked for any row.
+            auto* self = const_cast<DataSet*>(this);
+            const DataSetState saved = state_;
+            RowContext context(*this, row, true);
+            self->state_ = DataSetState::CalcFields;
+            try {
+                self->fire(OnCalcFields);
+            } catch (...) {
+                self->state_ = saved;
+                throw;
+            }
+            self->state_ = saved;
+        }
+    }
+    return s.calcValues.value(&field);
+}
+
+QVariant DataSet::oldValue(const Field& field) const
+{
+    const qint64 row = currentRow();
+    if (row < 0)
+        return {};
+    const bool edited = state_ == DataSetState::Edit && row == qint64(store_->order[size_t(cursor_)]);
+    RowContext context(*this, edited ? store_->backup : oldRowOf(quint32(row)), true);
+    return field.AsVariant();
+}
+
+quint32 DataSet::oldRowOf(quint32 row) const
+{
+    const quint32 original = store_->meta[row].original;
+    return original == NoRow ? row : original;
+}
+
+DataSet::RowContext::RowContext(const DataSet& dataSet, int position) : dataSet_(dataSet), saved_(-1)
+{
+    if (!dataSet.store_)
+        return;
+    const auto& order = dataSet.store_->order;
+    saved_ = dataSet.store_->readRow;
+    dataSet.store_->readRow = position >= 0 && size_t(position) < order.size() ? qint64(order[size_t(position)]) : -2;
+}
+
+DataSet::RowContext::RowContext(const DataSet& dataSet, qint64 storageRow, bool) : dataSet_(dataSet), saved_(-1)
+{
+    if (!dataSet.store_)
+        return;
+    saved_ = dataSet.store_->readRow;
+    dataSet.store_->readRow = storageRow;
+}
+
+DataSet::RowContext::~RowContext()
+{
+    if (dataSet_.store_)
+        dataSet_.store_->readRow = saved_;
+}
+
+// ---- writing values
+
+void DataSet::setFieldValue(Field& field, const QVariant& storage)
+{
+    if (field.Calculated() && state_ == DataSetState::CalcFields) {
+        store_->calcValues.insert(&field, storage);
+        return;
+    }
+    checkEditing();
+    if (!field.CanModify())
+        fail(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayLabel()));
+    Store& s = *store_;
+    const quint32 row = s.order[size_t(cursor_)];
+    if (field.Lookup()) {
+        s.lookupOverrides.insert({row, &field}, storage);
+    } else if (field.Calculated()) {
+        s.calcValues.insert(&field, storage);
+    } else {
+        s.set(row, field.column_, storage);
+        modified_ = true;
+        forgetOverridesKeyedBy(row, field);
+    }
+    if (!field.Calculated())
+        ++version_;
+    notify(DataEvent::FieldChange, reinterpret_cast<qintptr>(&field));
+}
+
+void DataSet::forgetOverridesKeyedBy(quint32 row, const Field& written)
+{
+    auto& overrides = store_->lookupOverrides;
+    for (auto it = overrides.begin(); it != overrides.end();) {
+        if (it.key().first == row && nameList(it.key().second->KeyFields()).contains(written.name_, Qt::CaseInsensitive))
+            it = overrides.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ---- rows
+
+void DataSet::insertRow(bool append)
+{
+    checkOpen();
+    CheckBrowseMode();
+    checkCanModify();
+    fire(BeforeInsert);
+    fire(BeforeScroll);
+    Store& s = *store_;
+    s.returnRow = cursor_ >= 0 ? s.order[size_t(cursor_)] : NoRow;
+    const int position = append || cursor_ < 0 ? RecordCount() : cursor_;
+    const quint32 row = s.appendRow();
+    s.order.insert(s.order.begin() + position, row);
+    cursor_ = position;
+    bof_ = eof_ = false;
+    ++version_;
+    setState(DataSetState::Insert);
+    notify(DataEvent::RowInserted, position);
+    try {
+        fire(OnNewRecord);
+    } catch (...) {
+        dropInsertedRow();
+        setState(DataSetState::Browse);
+        throw;
+    }
+    // Defaults set by the new-record handler do not count as the user's change.
+    modified_ = false;
+    notify(DataEvent::DataSetScroll);
+    fire(AfterInsert);
+    fire(AfterScroll);
+}
+
+void DataSet::dropInsertedRow()
+{
+    Store& s = *store_;
+    const int position = cursor_;
+    s.lookupOverrides.removeIf([&](const auto& it) { return it.key().first == s.order[size_t(position)]; });
+    s.order.erase(s.order.begin() + position);
+    notify(DataEvent::RowRemoved, position);
+    const int back = s.returnRow == NoRow ? -1 : s.positionOf(s.returnRow);
+    cursor_ = IsEmpty() ? -1 : back >= 0 ? back : std::min(position, RecordCount() - 1);
+    bof_ = eof_ = IsEmpty();
+    ++version_;
+}
+
+void DataSet::Append() { insertRow(true); }
+
+void DataSet::Insert() { insertRow(false); }
+
+void DataSet::Edit()
+{
+    checkOpen();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (IsEmpty()) {
+        // As the framework did: editing an empty data set inserts.
+        Insert();
+        return;
+    }
+    checkCanModify();
+    fire(BeforeEdit);
+    Store& s = *store_;
+    if (s.backup == NoRow)
+        s.backup = s.appendRow();
+    s.copyRow(s.order[size_t(cursor_)], s.backup);
+    modified_ = false;
+    setState(DataSetState::Edit);
+    notify(DataEvent::RecordChange);
+    fire(AfterEdit);
+}
+
+void DataSet::UpdateRecord()
+{
+    checkEditing();
+    notify(DataEvent::UpdateRecord);
+}
+
+void DataSet::CheckBrowseMode()
+{
+    checkOpen();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    UpdateRecord();
+    if (modified_)
+        Post();
+    else
+        Cancel();
+}
+
+void DataSet::Post()
+{
+    checkOpen();
+    checkEditing();
+    UpdateRecord();
+    fire(BeforePost);
+    for (const Field* f : fields_)
+        if (f->required_ && f->kind_ == db::FieldKind::Data && f->IsNull())
+            fail(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
+    const quint32 row = store_->order[size_t(cursor_)];
+    writeRow(row, state_ == DataSetState::Insert ? UpdateKind::Insert : UpdateKind::Modify);
+    ++version_;
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(DataEvent::RecordChange);
+    fire(AfterPost);
+}
+
+void DataSet::Cancel()
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    fire(BeforeCancel);
+    const bool inserting = state_ == DataSetState::Insert;
+    if (inserting) {
+        dropInsertedRow();
+    } else {
+        Store& s = *store_;
+        const quint32 row = s.order[size_t(cursor_)];
+        s.copyRow(s.backup, row);
+        s.lookupOverrides.removeIf([&](const auto& it) { return it.key().first == row; });
+        ++version_;
+    }
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(inserting ? DataEvent::DataSetScroll : DataEvent::RecordChange);
+    fire(AfterCancel);
+}
+
+void DataSet::Delete()
+{
+    checkOpen();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty())
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    fire(BeforeDelete);
+    fire(BeforeScroll);
+    Store& s = *store_;
+    const quint32 row = s.order[size_t(cursor_)];
+    if (cachedUpdates_) {
+        // The row goes as it was read, whatever the edit typed into it.
+        if (state_ == DataSetState::Edit)
+            s.copyRow(s.backup, row);
+        cacheRow(row, UpdateKind::Delete);
+    } else {
+        applyLive(*database_, row, row, UpdateKind::Delete);
+    }
+    const int position = cursor_;
+    s.order.erase(s.order.begin() + position);
+    cursor_ = IsEmpty() ? -1 : std::min(position, RecordCount() - 1);
+    bof_ = IsEmpty();
+    eof_ = IsEmpty() || position >= RecordCount();
+    ++version_;
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(DataEvent::RowRemoved, position);
+    notify(DataEvent::DataSetScroll);
+    fire(AfterDelete);
+    fire(AfterScroll);
+}
+
+UpdateStatus DataSet::GetUpdateStatus() const
+{
+    const qint64 row = currentRow();
+    if (row < 0)
+        return UpdateStatus::Unmodified;
+    switch (store_->meta[size_t(row)].status) {
+    case RowStatus::Modified:
+        return UpdateStatus::Modified;
+    case RowStatus::Inserted:
+        return UpdateStatus::Inserted;
+    case RowStatus::Deleted:
+    case RowStatus::Discarded:
+        return UpdateStatus::Deleted;
+    default:
+        return UpdateStatus::Unmodified;
+    }
+}
+
+// ---- writing rows
+
+void DataSet::writeRow(quint32 row, UpdateKind kind)
+{
+    if (cachedUpdates_)
+        cacheRow(row, kind);
+    else
+        applyLive(*database_, row, kind == UpdateKind::Modify ? store_->backup : row, kind);
+}
+
+void DataSet::cacheRow(quint32 row, UpdateKind kind)
+{
+    Store& s = *store_;
+    const RowStatus status = s.meta[row].status;
+    switch (kind) {
+    case UpdateKind::Insert:
+        s.meta[row].status = RowStatus::Inserted;
+        s.addPending(row);
+        break;
+    case UpdateKind::Modify:
+        // An inserted or modified row simply carries its latest values.
+        if (status == RowStatus::Unmodified && !s.sameRow(row, s.backup)) {
+            const quint32 original = s.appendRow();
+            s.copyRow(s.backup, original);
+            s.meta[row].original = original;
+            s.meta[row].status = RowStatus::Modified;
+            s.addPending(row);
+        }
+        break;
+    case UpdateKind::Delete:
+        if (status == RowStatus::Inserted) {
+            s.meta[row].status = RowStatus::Discarded;
+            s.dropPending(row);
+        } else {
+            s.addPending(row);
+            s.meta[row].status = RowStatus::Deleted;
+        }
+        break;
+    }
+}
+
+namespace {
+
+Error recordChangedError(const QString& sql)
+{
+    return Error(RecordChanged, QStringLiteral("Record changed or deleted by another user"), sql);
+}
+
+} // namespace
+
+// Writes one change of a live result to its table, addressing the row by its row id.
+void DataSet::applyLive(Database& database, quint32 row, quint32 oldRow, UpdateKind kind)
+{
+    Store& s = *store_;
+    const QString table = quotedName(s.liveTable);
+    std::vector<int> columns;
+    for (const Field* f : fields_)
+        if (f->kind_ == db::FieldKind::Data && f->writable_
+            && (kind == UpdateKind::Modify ? !s.sameCell(row, oldRow, f->column_) : s.kind(row, f->column_) != detail::NullCell))
+            columns.push_back(f->column_);
+    QStringList names;
+    for (int c : columns)
+        names << quotedName(s.columns[size_t(c)].origin);
+    QString sql;
+    switch (kind) {
+    case UpdateKind::Delete:
+        sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
+        break;
+    case UpdateKind::Modify:
+        if (columns.empty())
+            return;
+        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, names.join(QStringLiteral(" = ?, ")));
+        break;
+    case UpdateKind::Insert:
+        sql = columns.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, names.join(u','), QStringList(qsizetype(columns.size()), QStringLiteral("?")).join(u','));
+        break;
+    }
+    Statement statement(database, sql);
+    int index = 0;
+    if (kind != UpdateKind::Delete)
+        for (int c : columns)
+            statement.bind(index++, s.variant(row, c));
+    if (kind != UpdateKind::Insert)
+        statement.bind(index, s.variant(row, s.hidden));
+    if (statement.execute() == 0 && kind != UpdateKind::Insert)
+        throw recordChangedError(sql);
+    if (kind == UpdateKind::Insert)
+        s.set(row, s.hidden, qlonglong(sqlite3_last_insert_rowid(database.handle())));
+}
+
+// The values a change is written with: the row's fields, new and old.
+class DataSet::ChangeValues final : public UpdateRow {
+public:
+    ChangeValues(const DataSet& dataSet, quint32 row, quint32 oldRow, bool hasOld)
+        : dataSet_(dataSet), row_(row), oldRow_(oldRow), hasOld_(hasOld)
+    {
+    }
+
+    std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const override
+    {
+        const Field* field = dataSet_.FindField(fieldName);
+        if (!field)
+            return std::nullopt;
+        if (old && !hasOld_)
+            return QVariant();
+        RowContext context(dataSet_, old ? oldRow_ : row_, true);
+        return field->AsVariant();
+    }
+
+    std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const override
+    {
+        if (!hasOld_)
+            return std::nullopt;
+        const auto& columns = dataSet_.store_->columns;
+        for (const Field* f : dataSet_.fields_)
+            if (f->kind_ == db::FieldKind::Data && f->column_ >= 0 && sameName(columns[size_t(f->column_)].table, table)
+                && sameName(columns[size_t(f->column_)].origin, column)) {
+                RowContext context(dataSet_, oldRow_, true);
+                return f->AsVariant();
+            }
+        return std::nullopt;
+    }
+
+private:
+    const DataSet& dataSet_;
+    quint32 row_, oldRow_;
+    bool hasOld_;
+};
+
+void DataSet::applyChange(Database& database, quint32 row, UpdateKind kind)
+{
+    if (updateObject_) {
+        updateObject_->Apply(database, kind, ChangeValues(*this, row, oldRowOf(row), kind != UpdateKind::Insert));
+    } else if (!store_->liveTable.isEmpty()) {
+        applyLive(database, row, oldRowOf(row), kind);
+    } else {
+        fail(QStringLiteral("No update object to apply the cached updates with"));
+    }
+}
+
+// ---- cached updates
+
+void DataSet::SetCachedUpdates(bool on)
+{
+    if (!on && UpdatesPending())
+        fail(QStringLiteral("Cached updates are pending"));
+    cachedUpdates_ = on;
+}
+
+bool DataSet::UpdatesPending() const { return store_ && !store_->pending.empty(); }
+
+void DataSet::ApplyUpdates()
+{
+    checkOpen();
+    if (!cachedUpdates_)
+        fail(QStringLiteral("Not in cached update mode"));
+    CheckBrowseMode();
+    if (store_->pending.empty())
+        return;
+    std::vector<quint32> applied;
+    {
+        Transaction transaction(*database_);
+        const std::vector<quint32> rows = store_->pending;
+        for (const quint32 row : rows) {
+            const UpdateKind kind = kindOf(store_->meta[row].status);
+            for (bool done = false; !done;) {
+                try {
+                    applyChange(*database_, row, kind);
+                    applied.push_back(row);
+                    done = true;
+                } catch (const Error& error) {
+                    UpdateAction action = UpdateAction::Fail;
+                    if (OnUpdateError) {
+                        const UpdateErrorEvent handler = OnUpdateError;
+                        RowContext context(*this, qint64(row), true);
+                        handler(*this, error, kind, action);
+                    }
+                    switch (action) {
+                    case UpdateAction::Fail:
+                        throw;
+                    case UpdateAction::Abort:
+                        throw Abort();
+                    case UpdateAction::Skip:
+                        done = true;
+                        break;
+                    case UpdateAction::Applied:
+                        applied.push_back(row);
+                        done = true;
+                        break;
+                    case UpdateAction::Retry:
+                        break;
+                    }
+                }
+            }
+        }
+        transaction.commit();
+    }
+    markApplied(applied);
+}
+
+void DataSet::markApplied(const std::vector<quint32>& applied)
+{
+    Store& s = *store_;
+    for (const quint32 row : applied) {
+        RowMeta& m = s.meta[row];
+        m.status = m.status == RowStatus::Deleted ? RowStatus::Discarded : RowStatus::Unmodified;
+        m.original = NoRow;
+        s.dropPending(row);
+    }
+    if (s.pending.empty())
+        s.snapshot.clear();
+    ++version_;
+}
+
+void DataSet::CommitUpdates()
+{
+    checkOpen();
+    markApplied(std::vector<quint32>(store_->pending));
+}
+
+void DataSet::CancelUpdates()
+{
+    checkOpen();
+    Cancel();
+    Store& s = *store_;
+    if (s.pending.empty())
+        return;
+    // A deleted row goes back after the row that preceded it when the first change was made.
+    QHash<quint32, std::vector<quint32>> after;
+    std::vector<quint32> front;
+    QSet<quint32> placed;
+    quint32 anchor = NoRow;
+    for (const quint32 row : s.snapshot) {
+        const RowStatus status = s.meta[row].status;
+        if (status == RowStatus::Deleted) {
+            (anchor == NoRow ? front : after[anchor]).push_back(row);
+            placed.insert(row);
+        } else if (status == RowStatus::Unmodified || status == RowStatus::Modified) {
+            anchor = row;
+        }
+    }
+    std::vector<quint32> order = front;
+    for (const quint32 row : s.order) {
+        if (s.meta[row].status == RowStatus::Inserted)
+            continue;
+        order.push_back(row);
+        if (const auto it = after.constFind(row); it != after.constEnd())
+            order.insert(order.end(), it->begin(), it->end());
+    }
+    for (const quint32 row : s.pending) {
+        RowMeta& m = s.meta[row];
+        if (m.status == RowStatus::Deleted && !placed.contains(row))
+            order.push_back(row);
+        if (m.original != NoRow)
+            s.copyRow(m.original, row);
+        m.status = m.status == RowStatus::Inserted ? RowStatus::Discarded : RowStatus::Unmodified;
+        m.original = NoRow;
+        m.pending = false;
+    }
+    s.pending.clear();
+    s.snapshot.clear();
+    s.order = std::move(order);
+    s.lookupOverrides.clear();
+    cursor_ = IsEmpty() ? -1 : std::clamp(cursor_, 0, RecordCount() - 1);
+    bof_ = eof_ = IsEmpty();
+    ++version_;
+    notify(DataEvent::DataSetChange);
+}
+
+// ---- navigation
+
+int DataSet::RecordCount() const { return store_ ? int(store_->order.size()) : 0; }
+
+void DataSet::scrollTo(int position)
+{
+    if (position == cursor_)
+        return;
+    cursor_ = position;
+    notify(DataEvent::DataSetScroll);
+}
+
+void DataSet::First()
+{
+    checkOpen();
+    CheckBrowseMode();
+    fire(BeforeScroll);
+    scrollTo(IsEmpty() ? -1 : 0);
+    bof_ = true;
+    eof_ = IsEmpty();
+    fire(AfterScroll);
+}
+
+void DataSet::Last()
+{
+    checkOpen();
+    CheckBrowseMode();
+    fire(BeforeScroll);
+    scrollTo(RecordCount() - 1);
+    bof_ = IsEmpty();
+    eof_ = true;
+    fire(AfterScroll);
+}
+
+int DataSet::MoveBy(int distance)
+{
+    checkOpen();
+    CheckBrowseMode();
+    fire(BeforeScroll);
+    int moved = 0;
+    const int last = RecordCount() - 1;
+    if (last < 0) {
+        bof_ = eof_ = true;
+    } else if (distance > 0 && !eof_) {
+        bof_ = false;
+        eof_ = distance > last - cursor_;
+        moved = std::min(distance, last - cursor_);
+    } else if (distance < 0 && !bof_) {
+        eof_ = false;
+        bof_ = -distance > cursor_;
+        moved = std::max(distance, -cursor_);
+    }
+    scrollTo(cursor_ + moved);
+    fire(AfterScroll);
+    return moved;
+}
+
+void DataSet::Next() { MoveBy(1); }
+
+void DataSet::Prior() { MoveBy(-1); }
+
+void DataSet::moveTo(int position)
+{
+    fire(BeforeScroll);
+    scrollTo(position);
+    bof_ = eof_ = false;
+    fire(AfterScroll);
+}
+
+void DataSet::SetRecNo(int recNo)
+{
+    checkOpen();
+    CheckBrowseMode();
+    if (!IsEmpty())
+        moveTo(std::clamp(recNo, 1, RecordCount()) - 1);
+}
+
+qint64 DataSet::findRow(const QString& keyFields, const QVariantList& values, LocateOptions options, bool indexed) const
+{
+    if (!store_)
+        return -1;
+    std::vector<const Field*> keys;
+    for (const QString& name : nameList(keyFields))
+        keys.push_back(FieldByName(name));
+    if (keys.empty() || qsizetype(keys.size()) != values.size())
+        fail(QStringLiteral("Wrong number of key values for %1").arg(keyFields));
+    // Keys compare as the fields show them, so that 5, 5.0 and "5" find the same row.
+    QStringList wanted;
+    try {
+        for (size_t i = 0; i < keys.size(); ++i)
+            wanted << keys[i]->textForValue(values[qsizetype(i)]);
+    } catch (const Error&) {
+        return -1; // a value the key field cannot hold matches no row
+    }
+    const auto keyOfRow = [&] {
+        QStringList texts;
+        for (const Field* key : keys)
+            texts << key->AsString();
+        return texts;
+    };
+    if (indexed && !options) {
+        Store::LookupIndex& index = store_->lookupIndexes[keyFields.toUpper()];
+        if (index.version != version_ + 1) {
+            index.rows.clear();
+            for (int i = 0; i < RecordCount(); ++i) {
+                RowContext context(*this, i);
+                index.rows.insert(keyOfRow().join(QChar(0x1F)), store_->order[size_t(i)]); // the first row wins
+            }
+            index.version = version_ + 1;
+        }
+        const auto it = index.rows.constFind(wanted.join(QChar(0x1F)));
+        return it == index.rows.constEnd() ? -1 : qint64(*it);
+    }
+    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < RecordCount(); ++i) {
+        RowContext context(*this, i);
+        const QStringList texts = keyOfRow();
+        bool match = true;
+        for (qsizetype k = 0; match && k < texts.size(); ++k)
+            match = options.testFlag(LocateOption::PartialKey) ? texts[k].startsWith(wanted[k], cs)
+                                                               : texts[k].compare(wanted[k], cs) == 0;
+        if (match)
+            return store_->order[size_t(i)];
+    }
+    return -1;
+}
+
+bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options)
+{
+    checkOpen();
+    CheckBrowseMode();
+    const qint64 row = findRow(keyFields, valueList(keyValues, nameList(keyFields).size()), options, false);
+    if (row < 0)
+        return false;
+    moveTo(store_->positionOf(quint32(row)));
+    return true;
+}
+
+QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    checkOpen();
+    const qint64 row = findRow(keyFields, valueList(keyValues, nameList(keyFields).size()), {}, true);
+    if (row < 0)
+        return {};
+    RowContext context(*this, row, true);
+    const QStringList names = nameList(resultFields);
+    if (names.size() == 1)
+        return FieldByName(names[0])->AsVariant();
+    QVariantList results;
+    for (const QString& name : names)
+        results << FieldByName(name)->AsVariant();
+    return results;
+}
+
+Bookmark DataSet::GetBookmark() const
+{
+    if (!store_ || cursor_ < 0)
+        return {};
+    return {store_->order[size_t(cursor_)], generation_};
+}
+
+bool DataSet::BookmarkValid(const Bookmark& bookmark) const
+{
+    return store_ && !bookmark.isNull() && bookmark.generation == generation_ && store_->positionOf(bookmark.row) >= 0;
+}
+
+void DataSet::GotoBookmark(const Bookmark& bookmark)
+{
+    checkOpen();
+    CheckBrowseMode();
+    if (!BookmarkValid(bookmark))
+        fail(QStringLiteral("Record not found"));
+    moveTo(store_->positionOf(bookmark.row));
+}
+
+// ---- bound controls
+
+void DataSet::DisableControls()
+{
+    if (disableCount_++ == 0)
+        disabledState_ = state_;
+}
+
+void DataSet::EnableControls()
+{
+    if (disableCount_ == 0 || --disableCount_ > 0)
+        return;
+    // What happened meanwhile is told at once: the state when it changed, then one data change.
+    if (state_ != disabledState_)
+        notifySources(DataEvent::UpdateState, 0);
+    notifySources(DataEvent::DataSetChange, 0);
+}
+
+} // namespace db

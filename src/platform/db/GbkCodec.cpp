@@ -1,36 +1,273 @@
+// GBK tables built once from glibc's converter, and the conversions, widths and the
+// collation that read them.
 #include "GbkCodec.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <iconv.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace db::gbk {
 
-// Placeholder until the code-point table lands: byte widths and order by UTF-8.
-int byteLength(QStringView text) { return int(text.toUtf8().size()); }
-QString truncate(const QString& text, int maxBytes) { return text.left(maxBytes); }
-QByteArray encode(QStringView text) { return text.toUtf8(); }
-QString decode(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
-
-int compareUtf8(const char* a, int aLength, const char* b, int bLength)
-{
-    const int n = std::min(aLength, bLength);
-    const int c = std::memcmp(a, b, size_t(n));
-    return c != 0 ? c : aLength - bLength;
-}
-
-int compare(QStringView a, QStringView b)
-{
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    return compareUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()));
-}
-
 namespace {
+
+// Both directions of GBK over the BMP. A code below 0x100 is a single byte, any other
+// code is lead byte * 256 + trail byte; 0 means "no mapping". ASCII is not held here.
+struct Tables {
+    std::array<uint16_t, 0x10000> toGbk{};
+    std::array<uint16_t, 0x10000> toUnicode{};
+};
+
+// Decodes one GBK code with iconv; 0 when it maps to nothing or to more than one BMP character.
+char32_t decodeOne(iconv_t cd, const char* bytes, size_t length)
+{
+    char* in = const_cast<char*>(bytes);
+    char32_t out[2] = {};
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof(out);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &length, &outPtr, &outLeft) == size_t(-1) || length != 0)
+        return 0;
+    const bool single = outLeft == sizeof(out) - sizeof(char32_t);
+    return single && out[0] <= 0xFFFF ? out[0] : 0;
+}
+
+void add(Tables& tables, iconv_t cd, uint16_t code)
+{
+    const char bytes[2] = {char(code >> 8), char(code & 0xFF)};
+    const bool single = code < 0x100;
+    const char32_t cp = decodeOne(cd, single ? bytes + 1 : bytes, single ? 1 : 2);
+    if (cp < 0x80)
+        return;
+    // The first (smallest) code wins, so that each character has one key and the
+    // collation never calls two different texts equal.
+    if (!tables.toGbk[cp])
+        tables.toGbk[cp] = code;
+    tables.toUnicode[code] = uint16_t(cp);
+}
+
+std::unique_ptr<Tables> build()
+{
+    auto tables = std::make_unique<Tables>();
+    const iconv_t cd = iconv_open("UTF-32LE", "GBK");
+    if (cd == iconv_t(-1))
+        return tables; // no converter: everything but ASCII counts as outside GBK
+    for (uint16_t b = 0x80; b <= 0xFF; ++b)
+        add(*tables, cd, b);
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+            if (trail != 0x7F)
+                add(*tables, cd, uint16_t(lead << 8 | trail));
+    iconv_close(cd);
+    return tables;
+}
+
+const Tables& tables()
+{
+    static const std::unique_ptr<Tables> instance = build(); // thread-safe since C++11
+    return *instance;
+}
+
+// The GBK code of a character other than ASCII, 0 when GBK has none.
+uint16_t gbkCode(const Tables& t, char32_t cp) { return cp <= 0xFFFF ? t.toGbk[cp] : 0; }
+
+// Sort key of a character: its GBK code (ASCII is its own code), or past every GBK code
+// by code point.
+constexpr uint32_t OutsideGbk = 0x10000;
+constexpr uint32_t InvalidByte = OutsideGbk + 0x110000;
+
+uint32_t key(const Tables& t, char32_t cp)
+{
+    if (cp < 0x80)
+        return cp;
+    const uint16_t code = gbkCode(t, cp);
+    return code ? code : OutsideGbk + cp;
+}
+
+// GBK bytes of a character; one outside GBK counts as two.
+int width(const Tables& t, char32_t cp)
+{
+    if (cp < 0x80)
+        return 1;
+    const uint16_t code = gbkCode(t, cp);
+    return code && code < 0x100 ? 1 : 2;
+}
+
+// The code point at text[i] (a surrogate pair counts as one); i advances past it.
+char32_t nextUtf16(QStringView text, qsizetype& i)
+{
+    const char16_t c = text[i].unicode();
+    ++i;
+    if (QChar::isHighSurrogate(c) && i < text.size() && QChar::isLowSurrogate(text[i].unicode()))
+        return QChar::surrogateToUcs4(c, text[i++].unicode());
+    return c;
+}
+
+bool isContinuation(const unsigned char* s, int length, int i) { return i < length && (s[i] & 0xC0) == 0x80; }
+
+// Strict UTF-8: the shortest form of a scalar value. A byte that starts no valid sequence
+// becomes a key of its own, so that distinct byte strings never get equal key strings.
+uint32_t nextUtf8Key(const Tables& t, const unsigned char* s, int length, int& i)
+{
+    const unsigned char lead = s[i];
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    // Hanzi take three bytes: the common case, decoded without the general checks below.
+    if ((lead & 0xF0) == 0xE0 && lead != 0xED && i + 2 < length && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80 && (lead != 0xE0 || s[i + 1] >= 0xA0)) {
+        const char32_t cp = char32_t(lead & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+        i += 3;
+        const uint16_t code = t.toGbk[cp];
+        return code ? code : OutsideGbk + cp;
+    }
+    static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t cp = lead & (0x3F >> extra);
+    int k = 1;
+    while (k <= extra && isContinuation(s, length, i + k))
+        cp = cp << 6 | (s[i + k++] & 0x3F);
+    if (extra == 0 || lead > 0xF4 || k <= extra || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return InvalidByte + lead;
+    }
+    i += extra + 1;
+    return key(t, cp);
+}
+
+// Index of the first byte where the texts differ, or length; eight bytes at a time, since
+// sorting calls this for every comparison.
+int firstDifference(const unsigned char* x, const unsigned char* y, int length)
+{
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v)
+            return i + std::countr_zero(u ^ v) / 8; // little-endian: the lowest byte comes first
+    }
+    while (i < length && x[i] == y[i])
+        ++i;
+    return i;
+}
+
 int collate(void*, int aLength, const void* a, int bLength, const void* b)
 {
     return compareUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
 }
+
 } // namespace
 
-void registerCollation(sqlite3* handle) { sqlite3_create_collation_v2(handle, "GBK", SQLITE_UTF8, nullptr, collate, nullptr); }
+int byteLength(QStringView text)
+{
+    const Tables& t = tables();
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();)
+        bytes += width(t, nextUtf16(text, i));
+    return bytes;
+}
+
+QString truncate(const QString& text, int maxBytes)
+{
+    const Tables& t = tables();
+    int bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype next = i;
+        bytes += width(t, nextUtf16(text, next));
+        if (bytes > maxBytes)
+            return text.left(i);
+        i = next;
+    }
+    return text;
+}
+
+QByteArray encode(QStringView text)
+{
+    const Tables& t = tables();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t cp = nextUtf16(text, i);
+        const uint16_t code = cp < 0x80 ? uint16_t(cp) : gbkCode(t, cp);
+        if (cp >= 0x80 && !code)
+            bytes.append('?');
+        else if (code < 0x100)
+            bytes.append(char(code));
+        else
+            bytes.append(char(code >> 8)).append(char(code & 0xFF));
+    }
+    return bytes;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    const Tables& t = tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype length = bytes.size();
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length;) {
+        const unsigned char lead = s[i];
+        char16_t cp = lead < 0x80 ? lead : t.toUnicode[lead];
+        qsizetype size = 1;
+        if (lead >= 0x80 && !cp && i + 1 < length) {
+            cp = t.toUnicode[lead << 8 | s[i + 1]];
+            size = cp ? 2 : 1;
+        }
+        // A byte that starts no GBK character becomes U+FFFD on its own.
+        text.append(QChar(lead >= 0x80 && !cp ? char16_t(0xFFFD) : cp));
+        i += size;
+    }
+    return text;
+}
+
+int compareUtf8(const char* a, int aLength, const char* b, int bLength)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const int shorter = aLength < bLength ? aLength : bLength;
+    int i = 0;
+    while (i < shorter && x[i] == y[i])
+        ++i;
+    // Back up to a character start in both texts: a byte that is no continuation byte
+    // always starts a character, and before i both texts hold the same bytes.
+    int j = i;
+    while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
+        --j;
+    const Tables& t = tables();
+    int k = j;
+    while (j < aLength && k < bLength) {
+        const uint32_t ka = nextUtf8Key(t, x, aLength, j);
+        const uint32_t kb = nextUtf8Key(t, y, bLength, k);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return (j < aLength) - (k < bLength);
+}
+
+int compare(QStringView a, QStringView b)
+{
+    const Tables& t = tables();
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const uint32_t ka = key(t, nextUtf16(a, i));
+        const uint32_t kb = key(t, nextUtf16(b, j));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+void registerCollation(sqlite3* handle)
+{
+    tables(); // build before the first comparison, not inside a query
+    sqlite3_create_collation_v2(handle, "GBK", SQLITE_UTF8, nullptr, collate, nullptr);
+}
 
 } // namespace db::gbk

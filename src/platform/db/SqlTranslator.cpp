@@ -1,8 +1,438 @@
+// The local-SQL translator: a tokenizer, a table of function forms SQLite lacks with
+// their rewrites, the literal rules (dates, table file names), a fast path and a cache.
 #include "SqlTranslator.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace db {
 
-// Placeholder until the translator lands: passes the text through.
-QString translateSql(const QString& localSql) { return localSql; }
+namespace {
+
+enum class Kind { Space, Comment, Literal, Identifier, Word, Number, Parameter, Punct };
+
+struct Token {
+    Kind kind;
+    qsizetype begin;
+    qsizetype end;
+};
+
+// Plain comparisons, no Unicode tables: every statement passes through here.
+bool isAsciiLetter(char16_t u) { return char16_t((u | 0x20) - u'a') < 26; }
+bool isAsciiDigit(char16_t u) { return char16_t(u - u'0') < 10; }
+bool isWordStart(QChar c) { return isAsciiLetter(c.unicode()) || c == u'_' || c.unicode() >= 0x80; }
+bool isWordChar(QChar c) { return isWordStart(c) || isAsciiDigit(c.unicode()) || c == u'$'; }
+
+// End of a quoted token starting at i; a doubled closing quote is an escaped one.
+qsizetype quotedEnd(QStringView sql, qsizetype i, QChar close)
+{
+    const bool doubles = close != u']';
+    for (qsizetype j = i + 1; j < sql.size(); ++j)
+        if (sql[j] == close) {
+            if (doubles && j + 1 < sql.size() && sql[j + 1] == close)
+                ++j;
+            else
+                return j + 1;
+        }
+    return sql.size();
+}
+
+qsizetype runEnd(QStringView sql, qsizetype i, bool (*belongs)(QChar))
+{
+    while (i < sql.size() && belongs(sql[i]))
+        ++i;
+    return i;
+}
+
+bool isSpace(QChar c) { return c.isSpace(); }
+bool isNumberChar(QChar c) { return isWordChar(c) || c == u'.'; }
+
+// One token starting at i: its kind and end.
+Token nextToken(QStringView sql, qsizetype i)
+{
+    const QChar c = sql[i];
+    const QChar n = i + 1 < sql.size() ? sql[i + 1] : QChar();
+    if (c.isSpace())
+        return {Kind::Space, i, runEnd(sql, i, isSpace)};
+    if (c == u'-' && n == u'-') {
+        const qsizetype eol = sql.indexOf(u'\n', i);
+        return {Kind::Comment, i, eol < 0 ? sql.size() : eol};
+    }
+    if (c == u'/' && n == u'*') {
+        const qsizetype close = sql.indexOf(u"*/", i + 2);
+        return {Kind::Comment, i, close < 0 ? sql.size() : close + 2};
+    }
+    if (c == u'\'')
+        return {Kind::Literal, i, quotedEnd(sql, i, c)};
+    if (c == u'"' || c == u'`')
+        return {Kind::Identifier, i, quotedEnd(sql, i, c)};
+    if (c == u'[')
+        return {Kind::Identifier, i, quotedEnd(sql, i, u']')};
+    if (isAsciiDigit(c.unicode()) || (c == u'.' && isAsciiDigit(n.unicode())))
+        return {Kind::Number, i, runEnd(sql, i, isNumberChar)};
+    if (isWordStart(c))
+        return {Kind::Word, i, runEnd(sql, i, isWordChar)};
+    if ((c == u':' || c == u'@' || c == u'$' || c == u'?') && isWordChar(n))
+        return {Kind::Parameter, i, runEnd(sql, i + 1, isWordChar)};
+    return {Kind::Punct, i, i + 1};
+}
+
+std::vector<Token> tokenize(QStringView sql)
+{
+    std::vector<Token> tokens;
+    for (qsizetype i = 0; i < sql.size();) {
+        tokens.push_back(nextToken(sql, i));
+        i = tokens.back().end;
+    }
+    return tokens;
+}
+
+bool same(QStringView a, QLatin1StringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+template <typename Words>
+bool oneOf(QStringView word, const Words& words)
+{
+    for (QLatin1StringView w : words)
+        if (!w.isEmpty() && same(word, w))
+            return true;
+    return false;
+}
+
+// A part of a call's argument text, opened by one of the call's keywords (empty for the first).
+struct Part {
+    QStringView keyword;
+    QString text; // translated and trimmed
+};
+using Parts = std::vector<Part>;
+
+// Whether the parts are opened by these keywords, in this order.
+bool shape(const Parts& parts, std::initializer_list<QLatin1StringView> keywords)
+{
+    if (parts.size() != keywords.size())
+        return false;
+    size_t k = 0;
+    for (QLatin1StringView keyword : keywords) {
+        const Part& part = parts[k++];
+        if (!same(part.keyword, keyword))
+            return false;
+    }
+    return true;
+}
+
+bool filled(const Parts& parts)
+{
+    return std::all_of(parts.begin(), parts.end(), [](const Part& part) { return !part.text.isEmpty(); });
+}
+
+std::optional<QString> substringCall(const Parts& p)
+{
+    if ((!shape(p, {{}, "FROM"_L1}) && !shape(p, {{}, "FROM"_L1, "FOR"_L1})) || !filled(p))
+        return {};
+    QString out = u"substr("_s + p[0].text + u", "_s + p[1].text;
+    if (p.size() == 3)
+        out += u", "_s + p[2].text;
+    return out + u')';
+}
+
+std::optional<QString> extractCall(const Parts& p)
+{
+    static const QHash<QString, QString> formats = {
+        {u"YEAR"_s, u"%Y"_s}, {u"MONTH"_s, u"%m"_s}, {u"DAY"_s, u"%d"_s},
+        {u"HOUR"_s, u"%H"_s}, {u"MINUTE"_s, u"%M"_s}, {u"SECOND"_s, u"%S"_s},
+    };
+    if (!shape(p, {{}, "FROM"_L1}) || !filled(p))
+        return {};
+    const QString format = formats.value(p[0].text.toUpper());
+    if (format.isEmpty())
+        return {};
+    return u"CAST(strftime('"_s + format + u"', "_s + p[1].text + u") AS INTEGER)"_s;
+}
+
+// TRIM([BOTH | LEADING | TRAILING] [characters] FROM x) and TRIM(characters FROM x).
+std::optional<QString> trimCall(const Parts& p)
+{
+    QString function = u"trim"_s;
+    QString characters;
+    if (shape(p, {{}, "FROM"_L1})) {
+        characters = p[0].text;
+    } else if (p.size() == 3 && p[0].text.isEmpty() && same(p[2].keyword, "FROM"_L1)) {
+        if (same(p[1].keyword, "LEADING"_L1))
+            function = u"ltrim"_s;
+        else if (same(p[1].keyword, "TRAILING"_L1))
+            function = u"rtrim"_s;
+        characters = p[1].text;
+    } else {
+        return {};
+    }
+    const QString& x = p.back().text;
+    return function + u'(' + x + (characters.isEmpty() ? QString() : u", "_s + characters) + u')';
+}
+
+// CAST to a sized text type cuts the text as the original engine did; CAST to a date or
+// time type would otherwise give SQLite's numeric affinity (the year of an ISO date).
+std::optional<QString> castCall(const Parts& p)
+{
+    if (!shape(p, {{}, "AS"_L1}) || !filled(p))
+        return {};
+    static const QRegularExpression sized(u"^(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)\\s*\\)$"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString& x = p[0].text;
+    const QString type = p[1].text.toUpper();
+    if (const auto match = sized.match(type); match.hasMatch())
+        return u"substr(CAST("_s + x + u" AS TEXT), 1, "_s + match.captured(1) + u')';
+    if (type == u"DATE")
+        return u"date("_s + x + u')';
+    if (type == u"TIME")
+        return u"time("_s + x + u')';
+    if (type == u"TIMESTAMP")
+        return u"datetime("_s + x + u')';
+    return {};
+}
+
+struct CallRule {
+    QLatin1StringView name;
+    std::array<QLatin1StringView, 4> keywords; // the words that split the arguments
+    std::optional<QString> (*rewrite)(const Parts&);
+};
+
+const CallRule callRules[] = {
+    {"SUBSTRING"_L1, {"FROM"_L1, "FOR"_L1}, substringCall},
+    {"EXTRACT"_L1, {"FROM"_L1}, extractCall},
+    {"TRIM"_L1, {"BOTH"_L1, "LEADING"_L1, "TRAILING"_L1, "FROM"_L1}, trimCall},
+    {"CAST"_L1, {"AS"_L1}, castCall},
+};
+
+const CallRule* callRule(QStringView word)
+{
+    for (const CallRule& rule : callRules)
+        if (word.size() == rule.name.size() && same(word, rule.name))
+            return &rule;
+    return nullptr;
+}
+
+bool allDigits(QStringView text)
+{
+    for (QChar c : text)
+        if (!isAsciiDigit(c.unicode()))
+            return false;
+    return !text.isEmpty();
+}
+
+// 'MM/DD/YYYY' → 'YYYY-MM-DD' when it is a real date.
+std::optional<QString> isoDate(QStringView inner)
+{
+    if (inner.size() != 10 || inner[2] != u'/' || inner[5] != u'/')
+        return {};
+    const QStringView month = inner.first(2), day = inner.sliced(3, 2), year = inner.sliced(6);
+    if (!allDigits(month) || !allDigits(day) || !allDigits(year))
+        return {};
+    const QDate date(year.toInt(), month.toInt(), day.toInt());
+    if (!date.isValid())
+        return {};
+    return u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
+}
+
+bool isPlainName(QStringView name)
+{
+    if (name.isEmpty() || isAsciiDigit(name[0].unicode()))
+        return false;
+    for (QChar c : name)
+        if (!(isAsciiDigit(c.unicode()) || isAsciiLetter(c.unicode()) || c == u'_'))
+            return false;
+    return true;
+}
+
+// "NAME.DB" → NAME: the original engine's tables were files.
+std::optional<QString> bareTableName(QStringView inner)
+{
+    const qsizetype dot = inner.lastIndexOf(u'.');
+    if (dot < 0 || !oneOf(inner.sliced(dot + 1), std::array{"DB"_L1, "DBF"_L1}) || !isPlainName(inner.first(dot)))
+        return {};
+    return inner.first(dot).toString();
+}
+
+const std::array tableKeywords = {"FROM"_L1, "INTO"_L1, "UPDATE"_L1, "JOIN"_L1, "TABLE"_L1};
+
+class Translator {
+public:
+    explicit Translator(QStringView sql) : sql_(sql), tokens_(tokenize(sql)) {}
+
+    QString run()
+    {
+        QString out;
+        out.reserve(sql_.size() + 32);
+        write(0, tokens_.size(), out);
+        return out;
+    }
+
+private:
+    QStringView view(const Token& t) const { return sql_.sliced(t.begin, t.end - t.begin); }
+    QStringView view(size_t i) const { return view(tokens_[i]); }
+    bool isPunct(size_t i, QChar c) const { return tokens_[i].kind == Kind::Punct && sql_[tokens_[i].begin] == c; }
+
+    size_t nextSignificant(size_t i, size_t end) const
+    {
+        while (i < end && (tokens_[i].kind == Kind::Space || tokens_[i].kind == Kind::Comment))
+            ++i;
+        return i;
+    }
+
+    std::optional<size_t> previousSignificant(size_t i) const
+    {
+        while (i-- > 0)
+            if (tokens_[i].kind != Kind::Space && tokens_[i].kind != Kind::Comment)
+                return i;
+        return {};
+    }
+
+    // Index of the ")" that closes the "(" at open, or end when there is none.
+    size_t matchingClose(size_t open, size_t end) const
+    {
+        int depth = 0;
+        for (size_t i = open; i < end; ++i) {
+            if (isPunct(i, u'('))
+                ++depth;
+            else if (isPunct(i, u')') && --depth == 0)
+                return i;
+        }
+        return end;
+    }
+
+    void write(size_t begin, size_t end, QString& out) const
+    {
+        for (size_t i = begin; i < end; ++i) {
+            if (tokens_[i].kind == Kind::Word)
+                if (const auto close = rewriteCall(i, end, out)) {
+                    i = *close;
+                    continue;
+                }
+            if (const auto literal = rewriteQuoted(i)) {
+                out += *literal;
+                continue;
+            }
+            out += view(i);
+        }
+    }
+
+    QString translated(size_t begin, size_t end) const
+    {
+        QString text;
+        write(begin, end, text);
+        return text.trimmed();
+    }
+
+    // Splits the argument tokens (open, close) at the rule's keywords outside nested parentheses.
+    Parts split(const CallRule& rule, size_t open, size_t close) const
+    {
+        Parts parts;
+        QStringView keyword;
+        size_t start = open + 1;
+        int depth = 0;
+        for (size_t i = open + 1; i < close; ++i) {
+            depth += isPunct(i, u'(') ? 1 : isPunct(i, u')') ? -1 : 0;
+            const bool splits = depth == 0 && tokens_[i].kind == Kind::Word && oneOf(view(i), rule.keywords);
+            if (!splits)
+                continue;
+            parts.push_back({keyword, translated(start, i)});
+            keyword = view(i);
+            start = i + 1;
+        }
+        parts.push_back({keyword, translated(start, close)});
+        return parts;
+    }
+
+    // A call the rules rewrite: appends its translation and returns the index of its ")".
+    std::optional<size_t> rewriteCall(size_t i, size_t end, QString& out) const
+    {
+        const CallRule* rule = callRule(view(i));
+        if (!rule)
+            return {};
+        const size_t open = nextSignificant(i + 1, end);
+        if (open >= end || !isPunct(open, u'('))
+            return {};
+        const size_t close = matchingClose(open, end);
+        if (close >= end)
+            return {};
+        const auto rewritten = rule->rewrite(split(*rule, open, close));
+        if (!rewritten)
+            return {};
+        out += *rewritten;
+        return close;
+    }
+
+    // A date literal or a quoted table file name, rewritten; nothing for any other token.
+    std::optional<QString> rewriteQuoted(size_t i) const
+    {
+        const Token& t = tokens_[i];
+        const bool literal = t.kind == Kind::Literal;
+        if ((!literal && t.kind != Kind::Identifier) || t.end - t.begin < 2 || sql_[t.end - 1] != sql_[t.begin])
+            return {};
+        const QStringView inner = sql_.sliced(t.begin + 1, t.end - t.begin - 2);
+        if (literal)
+            if (auto date = isoDate(inner))
+                return date;
+        if (literal && !followsTableKeyword(i))
+            return {};
+        return bareTableName(inner);
+    }
+
+    bool followsTableKeyword(size_t i) const
+    {
+        const auto previous = previousSignificant(i);
+        return previous && tokens_[*previous].kind == Kind::Word &&
+               oneOf(view(*previous), tableKeywords);
+    }
+
+    QStringView sql_;
+    std::vector<Token> tokens_;
+};
+
+// False only when no rule can apply: no rewritten function name, and no literal that
+// could hold a date ("/") or a file name (".").
+bool needsTranslation(QStringView sql)
+{
+    bool quote = false;
+    bool mark = false;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (isWordStart(c)) {
+            const qsizetype end = runEnd(sql, i, isWordChar);
+            if (callRule(sql.sliced(i, end - i)))
+                return true;
+            i = end;
+            continue;
+        }
+        quote = quote || c == u'\'' || c == u'"';
+        mark = mark || c == u'/' || c == u'.';
+        ++i;
+    }
+    return quote && mark;
+}
+
+} // namespace
+
+QString translateSql(const QString& localSql)
+{
+    if (!needsTranslation(localSql))
+        return localSql;
+    // The program runs the same statements again and again (layouts, lookups, counters).
+    constexpr qsizetype CachedLength = 4096;
+    constexpr qsizetype CacheSize = 512;
+    thread_local QHash<QString, QString> cache;
+    if (localSql.size() > CachedLength)
+        return Translator(localSql).run();
+    if (const auto hit = cache.constFind(localSql); hit != cache.cend())
+        return *hit;
+    if (cache.size() >= CacheSize)
+        cache.clear();
+    return *cache.insert(localSql, Translator(localSql).run());
+}
 
 } // namespace db

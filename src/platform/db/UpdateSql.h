@@ -1,1 +1,62 @@
+// The update-SQL object of cached updates: the insert, modify and delete statements that write
+// one cached change, with ":NAME" parameters for new values and ":OLD_NAME" for old ones. Also
+// the scanning of local SQL text that data sets need: parameters, clauses, the single table.
 #pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace db {
+
+class Database;
+
+enum class UpdateKind { Modify, Insert, Delete };
+
+// What writing a change needs of its row.
+class UpdateRow {
+public:
+    virtual ~UpdateRow() = default;
+    // The field's value (old: as read or last applied); nullopt when the data set has no such field.
+    virtual std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const = 0;
+    // The old value of the data set's column read from table.column; nullopt when it has none.
+    virtual std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const = 0;
+};
+
+class UpdateSql : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateSql(QObject* parent = nullptr) : QObject(parent) {}
+
+    QStringList InsertSQL;
+    QStringList ModifySQL;
+    QStringList DeleteSQL;
+
+    QStringList& SQL(UpdateKind kind);
+    const QStringList& SQL(UpdateKind kind) const;
+
+    // Runs the statement of the kind for the row. A modify or delete first reads the stored row
+    // by the statement's WHERE clause: when there is none, or its columns differ from the row's
+    // old values, or the statement changes nothing, it raises db::Error RecordChanged.
+    void Apply(Database& database, UpdateKind kind, const UpdateRow& row) const;
+};
+
+namespace sqltext {
+
+// The ":NAME" parameters outside literals, quoted names and comments, each name once.
+QStringList parameterNames(const QString& sql);
+// Position of the keyword outside literals, quoted names and parentheses; -1 when absent.
+qsizetype findKeyword(const QString& sql, QStringView keyword, qsizetype from = 0);
+// The condition after the top-level WHERE (up to GROUP, ORDER and the like); empty when none.
+QString whereClause(const QString& sql);
+// The table an UPDATE, DELETE FROM or INSERT INTO statement writes, as written; empty otherwise.
+QString statementTable(const QString& sql);
+// For a plain SELECT from one table (no DISTINCT, join, grouping or union), the text with
+// column prepended to the select list; empty for any other statement.
+QString withLeadingColumn(const QString& sql, const QString& column);
+
+} // namespace sqltext
+
+} // namespace db

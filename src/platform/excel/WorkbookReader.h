@@ -1,1 +1,34 @@
+// Reads the first sheet of a workbook, .xls or .xlsx by the file's content, as text:
+// dates "YYYY-MM-DD", numbers in their shortest text, empty cells empty. A file that is
+// missing, damaged, password-protected or no workbook raises excel::Error with its name.
 #pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+#include "platform/excel/Sheet.h"
+
+namespace excel {
+
+enum class CellType { Text, Number, Date, Boolean };
+
+// One non-empty cell; rows and columns count from 0. The views live only during the visit.
+struct Cell {
+    int row;
+    int column;
+    QStringView text;
+    CellType type;
+    QStringView format; // the number format code where the file names one (.xlsx only)
+};
+
+using CellVisitor = std::function<void(const Cell&)>;
+
+// Visits the non-empty cells of the first sheet row by row, left to right, keeping none.
+void visitFirstSheet(const QString& fileName, const CellVisitor& visit);
+
+// The first sheet as a table of text with the first row as its titles.
+Sheet readFirstSheet(const QString& fileName);
+
+} // namespace excel

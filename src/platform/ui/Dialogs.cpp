@@ -1,1 +1,170 @@
+// The real dialogs (Qt's message box and common dialogs) and the service switch.
 #include "Dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+class SystemDialogs final : public Dialogs {
+public:
+    bool showBox(QWidget* owner, const QString& caption, const QString& text, Icon icon) override
+    {
+        const bool asking = icon == Icon::Question;
+        QMessageBox box(boxIcon(icon), caption, text, asking ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        owner);
+        // The boxes must stay visible even when no window of the program is in front.
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (asking) {
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+        }
+        const int answer = box.exec();
+        return !asking || answer == QMessageBox::Yes;
+    }
+
+    QString chooseFile(FileKind kind, QWidget* owner, const QString& caption, const QString& filter,
+                       const QString& start) override
+    {
+        switch (kind) {
+        case FileKind::Open:
+            return QFileDialog::getOpenFileName(owner, caption, start, qtFilter(filter));
+        case FileKind::Save:
+            return QFileDialog::getSaveFileName(owner, caption, start, qtFilter(filter));
+        case FileKind::Folder:
+            break;
+        }
+        return QFileDialog::getExistingDirectory(owner, caption, start);
+    }
+
+    std::optional<QColor> chooseColour(QWidget* owner, const QString& caption, const QColor& initial) override
+    {
+        const QColor chosen = QColorDialog::getColor(initial, owner, caption);
+        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+    }
+
+    std::optional<QFont> chooseFont(QWidget* owner, const QString& caption, const QFont& initial) override
+    {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, owner, caption);
+        return ok ? std::optional<QFont>(chosen) : std::nullopt;
+    }
+
+    bool setUpPrinter(QWidget* owner, const QString& caption, QPrinter& printer, PrinterKind kind) override
+    {
+        if (kind == PrinterKind::PageSetup) {
+            QPageSetupDialog dialog(&printer, owner);
+            if (!caption.isEmpty())
+                dialog.setWindowTitle(caption);
+            return dialog.exec() == QDialog::Accepted;
+        }
+        QPrintDialog dialog(&printer, owner);
+        if (!caption.isEmpty())
+            dialog.setWindowTitle(caption);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+Dialogs*& installed()
+{
+    static Dialogs* implementation = nullptr;
+    return implementation;
+}
+
+} // namespace
+
+Dialogs& Dialogs::service()
+{
+    static SystemDialogs system;
+    return installed() ? *installed() : system;
+}
+
+Dialogs* Dialogs::install(Dialogs* implementation)
+{
+    Dialogs* previous = installed();
+    installed() = implementation;
+    return previous;
+}
+
+void Dialogs::warning(QWidget* owner, const QString& caption, const QString& text)
+{
+    service().showBox(owner, caption, text, Icon::Warning);
+}
+
+void Dialogs::error(QWidget* owner, const QString& caption, const QString& text)
+{
+    service().showBox(owner, caption, text, Icon::Error);
+}
+
+bool Dialogs::question(QWidget* owner, const QString& caption, const QString& text)
+{
+    return service().showBox(owner, caption, text, Icon::Question);
+}
+
+QString Dialogs::openFileName(QWidget* owner, const QString& caption, const QString& filter, const QString& start)
+{
+    return service().chooseFile(FileKind::Open, owner, caption, filter, start);
+}
+
+QString Dialogs::saveFileName(QWidget* owner, const QString& caption, const QString& filter, const QString& start)
+{
+    return service().chooseFile(FileKind::Save, owner, caption, filter, start);
+}
+
+QString Dialogs::folder(QWidget* owner, const QString& caption, const QString& start)
+{
+    return service().chooseFile(FileKind::Folder, owner, caption, {}, start);
+}
+
+std::optional<QColor> Dialogs::colour(QWidget* owner, const QString& caption, const QColor& initial)
+{
+    return service().chooseColour(owner, caption, initial);
+}
+
+std::optional<QFont> Dialogs::font(QWidget* owner, const QString& caption, const QFont& initial)
+{
+    return service().chooseFont(owner, caption, initial);
+}
+
+bool Dialogs::printerSetup(QWidget* owner, QPrinter& printer, PrinterKind kind, const QString& caption)
+{
+    return service().setUpPrinter(owner, caption, printer, kind);
+}
+
+QString Dialogs::qtFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt separates the patterns of one entry by blanks, the windows by semicolons.
+        QString patterns = parts[i + 1].trimmed();
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+} // namespace ui

@@ -1,2 +1,59 @@
+// The one service behind every message box and common dialog of the program. Callers use the
+// static shorthands; tests install a scripted implementation in place of the real one.
 #pragma once
-namespace ui { class Dialogs; }
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace ui {
+
+class Dialogs {
+public:
+    enum class Icon { Warning, Error, Question };
+    enum class FileKind { Open, Save, Folder };
+    enum class PrinterKind { Print, PageSetup };
+
+    virtual ~Dialogs() = default;
+
+    // The service in use: the installed one, else the real dialogs.
+    static Dialogs& service();
+    // Puts an implementation in place (nullptr brings back the real dialogs); returns the
+    // one it replaces. The caller keeps ownership.
+    static Dialogs* install(Dialogs* implementation);
+
+    // A modal, topmost box. A question offers Yes and No and answers true only for Yes
+    // (closing it counts as No); the other kinds offer OK and answer true.
+    virtual bool showBox(QWidget* owner, const QString& caption, const QString& text, Icon icon) = 0;
+    // A file or folder name; empty when cancelled. The filter takes either the
+    // "Text|*.txt|All|*.*" pairs the windows give or Qt's own form.
+    virtual QString chooseFile(FileKind kind, QWidget* owner, const QString& caption, const QString& filter,
+                               const QString& start) = 0;
+    virtual std::optional<QColor> chooseColour(QWidget* owner, const QString& caption, const QColor& initial) = 0;
+    virtual std::optional<QFont> chooseFont(QWidget* owner, const QString& caption, const QFont& initial) = 0;
+    // Lets the user set up the printer; true when confirmed (the printer then holds the choice).
+    virtual bool setUpPrinter(QWidget* owner, const QString& caption, QPrinter& printer, PrinterKind kind) = 0;
+
+    static void warning(QWidget* owner, const QString& caption, const QString& text);
+    static void error(QWidget* owner, const QString& caption, const QString& text);
+    static bool question(QWidget* owner, const QString& caption, const QString& text);
+    static QString openFileName(QWidget* owner, const QString& caption, const QString& filter,
+                                const QString& start = {});
+    static QString saveFileName(QWidget* owner, const QString& caption, const QString& filter,
+                                const QString& start = {});
+    static QString folder(QWidget* owner, const QString& caption, const QString& start = {});
+    static std::optional<QColor> colour(QWidget* owner, const QString& caption, const QColor& initial);
+    static std::optional<QFont> font(QWidget* owner, const QString& caption, const QFont& initial);
+    static bool printerSetup(QWidget* owner, QPrinter& printer, PrinterKind kind = PrinterKind::Print,
+                             const QString& caption = {});
+
+    // "Text files|*.txt|All|*.*" → "Text files (*.txt);;All (*.*)"; a filter without "|" is
+    // taken to be in Qt's form already.
+    static QString qtFilter(const QString& filter);
+};
+
+} // namespace ui

@@ -1,1 +1,797 @@
+// Data sets: fetching and field types, states and the order of events, silent aborts,
+// navigation, live writes, cached updates, lookups, values, bookmarks and Locate.
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/GbkCodec.h"
+#include "platform/db/Statement.h"
+#include "platform/db/UpdateSql.h"
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db::Aliases::setFile(dir.filePath("aliases.ini"));
+        db::Aliases::add("TestLink", dir.path());
+        QFile file(dir.filePath(db::DatabaseFileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        database.open();
+        database.exec("CREATE TABLE PERSON (ID VARCHAR(10) COLLATE GBK PRIMARY KEY, NAME VARCHAR(30) COLLATE GBK,"
+                      " BORN DATE, SCORE REAL, AGE INTEGER, CLASS_ID VARCHAR(4) COLLATE GBK, NOTE TEXT, PHOTO BLOB);"
+                      "CREATE TABLE CLASS (CLASS_ID VARCHAR(4) COLLATE GBK PRIMARY KEY, CLASS_NAME VARCHAR(20) COLLATE GBK);"
+                      "INSERT INTO PERSON (ID, NAME, BORN, SCORE, AGE, CLASS_ID) VALUES"
+                      " ('P1', '张三', '2010-03-04', 81.5, 14, 'C1'), ('P2', '李四', '2011-05-06', 90, 13, 'C2'),"
+                      " ('P3', 'Wang', NULL, NULL, 12, 'C9');"
+                      "INSERT INTO CLASS VALUES ('C1', '一班'), ('C2', '二班')");
+    }
+
+    std::unique_ptr<db::DataSet> query(const QString& sql, bool live = true)
+    {
+        auto set = std::make_unique<db::DataSet>();
+        set->SQL() << sql;
+        set->SetRequestLive(live);
+        return set;
+    }
+
+    // The result of a scalar query, as text ("NULL" for NULL).
+    QString scalar(const QString& sql)
+    {
+        db::Statement s(database, sql);
+        if (!s.step())
+            return "no row";
+        return s.isNull(0) ? QString("NULL") : s.text(0);
+    }
+
+    QTemporaryDir dir;
+    db::Database database{db::MainDatabaseName, "TestLink"};
+};
+
+// ---- fetching
+
+TEST_F(DataSetTest, FieldTypesAndSizesComeFromDeclaredTypesOrValues)
+{
+    auto set = query("SELECT P.*, COUNT(*) OVER () AS N, SCORE * 2 AS DOUBLED, NAME || '!' AS SHOUT FROM PERSON P", false);
+    set->Open();
+    const struct {
+        const char* field;
+        db::FieldType type;
+        int size;
+    } cases[] = {
+        {"ID", db::FieldType::String, 10},   {"NAME", db::FieldType::String, 30}, {"BORN", db::FieldType::Date, 0},
+        {"SCORE", db::FieldType::Float, 0},  {"AGE", db::FieldType::Integer, 0},  {"NOTE", db::FieldType::Memo, 0},
+        {"PHOTO", db::FieldType::Blob, 0},   {"N", db::FieldType::Integer, 0},    {"DOUBLED", db::FieldType::Float, 0},
+        {"SHOUT", db::FieldType::String, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const db::Field* f = set->FieldByName(c.field);
+        EXPECT_EQ(f->DataType(), c.type);
+        EXPECT_EQ(f->Size(), c.size);
+    }
+    EXPECT_EQ(set->RecordCount(), 3);
+    EXPECT_EQ(set->FieldCount(), 11);
+    EXPECT_EQ(set->Fields(0)->FieldName(), "ID");
+    EXPECT_THROW(set->FieldByName("MISSING"), db::Error);
+    EXPECT_EQ(set->FindField("missing"), nullptr);
+    EXPECT_EQ(set->FindField("name"), set->FieldByName("NAME"));
+}
+
+TEST_F(DataSetTest, ParametersAreBoundOnlyWithParameterChecking)
+{
+    auto set = query("SELECT ID FROM PERSON WHERE CLASS_ID = :CLASS AND NAME <> ':NOT_A_PARAM'");
+    ASSERT_EQ(set->Params().Count(), 1);
+    set->ParamByName("class").SetAsString("C2");
+    set->Open();
+    EXPECT_EQ(set->RecordCount(), 1);
+    EXPECT_EQ(set->FieldByName("ID")->AsString(), "P2");
+    EXPECT_THROW(set->ParamByName("NOPE"), db::Error);
+    set->Close();
+    // Changing the text keeps the values of the parameters it still names.
+    set->SQL().last() += " OR ID = :ID";
+    set->ParamByName("ID").SetAsString("P3");
+    EXPECT_EQ(set->ParamByName("CLASS").AsString(), "C2");
+    set->Open();
+    EXPECT_EQ(set->RecordCount(), 2);
+
+    auto unchecked = query("SELECT ID FROM PERSON WHERE CLASS_ID = :CLASS");
+    unchecked->SetParamCheck(false);
+    EXPECT_EQ(unchecked->Params().Count(), 0);
+    unchecked->Open();
+    EXPECT_EQ(unchecked->RecordCount(), 0);
+}
+
+TEST_F(DataSetTest, ConnectionClosesEveryOpenDataSetAndReopensLazily)
+{
+    auto a = query("SELECT * FROM PERSON");
+    auto b = query("SELECT * FROM CLASS");
+    a->Open();
+    b->Open();
+    EXPECT_EQ(database.openDataSetCount(), 2);
+    database.close();
+    EXPECT_FALSE(a->Active());
+    EXPECT_FALSE(b->Active());
+    a->Open();
+    EXPECT_TRUE(database.isOpen());
+    EXPECT_EQ(a->RecordCount(), 3);
+}
+
+// ---- states and events
+
+// Records the events and the state changes (through a data source) in the order they happen.
+struct Recorder {
+    explicit Recorder(db::DataSet& set)
+    {
+        using E = db::DataSet::Event db::DataSet::*;
+        const std::pair<E, const char*> hooks[] = {
+            {&db::DataSet::BeforeInsert, "BeforeInsert"}, {&db::DataSet::AfterInsert, "AfterInsert"},
+            {&db::DataSet::OnNewRecord, "OnNewRecord"},   {&db::DataSet::BeforeEdit, "BeforeEdit"},
+            {&db::DataSet::AfterEdit, "AfterEdit"},       {&db::DataSet::BeforePost, "BeforePost"},
+            {&db::DataSet::AfterPost, "AfterPost"},       {&db::DataSet::BeforeCancel, "BeforeCancel"},
+            {&db::DataSet::AfterCancel, "AfterCancel"},   {&db::DataSet::BeforeDelete, "BeforeDelete"},
+            {&db::DataSet::AfterDelete, "AfterDelete"},   {&db::DataSet::AfterOpen, "AfterOpen"},
+            {&db::DataSet::AfterClose, "AfterClose"},     {&db::DataSet::BeforeScroll, "BeforeScroll"},
+            {&db::DataSet::AfterScroll, "AfterScroll"},
+        };
+        for (const auto& [member, name] : hooks)
+            set.*member = [this, name = QString(name)](db::DataSet&) { log << name; };
+        source.SetDataSet(&set);
+        source.OnStateChange = [this, &set] { log << "State" + QString::number(int(set.State())); };
+    }
+    QStringList take() { return std::exchange(log, {}); }
+    QStringList log;
+    db::DataSource source;
+};
+
+const QString Browse = "State" + QString::number(int(db::DataSetState::Browse));
+const QString Editing = "State" + QString::number(int(db::DataSetState::Edit));
+const QString Inserting = "State" + QString::number(int(db::DataSetState::Insert));
+const QString Closed = "State" + QString::number(int(db::DataSetState::Inactive));
+
+TEST_F(DataSetTest, OperationsRaiseEventsInTheFrameworksOrder)
+{
+    const struct {
+        const char* name;
+        std::function<void(db::DataSet&)> action;
+        QStringList expected;
+    } cases[] = {
+        {"open", [](db::DataSet&) {}, {Browse, "AfterOpen", "AfterScroll"}},
+        {"append", [](db::DataSet& s) { s.Append(); },
+         {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"post", [](db::DataSet& s) { s.Append(); s.FieldByName("ID")->SetAsString("P9"); s.Post(); },
+         {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", Browse, "AfterPost"}},
+        {"edit and cancel", [](db::DataSet& s) { s.Edit(); s.Cancel(); },
+         {"BeforeEdit", Editing, "AfterEdit", "BeforeCancel", Browse, "AfterCancel"}},
+        {"delete", [](db::DataSet& s) { s.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"navigation posts a changed row", [](db::DataSet& s) { s.Edit(); s.FieldByName("AGE")->SetAsInteger(15); s.Next(); },
+         {"BeforeEdit", Editing, "AfterEdit", "BeforePost", Browse, "AfterPost", "BeforeScroll", "AfterScroll"}},
+        {"navigation cancels an unchanged row", [](db::DataSet& s) { s.Edit(); s.Last(); },
+         {"BeforeEdit", Editing, "AfterEdit", "BeforeCancel", Browse, "AfterCancel", "BeforeScroll", "AfterScroll"}},
+        {"close", [](db::DataSet& s) { s.Close(); }, {Closed, "AfterClose"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = query("SELECT * FROM PERSON");
+        Recorder recorder(*set);
+        set->Open();
+        if (QString(c.name) != "open")
+            recorder.take();
+        c.action(*set);
+        EXPECT_EQ(recorder.take(), c.expected);
+    }
+}
+
+TEST_F(DataSetTest, NewRecordDefaultsDoNotCountAsAChange)
+{
+    auto set = query("SELECT * FROM PERSON");
+    set->OnNewRecord = [](db::DataSet& s) { s.FieldByName("CLASS_ID")->SetAsString("C1"); };
+    set->Open();
+    set->Append();
+    EXPECT_EQ(set->FieldByName("CLASS_ID")->AsString(), "C1");
+    EXPECT_FALSE(set->Modified());
+    set->First(); // leaving the untouched row drops it
+    EXPECT_EQ(set->RecordCount(), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERSON"), "3");
+    // A failing new-record handler leaves no row behind.
+    set->OnNewRecord = [](db::DataSet&) { db::abort(); };
+    EXPECT_THROW(set->Append(), db::Abort);
+    EXPECT_EQ(set->State(), db::DataSetState::Browse);
+    EXPECT_EQ(set->RecordCount(), 3);
+}
+
+TEST_F(DataSetTest, SilentAbortInABeforeHandlerLeavesTheDataSetAsItWas)
+{
+    const struct {
+        const char* name;
+        db::DataSet::Event db::DataSet::*handler;
+        std::function<void(db::DataSet&)> prepare, action;
+        db::DataSetState state;
+        int rows;
+        QString name2;
+    } cases[] = {
+        {"post of an edit", &db::DataSet::BeforePost,
+         [](db::DataSet& s) { s.Edit(); s.FieldByName("NAME")->SetAsString("改名"); }, [](db::DataSet& s) { s.Post(); },
+         db::DataSetState::Edit, 3, "改名"},
+        {"post of an insert", &db::DataSet::BeforePost,
+         [](db::DataSet& s) { s.Append(); s.FieldByName("ID")->SetAsString("P9"); s.FieldByName("NAME")->SetAsString("新"); },
+         [](db::DataSet& s) { s.Post(); }, db::DataSetState::Insert, 4, "新"},
+        {"delete", &db::DataSet::BeforeDelete, [](db::DataSet&) {}, [](db::DataSet& s) { s.Delete(); },
+         db::DataSetState::Browse, 3, "张三"},
+        {"insert", &db::DataSet::BeforeInsert, [](db::DataSet&) {}, [](db::DataSet& s) { s.Append(); },
+         db::DataSetState::Browse, 3, "张三"},
+        {"edit", &db::DataSet::BeforeEdit, [](db::DataSet&) {}, [](db::DataSet& s) { s.Edit(); },
+         db::DataSetState::Browse, 3, "张三"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = query("SELECT * FROM PERSON ORDER BY ID");
+        set->Open();
+        c.prepare(*set);
+        (*set).*c.handler = [](db::DataSet&) { db::abort(); };
+        EXPECT_THROW(c.action(*set), db::Abort);
+        EXPECT_EQ(set->State(), c.state);
+        EXPECT_EQ(set->RecordCount(), c.rows);
+        EXPECT_EQ(set->FieldByName("NAME")->AsString(), c.name2);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERSON"), "3");
+        EXPECT_EQ(scalar("SELECT NAME FROM PERSON WHERE ID = 'P1'"), "张三");
+    }
+}
+
+// ---- navigation
+
+TEST_F(DataSetTest, BofAndEofFollowTheFrameworksRules)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        std::function<void(db::DataSet&)> moves;
+        bool bof, eof;
+        int recNo;
+    } cases[] = {
+        {"opened", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet&) {}, true, false, 1},
+        {"last", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet& s) { s.Last(); }, false, true, 3},
+        {"next onto the last row", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet& s) { s.Next(); s.Next(); }, false, false, 3},
+        {"next past the end", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet& s) { s.MoveBy(5); }, false, true, 3},
+        {"prior after last", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet& s) { s.Last(); s.Prior(); }, false, false, 2},
+        {"prior before the start", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet& s) { s.Next(); s.Prior(); s.Prior(); }, true, false, 1},
+        {"first after last", "SELECT * FROM PERSON ORDER BY ID", [](db::DataSet& s) { s.Last(); s.First(); }, true, false, 1},
+        {"empty", "SELECT * FROM PERSON WHERE 0", [](db::DataSet& s) { s.Next(); s.Last(); }, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = query(c.sql);
+        set->Open();
+        c.moves(*set);
+        EXPECT_EQ(set->Bof(), c.bof);
+        EXPECT_EQ(set->Eof(), c.eof);
+        EXPECT_EQ(set->RecNo(), c.recNo);
+    }
+}
+
+TEST_F(DataSetTest, WalkingToEofAndDeletingEveryRowEnd)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    QStringList ids;
+    for (set->First(); !set->Eof(); set->Next())
+        ids << set->FieldByName("ID")->AsString();
+    EXPECT_EQ(ids, QStringList({"P1", "P2", "P3"}));
+    set->Last();
+    set->Delete();
+    EXPECT_TRUE(set->Eof());
+    while (!set->IsEmpty())
+        set->Delete();
+    EXPECT_TRUE(set->Bof() && set->Eof());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERSON"), "0");
+    EXPECT_THROW(set->Delete(), db::Error);
+}
+
+TEST_F(DataSetTest, BookmarksReturnToTheirRowUntilItGoes)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->Next();
+    db::Bookmark mark = set->GetBookmark();
+    set->First();
+    set->Append();
+    set->FieldByName("ID")->SetAsString("P0");
+    set->Post();
+    set->GotoBookmark(mark);
+    EXPECT_EQ(set->FieldByName("ID")->AsString(), "P2");
+    EXPECT_TRUE(set->BookmarkValid(mark));
+    set->Delete();
+    EXPECT_FALSE(set->BookmarkValid(mark));
+    EXPECT_THROW(set->GotoBookmark(mark), db::Error);
+    set->FreeBookmark(mark);
+    EXPECT_TRUE(mark.isNull());
+    db::Bookmark first = (set->First(), set->GetBookmark());
+    set->Close();
+    set->Open();
+    EXPECT_FALSE(set->BookmarkValid(first));
+}
+
+TEST_F(DataSetTest, LocateFindsTheFirstMatchingRow)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    const struct {
+        const char* fields;
+        QVariant values;
+        db::LocateOptions options;
+        const char* found; // nullptr: not found, the row stays
+    } cases[] = {
+        {"NAME", "李四", {}, "P2"},
+        {"name", "wang", {}, nullptr},
+        {"NAME", "wang", db::LocateOption::CaseInsensitive, "P3"},
+        {"NAME", "Wa", db::LocateOption::PartialKey, "P3"},
+        {"AGE", 13, {}, "P2"},
+        {"AGE", "12", {}, "P3"},
+        {"SCORE", 90.0, {}, "P2"},
+        {"BORN", QDate(2010, 3, 4), {}, "P1"},
+        {"AGE", "not a number", {}, nullptr},
+        {"CLASS_ID;AGE", QVariantList{"C2", 13}, {}, "P2"},
+        {"CLASS_ID;AGE", QVariantList{"C2", 14}, {}, nullptr},
+        {"SCORE", QVariant(), {}, "P3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields + (" = " + c.values.toString()).toStdString());
+        set->Last();
+        EXPECT_EQ(set->Locate(c.fields, c.values, c.options), c.found != nullptr);
+        EXPECT_EQ(set->FieldByName("ID")->AsString(), c.found ? c.found : "P3");
+    }
+    EXPECT_EQ(set->Lookup("CLASS_ID", "C1", "NAME").toString(), "张三");
+    EXPECT_EQ(set->Lookup("CLASS_ID", "C1", "NAME;AGE").toList(), QVariantList({"张三", 14}));
+}
+
+// ---- values
+
+TEST_F(DataSetTest, ValuesAreConvertedTheEnginesWay)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->Edit();
+    const struct {
+        const char* field;
+        QVariant value;
+        const char* text; // nullptr: refused with db::Error
+        bool null;
+    } cases[] = {
+        {"NAME", "", "", true},
+        {"NAME", "  ", "  ", false},
+        {"BORN", "2024-5-6", "2024-05-06", false},
+        {"BORN", "2024/05/06", "2024-05-06", false},
+        {"BORN", QDate(2023, 12, 31), "2023-12-31", false},
+        {"BORN", "", "", true},
+        {"BORN", "2024-13-01", nullptr, false},
+        {"SCORE", "12.50", "12.5", false},
+        {"SCORE", 3, "3", false},
+        {"SCORE", "abc", nullptr, false},
+        {"AGE", " 42 ", "42", false},
+        {"AGE", 7.6, "8", false},
+        {"AGE", "4.5", nullptr, false},
+        {"NOTE", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.value.toString().toStdString());
+        db::Field* f = set->FieldByName(c.field);
+        if (!c.text) {
+            EXPECT_THROW(f->SetAsVariant(c.value), db::Error);
+            continue;
+        }
+        f->SetAsVariant(c.value);
+        EXPECT_EQ(f->AsString(), c.text);
+        EXPECT_EQ(f->IsNull(), c.null);
+    }
+    set->FieldByName("NAME")->SetAsString("");
+    set->FieldByName("BORN")->SetAsString("");
+    set->Post();
+    EXPECT_EQ(scalar("SELECT NAME FROM PERSON WHERE ID = 'P1'"), "NULL");
+    EXPECT_EQ(scalar("SELECT BORN FROM PERSON WHERE ID = 'P1'"), "NULL");
+    set->Close();
+    // An empty text stored by other means reads as NULL too.
+    database.exec("UPDATE PERSON SET NAME = '' WHERE ID = 'P2'");
+    set->Open();
+    set->Next();
+    EXPECT_TRUE(set->FieldByName("NAME")->IsNull());
+    EXPECT_EQ(set->FieldByName("AGE")->AsInteger(), 13);
+    EXPECT_EQ(set->FieldByName("BORN")->AsDateTime().date(), QDate(2011, 5, 6));
+    EXPECT_DOUBLE_EQ(set->FieldByName("SCORE")->AsFloat(), 90);
+    EXPECT_THROW(set->FieldByName("AGE")->SetAsInteger(1), db::Error); // not editing
+}
+
+TEST_F(DataSetTest, TextLongerThanTheColumnIsCutAtACharacterBoundary)
+{
+    auto set = query("SELECT * FROM PERSON");
+    set->Open();
+    set->Edit();
+    const QString text = QString("学校档案管理系统").repeated(3).left(20);
+    set->FieldByName("NAME")->SetAsString(text);
+    const QString stored = set->FieldByName("NAME")->AsString();
+    EXPECT_LE(db::gbk::byteLength(stored), 30);
+    EXPECT_TRUE(text.startsWith(stored));
+    EXPECT_GT(db::gbk::byteLength(text.left(stored.size() + 1)), 30); // nothing more would fit
+    set->FieldByName("ID")->SetAsString("X12345678901"); // 12 ASCII bytes into 10
+    EXPECT_EQ(set->FieldByName("ID")->AsString(), "X123456789");
+}
+
+TEST_F(DataSetTest, DisplayTextAppliesTheDisplayFormat)
+{
+    const struct {
+        const char* picture;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"0.########", 12.5, "12.5"},  {"0.########", 3, "3"},         {"0.########", 1.0 / 3, "0.33333333"},
+        {"0.00", 2.005, "2.01"},       {"0.00", -1.5, "-1.50"},        {"#,##0.00", 1234567.891, "1,234,567.89"},
+        {"0,.00", 1234.5, "1,234.50"}, {"#.##", 0.5, ".5"},            {"0;(0);zero", -7, "(7)"},
+        {"0;(0);zero", 0, "zero"},     {"0.0\"分\"", 88, "88.0分"},    {"", 1e20, "1E20"},
+        {"", 0.1 + 0.2, "0.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(db::formatFloat(c.picture, c.value), c.text);
+    }
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->FieldByName("SCORE")->SetDisplayFormat("0.00");
+    set->FieldByName("BORN")->SetDisplayFormat("yyyy'年'mm'月'");
+    EXPECT_EQ(set->FieldByName("SCORE")->DisplayText(), "81.50");
+    EXPECT_EQ(set->FieldByName("SCORE")->Text(), "81.5");
+    EXPECT_EQ(set->FieldByName("BORN")->DisplayText(), "2010年03月");
+    EXPECT_EQ(set->FieldByName("SCORE")->Alignment(), Qt::AlignRight);
+}
+
+TEST_F(DataSetTest, BlobFieldsLoadAndSaveFiles)
+{
+    auto set = query("SELECT * FROM PERSON");
+    set->Open();
+    const QByteArray picture("\xFF\xD8\x00\x01 binary", 11);
+    QFile in(dir.filePath("in.jpg"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(picture);
+    in.close();
+    set->Edit();
+    set->FieldByName("PHOTO")->LoadFromFile(in.fileName());
+    set->Post();
+    set->Close();
+    set->Open();
+    EXPECT_EQ(set->FieldByName("PHOTO")->AsBytes(), picture);
+    EXPECT_EQ(set->FieldByName("PHOTO")->DisplayText(), "(BLOB)");
+    set->FieldByName("PHOTO")->SaveToFile(dir.filePath("out.jpg"));
+    QFile out(dir.filePath("out.jpg"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), picture);
+    EXPECT_THROW(set->FieldByName("PHOTO")->LoadFromFile(dir.filePath("missing")), db::Error);
+}
+
+// ---- fields
+
+TEST_F(DataSetTest, DeclaredFieldsKeepTheirPlaceAndAttributesAcrossOpenings)
+{
+    auto set = query("SELECT ID, NAME, AGE FROM PERSON ORDER BY ID");
+    set->CreateFields();
+    ASSERT_EQ(set->FieldCount(), 3);
+    db::Field* age = set->FieldByName("AGE");
+    age->SetIndex(0);
+    age->SetDisplayLabel("年龄");
+    set->FieldByName("NAME")->SetVisible(false);
+    set->Open();
+    EXPECT_EQ(set->Fields(0), age);
+    EXPECT_EQ(age->DisplayLabel(), "年龄");
+    EXPECT_FALSE(set->FieldByName("NAME")->Visible());
+    EXPECT_EQ(age->AsInteger(), 14);
+    EXPECT_THROW(set->AddField("X", db::FieldType::String), db::Error);
+    set->Close();
+    set->SQL() = QStringList{"SELECT ID, AGE FROM PERSON"};
+    set->Open();
+    EXPECT_EQ(set->FieldCount(), 2);
+    EXPECT_EQ(set->Fields(0), age);
+    set->Close();
+    set->ClearFields();
+    set->AddField("GONE", db::FieldType::String, 5);
+    EXPECT_THROW(set->Open(), db::Error);
+    EXPECT_FALSE(set->Active());
+}
+
+TEST_F(DataSetTest, LookupFieldFollowsItsKey)
+{
+    auto classes = query("SELECT * FROM CLASS", false);
+    classes->Open();
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    db::Field* name = set->AddLookupField("CLASS_NAME", "CLASS_ID", classes.get(), "CLASS_ID", "CLASS_NAME", 20);
+    set->Open();
+    EXPECT_EQ(set->Fields(set->FieldCount() - 1), name);
+    EXPECT_EQ(name->AsString(), "一班");
+    set->Edit();
+    set->FieldByName("CLASS_ID")->SetAsString("C2");
+    EXPECT_EQ(name->AsString(), "二班");
+    set->Cancel();
+    EXPECT_EQ(name->AsString(), "一班");
+    set->Last();
+    EXPECT_TRUE(name->IsNull()); // C9 is no class
+    // An assigned name shows while its key has no row in the lookup data set.
+    set->Edit();
+    name->SetAsString("九班");
+    EXPECT_EQ(name->AsString(), "九班");
+    set->FieldByName("CLASS_ID")->SetAsString("C1");
+    EXPECT_EQ(name->AsString(), "一班");
+    set->Cancel();
+    // A reopened lookup data set is read again.
+    database.exec("INSERT INTO CLASS VALUES ('C9', '九班')");
+    classes->Close();
+    EXPECT_TRUE(name->IsNull());
+    classes->Open();
+    EXPECT_EQ(name->AsString(), "九班");
+}
+
+TEST_F(DataSetTest, CalculatedFieldsComeFromTheCalcHandlerForEveryRow)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    db::Field* label = set->AddCalculatedField("LABEL", db::FieldType::String, 40);
+    set->OnCalcFields = [](db::DataSet& s) {
+        s.FieldByName("LABEL")->SetAsString(s.FieldByName("ID")->AsString() + "/" + s.FieldByName("AGE")->AsString());
+    };
+    set->Open();
+    EXPECT_EQ(label->AsString(), "P1/14");
+    {
+        db::DataSet::RowContext row(*set, 2);
+        EXPECT_EQ(label->AsString(), "P3/12");
+    }
+    EXPECT_EQ(set->RecNo(), 1);
+    set->Edit();
+    set->FieldByName("AGE")->SetAsInteger(20);
+    EXPECT_EQ(label->AsString(), "P1/20");
+    EXPECT_EQ(set->State(), db::DataSetState::Edit);
+}
+
+// ---- live results
+
+TEST_F(DataSetTest, LiveResultWritesStraightToItsTable)
+{
+    auto set = query("SELECT * FROM PERSON WHERE CLASS_ID = 'C1'");
+    EXPECT_FALSE(set->CanModify());
+    set->Open();
+    EXPECT_TRUE(set->CanModify());
+    set->Append();
+    set->FieldByName("ID")->SetAsString("P7");
+    set->FieldByName("CLASS_ID")->SetAsString("C5"); // need not match the WHERE
+    set->FieldByName("BORN")->SetAsDate(QDate(2012, 1, 2));
+    set->Post();
+    EXPECT_EQ(scalar("SELECT BORN FROM PERSON WHERE ID = 'P7' AND CLASS_ID = 'C5'"), "2012-01-02");
+    set->Edit();
+    set->FieldByName("NAME")->SetAsString("新生");
+    set->Post();
+    EXPECT_EQ(scalar("SELECT NAME FROM PERSON WHERE ID = 'P7'"), "新生");
+    set->Delete();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERSON WHERE ID = 'P7'"), "0");
+    EXPECT_EQ(set->RecordCount(), 1);
+}
+
+TEST_F(DataSetTest, FailedLiveWriteKeepsTheRowInItsEdit)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->Append();
+    set->FieldByName("ID")->SetAsString("P1");
+    set->FieldByName("NAME")->SetAsString("重复");
+    try {
+        set->Post();
+        FAIL() << "a duplicate key was posted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::KeyViolation);
+    }
+    EXPECT_EQ(set->State(), db::DataSetState::Insert);
+    EXPECT_EQ(set->FieldByName("NAME")->AsString(), "重复");
+    set->Cancel();
+    // A row deleted meanwhile is reported, never written again.
+    database.exec("DELETE FROM PERSON WHERE ID = 'P1'");
+    set->First();
+    set->Edit();
+    set->FieldByName("NAME")->SetAsString("幽灵");
+    try {
+        set->Post();
+        FAIL() << "a deleted row was written";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::RecordChanged);
+    }
+    EXPECT_EQ(set->State(), db::DataSetState::Edit);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM PERSON WHERE ID = 'P1'"), "0");
+    set->Cancel();
+    EXPECT_THROW(set->Delete(), db::Error);
+    EXPECT_EQ(set->RecordCount(), 3);
+}
+
+TEST_F(DataSetTest, ResultsThatCannotBeWrittenAreReadOnly)
+{
+    for (const char* sql : {"SELECT P.ID, C.CLASS_NAME FROM PERSON P, CLASS C WHERE P.CLASS_ID = C.CLASS_ID",
+                            "SELECT DISTINCT CLASS_ID FROM PERSON", "SELECT CLASS_ID, COUNT(*) FROM PERSON GROUP BY CLASS_ID"}) {
+        SCOPED_TRACE(sql);
+        auto set = query(sql);
+        set->Open();
+        EXPECT_FALSE(set->CanModify());
+        EXPECT_THROW(set->Edit(), db::Error);
+        EXPECT_THROW(set->Append(), db::Error);
+        EXPECT_EQ(set->State(), db::DataSetState::Browse);
+    }
+    auto expression = query("SELECT ID, AGE + 1 AS NEXT_AGE FROM PERSON");
+    expression->Open();
+    expression->Edit();
+    EXPECT_THROW(expression->FieldByName("NEXT_AGE")->SetAsInteger(3), db::Error);
+}
+
+TEST_F(DataSetTest, RefreshReadsAgainAndKeepsTheRow)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->Next();
+    database.exec("UPDATE PERSON SET NAME = '李四四' WHERE ID = 'P2'; DELETE FROM PERSON WHERE ID = 'P1'");
+    set->Refresh();
+    EXPECT_EQ(set->RecordCount(), 2);
+    EXPECT_EQ(set->FieldByName("NAME")->AsString(), "李四四");
+}
+
+// ---- cached updates
+
+class CachedUpdatesTest : public DataSetTest {
+protected:
+    void SetUp() override
+    {
+        DataSetTest::SetUp();
+        update.InsertSQL << "INSERT INTO PERSON (ID, NAME, AGE, CLASS_ID)" << "VALUES (:ID, :NAME, :AGE, :CLASS_ID)";
+        update.ModifySQL << "UPDATE PERSON SET ID = :ID, NAME = :NAME, AGE = :AGE" << "WHERE ID = :OLD_ID";
+        update.DeleteSQL << "DELETE FROM PERSON WHERE ID = :OLD_ID";
+        // A join: only the update statements can write it.
+        set = query("SELECT P.ID, P.NAME, P.AGE, P.CLASS_ID, C.CLASS_NAME FROM PERSON P LEFT JOIN CLASS C"
+                    " ON C.CLASS_ID = P.CLASS_ID ORDER BY P.ID",
+                    false);
+        set->SetCachedUpdates(true);
+        set->SetUpdateObject(&update);
+        set->Open();
+    }
+
+    void setField(const char* name, const QVariant& value) { set->FieldByName(name)->SetAsVariant(value); }
+
+    // Edits P2, deletes P3 and appends P4, in that order.
+    void makeChanges()
+    {
+        set->Locate("ID", "P2");
+        set->Edit();
+        setField("ID", "P2B");
+        setField("AGE", 31);
+        set->Post();
+        set->Locate("ID", "P3");
+        set->Delete();
+        set->Append();
+        setField("ID", "P4");
+        setField("NAME", "赵六");
+        set->Post();
+    }
+
+    QString table() { return scalar("SELECT group_concat(ID || ':' || IFNULL(AGE, ''), ',') FROM (SELECT * FROM PERSON ORDER BY ID)"); }
+
+    db::UpdateSql update;
+    std::unique_ptr<db::DataSet> set;
+};
+
+TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied)
+{
+    makeChanges();
+    EXPECT_TRUE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:14,P2:13,P3:12");
+    set->ApplyUpdates();
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+    // Applied changes are not written twice.
+    set->ApplyUpdates();
+    set->CancelUpdates();
+    EXPECT_EQ(set->RecordCount(), 3);
+    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+}
+
+TEST_F(CachedUpdatesTest, CancelUpdatesReturnsToTheLastAppliedState)
+{
+    makeChanges();
+    set->Edit();
+    setField("NAME", "未存");
+    set->CancelUpdates();
+    EXPECT_EQ(set->State(), db::DataSetState::Browse);
+    EXPECT_FALSE(set->UpdatesPending());
+    QStringList rows;
+    for (set->First(); !set->Eof(); set->Next())
+        rows << set->FieldByName("ID")->AsString() + ":" + set->FieldByName("AGE")->AsString();
+    EXPECT_EQ(rows, QStringList({"P1:14", "P2:13", "P3:12"}));
+    EXPECT_EQ(table(), "P1:14,P2:13,P3:12");
+}
+
+TEST_F(CachedUpdatesTest, RowPostedIntoTheCacheStaysUnapplied)
+{
+    set->Append();
+    setField("ID", "TMP");
+    set->Post();
+    EXPECT_EQ(set->GetUpdateStatus(), db::UpdateStatus::Inserted);
+    set->CommitUpdates();
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(set->RecordCount(), 4);
+    set->Close();
+    EXPECT_EQ(table(), "P1:14,P2:13,P3:12");
+}
+
+struct UpdateErrorCase {
+    const char* name;
+    db::UpdateAction action;
+    const char* table; // what the table holds afterwards
+};
+
+class UpdateErrorTest : public CachedUpdatesTest, public ::testing::WithParamInterface<UpdateErrorCase> {};
+
+TEST_P(UpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
+{
+    db::Database other("Other", "TestLink");
+    other.open();
+    other.exec("UPDATE PERSON SET AGE = 99 WHERE ID = 'P2'");
+    makeChanges();
+    QStringList seen;
+    set->OnUpdateError = [&](db::DataSet& s, const db::Error& e, db::UpdateKind kind, db::UpdateAction& action) {
+        seen << QString::number(e.code(), 16) + " " + QString::number(int(kind)) + " " + s.FieldByName("ID")->AsString();
+        action = GetParam().action;
+    };
+    switch (GetParam().action) {
+    case db::UpdateAction::Fail:
+        EXPECT_THROW(set->ApplyUpdates(), db::Error);
+        break;
+    case db::UpdateAction::Abort:
+        EXPECT_THROW(set->ApplyUpdates(), db::Abort);
+        break;
+    default:
+        set->ApplyUpdates();
+    }
+    EXPECT_EQ(seen, QStringList({QString::number(db::RecordChanged, 16) + " 0 P2B"}));
+    EXPECT_EQ(table(), GetParam().table);
+    // Whatever was not written stays pending, to be corrected and applied again.
+    EXPECT_TRUE(set->UpdatesPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, UpdateErrorTest,
+                         ::testing::Values(UpdateErrorCase{"Fail", db::UpdateAction::Fail, "P1:14,P2:99,P3:12"},
+                                           UpdateErrorCase{"Abort", db::UpdateAction::Abort, "P1:14,P2:99,P3:12"},
+                                           UpdateErrorCase{"Skip", db::UpdateAction::Skip, "P1:14,P2:99,P4:"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
+{
+    makeChanges();
+    database.exec("DELETE FROM PERSON WHERE ID = 'P3'"); // the cached delete now finds nothing
+    int calls = 0;
+    set->OnUpdateError = [&](db::DataSet&, const db::Error&, db::UpdateKind kind, db::UpdateAction& action) {
+        ++calls;
+        EXPECT_EQ(kind, db::UpdateKind::Delete);
+        action = calls == 1 ? db::UpdateAction::Retry : db::UpdateAction::Applied;
+    };
+    set->ApplyUpdates();
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+}
+
+TEST_F(CachedUpdatesTest, SwitchingOffWithPendingUpdatesIsRefused)
+{
+    makeChanges();
+    EXPECT_THROW(set->SetCachedUpdates(false), db::Error);
+    EXPECT_THROW(set->Refresh(), db::Error);
+    set->ApplyUpdates();
+    set->SetCachedUpdates(false);
+    EXPECT_FALSE(set->CanModify());
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+// The text-building rules of TZWQuery: literals, running numbers, validation queries,
+// key conditions and field checks.
+#include "framework/data/ZWQueryRulesUnit.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+#include "framework/data/ZWFunFileUnit.h"
+#include "platform/db/Error.h"
+
+QString SqlQuoted(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+std::optional<QDate> ParseShortDate(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})-(\\d{1,2})-(\\d{1,2})$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    int year = match.captured(1).toInt();
+    if (match.captured(1).size() <= 2)
+        year += 2000;
+    const QDate date(year, match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString SqlDateLiteral(const QString& text)
+{
+    // A stored date may carry a time part; only the date counts in a comparison.
+    const auto date = ParseShortDate(text.section(QLatin1Char(' '), 0, 0));
+    if (!date)
+        return SqlQuoted(text);
+    return QLatin1Char('\'') + date->toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
+}
+
+namespace {
+
+// A number text as a bare SQL literal (kept as typed), or nullopt when it is no number.
+std::optional<QString> numberLiteral(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString roundedText(double value)
+{
+    return QString::number(static_cast<qint64>(std::nearbyint(value)));
+}
+
+} // namespace
+
+// ---- insert rules and running numbers
+
+InsertKind InsertKindOf(const QString& kind)
+{
+    static const struct {
+        const char* letter;
+        InsertKind kind;
+    } kinds[] = {
+        {"A", InsertKind::Constant},     {"T", InsertKind::TimeCode},     {"L", InsertKind::Logical},
+        {"B", InsertKind::Copied},       {"C", InsertKind::Counter},      {"Y", InsertKind::YearCounter},
+        {"M", InsertKind::MonthCounter}, {"D", InsertKind::DayCounter},
+    };
+    const QString upper = kind.toUpper();
+    for (const auto& k : kinds)
+        if (upper == QLatin1String(k.letter))
+            return k.kind;
+    return InsertKind::Unknown;
+}
+
+bool IsRunningNumber(InsertKind kind)
+{
+    return kind == InsertKind::Counter || kind == InsertKind::YearCounter || kind == InsertKind::MonthCounter
+        || kind == InsertKind::DayCounter;
+}
+
+bool AppliesWhenRenumbering(InsertKind kind)
+{
+    return kind == InsertKind::TimeCode || IsRunningNumber(kind);
+}
+
+QString NumberDatePart(InsertKind kind, const QString& stampYearMonth, const QString& stampDay)
+{
+    switch (kind) {
+    case InsertKind::YearCounter: return stampYearMonth.left(4);
+    case InsertKind::MonthCounter: return stampYearMonth;
+    case InsertKind::DayCounter: return stampDay;
+    default: return {};
+    }
+}
+
+namespace {
+
+// Characters of the date part that the kind puts between prefix and counter.
+int datePartWidth(InsertKind kind)
+{
+    switch (kind) {
+    case InsertKind::YearCounter: return 4;
+    case InsertKind::MonthCounter: return 6;
+    case InsertKind::DayCounter: return 8;
+    default: return 0;
+    }
+}
+
+bool plainCounter(const TInsertData& rule, InsertKind kind)
+{
+    return kind == InsertKind::Counter && rule.Digits == 0;
+}
+
+QString joinWhere(QString sql, const QString& where)
+{
+    if (where.isEmpty())
+        return sql;
+    return sql + (sql.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
+}
+
+// SubString(F FROM a FOR b) in the dialect's spelling.
+QString subString(const QString& field, int from, int length, TSqlType dialect)
+{
+    const QString a = QString::number(from), b = QString::number(length);
+    switch (dialect) {
+    case urSql_Server: return QStringLiteral("SubString(") + field + ',' + a + ',' + b + ')';
+    case urAccess: return QStringLiteral("MID(") + field + ',' + a + ',' + b + ')';
+    default: return QStringLiteral("SubString(") + field + " FROM " + a + " FOR " + b + ')';
+    }
+}
+
+} // namespace
+
+QString NextCounterText(InsertKind kind, int digits, const QString& storedMax)
+{
+    if (kind == InsertKind::Counter && digits == 0)
+        return roundedText(ParseMoneyText(storedMax) + 1);
+    const int width = digits - datePartWidth(kind);
+    if (width <= 0)
+        return {};
+    const QString head = (storedMax + QStringLiteral("000000000")).left(width);
+    return PadLeftZeros(roundedText(ParseMoneyText(head) + 1), width);
+}
+
+QString MaxQuerySql(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
+                    TSqlType dialect)
+{
+    const QString& f = rule.FieldName;
+    const int p = int(rule.Prefix.size());
+    QString sql;
+    if (plainCounter(rule, kind)) {
+        sql = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + table;
+    } else if (kind == InsertKind::Counter) {
+        sql = QStringLiteral("SELECT MAX(") + subString(f, p + 1, rule.Digits, dialect) + QStringLiteral(") From ") + table;
+        if (p > 0)
+            sql += QStringLiteral(" WHERE ") + subString(f, 1, p, dialect) + QStringLiteral(" = ") + SqlQuoted(rule.Prefix);
+    } else {
+        const int width = datePartWidth(kind);
+        sql = QStringLiteral("SELECT MAX(") + subString(f, p + width + 1, rule.Digits, dialect) + QStringLiteral(") From ")
+            + table + QStringLiteral(" WHERE ") + subString(f, p + 1, width, dialect) + QStringLiteral("= ")
+            + SqlQuoted(datePart);
+        if (p > 0)
+            sql += QStringLiteral(" AND  ") + subString(f, 1, p, dialect) + QStringLiteral(" = ") + SqlQuoted(rule.Prefix);
+    }
+    return joinWhere(sql, rule.Where);
+}
+
+QString NumberQuery::storedMax(const QString& result) const
+{
+    return result.mid(tailFrom, tailLength);
+}
+
+NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
+                             TSqlType dialect)
+{
+    NumberQuery query;
+    const QString lead = rule.Prefix + datePart;
+    // The key range [lead, lead with its last character raised) holds exactly the values
+    // that begin with lead, as long as that character is plain ASCII.
+    const bool ranged = !lead.isEmpty() && lead.back().unicode() < 0x7F;
+    if (dialect != urStandard || plainCounter(rule, kind) || !(lead.isEmpty() || ranged)) {
+        query.sql = MaxQuerySql(rule, kind, table, datePart, dialect);
+        return query;
+    }
+    const QString& f = rule.FieldName;
+    QString sql = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + table;
+    if (ranged) {
+        QString upper = lead;
+        upper.back() = QChar(upper.back().unicode() + 1);
+        sql += QStringLiteral(" WHERE ") + f + QStringLiteral(" >= ") + SqlQuoted(lead) + QStringLiteral(" AND ") + f
+            + QStringLiteral(" < ") + SqlQuoted(upper);
+    }
+    query.sql = joinWhere(sql, rule.Where);
+    query.tailFrom = int(lead.size());
+    query.tailLength = rule.Digits;
+    return query;
+}
+
+// ---- validation queries
+
+QString TypedCondition(const QString& column, const QString& type, const QString& value)
+{
+    const QString letter = type.toUpper();
+    if (letter == QLatin1String("N")) {
+        // A value that is no number is compared as text: it finds nothing and changes no SQL.
+        const auto number = numberLiteral(value);
+        return column + '=' + (number ? *number : value.trimmed().isEmpty() ? QStringLiteral("NULL") : SqlQuoted(value));
+    }
+    if (letter == QLatin1String("C"))
+        return column + '=' + SqlQuoted(value);
+    if (letter == QLatin1String("D"))
+        return column + '=' + SqlDateLiteral(value);
+    return {};
+}
+
+CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
+                           const std::function<std::optional<QString>(const QString&)>& fieldText)
+{
+    CheckSql result;
+    if (!fieldText(rule.KeyField))
+        return result;
+    QStringList conditions;
+    for (const TCheckFieldsData& item : rule.Items) {
+        if (item.FieldName.isEmpty() || item.SqlField.isEmpty())
+            continue;
+        const QString current = fieldText(item.FieldName).value_or(QString());
+        if (inserting || item.LastValue != current)
+            result.changed = true;
+        const QString value = item.ConstValue.isEmpty() ? current : item.ConstValue;
+        if (rule.SkipWhenEmpty && value.trimmed().isEmpty())
+            return {};
+        const QString condition = TypedCondition(item.SqlField, item.DataType, value);
+        if (!condition.isEmpty())
+            conditions << condition;
+    }
+    // A head without any condition would end in a bare WHERE.
+    if (conditions.isEmpty())
+        return {};
+    result.sql = rule.SqlHead + conditions.join(QStringLiteral(" and ")) + rule.ExtraWhere;
+    return result;
+}
+
+void CollectMessage(QString& collected, const QString& message)
+{
+    if (collected.contains(message))
+        return;
+    if (!collected.isEmpty())
+        collected += QStringLiteral("\n\r");
+    collected += message;
+}
+
+// ---- key conditions
+
+namespace {
+
+QString keyCondition(const QString& head, const QString& column, const KeyFieldValue& value)
+{
+    // An empty key is stored as NULL, which "=" never finds.
+    if (value.text.isEmpty())
+        return column + QStringLiteral(" IS NULL");
+    switch (value.kind) {
+    case KeyValueKind::Number: return head + numberLiteral(value.text).value_or(SqlQuoted(value.text));
+    case KeyValueKind::Date: return head + SqlDateLiteral(value.text);
+    default: return head + SqlQuoted(value.text);
+    }
+}
+
+} // namespace
+
+QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue)
+{
+    const QString text = modifySql.toUpper();
+    const int where = text.indexOf(QLatin1String(" WHERE "));
+    if (where < 0)
+        return {};
+    const QString rest = text.mid(where + 7);
+    QStringList conditions;
+    int pos = 0;
+    for (;;) {
+        const int eq = rest.indexOf(QLatin1Char('='), pos);
+        if (eq < 0)
+            break;
+        const QString column = rest.mid(pos, eq - pos).trimmed();
+        const auto value = keyValue(column);
+        if (!value)
+            throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(column), modifySql);
+        conditions << keyCondition(rest.mid(pos, eq - pos + 1), column, *value);
+        const int andAt = rest.indexOf(QLatin1String(" AND "), eq);
+        const int orAt = rest.indexOf(QLatin1String(" OR "), eq);
+        if (andAt < 0 && orAt < 0)
+            break;
+        pos = (orAt < 0 || (andAt >= 0 && andAt < orAt)) ? andAt + 5 : orAt + 4;
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+QString RetargetStatementLine(const QString& line, const QString& tableName)
+{
+    for (const char* keyword : {"insert into", "update", "delete from"}) {
+        const int at = line.indexOf(QLatin1String(keyword), 0, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        // Keep what follows the old table name, so a line that goes on after it stays whole.
+        const int end = at + int(qstrlen(keyword));
+        static const QRegularExpression tableToken(QStringLiteral("^\\s*\\S*\\s*"));
+        const QString after = line.mid(end);
+        const QString remainder = after.mid(tableToken.match(after).capturedLength());
+        return line.left(end) + QLatin1Char(' ') + tableName + QLatin1Char(' ') + remainder;
+    }
+    return line;
+}
+
+// ---- field checks
+
+QString FieldCheckMessage(const TFieldsData& field, QString& text, bool focusShowsText)
+{
+    if (field.Required && text.isEmpty() && !focusShowsText)
+        return field.Caption + QStringLiteral("必须有一个值");
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (field.DataType == QLatin1String("N") && !numberLiteral(trimmed))
+        return field.Caption + QStringLiteral("是错误的数据");
+    if (field.DataType == QLatin1String("D")) {
+        const auto date = ParseShortDate(trimmed);
+        if (!date)
+            return field.Caption + QStringLiteral("是错误的数据");
+        text = date->toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return {};
+}

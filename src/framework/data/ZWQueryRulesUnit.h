@@ -1,0 +1,89 @@
+// The text-building rules of TZWQuery that need no data set: SQL literals, the MAX queries
+// and counters of the running numbers, validation-query texts, key conditions read from a
+// modify statement, and the field checks made before a post.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "framework/data/ZWFun.h"
+#include "framework/data/ZWStateUnit.h"
+
+// A text as a quoted SQL literal, single quotes doubled.
+QString SqlQuoted(const QString& text);
+// A date text as an 'MM/DD/YYYY' literal (the engine reads it as a date); any other text quoted.
+QString SqlDateLiteral(const QString& text);
+// A date typed year-month-day with "-" (month and day of one or two digits); nullopt otherwise.
+std::optional<QDate> ParseShortDate(const QString& text);
+
+// ---- insert rules and running numbers
+
+enum class InsertKind { Constant, TimeCode, Logical, Copied, Counter, YearCounter, MonthCounter, DayCounter, Unknown };
+
+// The kind of a rule's letter, compared after upper-casing.
+InsertKind InsertKindOf(const QString& kind);
+bool IsRunningNumber(InsertKind kind);
+// Kinds that a duplicate key draws anew (time codes and running numbers).
+bool AppliesWhenRenumbering(InsertKind kind);
+// The date part written between prefix and counter: the year, "YYYYMM" or "YYYYMMDD".
+QString NumberDatePart(InsertKind kind, const QString& stampYearMonth, const QString& stampDay);
+// The next counter after the stored maximum (empty when the rule leaves no counter digits).
+QString NextCounterText(InsertKind kind, int digits, const QString& storedMax);
+
+// The MAX query of a running number in a dialect, with the rule's Where joined in.
+QString MaxQuerySql(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
+                    TSqlType dialect);
+
+// The query actually run for a running number, and how to read its result. In the standard
+// dialect a prefix becomes a key range on the numbered column, so an index answers the MAX
+// without a scan; the counter digits are then cut from the maximum here.
+struct NumberQuery {
+    QString sql;
+    int tailFrom = 0;    // characters to skip in the result
+    int tailLength = -1; // characters to keep (-1: all)
+    QString storedMax(const QString& result) const;
+};
+NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
+                             TSqlType dialect);
+
+// ---- validation queries
+
+// column=value by the type letter ("N" bare number, "C" quoted text, "D" date literal); empty
+// for any other letter.
+QString TypedCondition(const QString& column, const QString& type, const QString& value);
+
+struct CheckSql {
+    QString sql;          // empty: the rule does not run
+    bool changed = false; // a compared value differs from its remembered one, or the row is new
+};
+
+// The text of one validation query. fieldText gives the current text of a query field, or
+// nullopt when the query has no field of that name.
+CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
+                           const std::function<std::optional<QString>(const QString&)>& fieldText);
+// Appends a refusal to the collected text unless it holds it already.
+void CollectMessage(QString& collected, const QString& message);
+
+// ---- key conditions
+
+enum class KeyValueKind { Number, Date, Text };
+struct KeyFieldValue {
+    KeyValueKind kind = KeyValueKind::Text;
+    QString text;
+};
+
+// The key condition read from a modify statement: every "column =" after its first WHERE
+// followed by that field's value, joined by " AND ". keyValue gives the value of a field, or
+// nullopt when there is none (a db::Error is raised then). Empty for a statement without WHERE.
+QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue);
+// The first line of an update statement aimed at another table ("insert into", "update",
+// "delete from", in lower case).
+QString RetargetStatementLine(const QString& line, const QString& tableName);
+
+// ---- field checks
+
+// The refusal of one described field for its text, or empty when it passes; a valid date is
+// rewritten as "YYYY-MM-DD" in text. focusShowsText: the field's FocusControl shows a text.
+QString FieldCheckMessage(const TFieldsData& field, QString& text, bool focusShowsText);

@@ -1,0 +1,25 @@
+// How a workbook's cell values become text: numbers in their shortest form, date serials
+// as ISO dates and times, and which number formats mark a number as a date.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace excel {
+
+enum class DateKind { None, Date, Time, DateTime };
+
+// The shortest text that gives the value back at the 15 significant digits a spreadsheet
+// shows: 3 → "3", 0.1 + 0.2 → "0.3", 1e-7 → "1e-07". Fixed notation from 1e-6 to 1e21.
+QString numberText(double value);
+
+// A date serial as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" by kind; serials before
+// the first day or after 9999-12-31 read as plain numbers. base1904 selects the 1904 system.
+QString serialText(double serial, DateKind kind, bool base1904 = false);
+bool isDateSerial(double serial);
+
+// The kind of a built-in number format (by its id) and of a format code.
+DateKind builtinFormatKind(int formatId);
+DateKind formatCodeKind(QStringView code);
+
+} // namespace excel

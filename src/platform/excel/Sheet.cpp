@@ -1,0 +1,77 @@
+// The compact text table of a sheet.
+#include "Sheet.h"
+
+namespace excel {
+
+QStringView Sheet::stored(int sheetRow, int column) const
+{
+    if (sheetRow < 0 || sheetRow >= rows() || column < 0)
+        return {};
+    const size_t first = rowStarts_[sheetRow];
+    const size_t last = sheetRow + 1 < rows() ? rowStarts_[sheetRow + 1] : cellEnds_.size();
+    const size_t index = first + size_t(column);
+    if (index >= last)
+        return {};
+    const quint32 begin = index > 0 ? cellEnds_[index - 1] : 0;
+    return QStringView(text_).mid(begin, cellEnds_[index] - begin);
+}
+
+QString Sheet::title(int column) const
+{
+    return column >= 0 && column < int(titles_.size()) ? titles_[column] : QString();
+}
+
+QStringList Sheet::titles() const
+{
+    return QStringList(titles_.begin(), titles_.end());
+}
+
+QString Sheet::cell(int row, int column) const
+{
+    return stored(row + 1, column).toString();
+}
+
+QStringList Sheet::row(int row) const
+{
+    QStringList cells;
+    cells.reserve(columns_);
+    for (int column = 0; column < columns_; ++column)
+        cells.append(cell(row, column));
+    return cells;
+}
+
+void Sheet::beginRow()
+{
+    rowStarts_.push_back(quint32(cellEnds_.size()));
+}
+
+void Sheet::addCell(int column, QStringView text)
+{
+    if (text.isEmpty() || rowStarts_.empty())
+        return;
+    const size_t first = rowStarts_.back();
+    const quint32 end = cellEnds_.empty() ? 0 : cellEnds_.back();
+    while (cellEnds_.size() - first < size_t(column))
+        cellEnds_.push_back(end); // the empty cells before this one
+    if (cellEnds_.size() - first > size_t(column))
+        return; // a column given twice keeps its first text
+    text_.append(text);
+    cellEnds_.push_back(quint32(text_.size()));
+    columns_ = std::max(columns_, column + 1);
+}
+
+void Sheet::finish()
+{
+    while (!rowStarts_.empty() && rowStarts_.back() == cellEnds_.size())
+        rowStarts_.pop_back();
+    text_.squeeze();
+    cellEnds_.shrink_to_fit();
+    rowStarts_.shrink_to_fit();
+    titles_.clear();
+    for (int column = 0; column < columns_; ++column) {
+        const QStringView title = stored(0, column);
+        titles_.push_back(title.isEmpty() ? QStringLiteral("F%1").arg(column + 1) : title.toString());
+    }
+}
+
+} // namespace excel

@@ -1,0 +1,487 @@
+// Reading .xlsx: the package's relationships lead to the workbook, its first worksheet,
+// the shared strings and the styles (whose number formats tell dates from numbers).
+#include "XlsxReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <minizip/unzip.h>
+
+#include <charconv>
+#include <vector>
+
+#include "platform/excel/CellText.h"
+#include "platform/excel/Error.h"
+
+namespace excel {
+
+namespace {
+
+constexpr int ChunkSize = 1 << 18;
+
+// The zip package; every failure names the workbook's file.
+class Package {
+public:
+    explicit Package(const QString& fileName) : fileName_(fileName)
+    {
+        zip_ = unzOpen64(QFile::encodeName(fileName).constData());
+        if (!zip_)
+            throw Error(Error::Damaged, fileName, QStringLiteral("zip"));
+    }
+    ~Package() { unzClose(zip_); }
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    const QString& fileName() const { return fileName_; }
+    bool has(const QString& part) const
+    {
+        return unzLocateFile(zip_, part.toUtf8().constData(), 2) == UNZ_OK;
+    }
+    // Makes the part the current entry, ready for read().
+    void open(const QString& part)
+    {
+        if (!has(part))
+            throw Error(Error::Damaged, fileName_, part);
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw Error(Error::Damaged, fileName_, part);
+        if (info.flag & 1)
+            throw Error(Error::Protected, fileName_);
+        if (unzOpenCurrentFile(zip_) != UNZ_OK)
+            throw Error(Error::Damaged, fileName_, part);
+    }
+    // The next bytes of the current entry; empty at its end, which also checks its CRC.
+    QByteArray read()
+    {
+        QByteArray chunk(ChunkSize, Qt::Uninitialized);
+        const int count = unzReadCurrentFile(zip_, chunk.data(), ChunkSize);
+        if (count < 0 || (count == 0 && unzCloseCurrentFile(zip_) != UNZ_OK))
+            throw Error(Error::Damaged, fileName_, QStringLiteral("zip %1").arg(count));
+        chunk.truncate(count);
+        return chunk;
+    }
+    void close() { unzCloseCurrentFile(zip_); }
+
+private:
+    QString fileName_;
+    unzFile zip_ = nullptr;
+};
+
+// One XML part, fed to the parser in chunks as it asks for more.
+class Part {
+public:
+    Part(Package& package, const QString& name) : package_(package)
+    {
+        package_.open(name);
+    }
+    ~Part() { package_.close(); }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // The next token; EndDocument once the root element has closed and the data ended.
+    QXmlStreamReader::TokenType next()
+    {
+        for (;;) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth_;
+            else if (token == QXmlStreamReader::EndElement && --depth_ == 0)
+                closed_ = true;
+            if (token != QXmlStreamReader::Invalid)
+                return token;
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+            const QByteArray chunk = ended_ ? QByteArray() : package_.read();
+            if (chunk.isEmpty()) {
+                ended_ = true;
+                if (closed_)
+                    return QXmlStreamReader::EndDocument;
+                break;
+            }
+            xml.addData(chunk);
+        }
+        throw Error(Error::Damaged, package_.fileName(), xml.errorString());
+    }
+    QStringView name() const { return xml.name(); }
+    QStringView attribute(const char* attributeName) const { return xml.attributes().value(QLatin1String(attributeName)); }
+
+    QXmlStreamReader xml;
+
+private:
+    Package& package_;
+    int depth_ = 0;
+    bool closed_ = false;
+    bool ended_ = false;
+};
+
+struct Relationship {
+    QString type;
+    QString target; // the part's full name in the package
+};
+
+// The relationships of a part, by id; a part without them has none.
+QHash<QString, Relationship> relationships(Package& package, const QString& partName)
+{
+    const QString folder = QFileInfo(partName).path();
+    const QString relsName = (folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/'))
+        + QStringLiteral("_rels/") + QFileInfo(partName).fileName() + QStringLiteral(".rels");
+    QHash<QString, Relationship> result;
+    if (!package.has(relsName))
+        return result;
+    Part part(package, relsName);
+    while (part.next() != QXmlStreamReader::EndDocument) {
+        if (!part.xml.isStartElement() || part.name() != u"Relationship")
+            continue;
+        QString target = part.attribute("Target").toString();
+        target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QDir::cleanPath(folder + QLatin1Char('/') + target);
+        result.insert(part.attribute("Id").toString(), {part.attribute("Type").toString(), target});
+    }
+    return result;
+}
+
+QString targetOfType(const QHash<QString, Relationship>& rels, QStringView typeEnd)
+{
+    for (const Relationship& rel : rels)
+        if (rel.type.endsWith(typeEnd))
+            return rel.target;
+    return {};
+}
+
+struct Workbook {
+    QString sheet;
+    QString sharedStrings;
+    QString styles;
+    bool base1904 = false;
+};
+
+QString attributeNamed(const QXmlStreamAttributes& attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute& attribute : attributes)
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    return {};
+}
+
+Workbook locateWorkbook(Package& package)
+{
+    QString workbookName = targetOfType(relationships(package, QString()), u"/officeDocument");
+    if (workbookName.isEmpty())
+        workbookName = QStringLiteral("xl/workbook.xml");
+    if (!package.has(workbookName))
+        throw Error(Error::NotWorkbook, package.fileName());
+    const auto rels = relationships(package, workbookName);
+    Workbook workbook;
+    workbook.sharedStrings = targetOfType(rels, u"/sharedStrings");
+    workbook.styles = targetOfType(rels, u"/styles");
+    Part part(package, workbookName);
+    while (workbook.sheet.isEmpty() && part.next() != QXmlStreamReader::EndDocument) {
+        if (!part.xml.isStartElement())
+            continue;
+        if (part.name() == u"workbookPr") {
+            const QStringView flag = part.attribute("date1904");
+            workbook.base1904 = flag == u"1" || flag == u"true";
+        } else if (part.name() == u"sheet") {
+            const Relationship rel = rels.value(attributeNamed(part.xml.attributes(), u"id"));
+            if (rel.type.endsWith(u"/worksheet"))
+                workbook.sheet = rel.target;
+        }
+    }
+    if (workbook.sheet.isEmpty())
+        throw Error(Error::NotWorkbook, package.fileName(), QStringLiteral("no worksheet"));
+    return workbook;
+}
+
+// Collects the text runs of a string item (<si> or <is>), leaving out phonetic runs.
+class RunText {
+public:
+    void start(QStringView name)
+    {
+        if (name == u"rPh")
+            ++phonetic_;
+        else if (name == u"t" && phonetic_ == 0)
+            collecting_ = true;
+    }
+    void end(QStringView name)
+    {
+        if (name == u"rPh")
+            --phonetic_;
+        else if (name == u"t")
+            collecting_ = false;
+    }
+    void characters(QStringView text)
+    {
+        if (collecting_)
+            value.append(text);
+    }
+    QString value;
+
+private:
+    int phonetic_ = 0;
+    bool collecting_ = false;
+};
+
+std::vector<QString> readSharedStrings(Package& package, const QString& name)
+{
+    std::vector<QString> strings;
+    if (name.isEmpty() || !package.has(name))
+        return strings;
+    Part part(package, name);
+    RunText item;
+    for (auto token = part.next(); token != QXmlStreamReader::EndDocument; token = part.next()) {
+        if (token == QXmlStreamReader::StartElement) {
+            if (part.name() == u"si")
+                item.value.clear();
+            item.start(part.name());
+        } else if (token == QXmlStreamReader::EndElement) {
+            item.end(part.name());
+            if (part.name() == u"si")
+                strings.push_back(item.value);
+        } else if (token == QXmlStreamReader::Characters) {
+            item.characters(part.xml.text());
+        }
+    }
+    return strings;
+}
+
+struct CellStyle {
+    DateKind kind = DateKind::None;
+    QString format;
+};
+
+QString builtinFormatCode(int id)
+{
+    switch (id) {
+    case 0: return QStringLiteral("General");
+    case 14: return QStringLiteral("mm-dd-yy");
+    case 22: return QStringLiteral("m/d/yy h:mm");
+    case 49: return QStringLiteral("@");
+    default: return {};
+    }
+}
+
+std::vector<CellStyle> readStyles(Package& package, const QString& name)
+{
+    std::vector<CellStyle> styles;
+    if (name.isEmpty() || !package.has(name))
+        return styles;
+    QHash<int, QString> codes;
+    bool inCellXfs = false;
+    Part part(package, name);
+    for (auto token = part.next(); token != QXmlStreamReader::EndDocument; token = part.next()) {
+        if (token == QXmlStreamReader::EndElement && part.name() == u"cellXfs")
+            inCellXfs = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (part.name() == u"numFmt") {
+            codes.insert(part.attribute("numFmtId").toInt(), part.attribute("formatCode").toString());
+        } else if (part.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (inCellXfs && part.name() == u"xf") {
+            const int id = part.attribute("numFmtId").toInt();
+            CellStyle style;
+            style.format = codes.contains(id) ? codes.value(id) : builtinFormatCode(id);
+            style.kind = codes.contains(id) ? formatCodeKind(style.format) : builtinFormatKind(id);
+            styles.push_back(style);
+        }
+    }
+    return styles;
+}
+
+// "BC12" → 54 (columns from 0); -1 when the reference has no letters.
+int columnOfReference(QStringView reference)
+{
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i] >= u'A' && reference[i] <= u'Z'; ++i)
+        column = column * 26 + (reference[i].unicode() - 'A' + 1);
+    return i == 0 ? -1 : column - 1;
+}
+
+double parseNumber(QStringView text, bool* ok)
+{
+    char buffer[64];
+    const qsizetype size = std::min<qsizetype>(text.size(), sizeof buffer);
+    for (qsizetype i = 0; i < size; ++i)
+        buffer[i] = char(text[i].unicode() < 128 ? text[i].unicode() : '?');
+    double value = 0;
+    const char* begin = buffer;
+    if (size > 0 && *begin == '+')
+        ++begin;
+    const auto result = std::from_chars(begin, buffer + size, value);
+    *ok = result.ec == std::errc() && result.ptr == buffer + size && size > 0;
+    return value;
+}
+
+// An ISO date cell ("2024-03-01T00:00:00"): the date alone when the time is midnight.
+QString isoDateText(QStringView value)
+{
+    QString text = value.left(19).toString().replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (text.size() > 10 && text.mid(10) == QLatin1String(" 00:00:00"))
+        text.truncate(10);
+    return text;
+}
+
+// The kinds of cell value, by the cell's "t" attribute.
+enum class ValueType { Number, Shared, Inline, Formula, Boolean, IsoDate, Error };
+
+ValueType valueType(QStringView t)
+{
+    if (t.isEmpty() || t == u"n")
+        return ValueType::Number;
+    if (t == u"s")
+        return ValueType::Shared;
+    if (t == u"inlineStr")
+        return ValueType::Inline;
+    if (t == u"str")
+        return ValueType::Formula;
+    if (t == u"b")
+        return ValueType::Boolean;
+    if (t == u"d")
+        return ValueType::IsoDate;
+    return ValueType::Error;
+}
+
+// Turns the cells of the worksheet's <sheetData> into visits.
+class SheetReader {
+public:
+    SheetReader(const Workbook& workbook, std::vector<QString> strings, std::vector<CellStyle> styles,
+                const CellVisitor& visit)
+        : workbook_(workbook), strings_(std::move(strings)), styles_(std::move(styles)), visit_(visit)
+    {
+    }
+
+    void read(Part& part)
+    {
+        for (auto token = part.next(); token != QXmlStreamReader::EndDocument; token = part.next()) {
+            if (token == QXmlStreamReader::StartElement)
+                start(part);
+            else if (token == QXmlStreamReader::Characters)
+                characters(part.xml.text());
+            else if (token == QXmlStreamReader::EndElement && end(part.name()))
+                return;
+        }
+    }
+
+private:
+    void start(Part& part)
+    {
+        const QStringView name = part.name();
+        if (name == u"c") {
+            const QXmlStreamAttributes attributes = part.xml.attributes();
+            const int column = columnOfReference(attributes.value(QLatin1String("r")));
+            column_ = column >= 0 ? column : column_ + 1;
+            type_ = valueType(attributes.value(QLatin1String("t")));
+            style_ = attributes.value(QLatin1String("s")).toInt();
+            value_.resize(0); // keeps the buffer for the next cell
+            inline_.value.resize(0);
+        } else if (name == u"row") {
+            const int number = part.attribute("r").toInt();
+            row_ = number > 0 ? number - 1 : row_ + 1;
+            column_ = -1;
+        } else if (name == u"v") {
+            inValue_ = true;
+        } else if (name == u"is") {
+            inInline_ = true;
+        } else if (inInline_) {
+            inline_.start(name);
+        }
+    }
+
+    void characters(QStringView text)
+    {
+        if (inValue_)
+            value_.append(text);
+        else if (inInline_)
+            inline_.characters(text);
+    }
+
+    // True at the end of the sheet's data: nothing after it is needed.
+    bool end(QStringView name)
+    {
+        if (name == u"v") {
+            inValue_ = false;
+        } else if (name == u"is") {
+            inInline_ = false;
+        } else if (inInline_) {
+            inline_.end(name);
+        } else if (name == u"c") {
+            emitCell();
+        } else if (name == u"sheetData") {
+            return true;
+        }
+        return false;
+    }
+
+    void emitCell()
+    {
+        const CellStyle* style = style_ >= 0 && size_t(style_) < styles_.size() ? &styles_[style_] : nullptr;
+        const QStringView format = style ? QStringView(style->format) : QStringView();
+        QString text;
+        CellType type = CellType::Text;
+        switch (type_) {
+        case ValueType::Shared: {
+            bool ok = false;
+            const qsizetype index = value_.toLongLong(&ok);
+            if (ok && index >= 0 && size_t(index) < strings_.size())
+                text = strings_[index];
+            break;
+        }
+        case ValueType::Inline:
+            text = inline_.value;
+            break;
+        case ValueType::Formula:
+            text = value_;
+            break;
+        case ValueType::Boolean:
+            text = value_.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            type = CellType::Boolean;
+            break;
+        case ValueType::IsoDate:
+            text = isoDateText(value_);
+            type = CellType::Date;
+            break;
+        case ValueType::Number: {
+            bool ok = false;
+            const double number = parseNumber(value_, &ok);
+            const DateKind kind = ok && style && isDateSerial(number) ? style->kind : DateKind::None;
+            text = !ok ? value_ : serialText(number, kind, workbook_.base1904);
+            type = kind == DateKind::None ? CellType::Number : CellType::Date;
+            break;
+        }
+        case ValueType::Error:
+            break; // error values carry no data and read as empty
+        }
+        if (!text.isEmpty())
+            visit_(Cell{row_, column_, text, type, format});
+    }
+
+    const Workbook& workbook_;
+    std::vector<QString> strings_;
+    std::vector<CellStyle> styles_;
+    const CellVisitor& visit_;
+    int row_ = -1;
+    int column_ = -1;
+    int style_ = 0;
+    ValueType type_ = ValueType::Number;
+    QString value_;
+    RunText inline_;
+    bool inValue_ = false;
+    bool inInline_ = false;
+};
+
+} // namespace
+
+void visitXlsxFirstSheet(const QString& fileName, const CellVisitor& visit)
+{
+    Package package(fileName);
+    const Workbook workbook = locateWorkbook(package);
+    SheetReader reader(workbook, readSharedStrings(package, workbook.sharedStrings),
+                       readStyles(package, workbook.styles), visit);
+    Part sheet(package, workbook.sheet);
+    reader.read(sheet);
+}
+
+} // namespace excel

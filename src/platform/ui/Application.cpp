@@ -1,0 +1,105 @@
+// The application object's exception guard and font set-up.
+#include "Application.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+#include <QtDebug>
+
+#include "platform/db/Error.h"
+#include "platform/ui/Dialogs.h"
+
+namespace ui {
+
+namespace {
+
+Application::Reporter& currentReporter()
+{
+    static Application::Reporter reporter;
+    return reporter;
+}
+
+const QString InstalledFace = QStringLiteral("WenQuanYi Zen Hei");
+
+// The faces the windows ask for, in their Chinese and their Latin spellings.
+const QStringList WindowsFaces = {
+    QStringLiteral("宋体"),        QStringLiteral("新宋体"),     QStringLiteral("楷体_GB2312"),
+    QStringLiteral("楷体"),        QStringLiteral("黑体"),       QStringLiteral("仿宋_GB2312"),
+    QStringLiteral("仿宋"),        QStringLiteral("隶书"),       QStringLiteral("幼圆"),
+    QStringLiteral("新細明體"),    QStringLiteral("細明體"),     QStringLiteral("标楷体"),
+    QStringLiteral("SimSun"),      QStringLiteral("NSimSun"),    QStringLiteral("SimHei"),
+    QStringLiteral("KaiTi_GB2312"), QStringLiteral("KaiTi"),     QStringLiteral("FangSong_GB2312"),
+    QStringLiteral("PMingLiU"),    QStringLiteral("MingLiU"),
+};
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    substituteFonts();
+    // A Chinese program: day names in the calendars and the standard buttons ("是", "否") in
+    // Chinese. Dates, times and numbers keep the fixed formats of Locale.h.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        report(std::current_exception());
+        return false;
+    }
+}
+
+void Application::setReporter(Reporter reporter) { currentReporter() = std::move(reporter); }
+
+void Application::report(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Abort&) {
+        return;
+    } catch (...) {
+    }
+    try {
+        if (currentReporter())
+            currentReporter()(error);
+        else
+            plainReport(error);
+    } catch (...) {
+        // A failing reporter must not unwind into the event loop either.
+        qWarning().noquote() << "The exception reporter failed:" << describe(std::current_exception());
+    }
+}
+
+void Application::plainReport(std::exception_ptr error)
+{
+    const QString text = describe(error);
+    qWarning().noquote() << "Unhandled exception:" << text;
+    Dialogs::error(activeWindow(), QStringLiteral("错误信息"), text);
+}
+
+QString Application::describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+void Application::substituteFonts()
+{
+    for (const QString& face : WindowsFaces)
+        QFont::insertSubstitution(face, InstalledFace);
+}
+
+} // namespace ui

@@ -1,0 +1,64 @@
+// Numbers, date serials and number formats as the reader turns them into text.
+#include <gtest/gtest.h>
+
+#include "platform/excel/CellText.h"
+
+namespace {
+
+using excel::DateKind;
+
+TEST(CellText, NumbersInShortestText)
+{
+    const struct { double value; const char* text; } cases[] = {
+        {3, "3"}, {-7, "-7"}, {12.5, "12.5"}, {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},
+        {123456789012345678.0, "123456789012346000"}, {1e21, "1e+21"}, {1e-7, "1e-07"}, {0.000001, "0.000001"},
+        {-0.0, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(excel::numberText(c.value), c.text) << c.text;
+}
+
+TEST(CellText, SerialsAsIsoText)
+{
+    const struct { double serial; DateKind kind; bool base1904; const char* text; } cases[] = {
+        {45000, DateKind::Date, false, "2023-03-15"},
+        {1, DateKind::Date, false, "1900-01-01"},
+        {59, DateKind::Date, false, "1900-02-28"},
+        {60, DateKind::Date, false, "1900-02-29"},
+        {61, DateKind::Date, false, "1900-03-01"},
+        {0, DateKind::Date, true, "1904-01-01"},
+        {45000.75, DateKind::DateTime, false, "2023-03-15 18:00:00"},
+        {45000.9999999, DateKind::DateTime, false, "2023-03-16 00:00:00"},
+        {0.5, DateKind::Time, false, "12:00:00"},
+        {-1, DateKind::Date, false, "-1"},
+        {3e6, DateKind::Date, false, "3000000"},
+        {45000, DateKind::None, false, "45000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(excel::serialText(c.serial, c.kind, c.base1904), c.text) << c.text;
+}
+
+TEST(CellText, FormatCodesThatMarkDates)
+{
+    const struct { const char* code; DateKind kind; } cases[] = {
+        {"yyyy-mm-dd", DateKind::Date},
+        {"yyyy\"年\"m\"月\"d\"日\"", DateKind::Date},
+        {"mmm-yy", DateKind::Date},
+        {"h:mm:ss", DateKind::Time},
+        {"mm:ss", DateKind::Time},
+        {"[h]:mm", DateKind::Time},
+        {"yyyy/m/d h:mm", DateKind::DateTime},
+        {"General", DateKind::None},
+        {"0.00E+00", DateKind::None},
+        {"#,##0.00_);[Red](#,##0.00)", DateKind::None},
+        {"\"day\" 0", DateKind::None},
+        {"@", DateKind::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(excel::formatCodeKind(QString::fromUtf8(c.code)), c.kind) << c.code;
+    EXPECT_EQ(excel::builtinFormatKind(14), DateKind::Date);
+    EXPECT_EQ(excel::builtinFormatKind(22), DateKind::DateTime);
+    EXPECT_EQ(excel::builtinFormatKind(49), DateKind::None);
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// Workbooks for the reader tests, made in a folder at test time: one written by
+// libxlsxwriter, one put together by hand with the constructs other programs write,
+// and broken or foreign files.
+#pragma once
+
+#include <QString>
+
+namespace fixtures {
+
+// The committed binary fixtures (see fixtures/make_xls.py).
+QString committed(const QString& name);
+
+// The content of basic.xls, written as .xlsx by libxlsxwriter.
+QString writeBasicXlsx(const QString& folder);
+// Inline and rich strings, booleans, errors, cells and rows without references, ISO date
+// cells, custom formats, the 1904 system, a chart sheet listed first.
+QString writeHandMadeXlsx(const QString& folder);
+// A zip package holding no workbook (as a word-processor document is).
+QString writeZipWithoutWorkbook(const QString& folder);
+// A workbook whose sheet is not well-formed XML.
+QString writeBrokenSheetXlsx(const QString& folder);
+// A copy of the file cut to half its length.
+QString writeTruncatedCopy(const QString& source, const QString& folder);
+// A file of the given bytes.
+QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);
+
+} // namespace fixtures

@@ -1,0 +1,115 @@
+// The reader over workbooks of both formats: whole sheets compared with what they hold,
+// and the files it must refuse with a clear error.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "WorkbookFixtures.h"
+#include "platform/excel/Error.h"
+#include "platform/excel/WorkbookReader.h"
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+const QStringList BasicTitles{"编号", "姓名", "金额", "入学日期", "备注", "F6"};
+const Rows BasicRows{
+    {"A001", "张三", "12.5", "2023-03-15", "转学生", ""},
+    {"A002", "李四", "42", "2023-03-16", "0.3", ""},
+    {"", "2023-03-15 12:00:00", "", "", "", "123456789012"},
+};
+
+struct SheetCase {
+    const char* name;
+    std::function<QString(const QString& folder)> make;
+    QStringList titles;
+    Rows rows;
+};
+
+class WorkbookReaderTest : public ::testing::TestWithParam<SheetCase> {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(WorkbookReaderTest, FirstSheetReadsAsTitledTextRows)
+{
+    const SheetCase& c = GetParam();
+    const excel::Sheet sheet = excel::readFirstSheet(c.make(dir.path()));
+    EXPECT_EQ(sheet.titles(), c.titles);
+    ASSERT_EQ(sheet.rowCount(), int(c.rows.size()));
+    for (int row = 0; row < sheet.rowCount(); ++row)
+        EXPECT_EQ(sheet.row(row), c.rows[row]) << "record " << row;
+    EXPECT_EQ(sheet.cell(sheet.rowCount(), 0), "");
+    EXPECT_EQ(sheet.cell(0, sheet.columnCount()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, WorkbookReaderTest,
+    ::testing::Values(
+        SheetCase{"Xls", [](const QString&) { return fixtures::committed("basic.xls"); }, BasicTitles, BasicRows},
+        SheetCase{"XlsxFromLibxlsxwriter", fixtures::writeBasicXlsx, BasicTitles, BasicRows},
+        SheetCase{"XlsxHandMade", fixtures::writeHandMadeXlsx, {"代码", "名称", "F3", "公式"},
+                  {{"", "", "", ""}, {"富文本 ", "TRUE", "", "1904-01-01"}, {"王五", "2024-02-29", "12:00:00", "1e-07"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
+{
+    QTemporaryDir dir;
+    std::vector<std::pair<QString, excel::CellType>> seen;
+    excel::visitFirstSheet(fixtures::writeHandMadeXlsx(dir.path()), [&](const excel::Cell& cell) {
+        if (cell.row == 2)
+            seen.emplace_back(cell.text.toString(), cell.type);
+    });
+    const std::vector<std::pair<QString, excel::CellType>> expected{
+        {"富文本 ", excel::CellType::Text}, {"TRUE", excel::CellType::Boolean}, {"1904-01-01", excel::CellType::Date}};
+    EXPECT_EQ(seen, expected);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<QString(const QString& folder)> make;
+    excel::Error::Reason reason;
+};
+
+class WorkbookRefusalTest : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(WorkbookRefusalTest, NamesTheFileAndTheReason)
+{
+    const RefusalCase& c = GetParam();
+    const QString fileName = c.make(dir.path());
+    try {
+        excel::readFirstSheet(fileName);
+        FAIL() << "read " << fileName.toStdString();
+    } catch (const excel::Error& e) {
+        EXPECT_EQ(e.reason(), c.reason) << e.what();
+        EXPECT_EQ(e.fileName(), fileName);
+        EXPECT_TRUE(e.message().contains(fileName));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WorkbookRefusalTest,
+    ::testing::Values(
+        RefusalCase{"Missing", [](const QString& d) { return d + "/none.xls"; }, excel::Error::CannotOpen},
+        RefusalCase{"PlainText", [](const QString& d) { return fixtures::writeFile(d, "a.xls", "编号,姓名\n1,2\n"); },
+                    excel::Error::NotWorkbook},
+        RefusalCase{"Empty", [](const QString& d) { return fixtures::writeFile(d, "e.xlsx", ""); }, excel::Error::NotWorkbook},
+        RefusalCase{"WordDocument", [](const QString&) { return fixtures::committed("document.doc"); }, excel::Error::NotWorkbook},
+        RefusalCase{"ZipWithoutWorkbook", fixtures::writeZipWithoutWorkbook, excel::Error::NotWorkbook},
+        RefusalCase{"TruncatedXls",
+                    [](const QString& d) { return fixtures::writeTruncatedCopy(fixtures::committed("basic.xls"), d); },
+                    excel::Error::Damaged},
+        RefusalCase{"TruncatedXlsx",
+                    [](const QString& d) { return fixtures::writeTruncatedCopy(fixtures::writeBasicXlsx(d), d); },
+                    excel::Error::Damaged},
+        RefusalCase{"MalformedSheet", fixtures::writeBrokenSheetXlsx, excel::Error::Damaged},
+        RefusalCase{"PasswordXls", [](const QString&) { return fixtures::committed("protected.xls"); }, excel::Error::Protected},
+        RefusalCase{"EncryptedXlsx", [](const QString&) { return fixtures::committed("encrypted.xlsx"); },
+                    excel::Error::Protected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,153 @@
+// The dialog service: the recording double, the real message box, filters.
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "support/ScriptedDialogs.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+using Icon = ui::Dialogs::Icon;
+
+TEST(DialogsTest, DoubleRecordsEachBoxAndAnswersInOrder)
+{
+    ScriptedDialogs dialogs;
+    QWidget owner;
+    dialogs.answerNo();
+    dialogs.answerYes();
+    ui::Dialogs::warning(&owner, "提示信息", "小心");
+    ui::Dialogs::error(nullptr, "错误信息", "坏了");
+    EXPECT_FALSE(ui::Dialogs::question(&owner, "提示信息", "删除 ?"));
+    EXPECT_TRUE(ui::Dialogs::question(nullptr, "提示信息", "保存 ?"));
+
+    const std::vector<ScriptedDialogs::Call>& calls = dialogs.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, Kind::Warning);
+    EXPECT_EQ(calls[0].icon, Icon::Warning);
+    EXPECT_EQ(calls[0].caption, "提示信息");
+    EXPECT_EQ(calls[0].text, "小心");
+    EXPECT_EQ(calls[0].owner, &owner);
+    EXPECT_EQ(calls[1].icon, Icon::Error);
+    EXPECT_EQ(calls[1].owner, nullptr);
+    EXPECT_EQ(calls[2].icon, Icon::Question);
+    EXPECT_EQ(dialogs.texts(), QStringList({"小心", "坏了", "删除 ?", "保存 ?"}));
+}
+
+TEST(DialogsTest, DoubleAnswersCommonDialogs)
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerPath("/tmp/a.txt");
+    dialogs.answerPath({});
+    dialogs.answerColour(QColor(Qt::red));
+    dialogs.answerFont(std::nullopt);
+    EXPECT_EQ(ui::Dialogs::saveFileName(nullptr, "保存", "txt|*.txt", "/tmp"), "/tmp/a.txt");
+    EXPECT_EQ(ui::Dialogs::folder(nullptr, "备份目录"), "");
+    EXPECT_EQ(ui::Dialogs::colour(nullptr, "颜色", Qt::white), QColor(Qt::red));
+    EXPECT_FALSE(ui::Dialogs::font(nullptr, "字体", QFont()).has_value());
+    EXPECT_EQ(dialogs.calls()[0].kind, Kind::SaveFile);
+    EXPECT_EQ(dialogs.calls()[0].filter, "txt|*.txt");
+    EXPECT_EQ(dialogs.calls()[0].text, "/tmp");
+    EXPECT_EQ(dialogs.calls()[1].kind, Kind::Folder);
+}
+
+TEST(DialogsTest, DoubleFailsLoudlyWithoutTheAnswerNeeded)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            EXPECT_FALSE(ui::Dialogs::question(nullptr, "提示信息", "继续 ?"));
+        },
+        "no answer queued");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answerYes();
+            ui::Dialogs::openFileName(nullptr, "打开", "*.xls");
+            ui::Dialogs::question(nullptr, "提示信息", "继续 ?");
+        },
+        "question dialog next in the queue");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answerYes();
+        },
+        "never asked for");
+}
+
+TEST(DialogsTest, DoubleIsInstalledOnlyWhileItLives)
+{
+    ui::Dialogs* real = &ui::Dialogs::service();
+    {
+        ScriptedDialogs outer;
+        {
+            ScriptedDialogs inner;
+            EXPECT_EQ(&ui::Dialogs::service(), &inner);
+        }
+        EXPECT_EQ(&ui::Dialogs::service(), &outer);
+    }
+    EXPECT_EQ(&ui::Dialogs::service(), real);
+}
+
+// Drives the real box once it is shown: checks it, then presses the given key or button.
+void answerRealBox(const std::function<void(QMessageBox*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(box);
+    });
+}
+
+TEST(DialogsTest, RealQuestionBoxIsTopmostAndAnswersYesOnlyForYes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox*)> answer;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"yes", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, true},
+        {"no", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, false},
+        {"escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+        {"closed", [](QMessageBox* box) { box->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool topmost = false;
+        QString caption;
+        answerRealBox([&](QMessageBox* box) {
+            topmost = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            caption = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            EXPECT_EQ(box->text(), "删除 ?");
+            c.answer(box);
+        });
+        EXPECT_EQ(ui::Dialogs::question(nullptr, "提示信息", "删除 ?"), c.expected);
+        EXPECT_TRUE(topmost);
+        EXPECT_EQ(caption, "提示信息");
+    }
+}
+
+TEST(DialogsTest, WindowsFiltersBecomeQtFilters)
+{
+    struct Case {
+        const char* filter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"txt|*.txt", "txt (*.txt)"},
+        {"Excel文件|*.xls;*.xlsx|所有文件|*.*", "Excel文件 (*.xls *.xlsx);;所有文件 (*.*)"},
+        {"Images (*.png *.jpg)", "Images (*.png *.jpg)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::Dialogs::qtFilter(c.filter), c.expected) << c.filter;
+}
+
+} // namespace
