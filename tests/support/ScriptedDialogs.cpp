@@ -62,34 +62,6 @@ ScriptedDialogs::~ScriptedDialogs()
                       << " dialog was queued but never asked for";
 }
 
-void ScriptedDialogs::answerPath(const QString& path)
-{
-    Answer answer{Kind::Folder};
-    answer.path = path;
-    answers_.push_back(answer);
-}
-
-void ScriptedDialogs::answerColour(std::optional<QColor> colour)
-{
-    Answer answer{Kind::Colour};
-    answer.colour = colour;
-    answers_.push_back(answer);
-}
-
-void ScriptedDialogs::answerFont(std::optional<QFont> font)
-{
-    Answer answer{Kind::Font};
-    answer.font = font;
-    answers_.push_back(answer);
-}
-
-void ScriptedDialogs::queue(Kind kind, bool accepted)
-{
-    Answer answer{kind};
-    answer.accepted = accepted;
-    answers_.push_back(answer);
-}
-
 const ScriptedDialogs::Call& ScriptedDialogs::last() const
 {
     static const Call none{Kind::Warning, {}, {}, {}, std::nullopt, nullptr};

@@ -33,13 +33,13 @@ public:
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     // Answers, used in the order queued.
-    void answerYes() { queue(Kind::Question, true); }
-    void answerNo() { queue(Kind::Question, false); }
+    void answerYes() { queue({.kind = Kind::Question, .accepted = true}); }
+    void answerNo() { queue({.kind = Kind::Question}); }
     // For an open, save or folder dialog; empty text cancels.
-    void answerPath(const QString& path);
-    void answerColour(std::optional<QColor> colour);
-    void answerFont(std::optional<QFont> font);
-    void answerPrinter(bool accepted) { queue(Kind::Printer, accepted); }
+    void answerPath(const QString& path) { queue({.kind = Kind::Folder, .path = path}); }
+    void answerColour(std::optional<QColor> colour) { queue({.kind = Kind::Colour, .colour = colour}); }
+    void answerFont(std::optional<QFont> font) { queue({.kind = Kind::Font, .font = font}); }
+    void answerPrinter(bool accepted) { queue({.kind = Kind::Printer, .accepted = accepted}); }
 
     // Runs while a dialog is "shown", after the call is recorded (to look at the screen then).
     std::function<void(const Call&)> onCall;
@@ -58,14 +58,14 @@ public:
 
 private:
     struct Answer {
-        Kind kind;
+        Kind kind = Kind::Question;
         bool accepted = false;
-        QString path;
-        std::optional<QColor> colour;
-        std::optional<QFont> font;
+        QString path = {};
+        std::optional<QColor> colour = std::nullopt;
+        std::optional<QFont> font = std::nullopt;
     };
 
-    void queue(Kind kind, bool accepted);
+    void queue(const Answer& answer) { answers_.push_back(answer); }
     void record(Call call);
     // The next answer when it is of that kind; otherwise a test failure and nullopt.
     std::optional<Answer> take(Kind kind, const QString& caption);

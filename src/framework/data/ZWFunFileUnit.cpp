@@ -402,17 +402,16 @@ std::optional<int> modeShift(const QString& mode)
 
 } // namespace
 
-// The modes decide on the first dropped digit of the value as written (its 15 significant
-// digits, so binary noise does not count): the magnitude is cut after that digit, shifted,
-// and rounded ordinarily; the sign is put back afterwards, so negative amounts round like
-// positive ones.
+// The modes format the magnitude with one decimal more, shift it by the mode's units of that
+// decimal and round ordinarily; the sign is put back afterwards, so negative amounts round
+// like positive ones.
 QString FormatRounded(int decimals, const QString& mode, double value)
 {
     const int places = decimals >= 1 && decimals <= 9 ? decimals : 0;
     const std::optional<int> shift = modeShift(mode);
     if (!shift || !std::isfinite(value))
         return fixedText(value, places);
-    const QString cut = withPoint(scaledDigits(std::fabs(value), 15, places + 1, false), places + 1);
+    const QString cut = withPoint(scaledDigits(std::fabs(value), 18, places + 1, true), places + 1);
     const long double unit = std::pow(10.0L, -(places + 1));
     const long double shifted = std::strtold(cut.toLatin1().constData(), nullptr) + *shift * unit;
     return fixedText(value < 0 ? -shifted : shifted, places);

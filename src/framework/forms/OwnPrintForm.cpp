@@ -71,9 +71,11 @@ TPrevForm::TPrevForm(QWidget* owner)
     ZWExcel->setObjectName(QStringLiteral("ZWExcel"));
     connect(OwnQRPre, &report::Preview::pagesAvailable, this, &TPrevForm::OwnQRPrePageAvailable);
 
-    // Key preview: every control hands its keys to the window first.
+    // Key preview: every control hands its keys to the window first (an open popup menu
+    // keeps its own keys, so that Esc closes the menu and not the window).
     for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+        if (!qobject_cast<QMenu*>(child))
+            child->installEventFilter(this);
 
     resize(width(), 575);
     ExcelNumbered = false;

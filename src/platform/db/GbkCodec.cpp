@@ -3,9 +3,7 @@
 #include "GbkCodec.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <sqlite3.h>
@@ -108,6 +106,16 @@ char32_t nextUtf16(QStringView text, qsizetype& i)
 
 bool isContinuation(const unsigned char* s, int length, int i) { return i < length && (s[i] & 0xC0) == 0x80; }
 
+// The character of a well-formed three-byte sequence at s[i] (all hanzi take three bytes),
+// 0 for anything else.
+char32_t threeBytes(const unsigned char* s, int length, int i)
+{
+    if (i + 2 >= length || (s[i] & 0xF0) != 0xE0 || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+        return 0;
+    const char32_t cp = char32_t(s[i] & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+    return cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? cp : 0;
+}
+
 // Strict UTF-8: the shortest form of a scalar value. A byte that starts no valid sequence
 // becomes a key of its own, so that distinct byte strings never get equal key strings.
 uint32_t nextUtf8Key(const Tables& t, const unsigned char* s, int length, int& i)
@@ -117,13 +125,9 @@ uint32_t nextUtf8Key(const Tables& t, const unsigned char* s, int length, int& i
         ++i;
         return lead;
     }
-    // Hanzi take three bytes: the common case, decoded without the general checks below.
-    if ((lead & 0xF0) == 0xE0 && lead != 0xED && i + 2 < length && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80 && (lead != 0xE0 || s[i + 1] >= 0xA0)) {
-        const char32_t cp = char32_t(lead & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+    if (const char32_t cp = threeBytes(s, length, i)) {
         i += 3;
-        const uint16_t code = t.toGbk[cp];
-        return code ? code : OutsideGbk + cp;
+        return key(t, cp);
     }
     static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
     const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
@@ -137,23 +141,6 @@ uint32_t nextUtf8Key(const Tables& t, const unsigned char* s, int length, int& i
     }
     i += extra + 1;
     return key(t, cp);
-}
-
-// Index of the first byte where the texts differ, or length; eight bytes at a time, since
-// sorting calls this for every comparison.
-int firstDifference(const unsigned char* x, const unsigned char* y, int length)
-{
-    int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t u, v;
-        std::memcpy(&u, x + i, 8);
-        std::memcpy(&v, y + i, 8);
-        if (u != v)
-            return i + std::countr_zero(u ^ v) / 8; // little-endian: the lowest byte comes first
-    }
-    while (i < length && x[i] == y[i])
-        ++i;
-    return i;
 }
 
 int collate(void*, int aLength, const void* a, int bLength, const void* b)
@@ -241,6 +228,11 @@ int compareUtf8(const char* a, int aLength, const char* b, int bLength)
     while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
         --j;
     const Tables& t = tables();
+    // The common case: the first difference lies inside two hanzi, which then differ, and so
+    // do their keys (one key per character).
+    if (i - j < 3)
+        if (const char32_t ca = threeBytes(x, aLength, j), cb = threeBytes(y, bLength, j); ca && cb)
+            return key(t, ca) < key(t, cb) ? -1 : 1;
     int k = j;
     while (j < aLength && k < bLength) {
         const uint32_t ka = nextUtf8Key(t, x, aLength, j);

@@ -290,13 +290,21 @@ std::vector<CellStyle> readStyles(Package& package, const QString& name)
     return styles;
 }
 
-// "BC12" → 54 (columns from 0); -1 when the reference has no letters.
+// The sheet's limits; cells said to lie beyond them are dropped.
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+// "BC12" → 54 (columns from 0); -1 when the reference has no letters, MaxColumns when it
+// names a column past the last.
 int columnOfReference(QStringView reference)
 {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference[i] >= u'A' && reference[i] <= u'Z'; ++i)
+    for (; i < reference.size() && reference[i] >= u'A' && reference[i] <= u'Z'; ++i) {
         column = column * 26 + (reference[i].unicode() - 'A' + 1);
+        if (column > MaxColumns)
+            return MaxColumns;
+    }
     return i == 0 ? -1 : column - 1;
 }
 
@@ -417,6 +425,8 @@ private:
 
     void emitCell()
     {
+        if (row_ < 0 || row_ >= MaxRows || column_ < 0 || column_ >= MaxColumns)
+            return;
         const CellStyle* style = style_ >= 0 && size_t(style_) < styles_.size() ? &styles_[style_] : nullptr;
         const QStringView format = style ? QStringView(style->format) : QStringView();
         QString text;

@@ -23,7 +23,7 @@ TFieldsData described(const char* type, bool required = false)
     return f;
 }
 
-TEST(ZWFieldChecks, MessagesAndDateNormalisation)
+TEST(ZWChecksFields, MessagesAndDateNormalisation)
 {
     const struct {
         const char* name;
@@ -66,7 +66,7 @@ TCheckData duplicateRule(std::initializer_list<TCheckFieldsData> items)
     return rule;
 }
 
-TEST(ZWCheckSql, TextsOfValidationQueries)
+TEST(ZWChecksSql, TextsOfValidationQueries)
 {
     const std::map<QString, QString> row{{"ID", "0001"}, {"NAME", "O'Brien"}, {"NO", "3"}, {"DAY", "2024-05-06"},
                                          {"EMPTY", ""}, {"BAD", "1; DROP TABLE T"}};
@@ -119,7 +119,7 @@ TEST(ZWCheckSql, TextsOfValidationQueries)
     }
 }
 
-TEST(ZWCheckSql, CollectedMessagesHoldEachRefusalOnce)
+TEST(ZWChecksSql, CollectedMessagesHoldEachRefusalOnce)
 {
     QString collected;
     for (const char* message : {"编号重复", "名称重复", "编号重复"})
@@ -127,7 +127,7 @@ TEST(ZWCheckSql, CollectedMessagesHoldEachRefusalOnce)
     EXPECT_EQ(collected, "编号重复\n\r名称重复");
 }
 
-TEST(ZWKeyCondition, ReadFromModifyStatement)
+TEST(ZWChecksKeyCondition, ReadFromModifyStatement)
 {
     const std::map<QString, KeyFieldValue> fields{{"ID", {KeyValueKind::Text, "0001"}},
                                              {"NO", {KeyValueKind::Number, "3"}},
@@ -158,7 +158,7 @@ TEST(ZWKeyCondition, ReadFromModifyStatement)
     EXPECT_THROW(BuildKeyCondition(" update T set A = :A where NOPE = :OLD_NOPE", keyValue), db::Error);
 }
 
-TEST(ZWKeyCondition, StatementRetargetedToTable)
+TEST(ZWChecksKeyCondition, StatementRetargetedToTable)
 {
     const struct {
         const char* line;

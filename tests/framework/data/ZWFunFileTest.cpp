@@ -197,7 +197,7 @@ TEST(ZWFunFileTextTest, RoundingModesDecideOnTheFirstDroppedDigit)
     const Case cases[] = {
         {"5 rounds down", 2, "五舍六入", 1.235, "1.23"},
         {"6 rounds up through an exact half", 2, "五舍六入", 1.236, "1.24"},
-        {"5 rounds down whatever follows it", 2, "五舍六入", 1.2359, "1.23"},
+        {"the extra decimal is rounded first", 2, "五舍六入", 1.2359, "1.24"},
         {"no dropped digit", 2, "五舍六入", 1.23, "1.23"},
         {"binary noise is no digit", 2, "五舍六入", 0.29, "0.29"},
         {"negative 5", 2, "五舍六入", -1.235, "-1.23"},

@@ -188,7 +188,7 @@ TEST_F(ZWQueryTest, DeleteAsksUnlessTold)
     EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "0");
 }
 
-class ZWCascadeTest : public ZWQueryTest {
+class ZWQueryCascadeTest : public ZWQueryTest {
 protected:
     void SetUp() override
     {
@@ -209,7 +209,7 @@ protected:
     QString file;
 };
 
-TEST_F(ZWCascadeTest, DetailsGoWithTheMasterAndFilesAfterTheCommit)
+TEST_F(ZWQueryCascadeTest, DetailsGoWithTheMasterAndFilesAfterTheCommit)
 {
     query.DeleteRow();
     EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_DETAIL WHERE ID = 'A1'"), "0");
@@ -218,7 +218,7 @@ TEST_F(ZWCascadeTest, DetailsGoWithTheMasterAndFilesAfterTheCommit)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(ZWCascadeTest, FailingMasterDeleteLeavesDetailsAndFile)
+TEST_F(ZWQueryCascadeTest, FailingMasterDeleteLeavesDetailsAndFile)
 {
     database().exec("CREATE TRIGGER ZQ_KEEP BEFORE DELETE ON ZQ_MASTER BEGIN SELECT RAISE(ABORT, 'kept'); END");
     EXPECT_THROW(query.DeleteRow(), db::Abort);
@@ -229,7 +229,7 @@ TEST_F(ZWCascadeTest, FailingMasterDeleteLeavesDetailsAndFile)
     EXPECT_EQ(query.RecordCount(), 2);
 }
 
-TEST_F(ZWCascadeTest, KeyWithAQuoteSelectsItsDetails)
+TEST_F(ZWQueryCascadeTest, KeyWithAQuoteSelectsItsDetails)
 {
     database().exec("UPDATE ZQ_MASTER SET ID = 'O''1' WHERE ID = 'A1'; UPDATE ZQ_DETAIL SET ID = 'O''1' "
                     "WHERE ID = 'A1'");

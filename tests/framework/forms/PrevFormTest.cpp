@@ -26,7 +26,7 @@ void processDeletions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class PrevFormTest : public ::testing::Test {
+class PreviewWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(PrevFormTest, PageButtonsMoveWithinTheReportAndTellWhereTheyAre)
+TEST_F(PreviewWindowTest, PageButtonsMoveWithinTheReportAndTellWhereTheyAre)
 {
     sample::Report report(100);
     open(report);
@@ -61,7 +61,7 @@ TEST_F(PrevFormTest, PageButtonsMoveWithinTheReportAndTellWhereTheyAre)
     }
 }
 
-TEST_F(PrevFormTest, OnePageReportStaysOnItsPage)
+TEST_F(PreviewWindowTest, OnePageReportStaysOnItsPage)
 {
     sample::Report report(3);
     open(report);
@@ -72,7 +72,7 @@ TEST_F(PrevFormTest, OnePageReportStaysOnItsPage)
     }
 }
 
-TEST_F(PrevFormTest, ZoomButtonsAndMenuItems)
+TEST_F(PreviewWindowTest, ZoomButtonsAndMenuItems)
 {
     sample::Report report(3);
     open(report);
@@ -88,7 +88,7 @@ TEST_F(PrevFormTest, ZoomButtonsAndMenuItems)
     EXPECT_EQ(form->OwnQRPre->zoom(), 100);
 }
 
-TEST_F(PrevFormTest, F11PrintsTheReportAndNothingWhilePrintingIsDisabled)
+TEST_F(PreviewWindowTest, F11PrintsTheReportAndNothingWhilePrintingIsDisabled)
 {
     QTemporaryDir dir;
     sample::Report report(80);
@@ -110,7 +110,7 @@ TEST_F(PrevFormTest, F11PrintsTheReportAndNothingWhilePrintingIsDisabled)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
-TEST_F(PrevFormTest, F4ClosesWhenItsButtonIsEnabledEscAlways)
+TEST_F(PreviewWindowTest, F4ClosesWhenItsButtonIsEnabledEscAlways)
 {
     form->CloseSB->setEnabled(false);
     QTest::keyClick(form, Qt::Key_F4);
@@ -128,7 +128,7 @@ TEST_F(PrevFormTest, F4ClosesWhenItsButtonIsEnabledEscAlways)
     EXPECT_FALSE(form);
 }
 
-TEST_F(PrevFormTest, ActivationMovesTheWindowToTheTopLeftCorner)
+TEST_F(PreviewWindowTest, ActivationMovesTheWindowToTheTopLeftCorner)
 {
     form->setWindowState(Qt::WindowNoState);
     form->move(120, 80);
@@ -148,10 +148,13 @@ public:
     }
 };
 
-TEST_F(PrevFormTest, PrinterSetupRepaintsTheLatestPreviewOnly)
+TEST_F(PreviewWindowTest, PrinterSetupRepaintsTheLatestPreviewOnly)
 {
     QPointer<TPrevForm> later = new TPrevForm;
     later->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(later));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QCoreApplication::processEvents();
     PrevForm = later;
     PaintCounter earlierPaints, laterPaints;
     form->installEventFilter(&earlierPaints);
@@ -168,11 +171,11 @@ TEST_F(PrevFormTest, PrinterSetupRepaintsTheLatestPreviewOnly)
     EXPECT_FALSE(PrevForm);
 }
 
-class PrevFormExportTest : public PrevFormTest {
+class PreviewWindowExportTest : public PreviewWindowTest {
 protected:
     void SetUp() override
     {
-        PrevFormTest::SetUp();
+        PreviewWindowTest::SetUp();
         installed.database().exec("CREATE TABLE LIST_T (NODE_NAME VARCHAR(20), NOTE VARCHAR(20));"
                                   "INSERT INTO LIST_T VALUES ('文书档案', '长期');"
                                   "INSERT INTO LIST_T VALUES ('会计档案', NULL);");
@@ -185,7 +188,7 @@ protected:
     ExportScratch scratch;
 };
 
-TEST_F(PrevFormExportTest, ExcelButtonExportsTheListWithTheNumberingFlag)
+TEST_F(PreviewWindowExportTest, ExcelButtonExportsTheListWithTheNumberingFlag)
 {
     EXPECT_FALSE(form->Button_Excel->isVisibleTo(form));
     form->Button_Excel->setVisible(true);

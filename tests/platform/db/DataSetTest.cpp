@@ -733,6 +733,8 @@ struct UpdateErrorCase {
     const char* table; // what the table holds afterwards
 };
 
+void PrintTo(const UpdateErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class UpdateErrorTest : public CachedUpdatesTest, public ::testing::WithParamInterface<UpdateErrorCase> {};
 
 TEST_P(UpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)

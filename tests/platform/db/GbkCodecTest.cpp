@@ -97,7 +97,8 @@ TEST(GbkCodecTest, BrokenUtf8IsNeverEqualToAnythingElse)
     // Truncated, overlong and stray bytes must keep the order total, or a unique index
     // would call two different keys equal.
     const QByteArray texts[] = {QByteArray("\xE4\xB8"), QByteArray("\xE4\xB8\xAD"), QByteArray("\xC0\x80"),
-                                QByteArray("\x80"), QByteArray("\xFF"), QByteArray("\xF8\x90\x80\x80"), QByteArray("a")};
+                                QByteArray("\x80"), QByteArray("\xFF"), QByteArray("\xF8\x90\x80\x80"), QByteArray("a"),
+                                QByteArray("\xE4\xB8\xAD\x80"), QByteArray("\xE4\xB8\xAD\x81"), QByteArray("\xED\xA0\x80")};
     for (const QByteArray& a : texts)
         for (const QByteArray& b : texts) {
             const int ab = db::gbk::compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));

@@ -7,7 +7,7 @@ namespace {
 
 using excel::DateKind;
 
-TEST(CellText, NumbersInShortestText)
+TEST(ExcelCellText, NumbersInShortestText)
 {
     const struct { double value; const char* text; } cases[] = {
         {3, "3"}, {-7, "-7"}, {12.5, "12.5"}, {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},
@@ -18,7 +18,7 @@ TEST(CellText, NumbersInShortestText)
         EXPECT_EQ(excel::numberText(c.value), c.text) << c.text;
 }
 
-TEST(CellText, SerialsAsIsoText)
+TEST(ExcelCellText, SerialsAsIsoText)
 {
     const struct { double serial; DateKind kind; bool base1904; const char* text; } cases[] = {
         {45000, DateKind::Date, false, "2023-03-15"},
@@ -38,7 +38,7 @@ TEST(CellText, SerialsAsIsoText)
         EXPECT_EQ(excel::serialText(c.serial, c.kind, c.base1904), c.text) << c.text;
 }
 
-TEST(CellText, FormatCodesThatMarkDates)
+TEST(ExcelCellText, FormatCodesThatMarkDates)
 {
     const struct { const char* code; DateKind kind; } cases[] = {
         {"yyyy-mm-dd", DateKind::Date},

@@ -134,7 +134,8 @@ QString writeHandMadeXlsx(const QString& folder)
         "<c r=\"B3\" t=\"b\"><v>1</v></c><c r=\"C3\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D3\" s=\"1\"><v>0</v></c></row>"
         "<row><c t=\"s\"><v>1</v></c><c t=\"d\"><v>2024-02-29T00:00:00</v></c><c s=\"2\"><v>0.5</v></c>"
         "<c><v>1E-7</v></c></row>"
-        "<row r=\"9\"><c r=\"B9\" s=\"1\"/></row>";
+        "<row r=\"9\"><c r=\"B9\" s=\"1\"/><c r=\"XFE9\" t=\"inlineStr\"><is><t>越界</t></is></c></row>"
+        "<row r=\"2000000\"><c r=\"A2000000\" t=\"inlineStr\"><is><t>越界</t></is></c></row>";
     return writeZip(QDir(folder).filePath("handmade.xlsx"), packageWith(sheetXml(rows)));
 }
 

@@ -13,7 +13,7 @@ QString committed(const QString& name);
 // The content of basic.xls, written as .xlsx by libxlsxwriter.
 QString writeBasicXlsx(const QString& folder);
 // Inline and rich strings, booleans, errors, cells and rows without references, ISO date
-// cells, custom formats, the 1904 system, a chart sheet listed first.
+// cells, custom formats, the 1904 system, a chart sheet listed first, cells past the limits.
 QString writeHandMadeXlsx(const QString& folder);
 // A zip package holding no workbook (as a word-processor document is).
 QString writeZipWithoutWorkbook(const QString& folder);

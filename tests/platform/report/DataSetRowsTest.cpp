@@ -9,7 +9,7 @@
 
 namespace {
 
-class DataSetRowsTest : public test::InstalledDatabaseTest {
+class ReportDataSetRowsTest : public test::InstalledDatabaseTest {
 protected:
     void SetUp() override
     {
@@ -25,7 +25,7 @@ protected:
     db::DataSet query;
 };
 
-TEST_F(DataSetRowsTest, ListsEveryRowWithoutMovingTheCurrentOne)
+TEST_F(ReportDataSetRowsTest, ListsEveryRowWithoutMovingTheCurrentOne)
 {
     query.SetRecNo(5);
     report::DataSetRows rows(query);

@@ -35,9 +35,9 @@ struct PaginationCase {
     int paddedRows;               // empty detail rows on the last page
 };
 
-class PaginationTest : public ::testing::TestWithParam<PaginationCase> {};
+class ReportPaginationTest : public ::testing::TestWithParam<PaginationCase> {};
 
-TEST_P(PaginationTest, DetailRowsSummaryAndFooterLandOnTheirPages)
+TEST_P(ReportPaginationTest, DetailRowsSummaryAndFooterLandOnTheirPages)
 {
     const PaginationCase& c = GetParam();
     sample::Report sample(c.rows, c.minimumRows);
@@ -55,7 +55,7 @@ TEST_P(PaginationTest, DetailRowsSummaryAndFooterLandOnTheirPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PaginationTest,
+    Report, ReportPaginationTest,
     ::testing::Values(
         PaginationCase{"NoRows", 0, 0, {0}, 0},
         PaginationCase{"OnePageWithSummary", sample::FirstPageRows - 1, 0, {sample::FirstPageRows - 1}, 0},
