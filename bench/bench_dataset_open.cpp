@@ -162,13 +162,15 @@ int main(int argc, char** argv)
     const double a = stepLoop(database, &checksum);
     const long peakA = peakKiB();
     resetPeak();
+    const long beforeB = peakKiB();
     double openMs = 0;
     const double b = dataSetWalk(&checksum, &openMs);
     const long peakB = peakKiB();
 
     std::printf("rows %d, columns %d (checksum %llu)\n", Rows, Columns, static_cast<unsigned long long>(checksum));
     std::printf("(a) sqlite3 step loop:          %8.1f ms, peak %ld KiB (before %ld KiB)\n", a, peakA, before);
-    std::printf("(b) data set open + walk:       %8.1f ms (open %.1f ms), peak %ld KiB\n", b, openMs, peakB);
+    std::printf("(b) data set open + walk:       %8.1f ms (open %.1f ms), peak %ld KiB (before %ld KiB)\n", b, openMs, peakB,
+                beforeB);
     std::printf("ratio: %.2f\n", b / a);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/db/Aliases.h"
 #include "platform/db/Installer.h"
+#include "platform/db/Statement.h"
 
 namespace test {
 
@@ -79,5 +80,18 @@ QString InstalledDatabase::programFolder() const { return dir_.filePath(ProgramF
 QString InstalledDatabase::dataFolder() const { return programFolder() + QStringLiteral("/data"); }
 QString InstalledDatabase::dataFileFolder() const { return programFolder() + QStringLiteral("/DataFile"); }
 QString InstalledDatabase::scratchPath(const QString& name) const { return dir_.filePath(name); }
+
+QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText)
+{
+    db::Statement statement(database, sql);
+    QStringList result;
+    while (statement.step()) {
+        QStringList columns;
+        for (int c = 0; c < statement.columnCount(); ++c)
+            columns << (statement.isNull(c) ? nullText : statement.text(c));
+        result << columns.join(u'|');
+    }
+    return result;
+}
 
 } // namespace test

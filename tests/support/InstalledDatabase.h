@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +34,9 @@ private:
     QString previousAliasFile_;
     std::unique_ptr<db::Database> database_;
 };
+
+// Every row of the statement as its column texts joined by "|" (NULL as nullText).
+QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText = {});
 
 // Fixture base for tests on an installed database.
 class InstalledDatabaseTest : public ::testing::Test {

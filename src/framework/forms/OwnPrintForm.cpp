@@ -1,6 +1,8 @@
 // The list-report preview window.
 #include "OwnPrintForm.h"
 
+#include <QDir>
+
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
@@ -188,8 +190,15 @@ void TPrevForm::OwnQRPrePageAvailable()
 void TPrevForm::PrintSBClick()
 {
     report::ListReport* list = OwnQRPre->report();
-    if (list && !list->print())
+    if (!list)
+        return;
+    if (!list->print()) {
         ShowErrorBox(QStringLiteral("打印机无法打印: ") + list->printer().printerName() + list->printer().outputFileName());
+        return;
+    }
+    // Without an installed printer the pages go to a PDF file: say where, or the print seems lost.
+    if (!list->fallbackFile().isEmpty() && list->printer().outputFileName() == list->fallbackFile())
+        ShowWarningBox(QStringLiteral("没有安装打印机，报表已输出到文件: ") + QDir::toNativeSeparators(list->fallbackFile()));
 }
 
 void TPrevForm::Button_ExcelClick()

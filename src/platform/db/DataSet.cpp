@@ -426,7 +426,7 @@ void DataSet::checkCanModify() const
 
 void DataSet::checkEditing() const
 {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         fail(QStringLiteral("Dataset not in edit or insert mode"));
 }
 
@@ -978,7 +978,7 @@ void DataSet::Insert() { insertRow(false); }
 void DataSet::Edit()
 {
     checkOpen();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+    if (editing())
         return;
     if (IsEmpty()) {
         // As the framework did: editing an empty data set inserts.
@@ -1006,7 +1006,7 @@ void DataSet::UpdateRecord()
 void DataSet::CheckBrowseMode()
 {
     checkOpen();
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         return;
     UpdateRecord();
     if (modified_)
@@ -1035,7 +1035,7 @@ void DataSet::Post()
 
 void DataSet::Cancel()
 {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         return;
     fire(BeforeCancel);
     const bool inserting = state_ == DataSetState::Insert;

@@ -248,6 +248,7 @@ private:
     struct Store;
     class ChangeValues;
 
+    bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     void checkOpen() const;
     void checkCanModify() const;
     void checkEditing() const;

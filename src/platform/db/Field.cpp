@@ -459,11 +459,21 @@ QVariant Field::typedValue(const detail::RawValue& raw) const
             return qlonglong(std::llround(raw.real));
         if (raw.kind == IntCell)
             return qlonglong(raw.integer);
+        if (bool ok = false; raw.kind == TextCell) {
+            const qlonglong n = text().trimmed().toLongLong(&ok);
+            if (ok)
+                return n;
+        }
         break;
     case FieldType::Float:
     case FieldType::Currency:
         if (raw.kind == IntCell || raw.kind == RealCell)
             return raw.kind == IntCell ? double(raw.integer) : raw.real;
+        if (bool ok = false; raw.kind == TextCell) {
+            const double d = text().trimmed().toDouble(&ok);
+            if (ok)
+                return d;
+        }
         break;
     case FieldType::Boolean:
         if (raw.kind == TextCell) {
@@ -587,37 +597,36 @@ QString Field::textForValue(const QVariant& value) const
 
 void Field::SetAsString(const QString& text) { SetAsVariant(QVariant(text)); }
 
-qint64 Field::AsLargeInt() const
+namespace {
+
+// The value as a number; a text must read as one, or db::Error names it.
+template <typename T>
+T numberOf(const Field& field, const char* what)
 {
-    const QVariant v = AsVariant();
+    const QVariant v = field.AsVariant();
     if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::Double)
-        return std::llround(v.toDouble());
+        return T(0);
+    if (std::is_integral_v<T> && v.typeId() == QMetaType::Double)
+        return T(std::llround(v.toDouble()));
     if (isNumberVariant(v))
-        return v.toLongLong();
+        return v.value<T>();
     bool ok = false;
-    const QString text = textOf(v).trimmed();
-    const qint64 n = text.toLongLong(&ok);
+    const QString text = field.textOf(v).trimmed();
+    T n;
+    if constexpr (std::is_integral_v<T>)
+        n = text.toLongLong(&ok);
+    else
+        n = text.toDouble(&ok);
     if (!ok)
-        conversionError(text, "integer value");
+        conversionError(text, what);
     return n;
 }
 
-double Field::AsFloat() const
-{
-    const QVariant v = AsVariant();
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (isNumberVariant(v))
-        return v.toDouble();
-    bool ok = false;
-    const QString text = textOf(v).trimmed();
-    const double d = text.toDouble(&ok);
-    if (!ok)
-        conversionError(text, "floating point value");
-    return d;
-}
+} // namespace
+
+qint64 Field::AsLargeInt() const { return numberOf<qint64>(*this, "integer value"); }
+
+double Field::AsFloat() const { return numberOf<double>(*this, "floating point value"); }
 
 bool Field::AsBoolean() const
 {

@@ -108,7 +108,7 @@ bool isContinuation(const unsigned char* s, int length, int i) { return i < leng
 
 // The character of a well-formed three-byte sequence at s[i] (all hanzi take three bytes),
 // 0 for anything else.
-char32_t threeBytes(const unsigned char* s, int length, int i)
+[[gnu::always_inline]] inline char32_t threeBytes(const unsigned char* s, int length, int i)
 {
     if (i + 2 >= length || (s[i] & 0xF0) != 0xE0 || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
         return 0;

@@ -105,33 +105,33 @@ bool oneOf(QStringView word, const Words& words)
     return false;
 }
 
-// A part of a call's argument text, opened by one of the call's keywords (empty for the first).
-struct Part {
+// A clause of a call's arguments, opened by one of the call's keywords (none for the first).
+struct Clause {
     QStringView keyword;
     QString text; // translated and trimmed
 };
-using Parts = std::vector<Part>;
+using Clauses = std::vector<Clause>;
 
-// Whether the parts are opened by these keywords, in this order.
-bool shape(const Parts& parts, std::initializer_list<QLatin1StringView> keywords)
+// Whether the clauses are opened by these keywords, in this order.
+bool shape(const Clauses& clauses, std::initializer_list<QLatin1StringView> keywords)
 {
-    if (parts.size() != keywords.size())
+    if (clauses.size() != keywords.size())
         return false;
     size_t k = 0;
     for (QLatin1StringView keyword : keywords) {
-        const Part& part = parts[k++];
-        if (!same(part.keyword, keyword))
+        const Clause& clause = clauses[k++];
+        if (!same(clause.keyword, keyword))
             return false;
     }
     return true;
 }
 
-bool filled(const Parts& parts)
+bool filled(const Clauses& clauses)
 {
-    return std::all_of(parts.begin(), parts.end(), [](const Part& part) { return !part.text.isEmpty(); });
+    return std::all_of(clauses.begin(), clauses.end(), [](const Clause& clause) { return !clause.text.isEmpty(); });
 }
 
-std::optional<QString> substringCall(const Parts& p)
+std::optional<QString> substringCall(const Clauses& p)
 {
     if ((!shape(p, {{}, "FROM"_L1}) && !shape(p, {{}, "FROM"_L1, "FOR"_L1})) || !filled(p))
         return {};
@@ -141,7 +141,7 @@ std::optional<QString> substringCall(const Parts& p)
     return out + u')';
 }
 
-std::optional<QString> extractCall(const Parts& p)
+std::optional<QString> extractCall(const Clauses& p)
 {
     static const QHash<QString, QString> formats = {
         {u"YEAR"_s, u"%Y"_s}, {u"MONTH"_s, u"%m"_s}, {u"DAY"_s, u"%d"_s},
@@ -156,7 +156,7 @@ std::optional<QString> extractCall(const Parts& p)
 }
 
 // TRIM([BOTH | LEADING | TRAILING] [characters] FROM x) and TRIM(characters FROM x).
-std::optional<QString> trimCall(const Parts& p)
+std::optional<QString> trimCall(const Clauses& p)
 {
     QString function = u"trim"_s;
     QString characters;
@@ -177,7 +177,7 @@ std::optional<QString> trimCall(const Parts& p)
 
 // CAST to a sized text type cuts the text as the original engine did; CAST to a date or
 // time type would otherwise give SQLite's numeric affinity (the year of an ISO date).
-std::optional<QString> castCall(const Parts& p)
+std::optional<QString> castCall(const Clauses& p)
 {
     if (!shape(p, {{}, "AS"_L1}) || !filled(p))
         return {};
@@ -199,7 +199,7 @@ std::optional<QString> castCall(const Parts& p)
 struct CallRule {
     QLatin1StringView name;
     std::array<QLatin1StringView, 4> keywords; // the words that split the arguments
-    std::optional<QString> (*rewrite)(const Parts&);
+    std::optional<QString> (*rewrite)(const Clauses&);
 };
 
 const CallRule callRules[] = {
@@ -262,7 +262,7 @@ const std::array tableKeywords = {"FROM"_L1, "INTO"_L1, "UPDATE"_L1, "JOIN"_L1, 
 
 class Translator {
 public:
-    explicit Translator(QStringView sql) : sql_(sql), tokens_(tokenize(sql)) {}
+    explicit Translator(QStringView sql) : sql_(sql), tokens_(tokenize(sql)), refused_(tokens_.size()) {}
 
     QString run()
     {
@@ -329,9 +329,9 @@ private:
     }
 
     // Splits the argument tokens (open, close) at the rule's keywords outside nested parentheses.
-    Parts split(const CallRule& rule, size_t open, size_t close) const
+    Clauses split(const CallRule& rule, size_t open, size_t close) const
     {
-        Parts parts;
+        Clauses clauses;
         QStringView keyword;
         size_t start = open + 1;
         int depth = 0;
@@ -340,19 +340,19 @@ private:
             const bool splits = depth == 0 && tokens_[i].kind == Kind::Word && oneOf(view(i), rule.keywords);
             if (!splits)
                 continue;
-            parts.push_back({keyword, translated(start, i)});
+            clauses.push_back({keyword, translated(start, i)});
             keyword = view(i);
             start = i + 1;
         }
-        parts.push_back({keyword, translated(start, close)});
-        return parts;
+        clauses.push_back({keyword, translated(start, close)});
+        return clauses;
     }
 
     // A call the rules rewrite: appends its translation and returns the index of its ")".
     std::optional<size_t> rewriteCall(size_t i, size_t end, QString& out) const
     {
         const CallRule* rule = callRule(view(i));
-        if (!rule)
+        if (!rule || refused_[i])
             return {};
         const size_t open = nextSignificant(i + 1, end);
         if (open >= end || !isPunct(open, u'('))
@@ -361,8 +361,11 @@ private:
         if (close >= end)
             return {};
         const auto rewritten = rule->rewrite(split(*rule, open, close));
-        if (!rewritten)
+        if (!rewritten) {
+            // Its arguments are copied token by token now; nested calls must not be split again.
+            refused_[i] = true;
             return {};
+        }
         out += *rewritten;
         return close;
     }
@@ -392,6 +395,7 @@ private:
 
     QStringView sql_;
     std::vector<Token> tokens_;
+    mutable std::vector<bool> refused_; // calls whose form no rule rewrites
 };
 
 // False only when no rule can apply: no rewritten function name, and no literal that

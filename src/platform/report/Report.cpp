@@ -276,7 +276,8 @@ QPrinter& ListReport::printer()
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             printer_->setOutputFormat(QPrinter::PdfFormat);
-            printer_->setOutputFileName(QDir(folder).filePath(fileNameOf(title_) + QStringLiteral(".pdf")));
+            fallbackFile_ = QDir(folder).filePath(fileNameOf(title_) + QStringLiteral(".pdf"));
+            printer_->setOutputFileName(fallbackFile_);
         }
     }
     return *printer_;

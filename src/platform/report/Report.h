@@ -106,6 +106,8 @@ public:
     // The printer the report prints on: the system's default, or the PDF writer when the
     // machine has no printer.
     QPrinter& printer();
+    // The PDF file the pages go to because no printer is installed; empty otherwise.
+    QString fallbackFile() const { return fallbackFile_; }
 
 private:
     struct Layout;
@@ -120,6 +122,7 @@ private:
     mutable std::vector<Page> pages_;
     mutable bool prepared_ = false;
     std::unique_ptr<QPrinter> printer_;
+    QString fallbackFile_;
 };
 
 } // namespace report

@@ -643,7 +643,7 @@ TEST_F(DataSetTest, RefreshReadsAgainAndKeepsTheRow)
 
 // ---- cached updates
 
-class CachedUpdatesTest : public DataSetTest {
+class DataSetCachedUpdatesTest : public DataSetTest {
 protected:
     void SetUp() override
     {
@@ -684,7 +684,7 @@ protected:
     std::unique_ptr<db::DataSet> set;
 };
 
-TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied)
+TEST_F(DataSetCachedUpdatesTest, ChangesStayInTheCacheUntilApplied)
 {
     makeChanges();
     EXPECT_TRUE(set->UpdatesPending());
@@ -699,7 +699,7 @@ TEST_F(CachedUpdatesTest, ChangesStayInTheCacheUntilApplied)
     EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
 }
 
-TEST_F(CachedUpdatesTest, CancelUpdatesReturnsToTheLastAppliedState)
+TEST_F(DataSetCachedUpdatesTest, CancelUpdatesReturnsToTheLastAppliedState)
 {
     makeChanges();
     set->Edit();
@@ -714,7 +714,7 @@ TEST_F(CachedUpdatesTest, CancelUpdatesReturnsToTheLastAppliedState)
     EXPECT_EQ(table(), "P1:14,P2:13,P3:12");
 }
 
-TEST_F(CachedUpdatesTest, RowPostedIntoTheCacheStaysUnapplied)
+TEST_F(DataSetCachedUpdatesTest, RowPostedIntoTheCacheStaysUnapplied)
 {
     set->Append();
     setField("ID", "TMP");
@@ -735,9 +735,9 @@ struct UpdateErrorCase {
 
 void PrintTo(const UpdateErrorCase& c, std::ostream* os) { *os << c.name; }
 
-class UpdateErrorTest : public CachedUpdatesTest, public ::testing::WithParamInterface<UpdateErrorCase> {};
+class DataSetUpdateErrorTest : public DataSetCachedUpdatesTest, public ::testing::WithParamInterface<UpdateErrorCase> {};
 
-TEST_P(UpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
+TEST_P(DataSetUpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
 {
     db::Database other("Other", "TestLink");
     other.open();
@@ -764,13 +764,13 @@ TEST_P(UpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
     EXPECT_TRUE(set->UpdatesPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, UpdateErrorTest,
+INSTANTIATE_TEST_SUITE_P(Actions, DataSetUpdateErrorTest,
                          ::testing::Values(UpdateErrorCase{"Fail", db::UpdateAction::Fail, "P1:14,P2:99,P3:12"},
                                            UpdateErrorCase{"Abort", db::UpdateAction::Abort, "P1:14,P2:99,P3:12"},
                                            UpdateErrorCase{"Skip", db::UpdateAction::Skip, "P1:14,P2:99,P4:"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
+TEST_F(DataSetCachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
 {
     makeChanges();
     database.exec("DELETE FROM PERSON WHERE ID = 'P3'"); // the cached delete now finds nothing
@@ -786,7 +786,7 @@ TEST_F(CachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
     EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
 }
 
-TEST_F(CachedUpdatesTest, SwitchingOffWithPendingUpdatesIsRefused)
+TEST_F(DataSetCachedUpdatesTest, SwitchingOffWithPendingUpdatesIsRefused)
 {
     makeChanges();
     EXPECT_THROW(set->SetCachedUpdates(false), db::Error);

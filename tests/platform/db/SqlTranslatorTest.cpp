@@ -29,19 +29,7 @@ class SqlTranslatorTest : public test::InstalledDatabaseTest {
 protected:
     void SetUp() override { database().exec(fixture); }
 
-    // Every row as its column texts joined by "|".
-    QStringList rows(const QString& sql)
-    {
-        db::Statement statement(database(), sql);
-        QStringList result;
-        while (statement.step()) {
-            QStringList columns;
-            for (int c = 0; c < statement.columnCount(); ++c)
-                columns << (statement.isNull(c) ? QStringLiteral("NULL") : statement.text(c));
-            result << columns.join(u'|');
-        }
-        return result;
-    }
+    QStringList rows(const QString& sql) { return test::rowTexts(database(), sql, QStringLiteral("NULL")); }
 };
 
 struct Case {
@@ -73,14 +61,16 @@ const Case cases[] = {
      "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE (10000 * EXTRACT(YEAR FROM LEND_DATE) +100 * EXTRACT(Month FROM LEND_DATE)) "
      "+ EXTRACT(DAY FROM LEND_DATE) >= 20240301 ORDER BY ARCHIVE_ID",
      {"DA000041", "DA000042"}},
-    {"year-month number", "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE EXTRACT(YEAR FROM LEND_DATE)*100+EXTRACT(MONTH FROM LEND_DATE) = 202312",
+    {"year-month number",
+     "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE EXTRACT(YEAR FROM LEND_DATE)*100+EXTRACT(MONTH FROM LEND_DATE) = 202312",
      {"DB000007"}},
     {"date literal compared with stored dates",
      "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE LEND_DATE <= '03/01/2024' ORDER BY ARCHIVE_ID", {"DA000042", "DB000007"}},
     {"date literal equality", "SELECT NAME FROM ZW_X_TABLE WHERE LEND_DATE = '05/06/2024'", {"李"}},
     {"quoted file name after FROM", "SELECT COUNT(*) FROM \"ZW_X_TABLE.DB\"", {"4"}},
     {"quoted file names in a join",
-     "SELECT A.ARCHIVE_ID FROM 'ZW_X_TABLE.db' A JOIN \"ZW_X_TABLE.DB\" B ON A.ARCHIVE_ID = B.ARCHIVE_ID WHERE B.NAME = '张'",
+     "SELECT A.ARCHIVE_ID FROM 'ZW_X_TABLE.db' A JOIN \"ZW_X_TABLE.DB\" B ON A.ARCHIVE_ID = B.ARCHIVE_ID "
+     "WHERE B.NAME = '张'",
      {"DB000007"}},
     {"quoted file name after UPDATE", "UPDATE 'ZW_X_TABLE.DB' SET NOTE = NOTE WHERE ARCHIVE_ID = 'none'", {}},
     {"quoted file name after INTO",
@@ -93,8 +83,8 @@ const Case cases[] = {
     {"comment and quoted identifier untouched",
      "SELECT \"NAME\" FROM ZW_X_TABLE -- SUBSTRING(x FROM 1)\n WHERE ARCHIVE_ID = 'DB000007'", {"张"}},
     {"trim forms",
-     "SELECT TRIM(LEADING 'D' FROM ARCHIVE_ID), TRIM(BOTH '0' FROM '00120'), TRIM(TRAILING FROM 'ab  '), TRIM('x' FROM 'xax') "
-     "FROM ZW_X_TABLE WHERE ARCHIVE_ID = 'DB000007'",
+     "SELECT TRIM(LEADING 'D' FROM ARCHIVE_ID), TRIM(BOTH '0' FROM '00120'), TRIM(TRAILING FROM 'ab  '), "
+     "TRIM('x' FROM 'xax') FROM ZW_X_TABLE WHERE ARCHIVE_ID = 'DB000007'",
      {"B000007|12|ab|a"}},
     {"cast to sized text and to date",
      "SELECT CAST(ARCHIVE_ID AS CHAR(4)), CAST(LEND_DATE AS DATE), CAST('12/31/2023' AS DATE), CAST(N AS INTEGER) "
@@ -106,10 +96,12 @@ TEST_F(SqlTranslatorTest, StatementsGiveTheOriginalRows)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString sql = QString::fromUtf8(c.localSql);
+        const std::string translated = db::translateSql(sql).toStdString();
         try {
-            EXPECT_EQ(rows(QString::fromUtf8(c.localSql)), c.expected) << db::translateSql(QString::fromUtf8(c.localSql)).toStdString();
+            EXPECT_EQ(rows(sql), c.expected) << translated;
         } catch (const db::Error& e) {
-            ADD_FAILURE() << e.message().toStdString() << " in " << db::translateSql(QString::fromUtf8(c.localSql)).toStdString();
+            ADD_FAILURE() << e.message().toStdString() << " in " << translated;
         }
     }
 }
@@ -131,6 +123,7 @@ TEST(SqlTranslatorText, RewritesOnlyWhatSqliteLacks)
         {"SELECT SUBSTRING(x FROM", "SELECT SUBSTRING(x FROM"},
         {"SELECT 'open 05/06/2024", "SELECT 'open 05/06/2024"},
         {"SELECT EXTRACT(WEEK FROM D) FROM T", "SELECT EXTRACT(WEEK FROM D) FROM T"},
+        {"SELECT CAST_ID, MY_TRIM(A.X) FROM T A WHERE A.B = '1'", "SELECT CAST_ID, MY_TRIM(A.X) FROM T A WHERE A.B = '1'"},
     };
     for (const Text& t : texts)
         EXPECT_EQ(db::translateSql(QString::fromUtf8(t.localSql)), QString::fromUtf8(t.translated)) << t.localSql;

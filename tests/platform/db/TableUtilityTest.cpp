@@ -37,18 +37,7 @@ protected:
         transaction.commit();
     }
 
-    QStringList rows(const QString& sql)
-    {
-        db::Statement statement(database(), sql);
-        QStringList result;
-        while (statement.step()) {
-            QStringList columns;
-            for (int c = 0; c < statement.columnCount(); ++c)
-                columns << statement.text(c);
-            result << columns.join(u'|');
-        }
-        return result;
-    }
+    QStringList rows(const QString& sql) { return test::rowTexts(database(), sql); }
 
     QStringList contents() { return rows("SELECT ID, NAME, typeof(N), N, D FROM T ORDER BY ID"); }
     QStringList schema() { return rows("SELECT type, name, sql FROM sqlite_master ORDER BY name"); }
