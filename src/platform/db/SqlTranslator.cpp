@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -155,47 +154,6 @@ std::optional<QString> extractCall(const Clauses& p)
     return u"CAST(strftime('"_s + format + u"', "_s + p[1].text + u") AS INTEGER)"_s;
 }
 
-// TRIM([BOTH | LEADING | TRAILING] [characters] FROM x) and TRIM(characters FROM x).
-std::optional<QString> trimCall(const Clauses& p)
-{
-    QString function = u"trim"_s;
-    QString characters;
-    if (shape(p, {{}, "FROM"_L1})) {
-        characters = p[0].text;
-    } else if (p.size() == 3 && p[0].text.isEmpty() && same(p[2].keyword, "FROM"_L1)) {
-        if (same(p[1].keyword, "LEADING"_L1))
-            function = u"ltrim"_s;
-        else if (same(p[1].keyword, "TRAILING"_L1))
-            function = u"rtrim"_s;
-        characters = p[1].text;
-    } else {
-        return {};
-    }
-    const QString& x = p.back().text;
-    return function + u'(' + x + (characters.isEmpty() ? QString() : u", "_s + characters) + u')';
-}
-
-// CAST to a sized text type cuts the text as the original engine did; CAST to a date or
-// time type would otherwise give SQLite's numeric affinity (the year of an ISO date).
-std::optional<QString> castCall(const Clauses& p)
-{
-    if (!shape(p, {{}, "AS"_L1}) || !filled(p))
-        return {};
-    static const QRegularExpression sized(u"^(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)\\s*\\)$"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QString& x = p[0].text;
-    const QString type = p[1].text.toUpper();
-    if (const auto match = sized.match(type); match.hasMatch())
-        return u"substr(CAST("_s + x + u" AS TEXT), 1, "_s + match.captured(1) + u')';
-    if (type == u"DATE")
-        return u"date("_s + x + u')';
-    if (type == u"TIME")
-        return u"time("_s + x + u')';
-    if (type == u"TIMESTAMP")
-        return u"datetime("_s + x + u')';
-    return {};
-}
-
 struct CallRule {
     QLatin1StringView name;
     std::array<QLatin1StringView, 4> keywords; // the words that split the arguments
@@ -205,8 +163,6 @@ struct CallRule {
 const CallRule callRules[] = {
     {"SUBSTRING"_L1, {"FROM"_L1, "FOR"_L1}, substringCall},
     {"EXTRACT"_L1, {"FROM"_L1}, extractCall},
-    {"TRIM"_L1, {"BOTH"_L1, "LEADING"_L1, "TRAILING"_L1, "FROM"_L1}, trimCall},
-    {"CAST"_L1, {"AS"_L1}, castCall},
 };
 
 const CallRule* callRule(QStringView word)

@@ -8,8 +8,7 @@
 namespace db {
 
 // Rewrites SUBSTRING(x FROM a [FOR b]), EXTRACT(YEAR|MONTH|DAY|HOUR|MINUTE|SECOND FROM x),
-// TRIM([BOTH|LEADING|TRAILING] [c] FROM x), CAST(x AS CHAR(n)|DATE|TIME|TIMESTAMP), date
-// literals, and quoted table file names ("NAME.DB") to the bare name. A text holding none of
+// date literals, and quoted table file names ("NAME.DB") to the bare name. A text holding none of
 // these comes back unchanged at the cost of one scan; translations are cached per thread.
 QString translateSql(const QString& localSql);
 

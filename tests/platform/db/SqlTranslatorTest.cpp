@@ -82,14 +82,6 @@ const Case cases[] = {
     {"file name as a plain value", "SELECT 'ZW_X_TABLE.DB', '13/45/2024'", {"ZW_X_TABLE.DB|13/45/2024"}},
     {"comment and quoted identifier untouched",
      "SELECT \"NAME\" FROM ZW_X_TABLE -- SUBSTRING(x FROM 1)\n WHERE ARCHIVE_ID = 'DB000007'", {"张"}},
-    {"trim forms",
-     "SELECT TRIM(LEADING 'D' FROM ARCHIVE_ID), TRIM(BOTH '0' FROM '00120'), TRIM(TRAILING FROM 'ab  '), "
-     "TRIM('x' FROM 'xax') FROM ZW_X_TABLE WHERE ARCHIVE_ID = 'DB000007'",
-     {"B000007|12|ab|a"}},
-    {"cast to sized text and to date",
-     "SELECT CAST(ARCHIVE_ID AS CHAR(4)), CAST(LEND_DATE AS DATE), CAST('12/31/2023' AS DATE), CAST(N AS INTEGER) "
-     "FROM (SELECT ARCHIVE_ID, LEND_DATE, '7' AS N FROM ZW_X_TABLE) WHERE ARCHIVE_ID = 'DB000007'",
-     {"DB00|2023-12-31|2023-12-31|7"}},
 };
 
 TEST_F(SqlTranslatorTest, StatementsGiveTheOriginalRows)
