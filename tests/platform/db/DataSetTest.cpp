@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -15,19 +14,14 @@
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
 
+#include "support/ScratchDatabase.h"
+
 namespace {
 
 class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db::Aliases::setFile(dir.filePath("aliases.ini"));
-        db::Aliases::add("TestLink", dir.path());
-        QFile file(dir.filePath(db::DatabaseFileName));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        database.open();
         database.exec("CREATE TABLE PERSON (ID VARCHAR(10) COLLATE GBK PRIMARY KEY, NAME VARCHAR(30) COLLATE GBK,"
                       " BORN DATE, SCORE REAL, AGE INTEGER, CLASS_ID VARCHAR(4) COLLATE GBK, NOTE TEXT, PHOTO BLOB);"
                       "CREATE TABLE CLASS (CLASS_ID VARCHAR(4) COLLATE GBK PRIMARY KEY, CLASS_NAME VARCHAR(20) COLLATE GBK);"
@@ -54,8 +48,8 @@ protected:
         return s.isNull(0) ? QString("NULL") : s.text(0);
     }
 
-    QTemporaryDir dir;
-    db::Database database{db::MainDatabaseName, "TestLink"};
+    test::ScratchDatabase scratch;
+    db::Database& database = scratch.database();
 };
 
 // ---- fetching
@@ -457,7 +451,7 @@ TEST_F(DataSetTest, BlobFieldsLoadAndSaveFiles)
     auto set = query("SELECT * FROM PERSON");
     set->Open();
     const QByteArray picture("\xFF\xD8\x00\x01 binary", 11);
-    QFile in(dir.filePath("in.jpg"));
+    QFile in(scratch.filePath("in.jpg"));
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
     in.write(picture);
     in.close();
@@ -468,11 +462,11 @@ TEST_F(DataSetTest, BlobFieldsLoadAndSaveFiles)
     set->Open();
     EXPECT_EQ(set->FieldByName("PHOTO")->AsBytes(), picture);
     EXPECT_EQ(set->FieldByName("PHOTO")->DisplayText(), "(BLOB)");
-    set->FieldByName("PHOTO")->SaveToFile(dir.filePath("out.jpg"));
-    QFile out(dir.filePath("out.jpg"));
+    set->FieldByName("PHOTO")->SaveToFile(scratch.filePath("out.jpg"));
+    QFile out(scratch.filePath("out.jpg"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), picture);
-    EXPECT_THROW(set->FieldByName("PHOTO")->LoadFromFile(dir.filePath("missing")), db::Error);
+    EXPECT_THROW(set->FieldByName("PHOTO")->LoadFromFile(scratch.filePath("missing")), db::Error);
 }
 
 // ---- fields

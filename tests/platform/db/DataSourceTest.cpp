@@ -4,12 +4,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+
+#include "support/ScratchDatabase.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ class DataSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db::Aliases::setFile(dir.filePath("aliases.ini"));
-        db::Aliases::add("TestLink", dir.path());
-        QFile file(dir.filePath(db::DatabaseFileName));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        database.open();
         database.exec("CREATE TABLE CLASS (CLASS_ID VARCHAR(4) COLLATE GBK PRIMARY KEY, CLASS_NAME VARCHAR(20) COLLATE GBK,"
                       " PUPILS INTEGER, FEE REAL);"
                       "INSERT INTO CLASS VALUES ('C1', '一班', 40, 120.5), ('C2', '二班', 38, 99), ('C3', '三班', 41, NULL)");
@@ -42,8 +36,8 @@ protected:
 
     QStringList take() { return std::exchange(log, {}); }
 
-    QTemporaryDir dir;
-    db::Database database{db::MainDatabaseName, "TestLink"};
+    test::ScratchDatabase scratch;
+    db::Database& database = scratch.database();
     db::DataSet set;
     db::DataSource source;
     QStringList log;

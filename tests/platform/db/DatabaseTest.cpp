@@ -1,30 +1,20 @@
 // The connection: aliases, statements, errors and transactions.
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 
+#include "support/ScratchDatabase.h"
+
 namespace {
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db::Aliases::setFile(dir.filePath("aliases.ini"));
-        db::Aliases::add("TestLink", dir.path());
-        sqlite3* handle = nullptr;
-        ASSERT_EQ(sqlite3_open(dir.filePath("zwschool.db").toUtf8().constData(), &handle), SQLITE_OK);
-        sqlite3_exec(handle, "CREATE TABLE T (ID VARCHAR(10) PRIMARY KEY, N INTEGER)", nullptr, nullptr, nullptr);
-        sqlite3_close(handle);
-        database.open();
-    }
-    QTemporaryDir dir;
-    db::Database database{"TestBase", "TestLink"};
+    void SetUp() override { database.exec("CREATE TABLE T (ID VARCHAR(10) PRIMARY KEY, N INTEGER)"); }
+    test::ScratchDatabase scratch{"TestBase"};
+    db::Database& database = scratch.database();
 };
 
 TEST_F(DatabaseTest, MissingAliasIsAClearError)
