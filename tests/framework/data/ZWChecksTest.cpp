@@ -114,8 +114,9 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
     for (const auto& c : cases) {
         const CheckSql built = BuildCheckSqlText(c.rule, c.inserting, fieldText);
         EXPECT_EQ(built.sql, QString::fromUtf8(c.sql)) << c.name;
-        if (!built.sql.isEmpty())
+        if (!built.sql.isEmpty()) {
             EXPECT_EQ(built.changed, c.changed) << c.name;
+        }
     }
 }
 

@@ -294,8 +294,9 @@ TEST_F(ZWQueryTest, FieldDisplayRules)
     for (const auto& c : cases) {
         const db::Field* f = query.FieldByName(c.field);
         EXPECT_EQ(f->Visible(), c.visible) << c.field;
-        if (c.width >= 0)
+        if (c.width >= 0) {
             EXPECT_EQ(f->DisplayWidth(), c.width) << c.field;
+        }
         EXPECT_EQ(f->DisplayLabel(), QString::fromUtf8(c.label)) << c.field;
         EXPECT_EQ(f->DisplayFormat(), c.format) << c.field;
     }

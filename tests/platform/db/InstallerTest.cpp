@@ -152,8 +152,9 @@ TEST_F(InstallerTest, EveryColumnHasAKnownTypeAndTextColumnsCollateGbk)
             const bool text = column.type.startsWith(QLatin1String("VARCHAR")) || column.type == QLatin1String("TEXT");
             EXPECT_EQ(column.collation, text ? QStringLiteral("GBK") : QStringLiteral("BINARY")) << where.toStdString();
             // A user name must never be cut in an audit stamp.
-            if (column.name == QLatin1String("EDIT_NAME") || column.name == QLatin1String("CREATE_NAME"))
+            if (column.name == QLatin1String("EDIT_NAME") || column.name == QLatin1String("CREATE_NAME")) {
                 EXPECT_EQ(column.type, QStringLiteral("VARCHAR(20)")) << where.toStdString();
+            }
         }
     }
 }
