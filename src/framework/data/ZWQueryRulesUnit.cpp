@@ -8,6 +8,7 @@
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Locale.h"
 
 QString SqlQuoted(const QString& text)
 {
@@ -16,25 +17,10 @@ QString SqlQuoted(const QString& text)
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
-std::optional<QDate> ParseShortDate(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})-(\\d{1,2})-(\\d{1,2})$"));
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    int year = match.captured(1).toInt();
-    if (match.captured(1).size() <= 2)
-        year += 2000;
-    const QDate date(year, match.captured(2).toInt(), match.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 QString SqlDateLiteral(const QString& text)
 {
     // A stored date may carry a time part; only the date counts in a comparison.
-    const auto date = ParseShortDate(text.section(QLatin1Char(' '), 0, 0));
+    const auto date = ui::toDate(text.section(QLatin1Char(' '), 0, 0));
     if (!date)
         return SqlQuoted(text);
     return QLatin1Char('\'') + date->toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
@@ -328,7 +314,7 @@ QString FieldCheckMessage(const TFieldsData& field, QString& text, bool focusSho
     if (field.DataType == QLatin1String("N") && !numberLiteral(trimmed))
         return field.Caption + QStringLiteral("是错误的数据");
     if (field.DataType == QLatin1String("D")) {
-        const auto date = ParseShortDate(trimmed);
+        const auto date = ui::toDate(trimmed);
         if (!date)
             return field.Caption + QStringLiteral("是错误的数据");
         text = date->toString(QStringLiteral("yyyy-MM-dd"));

@@ -15,8 +15,6 @@
 QString SqlQuoted(const QString& text);
 // A date text as an 'MM/DD/YYYY' literal (the engine reads it as a date); any other text quoted.
 QString SqlDateLiteral(const QString& text);
-// A date typed year-month-day with "-" (month and day of one or two digits); nullopt otherwise.
-std::optional<QDate> ParseShortDate(const QString& text);
 
 // ---- insert rules and running numbers
 
