@@ -6,6 +6,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/db/Statement.h"
 
 namespace db {
@@ -14,80 +15,29 @@ namespace sqltext {
 
 namespace {
 
-enum class Kind { Word, Literal, Quoted, Param, Symbol };
+using sqlscan::Kind;
 
+// A token with the number of parentheses around it; blanks and comments are dropped.
 struct Token {
     Kind kind;
     qsizetype begin;
     qsizetype end;
-    int depth; // parentheses around the token
+    int depth;
 };
 
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c.unicode() >= 0x80; }
-bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit() || c == u'$'; }
-
-qsizetype quotedEnd(QStringView sql, qsizetype i, QChar close)
-{
-    for (qsizetype j = i + 1; j < sql.size(); ++j)
-        if (sql[j] == close) {
-            if (close != u']' && j + 1 < sql.size() && sql[j + 1] == close)
-                ++j;
-            else
-                return j + 1;
-        }
-    return sql.size();
-}
-
-qsizetype wordEnd(QStringView sql, qsizetype i)
-{
-    while (i < sql.size() && isWordChar(sql[i]))
-        ++i;
-    return i;
-}
-
-// The tokens of the text; blanks and comments are dropped.
 std::vector<Token> tokens(QStringView sql)
 {
     std::vector<Token> out;
     int depth = 0;
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'-' && next == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype close = sql.indexOf(u"*/", i + 2);
-            i = close < 0 ? n : close + 2;
-        } else if (c == u'\'') {
-            const qsizetype end = quotedEnd(sql, i, u'\'');
-            out.push_back({Kind::Literal, i, end, depth});
-            i = end;
-        } else if (c == u'"' || c == u'[' || c == u'`') {
-            const qsizetype end = quotedEnd(sql, i, c == u'[' ? QChar(u']') : c);
-            out.push_back({Kind::Quoted, i, end, depth});
-            i = end;
-        } else if (c == u':' && isWordStart(next)) {
-            const qsizetype end = wordEnd(sql, i + 1);
-            out.push_back({Kind::Param, i, end, depth});
-            i = end;
-        } else if (isWordChar(c)) {
-            const qsizetype end = wordEnd(sql, i);
-            out.push_back({Kind::Word, i, end, depth});
-            i = end;
-        } else {
-            if (c == u')')
-                depth = std::max(0, depth - 1);
-            out.push_back({Kind::Symbol, i, i + 1, depth});
-            if (c == u'(')
-                ++depth;
-            // "::" is a cast, never a parameter.
-            i += (c == u':' && next == u':') ? 2 : 1;
-        }
+    for (const sqlscan::Token& t : sqlscan::tokenize(sql)) {
+        if (t.kind == Kind::Space || t.kind == Kind::Comment)
+            continue;
+        const bool punct = t.kind == Kind::Punct;
+        if (punct && sql[t.begin] == u')')
+            depth = std::max(0, depth - 1);
+        out.push_back({t.kind, t.begin, t.end, depth});
+        if (punct && sql[t.begin] == u'(')
+            ++depth;
     }
     return out;
 }
@@ -119,7 +69,7 @@ QStringList parameterNames(const QString& sql)
 {
     QStringList names;
     for (const Token& t : tokens(sql))
-        if (t.kind == Kind::Param) {
+        if (t.kind == Kind::Parameter && sql[t.begin] == u':') {
             const QString name = sql.mid(t.begin + 1, t.end - t.begin - 1);
             if (!names.contains(name, Qt::CaseInsensitive))
                 names << name;
@@ -161,7 +111,7 @@ QString statementTable(const QString& sql)
     else if ((isWord(sql, all[0], u"DELETE") && isWord(sql, all[1], u"FROM"))
              || (isWord(sql, all[0], u"INSERT") && isWord(sql, all[1], u"INTO")))
         name = 2;
-    if (name == 0 || name >= all.size() || (all[name].kind != Kind::Word && all[name].kind != Kind::Quoted))
+    if (name == 0 || name >= all.size() || (all[name].kind != Kind::Word && all[name].kind != Kind::Identifier))
         return {};
     return textOf(sql, all[name]).toString();
 }
@@ -184,7 +134,7 @@ QString withLeadingColumn(const QString& sql, const QString& column)
     size_t i = from + 1;
     size_t names = 0;
     for (; i < all.size() && !isTopWord(sql, all[i], clauseEnds); ++i) {
-        const bool name = all[i].kind == Kind::Quoted || (all[i].kind == Kind::Word && !isWord(sql, all[i], u"JOIN"));
+        const bool name = all[i].kind == Kind::Identifier || (all[i].kind == Kind::Word && !isWord(sql, all[i], u"JOIN"));
         if (!name)
             return {};
         if (!isWord(sql, all[i], u"AS"))
