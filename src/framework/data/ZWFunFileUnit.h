@@ -80,8 +80,9 @@ QVariant SelectRowFmt(const QString& databaseName, const QString& format, const 
 double MoneyTextToFloat(const QString& text);
 double ParseMoneyText(const QString& text);
 // The value with the given decimals (1 to 9; anything else means none) under a rounding mode:
-// "五舍六入", "三舍四入", "二舍三入", "一舍二入" decide on the first dropped decimal digit;
-// any other name rounds ordinarily, an exact half away from zero.
+// "五舍六入", "三舍四入", "二舍三入", "一舍二入" take the value to one decimal more and shift it
+// by one, one, two or three units of that decimal (down for the first) before rounding; any
+// other name rounds ordinarily, an exact half away from zero.
 QString FormatRounded(int decimals, const QString& mode, double value);
 // The last width characters of "000000000" followed by the text.
 QString PadLeftZeros(const QString& text, int width);
