@@ -6,4 +6,4 @@ bash scripts/packages.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure --timeout 300 -j"$(nproc)"

@@ -144,8 +144,12 @@ bool TZWDataSource::browsing() const
 
 void TZWDataSource::HookStateChange()
 {
-    keptStateChange_ = OnStateChange;
-    OnStateChange = [this] { StateChanged(); };
+    // A form shown again hooks again: keeping our own handler as the form's would loop.
+    if (!hooked_) {
+        keptStateChange_ = OnStateChange;
+        OnStateChange = [this] { StateChanged(); };
+        hooked_ = true;
+    }
     StateChanged();
 }
 

@@ -86,4 +86,5 @@ private:
 
     QPointer<QWidget> owner_;
     std::function<void()> keptStateChange_;
+    bool hooked_ = false;
 };

@@ -204,32 +204,41 @@ void TZWQuery::OpenQuery()
         hookEvents();
     if (QyDetail)
         QyDetail->CloseQuery();
-    if (!Active()) {
-        DisableControls();
-        opening_ = true;
-        applyGridLayout();
+    const auto settle = [this] {
+        EnableControls();
         if (DBNGride)
-            DBNGride->SetColWidthChange(false);
-        try {
-            Open();
-        } catch (const db::Error&) {
-            EnableControls();
+            DBNGride->SetColWidthChange(true);
+        opening_ = false;
+    };
+    DisableControls();
+    opening_ = true;
+    // Whatever fails on the way (the stored layout, the form's handlers), the controls and
+    // the form's scroll handler must work again afterwards.
+    bool openFailed = false;
+    try {
+        if (!Active()) {
+            applyGridLayout();
             if (DBNGride)
-                DBNGride->SetColWidthChange(true);
-            opening_ = false;
-            ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
-            db::abort();
+                DBNGride->SetColWidthChange(false);
+            try {
+                Open();
+            } catch (const db::Error&) {
+                openFailed = true;
+            }
         }
-    } else {
-        DisableControls();
-        opening_ = true;
+        if (!openFailed) {
+            applyFieldOrder();
+            applyFieldDisplay();
+        }
+    } catch (...) {
+        settle();
+        throw;
     }
-    applyFieldOrder();
-    applyFieldDisplay();
-    EnableControls();
-    if (DBNGride)
-        DBNGride->SetColWidthChange(true);
-    opening_ = false;
+    settle();
+    if (openFailed) {
+        ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+        db::abort();
+    }
     if (DBGride && !DBNGride) {
         DBGride->SetLayoutApplied(false);
         DBGride->ApplyLayout();
@@ -314,13 +323,13 @@ void TZWQuery::PostRow()
         db::abort();
     const QString key = BuildKeyWhere();
     try {
-        writeRow(key);
+        // A silent post of a row deleted meanwhile ends cancelled, but unwritten.
+        OperationDone = writeRow(key);
     } catch (...) {
         bindGrids();
         setDataSourceColouring(true);
         throw;
     }
-    OperationDone = !editing();
     if (OperationDone)
         oldValues_.clear();
     bindGrids();
@@ -328,14 +337,14 @@ void TZWQuery::PostRow()
     recomputeFooters(true);
 }
 
-void TZWQuery::writeRow(const QString& key)
+bool TZWQuery::writeRow(const QString& key)
 {
     const bool standard = SqlType == urStandard;
     const bool keyed = !tableName_.trimmed().isEmpty() && !key.isEmpty();
     if (!CachedUpdates() || PlainPost) {
         Post();
     } else if (standard && keyed) {
-        shadowWrite(key);
+        return shadowWrite(key);
     } else if (standard) {
         Post();
         applyCachedUpdates();
@@ -344,11 +353,12 @@ void TZWQuery::writeRow(const QString& key)
             ShowWarningBox(QStringLiteral("没有TableName或LSQLEND"));
             db::abort();
         }
-        shadowWrite(key);
+        return shadowWrite(key);
     } else {
         Post();
         applyCachedUpdates();
     }
+    return true;
 }
 
 // A failed apply (the form's update-error handler has run) puts the row back into edit, so
@@ -368,13 +378,14 @@ void TZWQuery::applyCachedUpdates()
     }
 }
 
-void TZWQuery::shadowWrite(const QString& key)
+bool TZWQuery::shadowWrite(const QString& key)
 {
     if (!SaveThroughShadowQuery(key, State() == db::DataSetState::Edit))
-        return;
+        return false;
     // The table holds the row now: keep it in the result without a pending update.
     Post();
     CommitUpdates();
+    return true;
 }
 
 void TZWQuery::CancelRow()
@@ -786,17 +797,18 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
         shadow_->SetDatabaseName(DatabaseName());
         shadow_->SQL() = QStringList{sql};
         shadow_->Open();
-        if (!shadow_->IsEmpty()) {
+        if (!editingRow) {
+            // A new row is always added: a stored row that has its key is never taken over.
+            shadow_->Append();
+        } else if (!shadow_->IsEmpty()) {
             shadow_->Edit();
-        } else if (editingRow) {
+        } else {
             shadow_->Close();
             beforePostRan_ = false;
             if (SilentMode)
                 Cancel();
             ShowWarningBox(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
             return false;
-        } else {
-            shadow_->Append();
         }
         for (int i = 0; i < FieldCount(); ++i)
             if (db::Field* target = shadow_->FindField(Fields(i)->FieldName());

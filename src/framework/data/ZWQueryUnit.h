@@ -168,8 +168,8 @@ private:
     std::optional<KeyFieldValue> keyValueOf(const QString& column) const;
     bool runCheck(const QString& sql, QStringList* firstRow) const;
     void writeResultFields(const TCheckData& rule, const QStringList& row);
-    void writeRow(const QString& keyCondition);
-    void shadowWrite(const QString& keyCondition);
+    bool writeRow(const QString& keyCondition);
+    bool shadowWrite(const QString& keyCondition);
     void deleteRows(const QString& keyCondition, bool byKey);
     void onBeforeInsert();
     void onBeforeEdit();

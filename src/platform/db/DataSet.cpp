@@ -1219,20 +1219,6 @@ public:
         return field->AsVariant();
     }
 
-    std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const override
-    {
-        if (!hasOld_)
-            return std::nullopt;
-        const auto& columns = dataSet_.store_->columns;
-        for (const Field* f : dataSet_.fields_)
-            if (f->kind_ == db::FieldKind::Data && f->column_ >= 0 && sameName(columns[size_t(f->column_)].table, table)
-                && sameName(columns[size_t(f->column_)].origin, column)) {
-                RowContext context(dataSet_, oldRow_, true);
-                return f->AsVariant();
-            }
-        return std::nullopt;
-    }
-
 private:
     const DataSet& dataSet_;
     quint32 row_, oldRow_;
@@ -1485,7 +1471,9 @@ qint64 DataSet::findRow(const QString& keyFields, const QVariantList& values, Lo
             index.rows.clear();
             for (int i = 0; i < RecordCount(); ++i) {
                 RowContext context(*this, i);
-                index.rows.insert(keyOfRow().join(QChar(0x1F)), store_->order[size_t(i)]); // the first row wins
+                const QString key = keyOfRow().join(QChar(0x1F));
+                if (!index.rows.contains(key)) // the first row wins
+                    index.rows.insert(key, store_->order[size_t(i)]);
             }
             index.version = version_ + 1;
         }
@@ -1547,6 +1535,9 @@ bool DataSet::BookmarkValid(const Bookmark& bookmark) const
 
 void DataSet::GotoBookmark(const Bookmark& bookmark)
 {
+    // A mark taken without a row (an empty or closed data set) or released goes nowhere.
+    if (bookmark.isNull())
+        return;
     checkOpen();
     CheckBrowseMode();
     if (!BookmarkValid(bookmark))

@@ -172,6 +172,7 @@ public:
     // The result fields' value of the first row matching the key, without moving.
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultField);
     Bookmark GetBookmark() const;
+    // A null mark goes nowhere; the mark of a row that is gone raises db::Error.
     void GotoBookmark(const Bookmark& bookmark);
     void FreeBookmark(Bookmark& bookmark) { bookmark = {}; }
     bool BookmarkValid(const Bookmark& bookmark) const;

@@ -1,17 +1,20 @@
 // The compact text table of a sheet.
 #include "Sheet.h"
 
+#include <algorithm>
+
 namespace excel {
 
 QStringView Sheet::stored(int sheetRow, int column) const
 {
     if (sheetRow < 0 || sheetRow >= rows() || column < 0)
         return {};
-    const size_t first = rowStarts_[sheetRow];
-    const size_t last = sheetRow + 1 < rows() ? rowStarts_[sheetRow + 1] : cellEnds_.size();
-    const size_t index = first + size_t(column);
-    if (index >= last)
+    const auto first = cellColumns_.begin() + rowStarts_[sheetRow];
+    const auto last = sheetRow + 1 < rows() ? cellColumns_.begin() + rowStarts_[sheetRow + 1] : cellColumns_.end();
+    const auto found = std::lower_bound(first, last, column);
+    if (found == last || *found != column)
         return {};
+    const size_t index = size_t(found - cellColumns_.begin());
     const quint32 begin = index > 0 ? cellEnds_[index - 1] : 0;
     return QStringView(text_).mid(begin, cellEnds_[index] - begin);
 }
@@ -47,16 +50,13 @@ void Sheet::beginRow()
 
 void Sheet::addCell(int column, QStringView text)
 {
-    if (text.isEmpty() || rowStarts_.empty())
+    if (text.isEmpty() || rowStarts_.empty() || column < 0 || column > 0xFFFF)
         return;
-    const size_t first = rowStarts_.back();
-    const quint32 end = cellEnds_.empty() ? 0 : cellEnds_.back();
-    while (cellEnds_.size() - first < size_t(column))
-        cellEnds_.push_back(end); // the empty cells before this one
-    if (cellEnds_.size() - first > size_t(column))
+    if (cellColumns_.size() > rowStarts_.back() && cellColumns_.back() >= column)
         return; // a column given twice keeps its first text
     text_.append(text);
     cellEnds_.push_back(quint32(text_.size()));
+    cellColumns_.push_back(quint16(column));
     columns_ = std::max(columns_, column + 1);
 }
 
@@ -66,6 +66,7 @@ void Sheet::finish()
         rowStarts_.pop_back();
     text_.squeeze();
     cellEnds_.shrink_to_fit();
+    cellColumns_.shrink_to_fit();
     rowStarts_.shrink_to_fit();
     titles_.clear();
     for (int column = 0; column < columns_; ++column) {

@@ -34,8 +34,9 @@ private:
     QStringView stored(int sheetRow, int column) const;
 
     QString text_;
-    std::vector<quint32> cellEnds_;  // per stored cell, where its text ends in text_
-    std::vector<quint32> rowStarts_; // per row, the index of its first cell in cellEnds_
+    std::vector<quint32> cellEnds_;    // per stored cell, where its text ends in text_
+    std::vector<quint16> cellColumns_; // per stored cell, its column; only non-empty cells are stored
+    std::vector<quint32> rowStarts_;   // per row, the index of its first cell in cellEnds_
     std::vector<QString> titles_;
     int columns_ = 0;
 };

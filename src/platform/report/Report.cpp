@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <utility>
 
 namespace report {
 
@@ -64,6 +65,8 @@ struct ListReport::Layout {
     qreal top, bottom, left;
     qreal y = 0;
     int detailsOnPage = 0;
+    // The page-number texts, by page and item: only they take the page numbers, never data.
+    std::vector<std::pair<size_t, size_t>> numbered;
 
     Layout(const ListReport& owner, std::vector<Page>& output)
         : report(owner), pages(output)
@@ -84,6 +87,8 @@ struct ListReport::Layout {
             QString text = element.text;
             if (element.kind == ElementKind::Field)
                 text = row >= 0 && report.rows_ ? report.rows_->text(row, element.text) : QString();
+            if (element.kind == ElementKind::PageNumber)
+                numbered.emplace_back(pages.size() - 1, pages.back().size());
             pages.back().push_back({element.rect.translated(left, y), text, element.font, element.alignment, element.frame});
         }
         y += band.height;
@@ -197,11 +202,11 @@ void ListReport::addColumn(const QString& caption, const QString& field, qreal w
 void ListReport::prepare()
 {
     pages_.clear();
-    Layout(*this, pages_).run();
+    Layout layout(*this, pages_);
+    layout.run();
     const int count = int(pages_.size());
-    for (int index = 0; index < count; ++index)
-        for (PageItem& item : pages_[index])
-            item.text = pageText(item.text, index + 1, count);
+    for (const auto& [index, item] : layout.numbered)
+        pages_[index][item].text = pageText(pages_[index][item].text, int(index) + 1, count);
     prepared_ = true;
 }
 

@@ -172,6 +172,18 @@ TEST_F(ZWDataSourceTest, ButtonsFollowStateAndRights)
     EXPECT_EQ(formHandlerRuns, 4);
 }
 
+// A form shown again hooks again; its own handler still runs once per state change.
+TEST_F(ZWDataSourceTest, HookingAgainKeepsTheFormsHandler)
+{
+    int formHandlerRuns = 0;
+    source.OnStateChange = [&] { ++formHandlerRuns; };
+    source.ActiveColor = true;
+    source.HookStateChange();
+    source.HookStateChange();
+    query.Edit();
+    EXPECT_EQ(formHandlerRuns, 3);
+}
+
 // The query's side: focusing a field's control and highlighting the active control.
 TEST_F(ZWDataSourceTest, QueryFocusesTheFieldsControlAndHighlightsTheActiveOne)
 {

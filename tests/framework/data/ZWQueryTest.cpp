@@ -22,6 +22,7 @@ public:
     int applyCount = 0;
     bool sumsActive = false;
     bool saveOrder = false;
+    std::function<void()> load;
     Layout layout;
     QStringList deletedFields;
     std::function<void()> recalc;
@@ -34,6 +35,11 @@ public:
     {
         ++applyCount;
         applied = true;
+    }
+    void LoadLayout() override
+    {
+        if (load)
+            load();
     }
     bool SaveColumnOrder() const override { return saveOrder; }
     Layout& LoadedLayout() override { return layout; }
@@ -115,32 +121,58 @@ TEST_F(ZWQueryTest, FormHandlersRunAfterTheComponentsWorkAndOnce)
     EXPECT_EQ(log, (QStringList{"edit:O'Brien", "post:0"}));
 }
 
-TEST_F(ZWQueryTest, RowDeletedMeanwhileKeepsTheEdit)
+TEST_F(ZWQueryTest, RowDeletedMeanwhileIsNotWritten)
 {
+    const struct {
+        const char* id;
+        bool silent;
+        db::DataSetState after; // a silent post cancels the edit
+    } cases[] = {{"A1", false, db::DataSetState::Edit}, {"A2", true, db::DataSetState::Browse}};
     query.OpenQuery();
-    query.EditRow();
-    query.FieldByName("NAME")->SetAsString("Changed");
-    database().exec("DELETE FROM ZQ_MASTER WHERE ID = 'A1'");
-    query.PostRow();
-    EXPECT_EQ(dialogs.texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"});
-    EXPECT_EQ(query.State(), db::DataSetState::Edit);
-    EXPECT_FALSE(query.OperationDone);
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "1");
+    for (const auto& c : cases) {
+        dialogs.clear();
+        ASSERT_TRUE(query.Locate("ID", c.id));
+        query.SilentMode = c.silent;
+        query.EditRow();
+        query.FieldByName("NAME")->SetAsString("Changed");
+        database().exec(QStringLiteral("DELETE FROM ZQ_MASTER WHERE ID = '%1'").arg(c.id));
+        query.PostRow();
+        EXPECT_EQ(dialogs.texts(), QStringList{"该记录已被其它用户删除或在其它窗口被删除"}) << c.id;
+        EXPECT_EQ(query.State(), c.after) << c.id;
+        EXPECT_FALSE(query.OperationDone) << c.id;
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE NAME = 'Changed'"), "0") << c.id;
+        query.CancelRow();
+    }
 }
 
 TEST_F(ZWQueryTest, FailedWriteReportsAndStaysInInsert)
 {
+    const struct {
+        const char* name;
+        const char* id;
+        const char* value;
+    } cases[] = {
+        {"NOT NULL refuses the row", "A3", ""},
+        // A new row never takes over the stored row that already has its key.
+        {"key already stored", "A1", "Other"},
+    };
     query.OpenQuery();
-    query.SilentMode = true;
-    query.AppendRow();
-    query.FieldByName("ID")->SetAsString("A3"); // NAME stays empty: NOT NULL refuses the row
-    EXPECT_THROW(query.PostRow(), db::Abort);
-    EXPECT_EQ(dialogs.texts(), QStringList{"数据保存过程发生错误"});
-    EXPECT_EQ(query.State(), db::DataSetState::Insert);
-    EXPECT_FALSE(query.SilentMode);
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "2");
-    query.CancelRow();
-    EXPECT_EQ(query.RecordCount(), 2);
+    for (const auto& c : cases) {
+        dialogs.clear();
+        query.SilentMode = true;
+        query.AppendRow();
+        query.FieldByName("ID")->SetAsString(c.id);
+        query.FieldByName("NAME")->SetAsString(c.value);
+        EXPECT_THROW(query.PostRow(), db::Abort) << c.name;
+        EXPECT_EQ(dialogs.texts(), QStringList{"数据保存过程发生错误"}) << c.name;
+        EXPECT_EQ(query.State(), db::DataSetState::Insert) << c.name;
+        EXPECT_FALSE(query.SilentMode) << c.name;
+        EXPECT_FALSE(query.OperationDone) << c.name;
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "2") << c.name;
+        EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = 'A1'"), "O'Brien") << c.name;
+        query.CancelRow();
+        EXPECT_EQ(query.RecordCount(), 2) << c.name;
+    }
 }
 
 TEST_F(ZWQueryTest, CancelDiscardsTheEditAndClearsTheSwitches)
@@ -339,6 +371,20 @@ TEST_F(ZWQueryTest, StoredLayoutWidthsAndHiddenColumns)
     EXPECT_EQ(grid.applyCount, 1);
     query.CloseQuery();
     EXPECT_FALSE(grid.LayoutApplied());
+}
+
+TEST_F(ZWQueryTest, LayoutThatCannotBeLoadedLeavesTheControlsWorking)
+{
+    TFieldsDataArray fields{display("ID", "C", 0, true), display("NO", "N", 0, true)};
+    query.SetFieldsData(fields);
+    FakeGrid grid;
+    grid.load = [] { throw db::Error(db::InvalidSql, "layout"); };
+    query.DBNGride = &grid;
+    EXPECT_THROW(query.OpenQuery(), db::Error);
+    EXPECT_FALSE(query.ControlsDisabled());
+    grid.load = {};
+    query.OpenQuery();
+    EXPECT_FALSE(query.ControlsDisabled());
 }
 
 TEST_F(ZWQueryTest, StoredColumnOrderPlacesTheFields)

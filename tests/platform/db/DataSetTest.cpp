@@ -309,6 +309,9 @@ TEST_F(DataSetTest, BookmarksReturnToTheirRowUntilItGoes)
     EXPECT_THROW(set->GotoBookmark(mark), db::Error);
     set->FreeBookmark(mark);
     EXPECT_TRUE(mark.isNull());
+    set->Last();
+    EXPECT_NO_THROW(set->GotoBookmark(mark)); // a released mark goes nowhere
+    EXPECT_EQ(set->RecNo(), set->RecordCount());
     db::Bookmark first = (set->First(), set->GetBookmark());
     set->Close();
     set->Open();
@@ -346,6 +349,7 @@ TEST_F(DataSetTest, LocateFindsTheFirstMatchingRow)
     }
     EXPECT_EQ(set->Lookup("CLASS_ID", "C1", "NAME").toString(), "张三");
     EXPECT_EQ(set->Lookup("CLASS_ID", "C1", "NAME;AGE").toList(), QVariantList({"张三", 14}));
+    EXPECT_EQ(set->Lookup("NOTE", QVariant(), "ID").toString(), "P1"); // the first of several matches
 }
 
 // ---- values
@@ -731,11 +735,11 @@ void PrintTo(const UpdateErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class DataSetUpdateErrorTest : public DataSetCachedUpdatesTest, public ::testing::WithParamInterface<UpdateErrorCase> {};
 
-TEST_P(DataSetUpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
+TEST_P(DataSetUpdateErrorTest, RowDeletedByAnotherConnectionIsReported)
 {
     db::Database other("Other", "TestLink");
     other.open();
-    other.exec("UPDATE PERSON SET AGE = 99 WHERE ID = 'P2'");
+    other.exec("DELETE FROM PERSON WHERE ID = 'P2'");
     makeChanges();
     QStringList seen;
     set->OnUpdateError = [&](db::DataSet& s, const db::Error& e, db::UpdateKind kind, db::UpdateAction& action) {
@@ -759,10 +763,20 @@ TEST_P(DataSetUpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, DataSetUpdateErrorTest,
-                         ::testing::Values(UpdateErrorCase{"Fail", db::UpdateAction::Fail, "P1:14,P2:99,P3:12"},
-                                           UpdateErrorCase{"Abort", db::UpdateAction::Abort, "P1:14,P2:99,P3:12"},
-                                           UpdateErrorCase{"Skip", db::UpdateAction::Skip, "P1:14,P2:99,P4:"}),
+                         ::testing::Values(UpdateErrorCase{"Fail", db::UpdateAction::Fail, "P1:14,P3:12"},
+                                           UpdateErrorCase{"Abort", db::UpdateAction::Abort, "P1:14,P3:12"},
+                                           UpdateErrorCase{"Skip", db::UpdateAction::Skip, "P1:14,P4:"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataSetCachedUpdatesTest, RowChangedMeanwhileIsWrittenByKeyAndTheLastWriteWins)
+{
+    database.exec("UPDATE PERSON SET NAME = '别处改', AGE = 99 WHERE ID = 'P2'");
+    makeChanges();
+    set->ApplyUpdates();
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+    EXPECT_EQ(scalar("SELECT NAME FROM PERSON WHERE ID = 'P2B'"), "李四");
+}
 
 TEST_F(DataSetCachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
 {

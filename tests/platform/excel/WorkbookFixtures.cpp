@@ -146,6 +146,14 @@ QString writeZipWithoutWorkbook(const QString& folder)
                      {"word/document.xml", "<document/>"}});
 }
 
+QString writeLastColumnXlsx(const QString& folder, int rows)
+{
+    QByteArray body = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c></row>";
+    for (int row = 0; row < rows; ++row)
+        body += "<row><c r=\"XFD\" t=\"b\"><v>1</v></c></row>";
+    return writeZip(QDir(folder).filePath("wide.xlsx"), packageWith(sheetXml(body)));
+}
+
 QString writeBrokenSheetXlsx(const QString& folder)
 {
     return writeZip(QDir(folder).filePath("broken.xlsx"),

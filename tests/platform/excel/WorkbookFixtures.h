@@ -17,6 +17,8 @@ QString writeBasicXlsx(const QString& folder);
 QString writeHandMadeXlsx(const QString& folder);
 // A zip package holding no workbook (as a word-processor document is).
 QString writeZipWithoutWorkbook(const QString& folder);
+// A small file whose rows each hold one cell in the sheet's last column.
+QString writeLastColumnXlsx(const QString& folder, int rows);
 // A workbook whose sheet is not well-formed XML.
 QString writeBrokenSheetXlsx(const QString& folder);
 // A copy of the file cut to half its length.

@@ -1,8 +1,12 @@
 // The reader over workbooks of both formats: whole sheets compared with what they hold,
 // and the files it must refuse with a clear error.
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <functional>
 
 #include "WorkbookFixtures.h"
@@ -64,6 +68,31 @@ TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
     const std::vector<std::pair<QString, excel::CellType>> expected{
         {"富文本 ", excel::CellType::Text}, {"TRUE", excel::CellType::Boolean}, {"1904-01-01", excel::CellType::Date}};
     EXPECT_EQ(seen, expected);
+}
+
+// Reads the sheet in a child whose address space may grow by no more than 512 MB: a sheet
+// must cost what its cells hold, not what the columns before them would.
+void readUnderMemoryLimit(const QString& fileName, int rows)
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("VmSize:");
+    const rlim_t used = rlim_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toLongLong()) * 1024;
+    const rlimit limit{used + (rlim_t(512) << 20), used + (rlim_t(512) << 20)};
+    setrlimit(RLIMIT_AS, &limit);
+    const excel::Sheet sheet = excel::readFirstSheet(fileName);
+    const bool read = sheet.rowCount() == rows && sheet.columnCount() == 16384 && sheet.title(0) == "编号"
+        && sheet.cell(rows - 1, 16383) == "TRUE" && sheet.cell(rows - 1, 16382).isEmpty();
+    std::exit(read ? 0 : 1);
+}
+
+TEST(WorkbookReaderLimits, RowsReachingTheLastColumnCostOnlyTheirCells)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString fileName = fixtures::writeLastColumnXlsx(dir.path(), 65536);
+    EXPECT_EXIT(readUnderMemoryLimit(fileName, 65536), ::testing::ExitedWithCode(0), "");
 }
 
 struct RefusalCase {

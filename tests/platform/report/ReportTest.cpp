@@ -74,6 +74,18 @@ TEST(ListReport, RowsAreReadAgainAfterAChange)
     EXPECT_EQ(sample.list->pageCount(), 3);
 }
 
+TEST(ListReport, OnlyPageNumberTextsTakeThePageNumbers)
+{
+    sample::Report sample(0);
+    report::TableRows rows({"USE_ID", "USE_NAME"}, {{"%1", "完成%2"}});
+    sample.list->setRows(&rows);
+    sample.list->band(report::BandKind::Summary).elements.push_back(
+        {report::ElementKind::Label, "第%1期", QRectF(0, 0, 40, 10), Qt::AlignLeft, QFont(), false});
+    const Page& page = sample.list->page(0);
+    for (const char* text : {"%1", "完成%2", "第%1期", "共:1页 第:1页"})
+        EXPECT_EQ(countTexts(page, QString::fromUtf8(text)), 1) << text;
+}
+
 TEST(ListReport, TallDetailBandStillMovesOnOneRowPerPage)
 {
     sample::Report sample(3);
