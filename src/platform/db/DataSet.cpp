@@ -1219,6 +1219,20 @@ public:
         return field->AsVariant();
     }
 
+    std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const override
+    {
+        if (!hasOld_)
+            return std::nullopt;
+        const auto& columns = dataSet_.store_->columns;
+        for (const Field* f : dataSet_.fields_)
+            if (f->kind_ == db::FieldKind::Data && f->column_ >= 0 && sameName(columns[size_t(f->column_)].table, table)
+                && sameName(columns[size_t(f->column_)].origin, column)) {
+                RowContext context(dataSet_, oldRow_, true);
+                return f->AsVariant();
+            }
+        return std::nullopt;
+    }
+
 private:
     const DataSet& dataSet_;
     quint32 row_, oldRow_;

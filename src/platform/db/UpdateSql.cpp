@@ -1,6 +1,7 @@
 // The update-SQL object and the scanning of local SQL text.
 #include "UpdateSql.h"
 
+#include <sqlite3.h>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -84,6 +85,37 @@ qsizetype findKeyword(const QString& sql, QStringView keyword, qsizetype from)
     return -1;
 }
 
+QString whereClause(const QString& sql)
+{
+    const auto all = tokens(sql);
+    qsizetype begin = -1;
+    for (const Token& t : all) {
+        if (begin < 0) {
+            if (t.depth == 0 && isWord(sql, t, u"WHERE"))
+                begin = t.end;
+        } else if (isTopWord(sql, t, clauseEnds)) {
+            return sql.mid(begin, t.begin - begin).trimmed();
+        }
+    }
+    return begin < 0 ? QString() : sql.mid(begin).trimmed();
+}
+
+QString statementTable(const QString& sql)
+{
+    const auto all = tokens(sql);
+    if (all.size() < 2)
+        return {};
+    size_t name = 0;
+    if (isWord(sql, all[0], u"UPDATE"))
+        name = 1;
+    else if ((isWord(sql, all[0], u"DELETE") && isWord(sql, all[1], u"FROM"))
+             || (isWord(sql, all[0], u"INSERT") && isWord(sql, all[1], u"INTO")))
+        name = 2;
+    if (name == 0 || name >= all.size() || (all[name].kind != Kind::Word && all[name].kind != Kind::Identifier))
+        return {};
+    return textOf(sql, all[name]).toString();
+}
+
 QString withLeadingColumn(const QString& sql, const QString& column)
 {
     const auto all = tokens(sql);
@@ -134,6 +166,46 @@ void bindRow(Statement& statement, const UpdateRow& row)
     }
 }
 
+bool isNumber(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double;
+}
+
+// Whether a stored value equals a value of the data set, compared as the engine stores them.
+bool sameStored(QVariant stored, const QVariant& mine)
+{
+    stored = Statement::storageValue(stored);
+    const QVariant other = Statement::storageValue(mine);
+    if (!stored.isValid() || !other.isValid())
+        return stored.isValid() == other.isValid();
+    if (isNumber(stored) && isNumber(other))
+        return stored.toDouble() == other.toDouble();
+    if (stored.typeId() == QMetaType::QByteArray || other.typeId() == QMetaType::QByteArray)
+        return stored.toByteArray() == other.toByteArray();
+    return stored.toString() == other.toString();
+}
+
+// Reads the stored row the statement addresses and compares it with the row's old values, so
+// that a change made meanwhile by someone else is never overwritten silently.
+void checkStoredRow(Database& database, const QString& sql, const UpdateRow& row)
+{
+    const QString where = sqltext::whereClause(sql);
+    const QString table = sqltext::statementTable(sql);
+    if (where.isEmpty() || table.isEmpty())
+        return;
+    Statement select(database, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where);
+    bindRow(select, row);
+    if (!select.step())
+        throw recordChanged(sql);
+    for (int i = 0; i < select.columnCount(); ++i) {
+        const char* origin = sqlite3_column_table_name(select.handle(), i);
+        const auto old = row.oldColumnValue(origin ? QString::fromUtf8(origin) : QString(), select.columnName(i));
+        if (old && !sameStored(select.value(i), *old))
+            throw recordChanged(sql);
+    }
+}
+
 } // namespace
 
 QStringList& UpdateSql::SQL(UpdateKind kind)
@@ -148,6 +220,8 @@ void UpdateSql::Apply(Database& database, UpdateKind kind, const UpdateRow& row)
     const QString sql = SQL(kind).join(QLatin1Char('\n')).trimmed();
     if (sql.isEmpty())
         throw Error(InvalidSql, QStringLiteral("No update statement for this kind of change"));
+    if (kind != UpdateKind::Insert)
+        checkStoredRow(database, sql, row);
     Statement statement(database, sql);
     bindRow(statement, row);
     if (statement.execute() == 0 && kind != UpdateKind::Insert)

@@ -21,6 +21,8 @@ public:
     virtual ~UpdateRow() = default;
     // The field's value (old: as read or last applied); nullopt when the data set has no such field.
     virtual std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const = 0;
+    // The old value of the data set's column read from table.column; nullopt when it has none.
+    virtual std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const = 0;
 };
 
 class UpdateSql : public QObject {
@@ -35,9 +37,9 @@ public:
     QStringList& SQL(UpdateKind kind);
     const QStringList& SQL(UpdateKind kind) const;
 
-    // Runs the statement of the kind for the row. The row is found by the statement's own WHERE
-    // clause (the key), so the last write wins; a modify or delete that changes nothing raises
-    // db::Error RecordChanged.
+    // Runs the statement of the kind for the row. A modify or delete first reads the stored row
+    // by the statement's WHERE clause: when there is none, or its columns differ from the row's
+    // old values, or the statement changes nothing, it raises db::Error RecordChanged.
     void Apply(Database& database, UpdateKind kind, const UpdateRow& row) const;
 };
 
@@ -47,6 +49,10 @@ namespace sqltext {
 QStringList parameterNames(const QString& sql);
 // Position of the keyword outside literals, quoted names and parentheses; -1 when absent.
 qsizetype findKeyword(const QString& sql, QStringView keyword, qsizetype from = 0);
+// The condition after the top-level WHERE (up to GROUP, ORDER and the like); empty when none.
+QString whereClause(const QString& sql);
+// The table an UPDATE, DELETE FROM or INSERT INTO statement writes, as written; empty otherwise.
+QString statementTable(const QString& sql);
 // For a plain SELECT from one table (no DISTINCT, join, grouping or union), the text with
 // column prepended to the select list; empty for any other statement.
 QString withLeadingColumn(const QString& sql, const QString& column);

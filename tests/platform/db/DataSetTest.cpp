@@ -735,11 +735,11 @@ void PrintTo(const UpdateErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class DataSetUpdateErrorTest : public DataSetCachedUpdatesTest, public ::testing::WithParamInterface<UpdateErrorCase> {};
 
-TEST_P(DataSetUpdateErrorTest, RowDeletedByAnotherConnectionIsReported)
+TEST_P(DataSetUpdateErrorTest, RowChangedByAnotherConnectionIsNotOverwritten)
 {
     db::Database other("Other", "TestLink");
     other.open();
-    other.exec("DELETE FROM PERSON WHERE ID = 'P2'");
+    other.exec("UPDATE PERSON SET AGE = 99 WHERE ID = 'P2'");
     makeChanges();
     QStringList seen;
     set->OnUpdateError = [&](db::DataSet& s, const db::Error& e, db::UpdateKind kind, db::UpdateAction& action) {
@@ -763,20 +763,10 @@ TEST_P(DataSetUpdateErrorTest, RowDeletedByAnotherConnectionIsReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, DataSetUpdateErrorTest,
-                         ::testing::Values(UpdateErrorCase{"Fail", db::UpdateAction::Fail, "P1:14,P3:12"},
-                                           UpdateErrorCase{"Abort", db::UpdateAction::Abort, "P1:14,P3:12"},
-                                           UpdateErrorCase{"Skip", db::UpdateAction::Skip, "P1:14,P4:"}),
+                         ::testing::Values(UpdateErrorCase{"Fail", db::UpdateAction::Fail, "P1:14,P2:99,P3:12"},
+                                           UpdateErrorCase{"Abort", db::UpdateAction::Abort, "P1:14,P2:99,P3:12"},
+                                           UpdateErrorCase{"Skip", db::UpdateAction::Skip, "P1:14,P2:99,P4:"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(DataSetCachedUpdatesTest, RowChangedMeanwhileIsWrittenByKeyAndTheLastWriteWins)
-{
-    database.exec("UPDATE PERSON SET NAME = '别处改', AGE = 99 WHERE ID = 'P2'");
-    makeChanges();
-    set->ApplyUpdates();
-    EXPECT_FALSE(set->UpdatesPending());
-    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
-    EXPECT_EQ(scalar("SELECT NAME FROM PERSON WHERE ID = 'P2B'"), "李四");
-}
 
 TEST_F(DataSetCachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
 {
