@@ -95,6 +95,8 @@ struct RefusalCase {
     const char* message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class ZWExcelRefusalTest : public ZWExcelTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(ZWExcelRefusalTest, WarnsAndWritesNothing)

@@ -31,6 +31,8 @@ struct SheetCase {
     Rows rows;
 };
 
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
+
 class WorkbookReaderTest : public ::testing::TestWithParam<SheetCase> {
 protected:
     QTemporaryDir dir;
@@ -100,6 +102,8 @@ struct RefusalCase {
     std::function<QString(const QString& folder)> make;
     excel::Error::Reason reason;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class WorkbookRefusalTest : public ::testing::TestWithParam<RefusalCase> {
 protected:

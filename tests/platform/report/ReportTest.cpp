@@ -35,6 +35,8 @@ struct PaginationCase {
     int paddedRows;               // empty detail rows on the last page
 };
 
+void PrintTo(const PaginationCase& c, std::ostream* os) { *os << c.name; }
+
 class ReportPaginationTest : public ::testing::TestWithParam<PaginationCase> {};
 
 TEST_P(ReportPaginationTest, DetailRowsSummaryAndFooterLandOnTheirPages)
