@@ -311,7 +311,12 @@ int columnOfReference(QStringView reference)
 double parseNumber(QStringView text, bool* ok)
 {
     char buffer[64];
-    const qsizetype size = std::min<qsizetype>(text.size(), sizeof buffer);
+    // A longer text is no number a cell stores; cutting it would give a wrong one.
+    if (text.size() > qsizetype(sizeof buffer)) {
+        *ok = false;
+        return 0;
+    }
+    const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i)
         buffer[i] = char(text[i].unicode() < 128 ? text[i].unicode() : '?');
     double value = 0;

@@ -97,7 +97,9 @@ Dialogs*& installed()
 Dialogs& Dialogs::service()
 {
     static SystemDialogs system;
-    return installed() ? *installed() : system;
+    if (Dialogs* implementation = installed())
+        return *implementation;
+    return system;
 }
 
 Dialogs* Dialogs::install(Dialogs* implementation)
