@@ -71,6 +71,14 @@ int main(int argc, char** argv)
         out << "Registered the alias " << db::MainAlias << " -> " << shown(folder) << " for the existing database.\n";
         return 0;
     }
+    // Never turn the program away from a database it already uses.
+    if (const QString current = db::Aliases::path(db::MainAlias);
+        !current.isEmpty() && QDir(current) != QDir(folder) && QFileInfo::exists(current + QLatin1Char('/') + db::DatabaseFileName)) {
+        err << "The alias " << db::MainAlias << " already points at the database in " << shown(current)
+            << "; nothing installed. To install elsewhere, remove the alias from " << shown(db::Aliases::file())
+            << " first.\n";
+        return 1;
+    }
     try {
         report(out, db::Installer::install(folder));
     } catch (const db::Error& e) {

@@ -10,6 +10,8 @@ if "$bin/zwschool" --smoke 2>/dev/null; then echo "started without an alias"; ex
 "$bin/zwschool-install" --if-missing "$tmp/prog/data" >/dev/null
 test -f "$tmp/prog/data/zwschool.db" && test -d "$tmp/prog/DataFile"
 if "$bin/zwschool-install" "$tmp/prog/data" 2>/dev/null; then echo "second install was not refused"; exit 1; fi
+if "$bin/zwschool-install" "$tmp/other/data" 2>/dev/null; then echo "the alias was moved off a database in use"; exit 1; fi
+test ! -e "$tmp/other/data/zwschool.db"
 "$bin/zwschool-install" --if-missing >/dev/null
 "$bin/zwschool" --smoke
 rm "$tmp/aliases.ini"

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -176,8 +177,20 @@ QString fieldText(const db::Statement& statement, int column)
 {
     const QVariant value = statement.value(column);
     if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
+        return db::floatToString(value.toDouble());
     return statement.isNull(column) ? QString() : statement.text(column);
+}
+
+// A field's value in its own type: a date column gives a date, though it is stored as text.
+QVariant fieldValue(const db::Statement& statement, int column)
+{
+    const QVariant value = statement.value(column);
+    int size = 0;
+    if (value.typeId() != QMetaType::QString ||
+        db::fieldTypeOfDeclared(statement.columnDeclType(column), &size) != db::FieldType::Date)
+        return value;
+    const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
+    return date.isValid() ? QVariant(date) : value;
 }
 
 } // namespace
@@ -221,10 +234,10 @@ QVariant SelectRow(const QString& databaseName, const QString& sql, const QVaria
     if (fields == 0 || !statement.step())
         return {};
     if (fields == 1)
-        return statement.value(0);
+        return fieldValue(statement, 0);
     QVariantList row;
     for (int column = 0; column < fields; ++column)
-        row << statement.value(column);
+        row << fieldValue(statement, column);
     return row;
 }
 

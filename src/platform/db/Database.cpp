@@ -139,8 +139,15 @@ void Database::exec(const QString& sql)
         sqlite3_finalize(probe);
     }
     const bool ownSavepoint = multi;
+    // Outside a transaction the savepoint is the transaction: it is ended with a rollback, not
+    // a release, which would have to commit.
+    const bool outermost = sqlite3_get_autocommit(handle_) != 0;
     if (ownSavepoint)
         sqlite3_exec(handle_, "SAVEPOINT zw_exec", nullptr, nullptr, nullptr);
+    const auto abandon = [this, outermost] {
+        sqlite3_exec(handle_, "ROLLBACK TO zw_exec", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle_, outermost ? "ROLLBACK" : "RELEASE zw_exec", nullptr, nullptr, nullptr);
+    };
     while (tail < end) {
         sqlite3_stmt* stmt = nullptr;
         const char* next = nullptr;
@@ -157,10 +164,8 @@ void Database::exec(const QString& sql)
         if (rc != SQLITE_OK) {
             const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), sql);
             sqlite3_finalize(stmt);
-            if (ownSavepoint) {
-                sqlite3_exec(handle_, "ROLLBACK TO zw_exec", nullptr, nullptr, nullptr);
-                sqlite3_exec(handle_, "RELEASE zw_exec", nullptr, nullptr, nullptr);
-            }
+            if (ownSavepoint)
+                abandon();
             throw error;
         }
         sqlite3_finalize(stmt);
@@ -168,8 +173,12 @@ void Database::exec(const QString& sql)
             break;
         tail = next;
     }
-    if (ownSavepoint)
-        sqlite3_exec(handle_, "RELEASE zw_exec", nullptr, nullptr, nullptr);
+    // There the release is the commit, which another connection's reader can refuse.
+    if (ownSavepoint && sqlite3_exec(handle_, "RELEASE zw_exec", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), sql);
+        abandon();
+        throw error;
+    }
 }
 
 int Database::changes() const { return sqlite3_changes(handle()); }

@@ -207,7 +207,14 @@ private:
     {
         QString text;
         write(begin, end, text);
-        return text.trimmed();
+        text = text.trimmed();
+        // A line comment at the end keeps its line end, or it would swallow the rest of the call.
+        size_t last = end;
+        while (last > begin && tokens_[last - 1].kind == Kind::Space)
+            --last;
+        if (last > begin && tokens_[last - 1].kind == Kind::Comment && view(last - 1).startsWith(u"--"))
+            text += u'\n';
+        return text;
     }
 
     // Splits the argument tokens (open, close) at the rule's keywords outside nested parentheses.

@@ -43,21 +43,25 @@ int Statement::parameterIndex(const QString& name) const
     return -1;
 }
 
+namespace {
+// An empty text is no value; nor is a null date, whose text is empty (Qt 6 variants holding
+// one are not null themselves).
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+} // namespace
+
 QVariant Statement::storageValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
+    case QMetaType::QString:
+        return textOrNull(value.toString());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return textOrNull(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return textOrNull(value.toTime().toString(QStringLiteral("HH:mm:ss")));
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return textOrNull(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case QMetaType::QByteArray:

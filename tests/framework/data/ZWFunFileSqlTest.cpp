@@ -47,6 +47,7 @@ TEST_F(ZWFunFileSqlTest, ValuesOfTheFirstRowOrEmpty)
         {"SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = '乙测试'", "abc", 0},
         {"SELECT NULL", "", 0},
         {"SELECT 3.0", "3", 3},
+        {"SELECT 1e20", "1E20", 1e20},
         {"SELECT 4567.5, 'second field'", "4567.5", 4567.5},
         {"SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID LIKE '%测试'", "2", 2},
     };
@@ -68,6 +69,12 @@ TEST_F(ZWFunFileSqlTest, RowIsNullOneValueOrTheFirstRowsFields)
     EXPECT_EQ(SelectRow(db::MainDatabaseName, "SELECT 2.5"), QVariant(2.5));
     EXPECT_EQ(SelectRow(db::MainDatabaseName, pairs), QVariant(QVariantList{"a", qlonglong(1)}));
     EXPECT_EQ(SelectRowFmt(db::MainDatabaseName, "SELECT K FROM (%s) WHERE N = %d", {pairs, 2}), QVariant("b"));
+    // A date column gives dates, though the file keeps them as text.
+    ASSERT_TRUE(ExecSql(db::MainDatabaseName,
+                        "INSERT INTO ZW_LEND_NAME_TABLE (LEND_NAME, CREATE_DATE) VALUES ('甲', '2024-05-06')"));
+    EXPECT_EQ(SelectRow(db::MainDatabaseName, "SELECT CREATE_DATE FROM ZW_LEND_NAME_TABLE"), QVariant(QDate(2024, 5, 6)));
+    EXPECT_EQ(SelectRow(db::MainDatabaseName, "SELECT LEND_NAME, CREATE_DATE FROM ZW_LEND_NAME_TABLE"),
+              QVariant(QVariantList{"甲", QDate(2024, 5, 6)}));
 }
 
 TEST_F(ZWFunFileSqlTest, OpenSqlHandsOverAnOpenDataSetAndComboItemsComeFromIt)

@@ -1,5 +1,9 @@
 // The connection: aliases, statements, errors and transactions.
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -66,6 +70,26 @@ TEST_F(DatabaseTest, FailedMultiStatementWriteLeavesNothing)
     EXPECT_EQ(count(database), 0);
 }
 
+// The commit of a multi-statement write can be refused (another connection still reads):
+// that is a failure, and it leaves neither the rows nor an open transaction behind.
+TEST_F(DatabaseTest, RefusedCommitOfAMultiStatementWriteIsAnErrorAndLeavesNothing)
+{
+    database.exec("INSERT INTO T VALUES ('R', 0)");
+    db::Database other("OtherBase", test::ScratchDatabase::AliasName);
+    other.open();
+    sqlite3_busy_timeout(database.handle(), 0);
+    {
+        // A statement part way through its rows keeps its read open.
+        db::Statement read(other, "SELECT COUNT(*) FROM T");
+        ASSERT_TRUE(read.step());
+        EXPECT_THROW(database.exec("INSERT INTO T VALUES ('A', 1); INSERT INTO T VALUES ('B', 2)"), db::Error);
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(database.handle())) << "a transaction was left open";
+    EXPECT_EQ(count(database), 1);
+    database.exec("INSERT INTO T VALUES ('C', 3); INSERT INTO T VALUES ('D', 4)");
+    EXPECT_EQ(count(other), 3);
+}
+
 TEST_F(DatabaseTest, TransactionGuardRollsBackUnlessCommittedAndJoinsOuter)
 {
     bool removed = false;
@@ -105,6 +129,11 @@ TEST_F(DatabaseTest, EmptyTextIsStoredAsNull)
     EXPECT_EQ(check.value(0).toInt(), 1);
     EXPECT_FALSE(db::Statement::storageValue(QString()).isValid());
     EXPECT_EQ(db::Statement::storageValue(QDate(2024, 5, 6)).toString(), "2024-05-06");
+    // An empty date, time or timestamp is no value either: it must not become an empty text.
+    for (const QVariant& empty : {QVariant(QString("")), QVariant(QDate()), QVariant(QTime()), QVariant(QDateTime())}) {
+        SCOPED_TRACE(empty.typeName());
+        EXPECT_FALSE(db::Statement::storageValue(empty).isValid());
+    }
 }
 
 } // namespace

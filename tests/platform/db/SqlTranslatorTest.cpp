@@ -116,6 +116,7 @@ TEST(SqlTranslatorText, RewritesOnlyWhatSqliteLacks)
         {"SELECT 'open 05/06/2024", "SELECT 'open 05/06/2024"},
         {"SELECT EXTRACT(WEEK FROM D) FROM T", "SELECT EXTRACT(WEEK FROM D) FROM T"},
         {"SELECT CAST_ID, MY_TRIM(A.X) FROM T A WHERE A.B = '1'", "SELECT CAST_ID, MY_TRIM(A.X) FROM T A WHERE A.B = '1'"},
+        {"SELECT SUBSTRING(ID -- the id\n FROM 3 FOR 2) FROM T", "SELECT substr(ID -- the id\n, 3, 2) FROM T"},
     };
     for (const Text& t : texts)
         EXPECT_EQ(db::translateSql(QString::fromUtf8(t.localSql)), QString::fromUtf8(t.translated)) << t.localSql;
