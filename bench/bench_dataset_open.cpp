@@ -4,13 +4,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+
+#include "BenchDatabase.h"
 
 namespace {
 
@@ -147,12 +148,8 @@ double dataSetWalk(quint64* checksum, double* openMs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::Aliases::setFile(dir.filePath("aliases.ini"));
-    db::Aliases::add("BenchLink", dir.path());
-    QFile(dir.filePath(db::DatabaseFileName)).open(QIODevice::WriteOnly);
-    db::Database database(db::MainDatabaseName, "BenchLink");
-    database.open();
+    bench::BenchDatabase scratch;
+    db::Database& database = *scratch.database;
     createTable(database);
 
     quint64 checksum = 0;

@@ -3,7 +3,6 @@
 // Prints both figures and, last, "ratio: <per-row time at 10,000 / per-row time at 1,000>".
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 
@@ -11,6 +10,8 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/UpdateSql.h"
+
+#include "BenchDatabase.h"
 
 namespace {
 
@@ -54,14 +55,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::Aliases::setFile(dir.filePath("aliases.ini"));
-    db::Aliases::add(db::MainAlias, dir.path());
-    QFile file(dir.filePath(db::DatabaseFileName));
-    file.open(QIODevice::WriteOnly); // an empty file is an empty database
-    file.close();
-    db::Database database(db::MainDatabaseName, db::MainAlias);
-    database.open();
+    bench::BenchDatabase scratch;
+    db::Database& database = *scratch.database;
     const double small = microsecondsPerRow(database, 1000);
     const double large = microsecondsPerRow(database, 10000);
     std::printf("per row at 1000 rows: %.1f us\n", small);

@@ -2,7 +2,6 @@
 // step, finalize) through db::Statement against the same through raw sqlite3 calls, the
 // translator's own share of it, and the translator on a statement its fast path cannot pass.
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +12,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/Statement.h"
+
+#include "BenchDatabase.h"
 
 namespace {
 
@@ -56,14 +57,8 @@ void rawSelect(sqlite3* handle, const char* sql, int i)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::Aliases::setFile(dir.filePath("aliases.ini"));
-    db::Aliases::add("BenchLink", dir.path());
-    sqlite3* file = nullptr;
-    sqlite3_open(dir.filePath("zwschool.db").toUtf8().constData(), &file);
-    sqlite3_close(file);
-    db::Database database("BenchBase", "BenchLink");
-    database.open();
+    bench::BenchDatabase scratch("BenchBase");
+    db::Database& database = *scratch.database;
     database.exec("CREATE TABLE T (ID VARCHAR(10) COLLATE GBK, NAME VARCHAR(20) COLLATE GBK, N INTEGER, PRIMARY KEY (ID));"
                   "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 9999) "
                   "INSERT INTO T SELECT 100000 + i, '学生' || i, i FROM c");
