@@ -20,6 +20,14 @@ FolderSnapshot snapshot(const QString& folder)
     return result;
 }
 
+QMap<QString, QByteArray> contents(const FolderSnapshot& files)
+{
+    QMap<QString, QByteArray> result;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        result.insert(it.key(), it->bytes);
+    return result;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified)
 {
     QDir().mkpath(QFileInfo(path).path());

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <ostream>
 
 namespace test {
 
@@ -18,6 +19,8 @@ struct FileState {
 using FolderSnapshot = QMap<QString, FileState>;
 
 FolderSnapshot snapshot(const QString& folder);
+// The bytes alone, for copies that do not keep the files' times.
+QMap<QString, QByteArray> contents(const FolderSnapshot& files);
 // Writes a file (making its folder), optionally with a modification time.
 void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {});
 QByteArray readFile(const QString& path);
@@ -27,3 +30,6 @@ QByteArray noise(int size, unsigned seed = 1);
 QByteArray text(int size);
 
 } // namespace test
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
