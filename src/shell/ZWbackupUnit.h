@@ -75,6 +75,8 @@ public:
     void SetVersion(const QString&) {} // read-only: writes are ignored
 
     QString BackupTitle;
+    // Files here carry no archive attribute: in bmIncremental every file counts as changed, and
+    // SetArchiveFlag has nothing to clear.
     TBackupMode BackupMode() const { return backupMode_; }
     // bmIncremental also sets SetArchiveFlag.
     void SetBackupMode(TBackupMode mode);

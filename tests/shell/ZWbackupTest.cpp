@@ -453,7 +453,7 @@ TEST_F(BackupTest, TruncatedOrDamagedArchivesLeaveTheTargetUntouched)
     writeFile(target + u"other"_s, "other file", Stamp.addDays(-1));
     const test::FolderSnapshot before = snapshot(target);
 
-    for (qsizetype cut = 12; cut < good.size(); cut += 1000) {
+    for (qsizetype cut = 0; cut < good.size(); cut += 1000) {
         writeFile(path(u"cut.arc"_s), good.left(cut));
         errors.clear();
         bool ok = true;
