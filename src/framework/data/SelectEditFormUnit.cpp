@@ -87,18 +87,6 @@ void guarded(const std::function<void()>& handler)
     }
 }
 
-// LIKE pattern finding the typed text as itself anywhere in the value.
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return SqlQuoted(u'%' + escaped + u'%') + QStringLiteral(" ESCAPE '\\'");
-}
-
 } // namespace
 
 TSelectEditForm::TSelectEditForm(QWidget* parent) : QDialog(parent)
@@ -363,7 +351,7 @@ void TSelectEditForm::button_AllClick() { ReopenWith(baseSql_); }
 void TSelectEditForm::ZWEdit1Search()
 {
     ReopenWith(QStringLiteral("SELECT * FROM ") + tableName_ + QStringLiteral(" WHERE ") + fieldName_ +
-               QStringLiteral(" LIKE ") + containsPattern(ZWEdit1->text().trimmed()) + QStringLiteral(" ORDER BY ") +
+               QStringLiteral(" LIKE ") + SqlContainsPattern(ZWEdit1->text().trimmed()) + QStringLiteral(" ORDER BY ") +
                fieldName_);
     ZWEdit1->setFocus();
 }

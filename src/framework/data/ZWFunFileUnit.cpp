@@ -270,6 +270,17 @@ void FillComboItems(QComboBox* comboBox, db::DataSet& dataSet, const QString& fi
     comboBox->addItems(items);
 }
 
+QString SqlContainsPattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return SqlQuoted(u'%' + escaped + u'%') + QStringLiteral(" ESCAPE '\\'");
+}
+
 QString GetAliasPath(const QString& aliasName) { return db::Aliases::path(aliasName); }
 
 QString FormatSqlText(const QString& format, const QVariantList& args)

@@ -64,6 +64,9 @@ std::unique_ptr<db::DataSet> OpenSql(const QString& databaseName, const QString&
 // Replaces the combo box's items by the field's texts, row by row from the first, with the
 // data set's controls disabled meanwhile; the data set is left after its last row.
 void FillComboItems(QComboBox* comboBox, db::DataSet& dataSet, const QString& fieldName);
+// The LIKE operand that finds the text as itself anywhere in a value: '%…%' ESCAPE '\',
+// with quotes doubled and "%", "_" and "\" escaped.
+QString SqlContainsPattern(const QString& text);
 // The folder of an alias; empty when the alias is unknown.
 QString GetAliasPath(const QString& aliasName);
 
