@@ -188,7 +188,7 @@ void TZWQuery::refreshLinkedDataSet()
         if (entry.FieldName.isEmpty() || entry.ColumnName.isEmpty())
             continue;
         const QString condition =
-            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString());
+            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString(), SqlType);
         if (!condition.isEmpty())
             conditions << condition;
     }
@@ -720,7 +720,7 @@ CheckSql TZWQuery::BuildCheckSql(int index) const
             return field->AsString();
         return std::nullopt;
     };
-    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText);
+    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText, SqlType);
 }
 
 void TZWQuery::ClearCheckValues()
@@ -783,7 +783,7 @@ QString TZWQuery::BuildKeyWhere()
         modify += QLatin1Char(' ') + line;
     if (!modify.trimmed().isEmpty())
         shadowHead_ = QStringLiteral("SELECT * FROM ");
-    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); });
+    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
 }
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)

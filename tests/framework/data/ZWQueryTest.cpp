@@ -220,6 +220,45 @@ TEST_F(ZWQueryTest, DeleteAsksUnlessTold)
     EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "0");
 }
 
+// A text key shaped like a date is that text in every statement the query builds: deleting,
+// editing and checking it touch no row that holds the date it resembles.
+TEST_F(ZWQueryTest, DateShapedTextKeysStayText)
+{
+    database().exec("INSERT INTO ZQ_MASTER VALUES ('12/31/1999', 'text', 3, NULL); "
+                    "INSERT INTO ZQ_MASTER VALUES ('1999-12-31', 'date', 4, NULL); "
+                    "INSERT INTO ZQ_MASTER VALUES ('2003-01-02', 'other', 5, NULL)");
+    TCheckDataArray rules{DuplicateCheck("ZQ_MASTER", "ID", "编号重复")};
+    query.SetCheckData(rules);
+    query.OpenQuery();
+
+    ASSERT_TRUE(query.Locate("ID", "12/31/1999"));
+    query.EditRow();
+    query.FieldByName("NAME")->SetAsString("edited");
+    query.PostRow();
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '12/31/1999'"), "edited");
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '1999-12-31'"), "date");
+
+    query.AppendRow();
+    query.FieldByName("ID")->SetAsString("01/02/2003");
+    query.FieldByName("NAME")->SetAsString("new");
+    query.PostRow();
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '01/02/2003'"), "new");
+    query.AppendRow();
+    query.FieldByName("ID")->SetAsString("01/02/2003");
+    query.FieldByName("NAME")->SetAsString("again");
+    EXPECT_THROW(query.PostRow(), db::Abort);
+    EXPECT_EQ(dialogs.texts(), QStringList{"编号重复"});
+    query.CancelRow();
+
+    ASSERT_TRUE(query.Locate("ID", "12/31/1999"));
+    query.NoDeleteConfirm = true;
+    query.DeleteRow();
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID = '12/31/1999'"), "0");
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '1999-12-31'"), "date");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID IN ('01/02/2003', '2003-01-02')"), "2");
+}
+
 class ZWQueryCascadeTest : public ZWQueryTest {
 protected:
     void SetUp() override
