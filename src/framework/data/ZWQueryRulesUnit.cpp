@@ -213,6 +213,7 @@ CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
     if (!fieldText(rule.KeyField))
         return result;
     QStringList conditions;
+    bool first = true;
     for (const TCheckFieldsData& item : rule.Items) {
         if (item.FieldName.isEmpty() || item.SqlField.isEmpty())
             continue;
@@ -220,8 +221,11 @@ CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
         if (inserting || item.LastValue != current)
             result.changed = true;
         const QString value = item.ConstValue.isEmpty() ? current : item.ConstValue;
-        if (rule.SkipWhenEmpty && value.trimmed().isEmpty())
+        // Only the rule's own value (its first compared item) being empty skips it; an empty
+        // further value is compared like any other.
+        if (rule.SkipWhenEmpty && first && value.trimmed().isEmpty())
             return {};
+        first = false;
         const QString condition = TypedCondition(item.SqlField, item.DataType, value, dialect);
         if (!condition.isEmpty())
             conditions << condition;

@@ -18,6 +18,7 @@ enum ErrorCode : int {
     OpenFailed = 0x2A12,        // database could not be opened
     UnknownAlias = 0x2725,      // no such alias
     InvalidSql = 0x3303,        // any other SQL error
+    InvalidValue = 0x2A0C,      // a value a field cannot store (control characters in a text)
 };
 
 class Error : public std::runtime_error {

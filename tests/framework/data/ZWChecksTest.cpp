@@ -82,6 +82,8 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
     noKey.KeyField = "MISSING";
     TCheckData skipEmpty = duplicateRule({{"EMPTY", "E", "", "", "C"}});
     skipEmpty.SkipWhenEmpty = true;
+    TCheckData skipOwnFilled = duplicateRule({{"ID", "ID", "", "", "C"}, {"EMPTY", "E", "", "", "C"}});
+    skipOwnFilled.SkipWhenEmpty = true;
     const struct {
         const char* name;
         TCheckData rule;
@@ -110,6 +112,7 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
         {"extra condition appended", withExtra, false, "SELECT ID FROM T WHERE ID='0001' AND ARCHIVE_RECORD_ID = 'R1'", true},
         {"key field missing", noKey, true, "", false},
         {"empty value skipped", skipEmpty, true, "", false},
+        {"empty further value compared", skipOwnFilled, true, "SELECT ID FROM T WHERE ID='0001' and E=''", true},
     };
     for (const auto& c : cases) {
         const CheckSql built = BuildCheckSqlText(c.rule, c.inserting, fieldText);

@@ -610,6 +610,86 @@ TEST_F(DataSetTest, FailedLiveWriteKeepsTheRowInItsEdit)
     EXPECT_EQ(set->RecordCount(), 3);
 }
 
+// A live write addresses the row it read, not just its row id: a row id freed by a delete
+// goes to the next insert (a table without an INTEGER PRIMARY KEY), and that other row must
+// be left alone.
+TEST_F(DataSetTest, LiveWriteNeverTouchesARowThatTookTheRowId)
+{
+    database.exec("CREATE TABLE NOTE_LOG (TOPIC VARCHAR(20) COLLATE GBK, BODY TEXT, KIND VARCHAR(4) DEFAULT '普通');"
+                  "INSERT INTO NOTE_LOG (TOPIC, BODY) VALUES ('a', 'one'), ('b', 'two')");
+    auto set = query("SELECT * FROM NOTE_LOG ORDER BY TOPIC");
+    set->Open();
+    set->Last();
+    database.exec("DELETE FROM NOTE_LOG WHERE TOPIC = 'b'; INSERT INTO NOTE_LOG (TOPIC, BODY) VALUES ('c', 'three')");
+    ASSERT_EQ(scalar("SELECT TOPIC FROM NOTE_LOG WHERE rowid = 2"), "c");
+    set->Edit();
+    set->FieldByName("BODY")->SetAsString("changed");
+    try {
+        set->Post();
+        FAIL() << "the other row was overwritten";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::RecordChanged);
+    }
+    set->Cancel();
+    EXPECT_THROW(set->Delete(), db::Error);
+    EXPECT_EQ(scalar("SELECT TOPIC || BODY FROM NOTE_LOG WHERE rowid = 2"), "cthree");
+    EXPECT_EQ(set->RecordCount(), 2);
+
+    // A row the result inserted holds what the table stored (its default), so it can be edited.
+    set->Append();
+    set->FieldByName("TOPIC")->SetAsString("d");
+    set->Post();
+    EXPECT_EQ(set->FieldByName("KIND")->AsString(), "普通");
+    set->Edit();
+    set->FieldByName("BODY")->SetAsString("four");
+    set->Post();
+    EXPECT_EQ(scalar("SELECT BODY || KIND FROM NOTE_LOG WHERE TOPIC = 'd'"), "four普通");
+}
+
+// Input a text cannot hold is refused with its field's name; tabs and line breaks are a
+// memo's own.
+TEST_F(DataSetTest, TextFieldsRefuseControlCharacters)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->Edit();
+    set->FieldByName("NAME")->SetDisplayLabel("姓名");
+    const struct {
+        const char* field;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"NAME", QString("张") + QChar(0) + "三", true},
+        {"NAME", QString("张\x01三"), true},
+        {"NAME", QString("张\t三"), true},
+        {"NAME", QString("张\x7f"), true},
+        {"NOTE", QString("a") + QChar(0), true},
+        {"NOTE", QString("a\x1b[0m"), true},
+        {"NOTE", QString("一行\r\n二行\t末"), false},
+        {"NAME", QString("张三丰"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        db::Field* field = set->FieldByName(c.field);
+        const QString before = field->AsString();
+        if (c.refused) {
+            try {
+                field->SetAsString(c.text);
+                ADD_FAILURE() << "accepted";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.code(), db::InvalidValue);
+                EXPECT_TRUE(e.message().startsWith(field->DisplayLabel())) << e.message().toStdString();
+            }
+            EXPECT_EQ(field->AsString(), before);
+        } else {
+            field->SetAsString(c.text);
+            EXPECT_EQ(field->AsString(), c.text);
+        }
+    }
+    set->Post();
+    EXPECT_EQ(scalar("SELECT NOTE FROM PERSON WHERE ID = 'P1'"), "一行\r\n二行\t末");
+}
+
 TEST_F(DataSetTest, ResultsThatCannotBeWrittenAreReadOnly)
 {
     for (const char* sql : {"SELECT P.ID, C.CLASS_NAME FROM PERSON P, CLASS C WHERE P.CLASS_ID = C.CLASS_ID",
