@@ -726,7 +726,10 @@ void DataSet::Cancel()
     if (!editing())
         return;
     fire(BeforeCancel);
+    // Cancelling an insert returns to another row, with the scroll events of any move.
     const bool inserting = state_ == DataSetState::Insert;
+    if (inserting)
+        fire(BeforeScroll);
     if (inserting) {
         dropInsertedRow();
     } else {
@@ -740,6 +743,8 @@ void DataSet::Cancel()
     setState(DataSetState::Browse);
     notify(inserting ? DataEvent::DataSetScroll : DataEvent::RecordChange);
     fire(AfterCancel);
+    if (inserting)
+        fire(AfterScroll);
 }
 
 void DataSet::Delete()
@@ -806,37 +811,6 @@ void DataSet::writeRow(quint32 row, UpdateKind kind)
         applyLive(*database_, row, kind == UpdateKind::Modify ? store_->backup : row, kind);
 }
 
-void DataSet::cacheRow(quint32 row, UpdateKind kind)
-{
-    Store& s = *store_;
-    const RowStatus status = s.meta[row].status;
-    switch (kind) {
-    case UpdateKind::Insert:
-        s.meta[row].status = RowStatus::Inserted;
-        s.addPending(row);
-        break;
-    case UpdateKind::Modify:
-        // An inserted or modified row simply carries its latest values.
-        if (status == RowStatus::Unmodified && !s.sameRow(row, s.backup)) {
-            const quint32 original = s.appendRow();
-            s.copyRow(s.backup, original);
-            s.meta[row].original = original;
-            s.meta[row].status = RowStatus::Modified;
-            s.addPending(row);
-        }
-        break;
-    case UpdateKind::Delete:
-        if (status == RowStatus::Inserted) {
-            s.meta[row].status = RowStatus::Discarded;
-            s.dropPending(row);
-        } else {
-            s.addPending(row);
-            s.meta[row].status = RowStatus::Deleted;
-        }
-        break;
-    }
-}
-
 // Writes one change of a live result to its table (see detail::writeLive).
 void DataSet::applyLive(Database& database, quint32 row, quint32 oldRow, UpdateKind kind)
 {
@@ -845,185 +819,6 @@ void DataSet::applyLive(Database& database, quint32 row, quint32 oldRow, UpdateK
         if (f->kind_ == db::FieldKind::Data && f->writable_)
             columns.push_back(f->column_);
     writeLive(database, *store_, columns, row, oldRow, kind);
-}
-
-// The values a change is written with: the row's fields, new and old.
-class DataSet::ChangeValues final : public UpdateRow {
-public:
-    ChangeValues(const DataSet& dataSet, quint32 row, quint32 oldRow, bool hasOld)
-        : dataSet_(dataSet), row_(row), oldRow_(oldRow), hasOld_(hasOld)
-    {
-    }
-
-    std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const override
-    {
-        const Field* field = dataSet_.FindField(fieldName);
-        if (!field)
-            return std::nullopt;
-        if (old && !hasOld_)
-            return QVariant();
-        RowContext context(dataSet_, old ? oldRow_ : row_, true);
-        return field->AsVariant();
-    }
-
-    std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const override
-    {
-        if (!hasOld_)
-            return std::nullopt;
-        const auto& columns = dataSet_.store_->columns;
-        for (const Field* f : dataSet_.fields_)
-            if (f->kind_ == db::FieldKind::Data && f->column_ >= 0 && sameName(columns[size_t(f->column_)].table, table)
-                && sameName(columns[size_t(f->column_)].origin, column)) {
-                RowContext context(dataSet_, oldRow_, true);
-                return f->AsVariant();
-            }
-        return std::nullopt;
-    }
-
-private:
-    const DataSet& dataSet_;
-    quint32 row_, oldRow_;
-    bool hasOld_;
-};
-
-void DataSet::applyChange(Database& database, quint32 row, UpdateKind kind)
-{
-    if (updateObject_) {
-        updateObject_->Apply(database, kind, ChangeValues(*this, row, oldRowOf(row), kind != UpdateKind::Insert));
-    } else if (!store_->liveTable.isEmpty()) {
-        applyLive(database, row, oldRowOf(row), kind);
-    } else {
-        fail(QStringLiteral("No update object to apply the cached updates with"));
-    }
-}
-
-// ---- cached updates
-
-void DataSet::SetCachedUpdates(bool on)
-{
-    if (!on && UpdatesPending())
-        fail(QStringLiteral("Cached updates are pending"));
-    cachedUpdates_ = on;
-}
-
-bool DataSet::UpdatesPending() const { return store_ && !store_->pending.empty(); }
-
-void DataSet::ApplyUpdates()
-{
-    checkOpen();
-    if (!cachedUpdates_)
-        fail(QStringLiteral("Not in cached update mode"));
-    CheckBrowseMode();
-    if (store_->pending.empty())
-        return;
-    std::vector<quint32> applied;
-    {
-        Transaction transaction(*database_);
-        const std::vector<quint32> rows = store_->pending;
-        for (const quint32 row : rows) {
-            const UpdateKind kind = kindOf(store_->meta[row].status);
-            for (bool done = false; !done;) {
-                try {
-                    applyChange(*database_, row, kind);
-                    applied.push_back(row);
-                    done = true;
-                } catch (const Error& error) {
-                    UpdateAction action = UpdateAction::Fail;
-                    if (OnUpdateError) {
-                        const UpdateErrorEvent handler = OnUpdateError;
-                        RowContext context(*this, qint64(row), true);
-                        handler(*this, error, kind, action);
-                    }
-                    switch (action) {
-                    case UpdateAction::Fail:
-                        throw;
-                    case UpdateAction::Abort:
-                        throw Abort();
-                    case UpdateAction::Skip:
-                        done = true;
-                        break;
-                    case UpdateAction::Applied:
-                        applied.push_back(row);
-                        done = true;
-                        break;
-                    case UpdateAction::Retry:
-                        break;
-                    }
-                }
-            }
-        }
-        transaction.commit();
-    }
-    markApplied(applied);
-}
-
-void DataSet::markApplied(const std::vector<quint32>& applied)
-{
-    Store& s = *store_;
-    for (const quint32 row : applied) {
-        RowMeta& m = s.meta[row];
-        m.status = m.status == RowStatus::Deleted ? RowStatus::Discarded : RowStatus::Unmodified;
-        m.original = NoRow;
-        s.dropPending(row);
-    }
-    if (s.pending.empty())
-        s.snapshot.clear();
-    ++version_;
-}
-
-void DataSet::CommitUpdates()
-{
-    checkOpen();
-    markApplied(std::vector<quint32>(store_->pending));
-}
-
-void DataSet::CancelUpdates()
-{
-    checkOpen();
-    Cancel();
-    Store& s = *store_;
-    if (s.pending.empty())
-        return;
-    // A deleted row goes back after the row that preceded it when the first change was made.
-    QHash<quint32, std::vector<quint32>> after;
-    std::vector<quint32> front;
-    QSet<quint32> placed;
-    quint32 anchor = NoRow;
-    for (const quint32 row : s.snapshot) {
-        const RowStatus status = s.meta[row].status;
-        if (status == RowStatus::Deleted) {
-            (anchor == NoRow ? front : after[anchor]).push_back(row);
-            placed.insert(row);
-        } else if (status == RowStatus::Unmodified || status == RowStatus::Modified) {
-            anchor = row;
-        }
-    }
-    std::vector<quint32> order = front;
-    for (const quint32 row : s.order) {
-        if (s.meta[row].status == RowStatus::Inserted)
-            continue;
-        order.push_back(row);
-        if (const auto it = after.constFind(row); it != after.constEnd())
-            order.insert(order.end(), it->begin(), it->end());
-    }
-    for (const quint32 row : s.pending) {
-        RowMeta& m = s.meta[row];
-        if (m.status == RowStatus::Deleted && !placed.contains(row))
-            order.push_back(row);
-        if (m.original != NoRow)
-            s.copyRow(m.original, row);
-        m.status = m.status == RowStatus::Inserted ? RowStatus::Discarded : RowStatus::Unmodified;
-        m.original = NoRow;
-        m.pending = false;
-    }
-    s.pending.clear();
-    s.snapshot.clear();
-    s.order = std::move(order);
-    s.lookupOverrides.clear();
-    cursor_ = IsEmpty() ? -1 : std::clamp(cursor_, 0, RecordCount() - 1);
-    bof_ = eof_ = IsEmpty();
-    ++version_;
-    notify(DataEvent::DataSetChange);
 }
 
 // ---- navigation

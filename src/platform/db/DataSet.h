@@ -286,6 +286,7 @@ private:
     void applyChange(Database& database, quint32 row, UpdateKind kind);
     void applyLive(Database& database, quint32 row, quint32 oldRow, UpdateKind kind);
     void markApplied(const std::vector<quint32>& applied);
+    void settleApplied(const std::vector<quint32>& rows);
 
     void scrollTo(int position);
     void moveTo(int position);

@@ -36,6 +36,7 @@ struct RowMeta {
     RowStatus status = RowStatus::Unmodified;
     bool pending = false;
     bool applying = false; // written inside a transaction that has not ended yet
+    quint32 change = 0;    // counts the row's changes, so that a late commit knows which it wrote
 };
 
 struct Column {

@@ -59,6 +59,9 @@ public:
     // Runs the action after the outermost transaction commits (now, when none is open);
     // dropped when it rolls back. File removals that belong to a delete go here.
     void afterCommit(std::function<void()> action);
+    // Runs the action when the outermost transaction rolls back (never, when none is open);
+    // dropped when it commits.
+    void afterRollback(std::function<void()> action);
 
     void registerDataSet(Closable* dataSet);
     void unregisterDataSet(Closable* dataSet);
@@ -77,7 +80,13 @@ private:
     sqlite3* handle_ = nullptr;
     int depth_ = 0;
     bool rollbackOnly_ = false;
-    std::vector<std::function<void()>> pending_;
+    void endTransaction(bool committed);
+
+    struct EndAction {
+        std::function<void()> action;
+        bool onCommit;
+    };
+    std::vector<EndAction> pending_;
     std::vector<Closable*> dataSets_;
 };
 

@@ -259,6 +259,28 @@ TEST_F(ZWQueryTest, DateShapedTextKeysStayText)
     EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID IN ('01/02/2003', '2003-01-02')"), "2");
 }
 
+// A delete whose transaction cannot commit leaves the row stored and in the list, with or
+// without a key condition.
+TEST_F(ZWQueryTest, DeleteWhoseCommitFailsKeepsTheRowListed)
+{
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "by key" : "through the update object");
+        query.CloseQuery();
+        if (!keyed)
+            query.SetTableName(QString());
+        query.SQL() = QStringList{"SELECT * FROM ZQ_MASTER ORDER BY ID"};
+        // The form's own work inside the delete fails and takes the transaction with it.
+        query.BeforeDelete = [this](db::DataSet&) { db::Transaction failed(database()); };
+        query.NoDeleteConfirm = true;
+        query.OpenQuery();
+        EXPECT_THROW(query.DeleteRow(), db::Error);
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID = 'A1'"), "1");
+        EXPECT_EQ(query.RecordCount(), 2);
+        EXPECT_TRUE(query.Locate("ID", "A1"));
+        EXPECT_FALSE(query.UpdatesPending());
+    }
+}
+
 class ZWQueryCascadeTest : public ZWQueryTest {
 protected:
     void SetUp() override
@@ -500,6 +522,12 @@ TEST_F(ZWQueryTest, LinkedDataSetFollowsTheCurrentRow)
     query.Next();
     EXPECT_EQ(lines.RecordCount(), 1);
     EXPECT_EQ(lines.SQL().join(' '), "SELECT * FROM ZQ_DETAIL WHERE ID='A2'");
+    // A new row has no lines; cancelling it returns to A2 and to A2's lines.
+    query.AppendRow();
+    EXPECT_EQ(lines.RecordCount(), 0);
+    query.CancelRow();
+    EXPECT_EQ(query.FieldByName("ID")->AsString(), "A2");
+    EXPECT_EQ(lines.RecordCount(), 1);
 }
 
 } // namespace

@@ -167,6 +167,12 @@ TEST_F(DataSetTest, OperationsRaiseEventsInTheFrameworksOrder)
          {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", Browse, "AfterPost"}},
         {"edit and cancel", [](db::DataSet& s) { s.Edit(); s.Cancel(); },
          {"BeforeEdit", Editing, "AfterEdit", "BeforeCancel", Browse, "AfterCancel"}},
+        {"insert and cancel returns to a row", [](db::DataSet& s) { s.Insert(); s.Cancel(); },
+         {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel",
+          "BeforeScroll", Browse, "AfterCancel", "AfterScroll"}},
+        {"delete while inserting cancels", [](db::DataSet& s) { s.Append(); s.Delete(); },
+         {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel",
+          "BeforeScroll", Browse, "AfterCancel", "AfterScroll"}},
         {"delete", [](db::DataSet& s) { s.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         {"navigation posts a changed row", [](db::DataSet& s) { s.Edit(); s.FieldByName("AGE")->SetAsInteger(15); s.Next(); },
          {"BeforeEdit", Editing, "AfterEdit", "BeforePost", Browse, "AfterPost", "BeforeScroll", "AfterScroll"}},
@@ -862,6 +868,47 @@ TEST_F(DataSetCachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(set->UpdatesPending());
     EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+}
+
+// Inside an outer transaction applied rows stay pending until it commits: a rollback takes
+// the rows back out of the table, and they must still be there to apply.
+TEST_F(DataSetCachedUpdatesTest, UpdatesAppliedInAnOuterTransactionWaitForItsCommit)
+{
+    {
+        db::Transaction outer(database);
+        makeChanges();
+        set->ApplyUpdates();
+        EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+        set->ApplyUpdates(); // nothing is written twice
+        EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+    } // rolled back
+    EXPECT_EQ(table(), "P1:14,P2:13,P3:12");
+    EXPECT_TRUE(set->UpdatesPending());
+    ASSERT_TRUE(set->Locate("ID", "P2B"));
+    EXPECT_EQ(set->FieldByName("AGE")->AsInteger(), 31);
+    set->ApplyUpdates();
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+
+    {
+        db::Transaction outer(database);
+        ASSERT_TRUE(set->Locate("ID", "P1"));
+        set->Edit();
+        setField("AGE", 15);
+        set->Post();
+        set->ApplyUpdates();
+        // Changed once more after it was written: written again, as a change of the stored row.
+        set->Edit();
+        setField("AGE", 16);
+        set->Post();
+        set->ApplyUpdates();
+        EXPECT_TRUE(set->UpdatesPending());
+        outer.commit();
+    }
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:16,P2B:31,P4:");
+    set->CancelUpdates();
+    EXPECT_EQ(set->FieldByName("AGE")->AsInteger(), 16);
 }
 
 TEST_F(DataSetCachedUpdatesTest, SwitchingOffWithPendingUpdatesIsRefused)
