@@ -35,6 +35,14 @@ void setLogical(db::Field& field, bool yes)
         field.SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
+// A storage error (full disk, read-only or damaged file, database in use) says what to do;
+// any other failure of a write keeps the general text.
+QString storageTextOr(const db::Error& error, const QString& general)
+{
+    const QString text = db::storageErrorText(error.code());
+    return text.isEmpty() ? general : text;
+}
+
 // Runs the action when the scope is left, whichever way.
 template <typename F>
 struct Finally {
@@ -496,8 +504,8 @@ void TZWQuery::DeleteByKey(const QString& keyCondition)
     try {
         db::Database::named(DatabaseName()).exec(QStringLiteral("DELETE FROM ") + tableName_ + QStringLiteral("  WHERE ")
                                                + keyCondition);
-    } catch (const db::Error&) {
-        ShowWarningBox(QStringLiteral("数据删除过程发生错误"));
+    } catch (const db::Error& error) {
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据删除过程发生错误")));
         db::abort();
     }
 }
@@ -828,11 +836,11 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
             }
         }
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
         beforePostRan_ = false;
         if (!editing())
             Edit();
-        ShowWarningBox(QStringLiteral("数据保存过程发生错误"));
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据保存过程发生错误")));
         if (shadow_->State() == db::DataSetState::Edit || shadow_->State() == db::DataSetState::Insert)
             shadow_->CancelUpdates();
         shadow_->Close();

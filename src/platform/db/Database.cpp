@@ -86,6 +86,7 @@ void Database::openFile(bool exclusive)
         throw Error(OpenFailed, message + QStringLiteral(": ") + file, {}, rc);
     }
     handle_ = handle;
+    readOnly_ = sqlite3_db_readonly(handle_, "main") == 1;
     sqlite3_extended_result_codes(handle_, 1);
     sqlite3_busy_timeout(handle_, 2000);
     try {

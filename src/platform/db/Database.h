@@ -44,6 +44,9 @@ public:
     void openExclusive();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
+    // Whether the open file can only be read (a read-only file or folder); every write then
+    // fails with ReadOnlyDatabase, so the program says so once when it starts.
+    bool isReadOnly() const { return readOnly_; }
     sqlite3* handle() const;
 
     // Runs one or more statements; a multi-statement text runs all or nothing.
@@ -79,6 +82,7 @@ private:
     QString alias_;
     sqlite3* handle_ = nullptr;
     int depth_ = 0;
+    bool readOnly_ = false;
     bool rollbackOnly_ = false;
     void endTransaction(bool committed);
 

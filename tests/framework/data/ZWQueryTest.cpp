@@ -281,6 +281,22 @@ TEST_F(ZWQueryTest, DeleteWhoseCommitFailsKeepsTheRowListed)
     }
 }
 
+// A write the file refuses says why and what to do, and the edit stays to be saved later.
+TEST_F(ZWQueryTest, StorageErrorSaysWhatToDoAndKeepsTheEdit)
+{
+    query.OpenQuery();
+    query.EditRow();
+    query.FieldByName("NAME")->SetAsString("Saved later");
+    database().exec("PRAGMA query_only = ON"); // writes now fail as on a read-only file
+    EXPECT_THROW(query.PostRow(), db::Abort);
+    EXPECT_EQ(dialogs.texts(), QStringList{db::storageErrorText(db::ReadOnlyDatabase)});
+    EXPECT_EQ(query.State(), db::DataSetState::Edit);
+    EXPECT_EQ(query.FieldByName("NAME")->AsString(), "Saved later");
+    database().exec("PRAGMA query_only = OFF");
+    query.PostRow();
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = 'A1'"), "Saved later");
+}
+
 class ZWQueryCascadeTest : public ZWQueryTest {
 protected:
     void SetUp() override
