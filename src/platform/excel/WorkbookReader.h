@@ -25,7 +25,8 @@ struct Cell {
 
 using CellVisitor = std::function<void(const Cell&)>;
 
-// Visits the non-empty cells of the first sheet row by row, left to right, keeping none.
+// Visits the non-empty cells of the first sheet in the order the file stores them (row by
+// row, left to right, as writers normally do), keeping none.
 void visitFirstSheet(const QString& fileName, const CellVisitor& visit);
 
 // The first sheet as a table of text with the first row as its titles.

@@ -461,7 +461,7 @@ private:
         case ValueType::Number: {
             bool ok = false;
             const double number = parseNumber(value_, &ok);
-            const DateKind kind = ok && style && isDateSerial(number) ? style->kind : DateKind::None;
+            const DateKind kind = ok && style && readsAsDate(number, style->kind, workbook_.base1904) ? style->kind : DateKind::None;
             text = !ok ? value_ : serialText(number, kind, workbook_.base1904);
             type = kind == DateKind::None ? CellType::Number : CellType::Date;
             break;

@@ -1,5 +1,6 @@
 // The reader over workbooks of both formats: whole sheets compared with what they hold,
 // and the files it must refuse with a clear error.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,5 +145,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EncryptedXlsx", [](const QString&) { return fixtures::committed("encrypted.xlsx"); },
                     excel::Error::Protected}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files made by fuzzing a BIFF reader: each read out of bounds, leaked or overflowed in
+// that reader. Every one must be refused as a damaged or foreign file, except the one
+// sound workbook among them (named "real"), which that reader merely leaked on.
+TEST(WorkbookReaderHostile, EveryFuzzedXlsIsRefused)
+{
+    const QDir folder(QStringLiteral(ZW_SHARED_FIXTURES "/hostile-xls"));
+    const QStringList names = folder.entryList({"*.xls"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty()) << "no files in " << folder.path().toStdString();
+    for (const QString& name : names) {
+        const QString fileName = folder.filePath(name);
+        if (name.contains("-real-")) {
+            const excel::Sheet sheet = excel::readFirstSheet(fileName);
+            EXPECT_EQ(sheet.titles(), QStringList({"Module", "No. of lines"})) << name.toStdString();
+            EXPECT_EQ(sheet.row(9), QStringList({"Worksheet.pm", "1"})) << name.toStdString();
+            continue;
+        }
+        try {
+            const excel::Sheet sheet = excel::readFirstSheet(fileName);
+            ADD_FAILURE() << "read " << name.toStdString() << ": " << sheet.rowCount() << " rows";
+        } catch (const excel::Error& e) {
+            EXPECT_NE(e.reason(), excel::Error::CannotOpen) << e.what();
+            EXPECT_EQ(e.fileName(), fileName);
+        }
+    }
+}
 
 } // namespace
