@@ -7,7 +7,7 @@
 
 namespace fixtures {
 
-// The committed binary fixtures (see fixtures/make_xls.py).
+// The committed fixtures (see fixtures/make_xls.py and fixtures/make_real_writers.py).
 QString committed(const QString& name);
 
 // The content of basic.xls, written as .xlsx by libxlsxwriter.
