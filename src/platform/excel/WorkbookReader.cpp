@@ -60,6 +60,8 @@ Sheet readFirstSheet(const QString& fileName)
         if (!cells.empty())
             ordered = ordered && std::pair(cells.back().row, cells.back().column) < std::pair(cell.row, cell.column);
         const qsizetype begin = text.size();
+        if ((begin + cell.text.size()) * 2 > MaxTextBytes)
+            throw Error(Error::TooLarge, fileName, QStringLiteral("sheet text over 64 MB"));
         text.append(cell.text);
         cells.push_back({cell.row, cell.column, begin, text.size()});
     });

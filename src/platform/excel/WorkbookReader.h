@@ -29,6 +29,11 @@ using CellVisitor = std::function<void(const Cell&)>;
 // row, left to right, as writers normally do), keeping none.
 void visitFirstSheet(const QString& fileName, const CellVisitor& visit);
 
+// The most text a sheet or a workbook's shared strings may hold (as UTF-16, 64 MB), and
+// the most rows; past them the file is refused as TooLarge.
+constexpr qsizetype MaxTextBytes = qsizetype(64) << 20;
+constexpr int MaxRows = 1048576;
+
 // The first sheet as a table of text with the first row as its titles.
 Sheet readFirstSheet(const QString& fileName);
 

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"Xls", [](const QString&) { return fixtures::committed("basic.xls"); }, BasicTitles, BasicRows},
         SheetCase{"XlsxFromLibxlsxwriter", fixtures::writeBasicXlsx, BasicTitles, BasicRows},
         SheetCase{"XlsxHandMade", fixtures::writeHandMadeXlsx, {"代码", "名称", "F3", "公式"},
-                  {{"", "", "", ""}, {"富文本 ", "TRUE", "", "1904-01-01"}, {"王五", "2024-02-29", "12:00:00", "1e-07"}}}),
+                  {{"", "", "", ""}, {"富文本 ", "TRUE", "", "1904-01-01"}, {"王五", "2024-02-29", "12:00:00", "1e-07"}}},
+        SheetCase{"XlsxQuirks", fixtures::writeQuirksXlsx, {"a\rb", "x_x000D_y", "F3"},
+                  {{"AB_x00", "36:00", "下_x005F_划\n"}, {"行三", "42", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
@@ -73,9 +75,9 @@ TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
     EXPECT_EQ(seen, expected);
 }
 
-// Reads the sheet in a child whose address space may grow by no more than 512 MB: a sheet
-// must cost what its cells hold, not what the columns before them would.
-void readUnderMemoryLimit(const QString& fileName, int rows)
+// Runs the body in a child whose address space may grow by no more than 512 MB and exits
+// with 0 when it gives true.
+void exitUnderMemoryLimit(const std::function<bool()>& body)
 {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
@@ -84,18 +86,43 @@ void readUnderMemoryLimit(const QString& fileName, int rows)
     const rlim_t used = rlim_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toLongLong()) * 1024;
     const rlimit limit{used + (rlim_t(512) << 20), used + (rlim_t(512) << 20)};
     setrlimit(RLIMIT_AS, &limit);
-    const excel::Sheet sheet = excel::readFirstSheet(fileName);
-    const bool read = sheet.rowCount() == rows && sheet.columnCount() == 16384 && sheet.title(0) == "编号"
-        && sheet.cell(rows - 1, 16383) == "TRUE" && sheet.cell(rows - 1, 16382).isEmpty();
-    std::exit(read ? 0 : 1);
+    std::exit(body() ? 0 : 1);
 }
 
+// A sheet must cost what its cells hold, not what the columns before them would.
 TEST(WorkbookReaderLimits, RowsReachingTheLastColumnCostOnlyTheirCells)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
-    const QString fileName = fixtures::writeLastColumnXlsx(dir.path(), 65536);
-    EXPECT_EXIT(readUnderMemoryLimit(fileName, 65536), ::testing::ExitedWithCode(0), "");
+    const int rows = 65536;
+    const QString fileName = fixtures::writeLastColumnXlsx(dir.path(), rows);
+    EXPECT_EXIT(exitUnderMemoryLimit([&] {
+                    const excel::Sheet sheet = excel::readFirstSheet(fileName);
+                    return sheet.rowCount() == rows && sheet.columnCount() == 16384 && sheet.title(0) == "编号"
+                        && sheet.cell(rows - 1, 16383) == "TRUE" && sheet.cell(rows - 1, 16382).isEmpty();
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Shared strings that inflate past the limit, as many strings or as one string too large
+// for the memory allowed, are refused before they are held.
+TEST(WorkbookReaderLimits, InflatingSharedStringsAreRefusedWithinBoundedMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    for (const bool oneString : {false, true}) {
+        const QString fileName = fixtures::writeInflatingXlsx(dir.path(), oneString ? 300 : 70, oneString);
+        EXPECT_EXIT(exitUnderMemoryLimit([&] {
+                        try {
+                            excel::readFirstSheet(fileName);
+                        } catch (const excel::Error& e) {
+                            return e.reason() == excel::Error::TooLarge && e.fileName() == fileName;
+                        }
+                        return false;
+                    }),
+                    ::testing::ExitedWithCode(0), "")
+            << (oneString ? "one string" : "many strings");
+    }
 }
 
 struct RefusalCase {
@@ -141,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& d) { return fixtures::writeTruncatedCopy(fixtures::writeBasicXlsx(d), d); },
                     excel::Error::Damaged},
         RefusalCase{"MalformedSheet", fixtures::writeBrokenSheetXlsx, excel::Error::Damaged},
+        RefusalCase{"RowPastTheLast", fixtures::writeRowPastTheLastXlsx, excel::Error::TooLarge},
         RefusalCase{"PasswordXls", [](const QString&) { return fixtures::committed("protected.xls"); }, excel::Error::Protected},
         RefusalCase{"EncryptedXlsx", [](const QString&) { return fixtures::committed("encrypted.xlsx"); },
                     excel::Error::Protected}),
