@@ -43,7 +43,14 @@ void TZWButton::SetBevelStyle(TButtonBevel value)
 void TZWButton::SetBevelSize(int value)
 {
     bevelSize_ = qMax(1, value);
+    applyAutoSize();
     update();
+}
+
+void TZWButton::applyAutoSize()
+{
+    if (!picture_.isNull() && (style_ & bsAutoSize))
+        resize(picture_.width() + 2 * bevelSize_, picture_.height() + 2 * bevelSize_);
 }
 
 void TZWButton::SetColor(const QColor& value)
@@ -55,6 +62,7 @@ void TZWButton::SetColor(const QColor& value)
 void TZWButton::SetPicture(const QPixmap& value)
 {
     picture_ = value;
+    applyAutoSize();
     update();
 }
 
@@ -71,6 +79,7 @@ void TZWButton::SetStyle(TButtonStyle value)
 {
     if (value != style_) {
         style_ = value;
+        applyAutoSize();
         update();
     }
 }
@@ -140,8 +149,6 @@ void TZWButton::paintEvent(QPaintEvent*)
         state_ = TButtonState::Disabled;
     else if (state_ == TButtonState::Disabled)
         state_ = TButtonState::Up;
-    if (!picture_.isNull() && (style_ & bsAutoSize))
-        resize(picture_.width() + 2 * bevelSize_, picture_.height() + 2 * bevelSize_);
 
     QPainter painter(this);
     painter.fillRect(rect(), color_);

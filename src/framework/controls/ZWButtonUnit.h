@@ -70,6 +70,8 @@ protected:
 private:
     void setState(TButtonState state);
     void grabAccelerator();
+    // With a picture and bsAutoSize the button takes the picture's size plus its bevel.
+    void applyAutoSize();
     QRect pictureRect() const;
 
     TButtonAlignment alignment_ = alMiddleCenter;

@@ -77,6 +77,12 @@ TEST(ZWButtonTest, LoweredBevelLooksPressedWhileUpAndRaisedWhileHeld)
     }
     button.SetBevelSize(0);
     EXPECT_EQ(button.BevelSize(), 1);
+    QPixmap picture(30, 20);
+    picture.fill(Qt::green);
+    button.SetPicture(picture);
+    EXPECT_EQ(button.size(), QSize(75, 25));
+    button.SetStyle(button.Style() | bsAutoSize);
+    EXPECT_EQ(button.size(), QSize(32, 22));
     button.SetSpacing(-3);
     EXPECT_EQ(button.Spacing(), 0);
 }
