@@ -86,6 +86,29 @@ void PaintLedgerCells(QPainter& painter, const QRect& rect, const LedgerDigits& 
     painter.restore();
 }
 
+// ---- grid colours
+
+void SetGridColour(QWidget* grid, const QColor& colour)
+{
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, colour);
+    grid->setPalette(palette);
+}
+
+void EnterGridFocusColour(QWidget* grid, bool change, const QColor& focus, QColor& saved)
+{
+    if (!change)
+        return;
+    saved = grid->palette().color(QPalette::Base);
+    SetGridColour(grid, focus);
+}
+
+void LeaveGridFocusColour(QWidget* grid, bool change, const QColor& saved)
+{
+    if (change && saved.isValid())
+        SetGridColour(grid, saved);
+}
+
 // ---- footer sums
 
 void RecalcFooterValues(const db::DataSet& dataSet, QHash<QString, ZWFooter>& footers)
@@ -217,12 +240,7 @@ void TZWNDBGrid::SetFooterRowCount(int rows)
     updateGeometries();
 }
 
-void TZWNDBGrid::SetLookColor(const QColor& colour)
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, colour);
-    setPalette(palette);
-}
+void TZWNDBGrid::SetLookColor(const QColor& colour) { SetGridColour(this, colour); }
 
 const TFieldsData* TZWNDBGrid::FieldsEntry(const QString& fieldName) const
 {
@@ -726,17 +744,13 @@ void TZWNDBGrid::ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State
 
 void TZWNDBGrid::focusInEvent(QFocusEvent* event)
 {
-    if (FocusColorChange) {
-        savedColour_ = palette().color(QPalette::Base);
-        SetLookColor(ColorOnFocus);
-    }
+    EnterGridFocusColour(this, FocusColorChange, ColorOnFocus, savedColour_);
     QTableView::focusInEvent(event);
 }
 
 void TZWNDBGrid::focusOutEvent(QFocusEvent* event)
 {
-    if (FocusColorChange && savedColour_.isValid())
-        SetLookColor(savedColour_);
+    LeaveGridFocusColour(this, FocusColorChange, savedColour_);
     QTableView::focusOutEvent(event);
 }
 

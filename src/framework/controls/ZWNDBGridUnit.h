@@ -51,6 +51,15 @@ int LedgerCellCount(int digitCount, int ledgerCells, int width);
 void PaintLedgerCells(QPainter& painter, const QRect& rect, const LedgerDigits& digits, int cellCount,
                       const QColor& textColor);
 
+// ---- grid colours
+
+// The grid's background colour.
+void SetGridColour(QWidget* grid, const QColor& colour);
+// With the focus colour switched on, entering remembers the colour and shows the focus
+// colour; leaving brings the remembered one back.
+void EnterGridFocusColour(QWidget* grid, bool change, const QColor& focus, QColor& saved);
+void LeaveGridFocusColour(QWidget* grid, bool change, const QColor& saved);
+
 // ---- footers
 
 struct ZWFooter {
