@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <cmath>
 
 #include "platform/db/DataSet.h"
@@ -41,63 +40,11 @@ private:
     TZWDBGrid& grid_;
 };
 
-class TZWDBGrid::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(TZWDBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        db::Field* field = grid_.model_->field(index.column());
-        db::DataSet* set = grid_.model_->dataSet();
-        if (!field || !set || index.row() >= set->RecordCount()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const bool selected = option.state & QStyle::State_Selected;
-        ZWCellAttr attr{selected ? option.palette.highlight() : option.palette.base(), option.font,
-                        option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text)};
-        const db::DataSet::RowContext context(*set, index.row());
-        grid_.ApplyCellAttr(field, attr, option.state);
-        painter->save();
-        painter->fillRect(option.rect, attr.brush);
-        painter->setFont(attr.font);
-        painter->setPen(attr.textColor);
-        paintValue(*painter, option.rect, *field, attr);
-        painter->restore();
-    }
-
-private:
-    void paintValue(QPainter& painter, const QRect& rect, db::Field& field, const ZWCellAttr& attr) const
-    {
-        const TFieldsData* entry = grid_.fieldsEntry(field.FieldName());
-        if (entry && entry->LedgerColumn) {
-            // Exactly the entry's cells, black digits, a negative amount in red without its sign.
-            const LedgerDigits digits = field.IsNull() ? LedgerDigits{} : LedgerDigitsOf(field.AsFloat());
-            PaintLedgerCells(painter, rect, digits, std::max(0, entry->LedgerCells), Qt::black);
-            return;
-        }
-        switch (field.DataType()) {
-        case db::FieldType::Memo:
-            painter.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             ShortenedMemoText(field.AsString(), QFontMetrics(attr.font), rect.width()));
-            return;
-        case db::FieldType::Graphic:
-            if (QImage image; !field.IsNull() && image.loadFromData(field.AsBytes()))
-                painter.drawImage(rect, image);
-            return;
-        default:
-            painter.drawText(rect.adjusted(2, 0, -2, 0), int(field.Alignment() | Qt::AlignVCenter), field.DisplayText());
-        }
-    }
-
-    TZWDBGrid& grid_;
-};
-
 TZWDBGrid::TZWDBGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<db::DataSetModel>()), activeLink_(std::make_unique<ActiveLink>(*this))
 {
     setModel(model_.get());
-    setItemDelegate(new Delegate(*this));
+    setItemDelegate(new ZWDataCellDelegate(this, *model_, *this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(this, &QAbstractItemView::clicked, this, &TZWDBGrid::CellClick);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -154,6 +101,29 @@ void TZWDBGrid::paintEvent(QPaintEvent* event)
 {
     ApplyFieldsData();
     QTableView::paintEvent(event);
+}
+
+void TZWDBGrid::PaintCellValue(QPainter& painter, const QRect& rect, db::Field& field, const ZWCellAttr& attr) const
+{
+    const TFieldsData* entry = fieldsEntry(field.FieldName());
+    if (entry && entry->LedgerColumn) {
+        // Exactly the entry's cells, black digits, a negative amount in red without its sign.
+        const LedgerDigits digits = field.IsNull() ? LedgerDigits{} : LedgerDigitsOf(field.AsFloat());
+        PaintLedgerCells(painter, rect, digits, std::max(0, entry->LedgerCells), Qt::black);
+        return;
+    }
+    switch (field.DataType()) {
+    case db::FieldType::Memo:
+        painter.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         ShortenedMemoText(field.AsString(), QFontMetrics(attr.font), rect.width()));
+        return;
+    case db::FieldType::Graphic:
+        if (QImage image; !field.IsNull() && image.loadFromData(field.AsBytes()))
+            painter.drawImage(rect, image);
+        return;
+    default:
+        painter.drawText(rect.adjusted(2, 0, -2, 0), int(field.Alignment() | Qt::AlignVCenter), field.DisplayText());
+    }
 }
 
 void TZWDBGrid::ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state)

@@ -29,7 +29,11 @@ ZWPictureHook* PictureHook();
 // before "..." (at least 2 pixels), followed by "...".
 QString ShortenedMemoText(const QString& text, const QFontMetrics& metrics, int cellWidth);
 
-class TZWDBGrid : public QTableView, public ZWBoundGrid, public ZWLookControl, public ZWImeNamed {
+class TZWDBGrid : public QTableView,
+                  public ZWBoundGrid,
+                  public ZWLookControl,
+                  public ZWCellPainting,
+                  public ZWImeNamed {
     Q_OBJECT
 public:
     explicit TZWDBGrid(QWidget* parent = nullptr);
@@ -46,7 +50,8 @@ public:
 
     void ApplyFieldsData();
     bool FieldsApplied() const { return fieldsApplied_; }
-    virtual void ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state);
+    void ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state) override;
+    void PaintCellValue(QPainter& painter, const QRect& rect, db::Field& field, const ZWCellAttr& attr) const override;
     // What a click on the cell does (also called for clicks the grid receives).
     void CellClick(const QModelIndex& index);
     // The memo viewer this grid created, if any.
@@ -71,8 +76,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class Delegate;
-    friend class Delegate;
     class ActiveLink;
 
     const TFieldsData* fieldsEntry(const QString& fieldName) const;

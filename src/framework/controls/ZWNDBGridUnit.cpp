@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <cmath>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -146,45 +145,27 @@ void RecalcFooterValues(const db::DataSet& dataSet, QHash<QString, ZWFooter>& fo
 
 // ---- painting helpers
 
-class TZWNDBGrid::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(TZWNDBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        db::Field* field = grid_.model_->field(index.column());
-        db::DataSet* set = grid_.model_->dataSet();
-        if (!field || !set || index.row() >= set->RecordCount()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& palette = option.palette;
-        ZWCellAttr attr{selected ? palette.highlight() : palette.base(), option.font,
-                        palette.color(selected ? QPalette::HighlightedText : QPalette::Text)};
-        // The window's handler and the texts read the painted row.
-        const db::DataSet::RowContext context(*set, index.row());
-        grid_.ApplyCellAttr(field, attr, option.state);
-        painter->save();
-        painter->fillRect(option.rect, attr.brush);
-        painter->setFont(attr.font);
-        const TFieldsData* entry = grid_.FieldsEntry(field->FieldName());
-        if (entry && entry->LedgerColumn) {
-            const LedgerDigits digits = field->IsNull() ? LedgerDigits{} : LedgerDigitsOf(field->AsFloat());
-            const int cells = LedgerCellCount(int(digits.digits.size()), entry->LedgerCells, option.rect.width());
-            PaintLedgerCells(*painter, option.rect, digits, cells, attr.textColor);
-        } else {
-            painter->setPen(attr.textColor);
-            const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
-            const QString text = QFontMetrics(attr.font).elidedText(field->DisplayText(), Qt::ElideNone, textRect.width());
-            painter->drawText(textRect, int(field->Alignment() | Qt::AlignVCenter), text);
-        }
-        painter->restore();
+void ZWDataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    db::Field* field = model_.field(index.column());
+    const db::DataSet* set = model_.dataSet();
+    if (!field || !set || index.row() >= set->RecordCount()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
     }
-
-private:
-    TZWNDBGrid& grid_;
-};
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& palette = option.palette;
+    ZWCellAttr attr{selected ? palette.highlight() : palette.base(), option.font,
+                    palette.color(selected ? QPalette::HighlightedText : QPalette::Text)};
+    const db::DataSet::RowContext context(*set, index.row());
+    grid_.ApplyCellAttr(field, attr, option.state);
+    painter->save();
+    painter->fillRect(option.rect, attr.brush);
+    painter->setFont(attr.font);
+    painter->setPen(attr.textColor);
+    grid_.PaintCellValue(*painter, option.rect, *field, attr);
+    painter->restore();
+}
 
 class TZWNDBGrid::FooterBar : public QWidget {
 public:
@@ -207,7 +188,7 @@ TZWNDBGrid::TZWNDBGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<db::DataSetModel>()), footerBar_(new FooterBar(*this))
 {
     setModel(model_.get());
-    setItemDelegate(new Delegate(*this));
+    setItemDelegate(new ZWDataCellDelegate(this, *model_, *this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -734,6 +715,18 @@ void TZWNDBGrid::updateGeometries()
         setViewportMargins(margins.left(), margins.top(), margins.right(), height);
     const QRect area = viewport()->geometry();
     footerBar_->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+}
+
+void TZWNDBGrid::PaintCellValue(QPainter& painter, const QRect& rect, db::Field& field, const ZWCellAttr& attr) const
+{
+    const TFieldsData* entry = FieldsEntry(field.FieldName());
+    if (entry && entry->LedgerColumn) {
+        const LedgerDigits digits = field.IsNull() ? LedgerDigits{} : LedgerDigitsOf(field.AsFloat());
+        PaintLedgerCells(painter, rect, digits, LedgerCellCount(int(digits.digits.size()), entry->LedgerCells, rect.width()),
+                         attr.textColor);
+        return;
+    }
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(field.Alignment() | Qt::AlignVCenter), field.DisplayText());
 }
 
 void TZWNDBGrid::ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state)

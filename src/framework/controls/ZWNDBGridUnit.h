@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QHash>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -51,6 +52,33 @@ int LedgerCellCount(int digitCount, int ledgerCells, int width);
 void PaintLedgerCells(QPainter& painter, const QRect& rect, const LedgerDigits& digits, int cellCount,
                       const QColor& textColor);
 
+// ---- cell painting
+
+// What a grid over a data set does for the painting of its data cells.
+class ZWCellPainting {
+public:
+    virtual ~ZWCellPainting() = default;
+    // Called before each data cell's text is written.
+    virtual void ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state) = 0;
+    // The painter has the attributes' font and text colour.
+    virtual void PaintCellValue(QPainter& painter, const QRect& rect, db::Field& field, const ZWCellAttr& attr) const = 0;
+};
+
+// A data cell: the window's attributes applied while the fields read the painted row, the
+// cell filled with the brush, then the value.
+class ZWDataCellDelegate : public QStyledItemDelegate {
+public:
+    ZWDataCellDelegate(QObject* parent, const db::DataSetModel& model, ZWCellPainting& grid)
+        : QStyledItemDelegate(parent), model_(model), grid_(grid)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const db::DataSetModel& model_;
+    ZWCellPainting& grid_;
+};
+
 // ---- grid colours
 
 // The grid's background colour.
@@ -77,7 +105,7 @@ struct ZWFooter {
 // amounts add up exactly.
 void RecalcFooterValues(const db::DataSet& dataSet, QHash<QString, ZWFooter>& footers);
 
-class TZWNDBGrid : public QTableView, public ZWBoundGrid, public ZWLookControl {
+class TZWNDBGrid : public QTableView, public ZWBoundGrid, public ZWLookControl, public ZWCellPainting {
     Q_OBJECT
 public:
     explicit TZWNDBGrid(QWidget* parent = nullptr);
@@ -142,8 +170,8 @@ public:
     void SetLookColors(const QColor& normal, const QColor&) override { SetLookColor(normal); }
     void SetLookColor(const QColor& colour) override;
 
-    // Called before each data cell's text is written.
-    virtual void ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state);
+    void ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state) override;
+    void PaintCellValue(QPainter& painter, const QRect& rect, db::Field& field, const ZWCellAttr& attr) const override;
     const TFieldsData* FieldsEntry(const QString& fieldName) const;
 
 protected:
@@ -154,9 +182,7 @@ protected:
     void updateGeometries() override;
 
 private:
-    class Delegate;
     class FooterBar;
-    friend class Delegate;
     friend class FooterBar;
 
     void modelWasReset();
