@@ -1,6 +1,8 @@
 // The template stream: hand-built fixtures of every version read and written back, and
 // damaged streams refused without touching the grid.
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "PrintingTest.h"
@@ -84,6 +86,12 @@ class TemplateRoundTrip : public PrintingTest, public ::testing::WithParamInterf
 
 TEST_P(TemplateRoundTrip, ReadsAndWritesBackAsNewestVersion)
 {
+    // The fixtures also seed the template reader's fuzz target.
+    if (const QString seeds = qEnvironmentVariable("ZW_TEMPLATE_SEEDS"); !seeds.isEmpty()) {
+        QFile seed(QDir(seeds).filePath(QString::fromLatin1(GetParam().name)));
+        ASSERT_TRUE(QDir().mkpath(seeds) && seed.open(QIODevice::WriteOnly));
+        seed.write(GetParam().input);
+    }
     ASSERT_TRUE(load(GetParam().input));
     EXPECT_TRUE(dialogs.calls().empty());
     const QByteArray written = save();
