@@ -109,10 +109,11 @@ void TReportCell::AddSlave(TReportCell* cell)
     SlaveCells.push_back(cell);
     const std::vector<TReportCell*> inherited = cell->SlaveCells;
     cell->RemoveAllSlaves();
-    for (TReportCell* slave : inherited) {
-        SlaveCells.push_back(slave);
-        slave->OwnerCell = this;
-    }
+    for (TReportCell* slave : inherited)
+        if (slave != this && !contains(SlaveCells, slave)) {
+            SlaveCells.push_back(slave);
+            slave->OwnerCell = this;
+        }
 }
 
 void TReportCell::RemoveAllSlaves()
@@ -689,8 +690,11 @@ bool TReportControl::BeginCellEdit(TReportCell* cell)
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QStringLiteral("EditorWindow"));
     editor_->setFrameShape(QFrame::NoFrame);
-    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // It scrolls as the text grows but shows no bars, and breaks lines as the cell does.
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    editor_->document()->setDocumentMargin(0);
     QFont font = printing::toQFont(cell->Font);
     font.setPixelSize(qMax(1, roundUp(font.pixelSize() * Scale / 100.0)));
     editor_->setFont(font);
@@ -737,7 +741,11 @@ void TReportControl::followEditCell()
 {
     if (!editor_ || !EditCell)
         return;
-    const PageRect& r = EditCell->TextRect;
+    // The text rectangle's height, and the width the text was measured in, so that the
+    // editor breaks the lines where the cell does.
+    const TReportCell& cell = *EditCell;
+    const PageRect r{cell.Left + cell.TextMargin, cell.TextRect.Top, cell.Left + cell.Width - cell.TextMargin,
+                     cell.TextRect.Bottom};
     const auto scaled = [this](int value) { return roundUp(value * Scale / 100.0); };
     editor_->setGeometry(QRect(QPoint(scaled(r.Left), scaled(r.Top)), QPoint(scaled(r.Right) - 1, scaled(r.Bottom) - 1)));
 }
@@ -1053,7 +1061,7 @@ bool TReportControl::LoadFromStream(QIODevice& stream, qint64 position)
             throw printing::TemplateFormatError(false, "cannot position the stream");
         loaded = printing::readTemplate(stream.readAll(), this);
     } catch (const printing::TemplateFormatError&) {
-        ui::Dialogs::warning(this, QStringLiteral("提示信息"), QStringLiteral("格式不正确"));
+        ui::Dialogs::warning(this, QStringLiteral("提示信息"), printing::refusalMessage(printing::TemplateReader::Grid));
         return false;
     }
     ClearSelection();

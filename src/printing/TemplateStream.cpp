@@ -317,6 +317,19 @@ void linkMergedAreas(Template& result, const std::vector<std::vector<PendingRefs
 
 } // namespace
 
+QString refusalMessage(TemplateReader reader)
+{
+    switch (reader) {
+    case TemplateReader::Grid:
+        break;
+    case TemplateReader::RunTimeStream:
+        return QStringLiteral("格式不正确...");
+    case TemplateReader::RunTimeFile:
+        return QStringLiteral("打开报表错误");
+    }
+    return QStringLiteral("格式不正确");
+}
+
 qsizetype bitmapImageLength(QByteArrayView bytes)
 {
     Reader in(bytes);

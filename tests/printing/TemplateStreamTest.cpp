@@ -273,6 +273,28 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BitmapHugeSides", withBitmap(patched(patched(twoByTwoBitmap(), 18, 1 << 20), 22, 1 << 20))}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TemplateStream, BadMagicAndDamageAreToldApartWithEachReadersText)
+{
+    QByteArray bytes = twoCells().bytes();
+    bytes[1] = 0x00;
+    try {
+        printing::readTemplate(bytes, nullptr);
+        FAIL() << "a stream with a bad magic was read";
+    } catch (const printing::TemplateFormatError& error) {
+        EXPECT_TRUE(error.badMagic);
+    }
+    try {
+        printing::readTemplate(twoCells().bytes().chopped(1), nullptr);
+        FAIL() << "a truncated stream was read";
+    } catch (const printing::TemplateFormatError& error) {
+        EXPECT_FALSE(error.badMagic);
+    }
+    using printing::TemplateReader;
+    EXPECT_EQ(printing::refusalMessage(TemplateReader::Grid), QStringLiteral("格式不正确"));
+    EXPECT_EQ(printing::refusalMessage(TemplateReader::RunTimeStream), QStringLiteral("格式不正确..."));
+    EXPECT_EQ(printing::refusalMessage(TemplateReader::RunTimeFile), QStringLiteral("打开报表错误"));
+}
+
 TEST(TemplateStream, BitmapImageOfPictureReadsBack)
 {
     QImage picture(3, 2, QImage::Format_RGB888);
