@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -752,7 +753,7 @@ void TReportControl::followEditCell()
 
 // ---------------------------------------------------------------- painting
 
-void TReportControl::paintEvent(QPaintEvent*)
+void TReportControl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const double factor = qMin(double(width()) / qMax(PageWidth, 1), double(height()) / qMax(PageHeight, 1));
@@ -768,8 +769,16 @@ void TReportControl::paintEvent(QPaintEvent*)
         painter.drawLine(x, y, x + dx * CornerMarkLength, y);
         painter.drawLine(x, y, x, y + dy * CornerMarkLength);
     }
+    // Only cells that meet the part to repaint, in page pixels; a cell's borders and guides
+    // reach a few pixels past its rectangle.
+    const QRect dirty = event->rect();
+    const auto toPage = [this](int value) { return int(std::floor(value * 100.0 / Scale)); };
+    const PageRect area{toPage(dirty.left()) - 4, toPage(dirty.top()) - 4, toPage(dirty.right() + 1) + 4,
+                        toPage(dirty.bottom() + 1) + 4};
     for (const auto& line : Lines)
         for (const auto& cell : line->Cells) {
+            if (!cell->CellRect.intersects(area))
+                continue;
             paintPicture(painter, *cell);
             cell->Paint(painter, PreviewMode != 0);
         }
