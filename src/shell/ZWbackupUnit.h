@@ -133,6 +133,7 @@ private:
     bool WriteFileList();
     bool WriteArchive(Writer& writer);
     bool WriteFile(Writer& writer, const QString& path, bool isList);
+    bool SwitchVolume(Writer& writer);
     bool ReadFileBody(Reader& reader, QFile* target);
     bool RestorePart(Reader& reader, int staged, bool append);
     QString TargetFor(const QString& name, const QString& folder) const;

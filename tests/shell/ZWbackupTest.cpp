@@ -371,6 +371,17 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
     EXPECT_EQ(TZWBackupFile::DosDateTime(QFileInfo(target + u"big.bin"_s).lastModified()), StampDos);
     EXPECT_EQ(readFile(target + u"tail.txt"_s), "after");
 
+    // A limit below one block puts each block in a volume of its own, and still ends.
+    volumes.size = 100;
+    const QString tiny = path(u"tiny.arc"_s);
+    ASSERT_TRUE(volumes.Backup(source, tiny, true));
+    EXPECT_TRUE(QFileInfo::exists(TZWBackupFile::VolumeName(tiny, 8)));
+    EXPECT_FALSE(QFileInfo::exists(TZWBackupFile::VolumeName(tiny, 10)));
+    const QString tinyTarget = folder(u"tiny"_s);
+    ASSERT_TRUE(volumes.Restore(tiny, tinyTarget));
+    EXPECT_EQ(readFile(tinyTarget + u"big.bin"_s), data);
+    EXPECT_EQ(readFile(tinyTarget + u"tail.txt"_s), "after");
+
     // Cancelling the question for the next disk ends the backup with no archive left behind.
     QFile::remove(archive);
     volumes.OnNeedDisk = [](TZWBackupFile*, quint16, bool& go) { go = false; };
