@@ -496,9 +496,11 @@ TEST_F(BackupTest, MalformedRecords)
         QByteArray archive;
         bool ok;
         int error;
+        bool writesA = false; // the file "a" is restored
     } cases[] = {
-        {"negative length skipped", Bytes().header(1, 1).i32(-1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).i32(-7).i32(0).data, true, 0},
+        {"negative length skipped", Bytes().header(1, 1).i32(-1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).i32(-7).i32(0).data, true, 0, true},
         {"no files", Bytes().header(0, 0).i32(0).data, true, 0},
+        {"file list in lower case", Bytes().header(1, 0).name(u"file:list"_s).i32(StampDos).marker().rawBlock("l").i32(0).i32(0).data, true, 0},
         {"no end mark", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).data, false, 3},
         {"name beyond the file", Bytes().header(1, 1).i32(1000).raw("abc").data, false, 3},
         {"block beyond the file", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().i32(-900).raw("abc").data, false, 3},
@@ -515,7 +517,8 @@ TEST_F(BackupTest, MalformedRecords)
         writeFile(path(u"m.arc"_s), c.archive);
         EXPECT_EQ(backup.Restore(path(u"m.arc"_s), target), c.ok);
         EXPECT_EQ(errors, c.ok ? QList<int>{} : QList<int>{c.error});
-        EXPECT_EQ(QFileInfo::exists(target + u"/a"_s), c.ok && c.archive.contains("\x01\0\0\0a"));
+        EXPECT_EQ(QFileInfo::exists(target + u"/a"_s), c.writesA);
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), c.writesA ? 1 : 0);
     }
 }
 
