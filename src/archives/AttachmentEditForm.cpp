@@ -77,7 +77,7 @@ TAttachmentEditForm::TAttachmentEditForm(const AttachmentKind& kind, QWidget* ow
         ZWDBEdit1->SetMaxLength(4);
 }
 
-TAttachmentEditForm::~TAttachmentEditForm() = default;
+TAttachmentEditForm::~TAttachmentEditForm() { DS->OnStateChange = nullptr; }
 
 QPushButton* TAttachmentEditForm::addButton(const char* name, const QString& caption, int left,
                                             void (TAttachmentEditForm::*handler)())
