@@ -22,8 +22,8 @@ TLogonForm::TLogonForm(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(u"用户登陆窗口"_s);
     setFixedSize(360, 190);
-    Image1 = new QLabel(this);
-    Image1->setPixmap(QIcon::fromTheme(u"dialog-password"_s).pixmap(48, 48));
+    Image1 = new QLabel(u"Morvessa"_s, this);
+    Image1->setStyleSheet(u"color: blue; font-weight: bold; font-size: 16px"_s);
     LongNameLabel = new QLabel(this);
     LongPasswordLabel = new QLabel(this);
     UserIDBox = new TZWComboBox(this);

@@ -241,14 +241,20 @@ void TMainForm::buildToolBar()
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setMovable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"ToolButton5", "N100"}, {"ToolButton6", "N1"}, {"ToolButton1", "N15"}, {"ToolButton2", "N33"},
-        {"ToolButton7", "N35"},  {"ToolButton3", "N5"}, {"ToolButton4", nullptr},
+    const struct {
+        const char* name;
+        const char* item;  // the menu item it clicks; none closes the window
+        const char16_t* hint;
+    } buttons[] = {
+        {"ToolButton5", "N100", u"学生资料录入编辑"}, {"ToolButton6", "N1", u"学生成绩统计查询"},
+        {"ToolButton1", "N15", u"学校档案录入编辑"},  {"ToolButton2", "N33", u"档案明细资料查询"},
+        {"ToolButton7", "N35", u"学校档案借阅查询"},  {"ToolButton3", "N5", u"数据备份"},
+        {"ToolButton4", nullptr, u"退出系统"},
     };
-    for (const auto& [name, item] : buttons) {
-        QAction* button = ToolBar1->addAction(item ? Action(QString::fromLatin1(item))->text() : u"退出系统"_s);
+    for (const auto& [name, item, hint] : buttons) {
+        QAction* button = ToolBar1->addAction(QString::fromUtf16(hint));
         button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(button->text());
+        button->setToolTip(QString::fromUtf16(hint));
         const QString menuItem = item ? QString::fromLatin1(item) : QString();
         connect(button, &QAction::triggered, this, [this, menuItem] {
             if (menuItem.isEmpty())
@@ -319,6 +325,8 @@ void TMainForm::buildStartPage()
     ZWButton1->setObjectName(u"ZWButton1"_s);
     ZWButton2 = new QPushButton(u"学校档案管理"_s, Panel3);
     ZWButton2->setObjectName(u"ZWButton2"_s);
+    ZWButton1->setMinimumSize(130, 34);
+    ZWButton2->setMinimumSize(130, 34);
     auto* switches = new QVBoxLayout(Panel3);
     switches->addWidget(ZWButton1);
     switches->addWidget(ZWButton2);
@@ -417,10 +425,12 @@ void TMainForm::ShowStartPage(int page)
     const bool students = page == 1;
     ZWButton1->setDown(students);
     ZWButton2->setDown(!students);
+    // A lowered button shows a yellow caption, a raised one a white caption, on the panel's blue.
     const auto paint = [](QPushButton* button, bool lowered) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, lowered ? QColor(0xFF, 0xFF, 0) : QColor(Qt::white));
-        button->setPalette(palette);
+        button->setStyleSheet(lowered ? u"QPushButton { background: #005A8C; color: #FFFF00; border: 2px inset #003A5C; "
+                                        "padding: 6px; }"_s
+                                      : u"QPushButton { background: #0080C0; color: #FFFFFF; border: 2px outset #40A8E0; "
+                                        "padding: 6px; }"_s);
     };
     paint(ZWButton1, students);
     paint(ZWButton2, !students);

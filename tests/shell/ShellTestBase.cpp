@@ -70,7 +70,7 @@ void ShellDatabaseTest::logOnAs(const QString& id, bool administrator)
     IsAdministrator = administrator;
 }
 
-QString ShellDatabaseTest::uniqueTitle()
+QString uniqueTitle()
 {
     return QStringLiteral("Test") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }

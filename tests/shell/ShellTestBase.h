@@ -14,6 +14,9 @@ namespace test {
 // Types the text into the widget key by key, Chinese included.
 void typeText(QWidget* widget, const QString& text);
 
+// A single-instance title no other test shares.
+QString uniqueTitle();
+
 class ShellDatabaseTest : public InstalledDatabaseTest {
 protected:
     ShellDatabaseTest();
@@ -25,9 +28,6 @@ protected:
     // A rights row of the user on (group, program) with BROWSE_RIGHT set to the value (NULL when empty).
     void grantBrowse(const QString& id, int group, int program, const QString& value = QStringLiteral("是"));
     void logOnAs(const QString& id, bool administrator);
-    // A single-instance title no other test shares.
-    static QString uniqueTitle();
-
     ScriptedDialogs dialogs;
 
 private:

@@ -30,7 +30,7 @@ protected:
         manager->DataBaseName = db::MainDatabaseName;
         manager->MainMenu = window.menuBar();
         manager->ImageFile = u"ZWZWStudents"_s;
-        EXPECT_TRUE(manager->Init(uniqueTitle()));
+        EXPECT_TRUE(manager->Init(test::uniqueTitle()));
     }
 
     QAction* listItem() const { return window.menuBar()->actions().at(5); }
@@ -188,7 +188,7 @@ TEST_F(ZWMainTest, ASecondManagerOnTheSameWindowIsRefused)
 
 TEST_F(ZWMainTest, ASecondStartSaysSoAndRaisesTheFirst)
 {
-    const QString title = uniqueTitle();
+    const QString title = test::uniqueTitle();
     QMainWindow firstWindow;
     TZWMain first(&firstWindow);
     ASSERT_TRUE(first.CheckSingleInstance(title));
@@ -205,7 +205,7 @@ TEST_F(ZWMainTest, ASecondStartSaysSoAndRaisesTheFirst)
 
 TEST_F(ZWMainTest, AStaleSocketFileDoesNotStopTheProgram)
 {
-    const QString title = uniqueTitle();
+    const QString title = test::uniqueTitle();
     QFile stale(TZWMain::InstanceName(title));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
