@@ -2,6 +2,7 @@
 #include "shell/ZWMainUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -104,6 +105,9 @@ bool TZWMain::CheckSingleInstance(const QString& title)
 void TZWMain::raiseOwner()
 {
     bringForward(owner_);
+    // Before the logon is done the dialog, not the hidden main window, is what the user sees.
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != owner_)
+        bringForward(dialog);
     emit RaiseRequested();
 }
 

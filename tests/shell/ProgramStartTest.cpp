@@ -114,7 +114,10 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
             QTest::keyClick(focused, Qt::Key_Return);
         }
         whenVisible<TSelectItemForm>([](TSelectItemForm* picker) { QTest::keyClick(picker->Button_ok, Qt::Key_Space); });
-        whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) { QTest::keyClick(settings, Qt::Key_Escape); });
+        whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) {
+            saveImage(settings, u"numbering.png"_s);
+            QTest::keyClick(settings, Qt::Key_Escape);
+        });
         QTest::keyClick(form, Qt::Key_F3);
     });
     whenVisible<TMainForm>([](TMainForm* window) {
