@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,7 +13,12 @@
 #include "ShellTestBase.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Statement.h"
+#include "support/WhenShown.h"
+#include "framework/controls/ZWRegistryUnit.h"
+#include "shell/AboutFormUnit.h"
+#include "shell/DataRebuildFormUnit.h"
 #include "shell/MainFormUnit.h"
+#include "shell/SetAutoIDFormUnit.h"
 #include "shell/ZWMainUnit.h"
 
 using namespace Qt::StringLiterals;
@@ -257,6 +263,61 @@ TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
     logOnAs(u"U2"_s, false);
     form->FormShow();
     EXPECT_TRUE(dialogs.calls().empty()) << "no browse right";
+}
+
+TEST_F(MainFormTest, StartUpSettingsAreReadWhenTheWindowIsMade)
+{
+    const struct {
+        const char16_t* field;
+        const char16_t* days;
+        const char16_t* expectedField;
+        int expectedDays;
+    } cases[] = {
+        {u"否", u"12", u"", -1},  // "否" switches the reminder off and leaves the days alone
+        {u"DATE_FIELD2", u"14.6", u"DATE_FIELD2", 15},
+    };
+    for (const auto& c : cases) {
+        SaveSetting(u"提醒字段"_s, QString::fromUtf16(c.field));
+        SaveSetting(u"提醒天数"_s, QString::fromUtf16(c.days));
+        ReminderDays = -1;
+        TMainForm window(test::uniqueTitle());
+        EXPECT_EQ(ReminderField, QString::fromUtf16(c.expectedField));
+        EXPECT_EQ(ReminderDays, c.expectedDays);
+    }
+    database().exec(u"UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = '学籍档案查询' WHERE COMPOSE_ID = 2 AND PROGRAM_ID = 4"_s);
+    TMainForm renamed(test::uniqueTitle());
+    EXPECT_EQ(ArchiveDetailTitle, u"学籍档案"_s);
+    EXPECT_EQ(renamed.Action(u"N33"_s)->text(), u"学籍档案查询"_s);
+    EXPECT_EQ(renamed.findChild<QLabel*>(u"Image4"_s)->text(), u"学籍档案查询"_s);
+}
+
+TEST_F(MainFormTest, TheColourIsChosenAndRemembered)
+{
+    dialogs.answerColour(QColor(0x10, 0x20, 0x30));
+    trigger(u"N11"_s);
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(ReadRegistryInteger(MainColorValue), QString::number(0x302010));
+    TMainForm next(test::uniqueTitle());
+    EXPECT_EQ(next.Panel1->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    dialogs.answerColour(std::nullopt);
+    trigger(u"N11"_s);
+    EXPECT_EQ(dialogs.calls().size(), 3u) << "the colour dialog, the notice, the colour dialog";
+}
+
+TEST_F(MainFormTest, AdministratorsOpenTheModalSystemWindows)
+{
+    logOnAs(u"ADMIN"_s, true);
+    test::whenShown<TSetAutoIDForm>([](TSetAutoIDForm* settings) { settings->Button_ok->click(); });
+    trigger(u"N28"_s);
+    test::whenShown<QDialog>([](QDialog* shown) {
+        auto* repair = dynamic_cast<TDataRebuildForm*>(shown);
+        ASSERT_TRUE(repair);
+        repair->Button_Close->click();
+    });
+    trigger(u"N26"_s);
+    test::whenShown<TAboutForm>([](TAboutForm* about) { about->accept(); });
+    trigger(u"N2"_s);
+    EXPECT_EQ(GetSetting(u"分类编号"_s), u"0"_s);
 }
 
 } // namespace

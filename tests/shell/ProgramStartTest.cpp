@@ -14,6 +14,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/ui/Settings.h"
 #include "shell/DMUnit.h"
@@ -154,6 +155,23 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
     // A failed logon ends the program.
     whenVisible<TLogonForm>([](TLogonForm* form) { QTest::keyClick(form, Qt::Key_Escape); });
     EXPECT_EQ(RunProgram(options), 1);
+}
+
+TEST_F(ProgramStartTest, WithoutAnAdministratorTheSetUpComesEvenWhenUsersExist)
+{
+    db::Installer::install(dir.filePath(u"prog/data"_s));
+    {
+        db::Database database(db::MainDatabaseName, db::MainAlias);
+        database.open();
+        database.exec(u"INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('B02', '李', '否', '有效')"_s);
+    }
+    bool shown = false;
+    whenVisible<TEnrolForm>([&shown](TEnrolForm* form) {
+        shown = true;
+        QTest::keyClick(form, Qt::Key_F4);
+    });
+    EXPECT_EQ(RunProgram(options), 1) << "a set-up closed without completing ends the program";
+    EXPECT_TRUE(shown);
 }
 
 TEST(StartupFilesTest, OnlyUpperCaseTableFilesOfTheProgramFolderGo)
