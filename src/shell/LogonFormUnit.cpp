@@ -45,7 +45,8 @@ TLogonForm::TLogonForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(ButtonCancel, 2, 3);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
-    MoveFocusOnEnter(this, {UserIDBox, PasswordEdit});
+    InstallDialogKeys(this, {UserIDBox, PasswordEdit},
+                      {{Qt::Key_F3, ButtonOK}, {Qt::Key_F4, ButtonCancel}, {Qt::Key_Escape, ButtonCancel}});
     FormCreate();
 }
 
@@ -68,12 +69,6 @@ void TLogonForm::showEvent(QShowEvent* event)
 }
 
 void TLogonForm::FormShow() { UserIDBox->setFocus(); }
-
-void TLogonForm::keyPressEvent(QKeyEvent* event)
-{
-    if (!PressButtonForKey(event, {{Qt::Key_F3, ButtonOK}, {Qt::Key_F4, ButtonCancel}, {Qt::Key_Escape, ButtonCancel}}))
-        QDialog::keyPressEvent(event);
-}
 
 bool TLogonForm::LogOn(const QString& userText, const QString& password)
 {
