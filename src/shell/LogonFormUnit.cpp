@@ -56,6 +56,8 @@ void TLogonForm::FormCreate()
     PasswordEdit->SetLookColors(EditColor, FocusColor);
     LongNameLabel->setText(u"用户名称"_s);
     LongPasswordLabel->setText(u"用户口令"_s);
+    // An editable combo box does not take its name from its label.
+    UserIDBox->setAccessibleName(LongNameLabel->text());
     const auto users = OpenSql(db::MainDatabaseName, u"SELECT  USE_NAME from SYS_USER_TABLE WHERE STOP_RIGHT ='有效'"_s);
     FillComboItems(UserIDBox, *users, u"USE_NAME"_s);
     UserIDBox->setCurrentIndex(-1);
