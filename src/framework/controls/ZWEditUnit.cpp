@@ -337,13 +337,17 @@ void ZWFieldBinding::showFieldValue()
     const db::Field* field = link_.Field();
     if (!field) {
         host_.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        host_.show(QString());
+        if (!host_.text().isEmpty())
+            host_.show(QString());
         return;
     }
     host_.setAlignment(field->Alignment() | Qt::AlignVCenter);
     if (field->DataType() == db::FieldType::String && host_.maxLength() == 0)
         host_.setMaxLength(field->Size());
-    host_.show(focused_ && link_.CanModify() ? field->Text() : field->DisplayText());
+    // Showing the same text again would drop the user's selection (editing starting, say).
+    const QString text = focused_ && link_.CanModify() ? field->Text() : field->DisplayText();
+    if (text != host_.text())
+        host_.show(text);
 }
 
 void ZWFieldBinding::SetFocused(bool focused)
@@ -501,7 +505,12 @@ void TZWCustomComboEdit::changeEvent(QEvent* event)
 
 // ---- combo box
 
-TZWComboBox::TZWComboBox(QWidget* parent) : ZWLookWidget<QComboBox>(parent) {}
+// Editable, as combo boxes start; a form sets the drop-down-list style itself.
+TZWComboBox::TZWComboBox(QWidget* parent) : ZWLookWidget<QComboBox>(parent)
+{
+    setEditable(true);
+    setLineEdit(new ZWLineEdit(this));
+}
 
 ZWLineEdit* TZWComboBox::Edit() const { return qobject_cast<ZWLineEdit*>(lineEdit()); }
 
@@ -510,8 +519,6 @@ TEditTypes TZWComboBox::EditType() const { return editType_; }
 void TZWComboBox::SetEditType(TEditTypes type)
 {
     editType_ = type;
-    if (isEditable() && !Edit())
-        setLineEdit(new ZWLineEdit(this));
     if (ZWLineEdit* edit = Edit())
         edit->EditType = type;
 }
@@ -537,6 +544,65 @@ void TZWComboBox::focusOutEvent(QFocusEvent* event)
     if (!IsNumericEditType(editType_))
         RememberActiveIme();
     QComboBox::focusOutEvent(event);
+}
+
+// ---- bound combo box
+
+TZWDBComboBox::TZWDBComboBox(QWidget* parent)
+    : TZWComboBox(parent),
+      ZWBoundProperties({[this] { return currentText(); }, [this](const QString& t) { showText(t); },
+                         [this] { return Edit() ? Edit()->MaxLength() : 0; },
+                         [this](int n) {
+                             if (ZWLineEdit* edit = Edit())
+                                 edit->SetMaxLength(n);
+                         },
+                         [](Qt::Alignment) {}, [](bool) {}})
+{
+    connect(this, &QComboBox::activated, this, &TZWDBComboBox::chosen);
+    if (ZWLineEdit* edit = Edit()) {
+        edit->OnBeginChange = [this] { return binding_.BeginChange(); };
+        connect(edit, &QLineEdit::textEdited, this, [this] { binding_.Changed(); });
+    }
+}
+
+void TZWDBComboBox::showText(const QString& text)
+{
+    const QSignalBlocker quiet(this);
+    if (isEditable())
+        setEditText(text);
+    else
+        setCurrentIndex(findText(text));
+}
+
+// An item chosen from the list: a change only when the data set can be edited.
+void TZWDBComboBox::chosen()
+{
+    if (!binding_.BeginChange()) {
+        binding_.Reset();
+        return;
+    }
+    binding_.Changed();
+}
+
+void TZWDBComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        binding_.Reset();
+        return;
+    }
+    TZWComboBox::keyPressEvent(event);
+}
+
+void TZWDBComboBox::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    TZWComboBox::focusInEvent(event);
+}
+
+void TZWDBComboBox::focusOutEvent(QFocusEvent* event)
+{
+    if (leaveField(this))
+        TZWComboBox::focusOutEvent(event);
 }
 
 // ---- masked edit
@@ -604,11 +670,8 @@ void TZWDBMemo::focusInEvent(QFocusEvent* event)
 
 void TZWDBMemo::focusOutEvent(QFocusEvent* event)
 {
-    if (!binding_.Post()) {
-        setFocus();
+    if (!leaveField(this))
         return;
-    }
-    binding_.SetFocused(false);
     exitLook();
     RememberActiveIme();
     QPlainTextEdit::focusOutEvent(event);

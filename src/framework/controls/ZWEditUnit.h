@@ -97,6 +97,8 @@ public:
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
     // Sees every typed character after the filter (a refused one as RejectedKey).
     std::function<void(QChar& key)> OnKeyPress;
+    // Asked before the text changes (the combo box a bound edit part belongs to).
+    std::function<bool()> OnBeginChange;
     // Pastes the clipboard's text character by character through the filter.
     void Paste();
     // Whether selecting the text and typing into it are allowed at all.
@@ -107,7 +109,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Whether the text may change now; a bound edit first asks its data set to edit.
-    virtual bool beginChange() { return !isReadOnly(); }
+    virtual bool beginChange() { return !isReadOnly() && (!OnBeginChange || OnBeginChange()); }
     // A bound edit locks its text outside editing.
     void setTextLocked(bool locked);
     bool textLocked() const { return textLocked_; }
@@ -205,6 +207,17 @@ public:
 
 protected:
     explicit ZWBoundProperties(ZWFieldBinding::Host host) : binding_(std::move(host)) {}
+    // Leaving the control writes its text; a refused text keeps the focus there (no message)
+    // and the exit handling waits: false then.
+    bool leaveField(QWidget* self)
+    {
+        if (!binding_.Post()) {
+            self->setFocus();
+            return false;
+        }
+        binding_.SetFocused(false);
+        return true;
+    }
     ZWFieldBinding binding_;
 };
 
@@ -242,16 +255,14 @@ protected:
         binding_.SetFocused(true);
         Base::focusInEvent(event);
     }
-    // A refused text keeps the focus, selected, with no message; the exit handling waits.
+    // A refused text is also selected.
     void focusOutEvent(QFocusEvent* event) override
     {
-        if (!binding_.Post()) {
+        if (!leaveField(this)) {
             if (this->directInput())
                 this->selectAll();
-            this->setFocus();
             return;
         }
-        binding_.SetFocused(false);
         Base::focusOutEvent(event);
     }
     void followEditing(bool editing) { this->setTextLocked(!editing); }
@@ -373,6 +384,25 @@ protected:
 
 private:
     TEditTypes editType_ = etString;
+};
+
+// The data-bound combo box: the field's text in the edit part (or the item of that text);
+// typing or choosing an item asks the data set to edit first.
+class TZWDBComboBox : public TZWComboBox, public ZWBoundProperties {
+    Q_OBJECT
+public:
+    explicit TZWDBComboBox(QWidget* parent = nullptr);
+    ZWControlKind LookKind() const override { return ZWControlKind::DBComboBox; }
+    void SetLookReadOnly(bool readOnly) override { SetReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showText(const QString& text);
+    void chosen();
 };
 
 // The masked edit: no filter, focus colour always, the remembered input method.

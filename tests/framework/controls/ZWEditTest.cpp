@@ -372,6 +372,32 @@ TEST_F(BoundEditTest, InvalidDateKeepsTheFocusWithoutAMessage)
     EXPECT_EQ(set.FieldByName("BORN")->AsDate(), QDate(2001, 12, 24));
 }
 
+TEST_F(BoundEditTest, ComboBoxShowsTheFieldAndFiltersItsEditPart)
+{
+    auto* combo = window.add<TZWDBComboBox>("ZWDBComboBox1");
+    combo->addItems({"Ann", "Eve"});
+    combo->SetEditType(etInteger);
+    combo->SetDataSource(&source);
+    combo->SetDataField("NAME");
+    EXPECT_EQ(combo->currentText(), "Ann");
+    window.focus(combo);
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "1x2");
+    EXPECT_EQ(combo->currentText(), "12");
+    EXPECT_EQ(set.State(), db::DataSetState::Edit);
+    window.focus(window.add<TZWEdit>("Other"));
+    EXPECT_EQ(set.FieldByName("NAME")->AsString(), "12");
+
+    // Read-only: the data set stays in browse and the text stays.
+    set.Cancel();
+    combo->SetReadOnly(true);
+    window.focus(combo);
+    combo->lineEdit()->end(false);
+    QTest::keyClicks(combo->lineEdit(), "3");
+    EXPECT_EQ(set.State(), db::DataSetState::Browse);
+    EXPECT_EQ(combo->currentText(), "Ann");
+}
+
 TEST_F(BoundEditTest, UnboundWhenTheDataSourceGoes)
 {
     auto* edit = window.add<TZWDBEdit>("ZWDBEdit1");
