@@ -11,6 +11,7 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Tag.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 
@@ -297,12 +298,19 @@ TEST_F(ZWNDBGridTest, FootersIncludeASavedRowAndTheGridStaysOnIt)
     window.query.SetUpdateObject(&update);
     window.open();
     window.query.AppendRow();
+    EXPECT_FALSE(window.grid->isEnabled()) << "the grid waits while a row is edited";
     window.query.FieldByName("ID")->SetAsString("A4");
     window.query.FieldByName("AMOUNT")->SetAsFloat(0.15);
     window.query.PostRow();
     EXPECT_EQ(window.grid->FooterValue("AMOUNT"), "0.75");
     EXPECT_EQ(window.query.FieldByName("ID")->AsString(), "A4");
     EXPECT_EQ(window.grid->currentIndex().row(), window.query.RecNo() - 1);
+    EXPECT_TRUE(window.grid->isEnabled());
+
+    ui::setTag(window.grid, 1);
+    window.query.EditRow();
+    EXPECT_TRUE(window.grid->isEnabled()) << "a grid with Tag 1 stays enabled";
+    window.query.CancelRow();
 }
 
 // ---- ledger cells and empty rows
