@@ -574,15 +574,7 @@ void TZWDBComboBox::showText(const QString& text)
         setCurrentIndex(findText(text));
 }
 
-// An item chosen from the list: a change only when the data set can be edited.
-void TZWDBComboBox::chosen()
-{
-    if (!binding_.BeginChange()) {
-        binding_.Reset();
-        return;
-    }
-    binding_.Changed();
-}
+void TZWDBComboBox::chosen() { chooseRow(); }
 
 void TZWDBComboBox::keyPressEvent(QKeyEvent* event)
 {
@@ -675,6 +667,165 @@ void TZWDBMemo::focusOutEvent(QFocusEvent* event)
     exitLook();
     RememberActiveIme();
     QPlainTextEdit::focusOutEvent(event);
+}
+
+// ---- lookups
+
+class ZWLookupList::Link final : public db::DataLink {
+public:
+    explicit Link(ZWLookupList& list) : list_(list) {}
+
+protected:
+    void activeChanged() override { list_.refill(); }
+    void dataSetChanged() override { list_.refill(); }
+    void dataSetScrolled() override {}
+    void recordChanged(db::Field*) override {}
+    void layoutChanged() override { list_.refill(); }
+
+private:
+    ZWLookupList& list_;
+};
+
+ZWLookupList::ZWLookupList(std::function<void()> changed)
+    : link_(std::make_unique<Link>(*this)), changed_(std::move(changed))
+{
+}
+
+ZWLookupList::~ZWLookupList() = default;
+
+db::DataSource* ZWLookupList::ListSource() const { return link_->DataSource(); }
+
+void ZWLookupList::SetListSource(db::DataSource* source)
+{
+    link_->SetDataSource(source);
+    refill();
+}
+
+void ZWLookupList::SetKeyField(const QString& name)
+{
+    keyField_ = name;
+    refill();
+}
+
+void ZWLookupList::SetListField(const QString& name)
+{
+    listField_ = name;
+    refill();
+}
+
+void ZWLookupList::refill()
+{
+    keys_.clear();
+    texts_.clear();
+    const db::DataSet* set = link_->Active() ? link_->DataSet() : nullptr;
+    const db::Field* key = set ? set->FindField(keyField_) : nullptr;
+    const db::Field* text = set ? set->FindField(listField_) : nullptr;
+    if (key && text)
+        for (int row = 0; row < set->RecordCount(); ++row) {
+            const db::DataSet::RowContext context(*set, row);
+            keys_ << key->AsString();
+            texts_ << text->AsString();
+        }
+    if (changed_)
+        changed_();
+}
+
+namespace {
+
+ZWFieldBinding::Host keyHost(std::function<QString()> key, std::function<void(const QString&)> show)
+{
+    return {std::move(key), std::move(show), [] { return 0; }, [](int) {}, [](Qt::Alignment) {}, [](bool) {}};
+}
+
+} // namespace
+
+TZWDBLookupComboBox::TZWDBLookupComboBox(QWidget* parent)
+    : ZWLookWidget<QComboBox>(parent),
+      ZWBoundProperties(keyHost([this] { return currentData().toString(); },
+                                [this](const QString& key) { showKey(key); })),
+      Lookup([this] { fill(); })
+{
+    connect(this, &QComboBox::activated, this, [this] { chooseRow(); });
+}
+
+void TZWDBLookupComboBox::fill()
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    for (int i = 0; i < Lookup.Keys().size(); ++i)
+        addItem(Lookup.Texts()[i], Lookup.Keys()[i]);
+    binding_.Reset();
+}
+
+void TZWDBLookupComboBox::showKey(const QString& key)
+{
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(findData(key));
+}
+
+void TZWDBLookupComboBox::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    enterLook();
+    applyImeOnEnter(this, ImeName, false);
+    QComboBox::focusInEvent(event);
+}
+
+void TZWDBLookupComboBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!leaveField(this))
+        return;
+    exitLook();
+    RememberActiveIme();
+    QComboBox::focusOutEvent(event);
+}
+
+TZWDBLookupListBox::TZWDBLookupListBox(QWidget* parent)
+    : ZWLookWidget<QListWidget>(parent),
+      ZWBoundProperties(keyHost(
+          [this] { return currentItem() ? currentItem()->data(Qt::UserRole).toString() : QString(); },
+          [this](const QString& key) { showKey(key); })),
+      Lookup([this] { fill(); })
+{
+    connect(this, &QListWidget::currentRowChanged, this, [this] {
+        if (!showing_)
+            chooseRow();
+    });
+}
+
+void TZWDBLookupListBox::fill()
+{
+    showing_ = true;
+    clear();
+    for (int i = 0; i < Lookup.Keys().size(); ++i) {
+        auto* item = new QListWidgetItem(Lookup.Texts()[i], this);
+        item->setData(Qt::UserRole, Lookup.Keys()[i]);
+    }
+    showing_ = false;
+    binding_.Reset();
+}
+
+void TZWDBLookupListBox::showKey(const QString& key)
+{
+    showing_ = true;
+    setCurrentRow(int(Lookup.Keys().indexOf(key)));
+    showing_ = false;
+}
+
+void TZWDBLookupListBox::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    enterLook();
+    QListWidget::focusInEvent(event);
+}
+
+void TZWDBLookupListBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!leaveField(this))
+        return;
+    exitLook();
+    RememberActiveIme();
+    QListWidget::focusOutEvent(event);
 }
 
 // ---- list box

@@ -176,6 +176,16 @@ public:
     bool Editing() const { return link_.Editing(); }
 
     bool BeginChange() { return link_.Edit(); }
+    // A value the user chose before the edit began: editing shows the field again first.
+    bool BeginChangeKeeping()
+    {
+        const QString chosen = host_.text();
+        if (!link_.Edit())
+            return false;
+        if (host_.text() != chosen)
+            host_.show(chosen);
+        return true;
+    }
     void Changed() { link_.Modified(); }
     void Reset() { link_.Reset(); }
     // Writes a changed text into the record; false when the field refused it.
@@ -217,6 +227,15 @@ protected:
         }
         binding_.SetFocused(false);
         return true;
+    }
+    // A row chosen by the user: a change only when the data set can be edited.
+    void chooseRow()
+    {
+        if (!binding_.BeginChangeKeeping()) {
+            binding_.Reset();
+            return;
+        }
+        binding_.Changed();
     }
     ZWFieldBinding binding_;
 };
@@ -431,6 +450,70 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+};
+
+// The rows a lookup control picks from: per row of the list source, the key and the text
+// shown; filled again whenever the list data set changes.
+class ZWLookupList {
+public:
+    explicit ZWLookupList(std::function<void()> changed);
+    ~ZWLookupList();
+    db::DataSource* ListSource() const;
+    void SetListSource(db::DataSource* source);
+    QString KeyField() const { return keyField_; }
+    void SetKeyField(const QString& name);
+    QString ListField() const { return listField_; }
+    void SetListField(const QString& name);
+    // Parallel lists of the rows' keys and texts.
+    const QStringList& Keys() const { return keys_; }
+    const QStringList& Texts() const { return texts_; }
+
+private:
+    class Link;
+    void refill();
+    std::unique_ptr<Link> link_;
+    std::function<void()> changed_;
+    QString keyField_, listField_;
+    QStringList keys_, texts_;
+};
+
+// The lookup combo box: shows the list text of the field's key, writes the chosen row's key.
+class TZWDBLookupComboBox : public ZWLookWidget<QComboBox>, public ZWBoundProperties, public ZWImeNamed {
+    Q_OBJECT
+public:
+    explicit TZWDBLookupComboBox(QWidget* parent = nullptr);
+    ZWLookupList Lookup;
+
+    ZWControlKind LookKind() const override { return ZWControlKind::DBLookupComboBox; }
+    void SetLookReadOnly(bool readOnly) override { SetReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showKey(const QString& key);
+    void fill();
+};
+
+// The lookup list box: the list's rows, the field's key as the current row.
+class TZWDBLookupListBox : public ZWLookWidget<QListWidget>, public ZWBoundProperties, public ZWImeNamed {
+    Q_OBJECT
+public:
+    explicit TZWDBLookupListBox(QWidget* parent = nullptr);
+    ZWLookupList Lookup;
+
+    ZWControlKind LookKind() const override { return ZWControlKind::DBLookupListBox; }
+    void SetLookReadOnly(bool readOnly) override { SetReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showKey(const QString& key);
+    void fill();
+    bool showing_ = false;
 };
 
 // The list box: focus colours; the input method is left alone on entry.

@@ -398,6 +398,50 @@ TEST_F(BoundEditTest, ComboBoxShowsTheFieldAndFiltersItsEditPart)
     EXPECT_EQ(combo->currentText(), "Ann");
 }
 
+TEST_F(BoundEditTest, LookupsShowTheListTextAndWriteTheChosenKey)
+{
+    scratch.database().exec("CREATE TABLE ZE_NAMES (CODE VARCHAR(10), TITLE VARCHAR(10))");
+    scratch.database().exec("INSERT INTO ZE_NAMES VALUES ('Ann', '安'); INSERT INTO ZE_NAMES VALUES ('Eve', '伊')");
+    db::DataSet names;
+    names.SQL() = QStringList{"SELECT * FROM ZE_NAMES ORDER BY CODE"};
+    names.Open();
+    db::DataSource nameSource;
+    nameSource.SetDataSet(&names);
+    auto* combo = window.add<TZWDBLookupComboBox>("ZWDBLookupComboBox1");
+    auto* list = window.add<TZWDBLookupListBox>("ZWDBLookupListBox1");
+    for (auto* lookup : {&combo->Lookup, &list->Lookup}) {
+        lookup->SetKeyField("CODE");
+        lookup->SetListField("TITLE");
+        lookup->SetListSource(&nameSource);
+    }
+    combo->SetDataSource(&source);
+    combo->SetDataField("NAME");
+    list->SetDataSource(&source);
+    list->SetDataField("NAME");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("安"));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("安"));
+
+    // Read-only: a choice is taken back.
+    combo->SetReadOnly(true);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("安"));
+    EXPECT_EQ(set.State(), db::DataSetState::Browse);
+
+    combo->SetReadOnly(false);
+    window.focus(combo);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(set.State(), db::DataSetState::Edit);
+    window.focus(list);
+    EXPECT_EQ(set.FieldByName("NAME")->AsString(), "Eve");
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("伊")) << "the list box follows the field";
+
+    list->setCurrentRow(0);
+    window.focus(combo);
+    EXPECT_EQ(set.FieldByName("NAME")->AsString(), "Ann");
+}
+
 TEST_F(BoundEditTest, UnboundWhenTheDataSourceGoes)
 {
     auto* edit = window.add<TZWDBEdit>("ZWDBEdit1");
