@@ -35,6 +35,14 @@ void setLogical(db::Field& field, bool yes)
         field.SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
+// A storage error (full disk, read-only or damaged file, database in use) says what to do;
+// any other failure of a write keeps the general text.
+QString storageTextOr(const db::Error& error, const QString& general)
+{
+    const QString text = db::storageErrorText(error.code());
+    return text.isEmpty() ? general : text;
+}
+
 // Runs the action when the scope is left, whichever way.
 template <typename F>
 struct Finally {
@@ -188,7 +196,7 @@ void TZWQuery::refreshLinkedDataSet()
         if (entry.FieldName.isEmpty() || entry.ColumnName.isEmpty())
             continue;
         const QString condition =
-            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString());
+            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString(), SqlType);
         if (!condition.isEmpty())
             conditions << condition;
     }
@@ -496,8 +504,8 @@ void TZWQuery::DeleteByKey(const QString& keyCondition)
     try {
         db::Database::named(DatabaseName()).exec(QStringLiteral("DELETE FROM ") + tableName_ + QStringLiteral("  WHERE ")
                                                + keyCondition);
-    } catch (const db::Error&) {
-        ShowWarningBox(QStringLiteral("数据删除过程发生错误"));
+    } catch (const db::Error& error) {
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据删除过程发生错误")));
         db::abort();
     }
 }
@@ -720,7 +728,7 @@ CheckSql TZWQuery::BuildCheckSql(int index) const
             return field->AsString();
         return std::nullopt;
     };
-    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText);
+    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText, SqlType);
 }
 
 void TZWQuery::ClearCheckValues()
@@ -783,7 +791,7 @@ QString TZWQuery::BuildKeyWhere()
         modify += QLatin1Char(' ') + line;
     if (!modify.trimmed().isEmpty())
         shadowHead_ = QStringLiteral("SELECT * FROM ");
-    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); });
+    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
 }
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
@@ -828,11 +836,11 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
             }
         }
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
         beforePostRan_ = false;
         if (!editing())
             Edit();
-        ShowWarningBox(QStringLiteral("数据保存过程发生错误"));
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据保存过程发生错误")));
         if (shadow_->State() == db::DataSetState::Edit || shadow_->State() == db::DataSetState::Insert)
             shadow_->CancelUpdates();
         shadow_->Close();

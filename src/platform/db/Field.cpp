@@ -550,7 +550,15 @@ QVariant Field::AsVariant() const
     return kind_ == db::FieldKind::Data ? typedValue(raw()) : dataSet_->virtualValue(*this);
 }
 
-void Field::SetAsVariant(const QVariant& value) { dataSet_->setFieldValue(*this, storageValue(value)); }
+void Field::SetAsVariant(const QVariant& value)
+{
+    const QVariant stored = storageValue(value);
+    // A text already stored is taken back as it is (a copy of a read row); new text is checked.
+    if ((type_ == FieldType::String || type_ == FieldType::Memo) && stored.typeId() == QMetaType::QString
+        && stored.toString() != AsString())
+        checkStorableText(stored.toString());
+    dataSet_->setFieldValue(*this, stored);
+}
 
 QString Field::AsString() const
 {
@@ -723,6 +731,20 @@ bool Field::CanModify() const
     if (readOnly_ || !dataSet_ || !dataSet_->CanModify())
         return false;
     return kind_ != db::FieldKind::Data || writable_ || dataSet_->CachedUpdates();
+}
+
+// A text refuses control characters: a NUL would end every SQL text it is written into, the
+// others are no part of a stored text; a memo keeps its tabs and line breaks.
+void Field::checkStorableText(const QString& text) const
+{
+    const bool memo = type_ == FieldType::Memo;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x20 && u != 0x7F) || (memo && (u == u'\t' || u == u'\n' || u == u'\r')))
+            continue;
+        throw Error(InvalidValue, QStringLiteral("%1含有不能保存的控制字符(%2)，请删除后再保存")
+                                      .arg(DisplayLabel(), QStringLiteral("#%1").arg(int(u))));
+    }
 }
 
 QVariant Field::storageValue(const QVariant& value) const

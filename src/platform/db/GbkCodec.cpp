@@ -85,13 +85,13 @@ uint32_t key(const Tables& t, char32_t cp)
     return code ? code : OutsideGbk + cp;
 }
 
-// GBK bytes of a character; one outside GBK counts as two.
+// GBK bytes of a character, as encode writes it: one outside GBK becomes the one byte '?'.
 int width(const Tables& t, char32_t cp)
 {
     if (cp < 0x80)
         return 1;
     const uint16_t code = gbkCode(t, cp);
-    return code && code < 0x100 ? 1 : 2;
+    return code >= 0x100 ? 2 : 1;
 }
 
 // The code point at text[i] (a surrogate pair counts as one); i advances past it.

@@ -11,7 +11,7 @@ struct sqlite3;
 
 namespace db::gbk {
 
-// Bytes the text takes in GBK (characters outside GBK count as 2).
+// Bytes the text takes in GBK, as encode writes it (a character outside GBK is one '?').
 int byteLength(QStringView text);
 // The longest prefix of the text that fits in maxBytes GBK bytes, never splitting a character.
 QString truncate(const QString& text, int maxBytes);
