@@ -158,6 +158,13 @@ bool isTypedText(QKeyEvent* event)
 
 } // namespace
 
+void ZWLineEdit::setTextReadOnly(bool readOnly)
+{
+    setReadOnly(readOnly);
+    if (hasFocus() && IsNumericEditType(EditType))
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
 void ZWLineEdit::setTextLocked(bool locked)
 {
     textLocked_ = locked;

@@ -115,7 +115,10 @@ protected:
     bool textLocked() const { return textLocked_; }
     // The text's read-only state follows this.
     virtual bool textReadOnly() const { return textLocked_; }
-    void updateTextReadOnly() { setReadOnly(textReadOnly()); }
+    void updateTextReadOnly() { setTextReadOnly(textReadOnly()); }
+    // Qt switches the input method back on with the text's read-only state; a numeric
+    // field keeps it off.
+    void setTextReadOnly(bool readOnly);
     // The caption-label family also filters the time type.
     virtual bool filtersTime() const { return false; }
     // Filters and inserts, in place of the selection; false when the limit stopped it.
@@ -137,7 +140,7 @@ public:
     TSelectEvent OnSelect;
 
     ZWControlKind LookKind() const override { return ZWControlKind::Edit; }
-    void SetLookReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetLookReadOnly(bool readOnly) override { setTextReadOnly(readOnly); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

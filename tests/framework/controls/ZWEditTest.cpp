@@ -316,6 +316,7 @@ TEST_F(BoundEditTest, TypingStartsEditingUnlessReadOnly)
     QTest::keyClicks(edit, "9");
     EXPECT_EQ(set.State(), db::DataSetState::Edit);
     EXPECT_EQ(edit->text(), "A19");
+    EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled)) << "a text field keeps its input method";
 
     // Escape brings the field's value back and selects it.
     QTest::keyClick(edit, Qt::Key_Escape);
@@ -352,12 +353,16 @@ TEST_F(BoundEditTest, LimitComesFromTheFieldAndIsClearedOnRebind)
 
 TEST_F(BoundEditTest, InvalidDateKeepsTheFocusWithoutAMessage)
 {
-    auto* date = window.add<TZWLDBComboEdit>("ZWLDBComboEdit1");
+    auto* date = window.add<TZWDBComboEdit>("ZWDBComboEdit1");
+    date->EditType = etDate;
     date->SetDataSource(&source);
     date->SetDataField("BORN");
     auto* other = window.add<TZWEdit>("Other");
-    set.Edit();
     window.focus(date);
+    date->selectAll();
+    QTest::keyClicks(date, "2");
+    EXPECT_EQ(set.State(), db::DataSetState::Edit);
+    EXPECT_FALSE(date->testAttribute(Qt::WA_InputMethodEnabled)) << "editing leaves a date field without input method";
     date->selectAll();
     QTest::keyClicks(date, "2001-13-45");
     other->setFocus();
