@@ -2,6 +2,7 @@
 // limits, focus colours, the button edit, direct input, binding to a field, the data
 // source's look with real controls, and the input-method memory.
 #include <QApplication>
+#include <QDialog>
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>
@@ -249,6 +250,26 @@ TEST(ZWEditTest, ClickKeyFiresOnlyWithAButtonThere)
     labelled->setText("x");
     QTest::keyClick(labelled, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(labelled->text(), "x");
+}
+
+TEST(ZWEditTest, EnterAndEscapeReachTheFormsButtons)
+{
+    QDialog dialog;
+    auto* edit = new TZWComboEdit(&dialog);
+    auto* ok = new QPushButton("ok", &dialog);
+    ok->setDefault(true);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    edit->setText("x");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(edit->text(), "x");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(ZWEditTest, NoDirectInputBlocksTypingPastingAndCutting)

@@ -1,7 +1,9 @@
 // The list grid over a real query: columns from the field list, layouts stored per user,
 // window and grid, the width thresholds, restoring the default layout, footers and ledger
 // cells, and the empty rows.
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -109,6 +111,44 @@ TEST_F(ZWNDBGridTest, ColumnsFollowTheFieldList)
     EXPECT_FALSE(window.grid->isColumnHidden(window.column("ID")));
     EXPECT_TRUE(window.grid->LayoutApplied());
     EXPECT_TRUE(window.grid->ColWidthTracking());
+}
+
+// The window colours single cells by the values of the row being painted.
+TEST_F(ZWNDBGridTest, WindowColoursCellsByThePaintedRow)
+{
+    ListWindow window("U1", fields);
+    window.grid->LayoutFormName.clear();
+    QStringList seen;
+    window.grid->OnApplyCellAttr = [&](QWidget* sender, db::Field* field, ZWCellAttr& attr, QStyle::State) {
+        EXPECT_EQ(sender, window.grid);
+        if (field->FieldName() != "NAME")
+            return;
+        seen << field->AsString() + "=" + window.query.FieldByName("AMOUNT")->AsString();
+        if (window.query.FieldByName("AMOUNT")->AsFloat() > 0.15)
+            attr.brush = QColor(Qt::red);
+    };
+    window.open();
+    window.grid->clearSelection();
+    window.grid->setCurrentIndex({});
+    const QImage image = window.grid->viewport()->grab().toImage();
+    const int x = window.grid->columnViewportPosition(window.column("NAME")) + window.grid->columnWidth(window.column("NAME")) - 4;
+    const auto colourOfRow = [&](int row) { return image.pixelColor(x, window.grid->rowViewportPosition(row) + 3); };
+    EXPECT_NE(colourOfRow(0), QColor(Qt::red));
+    EXPECT_EQ(colourOfRow(1), QColor(Qt::red));
+    EXPECT_EQ(colourOfRow(2), QColor(Qt::red));
+    EXPECT_TRUE(seen.contains("Bob=0.2")) << seen.join(",").toStdString();
+    EXPECT_EQ(window.query.RecNo(), 1) << "painting leaves the current row alone";
+
+    // The grid's focus colour while it has the focus.
+    window.grid->FocusColorChange = true;
+    window.grid->ColorOnFocus = Qt::yellow;
+    auto* other = new QLineEdit(&window.form);
+    other->show();
+    QApplication::setActiveWindow(&window.form);
+    window.grid->setFocus();
+    EXPECT_EQ(window.grid->palette().color(QPalette::Base), QColor(Qt::yellow));
+    other->setFocus();
+    EXPECT_NE(window.grid->palette().color(QPalette::Base), QColor(Qt::yellow));
 }
 
 TEST_F(ZWNDBGridTest, LayoutSavedPerUserAndRestoredOnTheNextOpen)
