@@ -491,6 +491,17 @@ void TZWCustomComboEdit::SetGlyphKind(TGlyphKind kind)
     button_->setArrowType(kind == gkDropDown ? Qt::DownArrow : Qt::NoArrow);
     if (kind == gkEllipsis)
         button_->setText(QStringLiteral("..."));
+    if (kind != gkCustom)
+        button_->setIcon(QIcon());
+    // The drop-down arrow is as wide as a scroll bar.
+    if (kind == gkDropDown)
+        setButtonWidthNow(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+}
+
+void TZWCustomComboEdit::SetGlyph(const QIcon& glyph)
+{
+    SetGlyphKind(gkCustom);
+    button_->setIcon(glyph);
 }
 
 void TZWCustomComboEdit::keyPressEvent(QKeyEvent* event)

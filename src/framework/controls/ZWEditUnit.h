@@ -353,6 +353,9 @@ public:
     void SetButtonHint(const QString& hint);
     TGlyphKind GlyphKind() const { return glyphKind_; }
     void SetGlyphKind(TGlyphKind kind);
+    QIcon Glyph() const { return button_->icon(); }
+    // The form's own glyph; the kind becomes gkCustom.
+    void SetGlyph(const QIcon& glyph);
     QToolButton* Button() const { return button_; }
     void DoButtonClick();
 

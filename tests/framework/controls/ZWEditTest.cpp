@@ -235,6 +235,12 @@ TEST(ZWEditTest, ClickKeyFiresOnlyWithAButtonThere)
     edit->SetButtonEnabled(true);
     EXPECT_EQ(edit->ButtonWidth(), 21);
 
+    edit->SetGlyphKind(gkDropDown);
+    EXPECT_EQ(edit->ButtonWidth(), edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edit));
+    edit->SetGlyph(QIcon(QPixmap(8, 8)));
+    EXPECT_EQ(edit->GlyphKind(), gkCustom);
+    edit->SetButtonEnabled(true);
+
     // Without ButtonVisible the disabled button stays in place, greyed.
     edit->ButtonVisible = false;
     edit->SetButtonEnabled(false);
