@@ -6,6 +6,8 @@ TZWLCustomComboEdit::TZWLCustomComboEdit(QWidget* parent) : ZWHolderEdit(parent)
     // The label takes the edit's font size and colour; it reacts to no click.
     label_->setAutoFillBackground(true);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The caption names the edit, for its shortcut and for accessibility.
+    label_->setBuddy(this);
     SetButtonColor(Color());
     ClickKey = QKeySequence();
     placeHolder();

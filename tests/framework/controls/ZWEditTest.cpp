@@ -199,6 +199,7 @@ TEST(ZWEditTest, TextStopsBeforeTheButtonAndTheCaption)
     auto* labelled = window.add<TZWLComboEdit>("ZWLComboEdit1");
     labelled->SetButtonCaption(QStringLiteral("元"));
     labelled->SetButtonWidth(24);
+    EXPECT_EQ(labelled->Label()->buddy(), labelled);
     for (TZWEdit* edit : std::initializer_list<TZWEdit*>{picked, labelled})
         edit->setText(QStringLiteral("一段很长很长的文字会停在右端之前 0123456789"));
     window.focus(picked);
