@@ -13,6 +13,12 @@ TZWLCustomComboEdit::TZWLCustomComboEdit(QWidget* parent) : ZWHolderEdit(parent)
     placeHolder();
 }
 
+void TZWLCustomComboEdit::SetButtonCaption(const QString& caption)
+{
+    label_->setText(caption);
+    setAccessibleName(QString(caption).remove(u'&'));
+}
+
 QColor TZWLCustomComboEdit::ButtonColor() const { return label_->palette().color(QPalette::Window); }
 
 void TZWLCustomComboEdit::SetButtonColor(const QColor& colour)

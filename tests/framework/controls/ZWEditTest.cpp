@@ -200,6 +200,7 @@ TEST(ZWEditTest, TextStopsBeforeTheButtonAndTheCaption)
     labelled->SetButtonCaption(QStringLiteral("元"));
     labelled->SetButtonWidth(24);
     EXPECT_EQ(labelled->Label()->buddy(), labelled);
+    EXPECT_EQ(labelled->accessibleName(), QStringLiteral("元"));
     for (TZWEdit* edit : std::initializer_list<TZWEdit*>{picked, labelled})
         edit->setText(QStringLiteral("一段很长很长的文字会停在右端之前 0123456789"));
     window.focus(picked);
