@@ -151,6 +151,18 @@ TEST_F(ZWNDBGridTest, WindowColoursCellsByThePaintedRow)
     EXPECT_NE(window.grid->palette().color(QPalette::Base), QColor(Qt::yellow));
 }
 
+TEST_F(ZWNDBGridTest, RefreshKeepsHiddenColumnsAndTheUsersWidths)
+{
+    fields[3].DisplayWidth = -2;
+    ListWindow window("U1", fields);
+    window.open();
+    window.grid->horizontalHeader()->resizeSection(window.column("NAME"), 150);
+    window.query.Refresh();
+    EXPECT_EQ(window.width("NAME"), 150);
+    EXPECT_TRUE(window.grid->isColumnHidden(window.column("QTY")));
+    EXPECT_FALSE(window.grid->isColumnHidden(window.column("NAME")));
+}
+
 TEST_F(ZWNDBGridTest, LayoutSavedPerUserAndRestoredOnTheNextOpen)
 {
     {
