@@ -506,7 +506,9 @@ void TZWCustomComboEdit::SetGlyph(const QIcon& glyph)
 
 void TZWCustomComboEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!ClickKey.isEmpty() && QKeySequence(event->keyCombination()) == ClickKey && ButtonWidth() > 0) {
+    // Arrow keys of the number block carry the keypad flag; they are the same keys here.
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    if (!ClickKey.isEmpty() && pressed == ClickKey && ButtonWidth() > 0) {
         DoButtonClick();
         event->accept();
         return;
