@@ -115,7 +115,6 @@ public:
         throw Error(Error::Damaged, package_.fileName(), xml.errorString());
     }
     QStringView name() const { return xml.name(); }
-    const QString& fileName() const { return package_.fileName(); }
     QStringView attribute(const char* attributeName) const { return xml.attributes().value(QLatin1String(attributeName)); }
 
     QXmlStreamReader xml;
