@@ -1,0 +1,81 @@
+// The byte form of report templates: a header with the page geometry, the cell counts of
+// all lines, one record per line followed by those of its cells, and a trailer with the
+// paper settings. Three versions are read (0xAA55 without display formats, 0xAA56 without
+// pictures, 0xAA57); only 0xAA57 is written. Texts, display formats and face names are GBK.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QIODevice;
+class TReportControl;
+class TReportLine;
+
+namespace printing {
+
+inline constexpr std::uint16_t MagicV55 = 0xAA55;
+inline constexpr std::uint16_t MagicV56 = 0xAA56;
+inline constexpr std::uint16_t MagicV57 = 0xAA57;
+
+struct TemplateHeader {
+    std::uint16_t magic = MagicV57;
+    std::int32_t scale = 100;
+    std::int32_t pageWidth = 0, pageHeight = 0;
+    std::int32_t leftPx = 0, topPx = 0, rightPx = 0, bottomPx = 0;
+    std::int32_t leftMm = 0, topMm = 0, rightMm = 0, bottomMm = 0;
+    std::uint8_t reservedFlag = 1;
+    std::int32_t reservedValue1 = 2000;
+    std::int32_t reservedValue2 = 1;
+};
+
+struct TemplateTrailer {
+    std::int32_t paperSize = 0;
+    std::int32_t orientation = 0;
+    std::int32_t paperLength = 0;
+    std::int32_t paperWidth = 0;
+    std::int32_t firstFooterLine = 0;
+};
+
+struct Template {
+    TemplateHeader header;
+    std::vector<std::unique_ptr<TReportLine>> lines;
+    TemplateTrailer trailer;
+};
+
+// A stream that is not a template: badMagic when its first two bytes are none of the three
+// versions, otherwise a damaged or truncated one.
+class TemplateFormatError : public std::runtime_error {
+public:
+    TemplateFormatError(bool badMagic, const char* what) : std::runtime_error(what), badMagic(badMagic) {}
+    bool badMagic;
+};
+
+// Who reads a template, for the message a refused stream gets: the grid control, the report
+// run time reading a stream, the run time reading its template file.
+enum class TemplateReader { Grid, RunTimeStream, RunTimeFile };
+// "格式不正确", "格式不正确..." or "打开报表错误".
+QString refusalMessage(TemplateReader reader);
+
+// Reads a whole template, checking every count, length and reference against the bytes
+// there are, before anything is handed out: lines get `control` as their Control. Derived
+// geometry is taken as stored; the caller brings it up to date. Throws TemplateFormatError.
+Template readTemplate(QByteArrayView bytes, TReportControl* control);
+
+// Writes the template as version 0xAA57 at the device's current position (header.magic is
+// ignored). Returns false when the device refused the bytes.
+bool writeTemplate(QIODevice& device, const TemplateHeader& header,
+                   const std::vector<std::unique_ptr<TReportLine>>& lines, const TemplateTrailer& trailer);
+
+// An uncompressed 24-bit bottom-up BMP file image of the picture, as templates embed them.
+QByteArray bitmapFileImage(const QImage& picture);
+// Length of the BMP file image at the start of bytes (file header, bitmap header, colour
+// table and pixel bits), checked against the bytes there are. Throws TemplateFormatError.
+qsizetype bitmapImageLength(QByteArrayView bytes);
+
+} // namespace printing
