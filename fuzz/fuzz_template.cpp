@@ -1,6 +1,6 @@
 // Fuzz target of the report template reader: any bytes either load into a grid or are
 // refused, never crash; and whatever loads writes back to bytes that read again to the same.
-//   build-fuzz/fuzz/fuzz_template -max_len=20000 <corpus folder> <seed folder>
+//   UBSAN_OPTIONS=halt_on_error=1 build-fuzz/fuzz/fuzz_template -max_len=6000 <corpus> <seeds>
 // Seeds: ZW_TEMPLATE_SEEDS=<folder> test_printing writes the tests' templates there.
 #include <QApplication>
 #include <QBuffer>
