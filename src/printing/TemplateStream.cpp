@@ -24,7 +24,8 @@ constexpr std::int32_t MaxInset = 1000;     // a border width or text margin
 // Values the grid derives: a height a text or a merged area needs, a left edge within a
 // line, the top of a line. Bounding them keeps all the grid's sums within 32 bits.
 constexpr std::int32_t MaxHeight = 2 * MaxExtent;
-constexpr std::int32_t MaxLeft = MaxCellsPerLine * MaxExtent;
+constexpr std::int32_t MaxLineWidth = 10 * MaxExtent; // a cell, and all the cells of a line
+constexpr std::int32_t MaxLeft = 100 * MaxLineWidth;  // room for lines the editing lengthens
 constexpr std::int32_t MaxTop = MaxLines * MaxHeight + MaxExtent;
 constexpr std::int32_t MaxBitmapSide = 16384;
 constexpr qsizetype LineRecordSize = 32;
@@ -202,7 +203,7 @@ void readCell(Reader& in, std::uint16_t magic, TReportCell& cell, PendingRefs& r
     cell.TextMargin = in.extent(MaxInset);
     cell.IndexInLine = in.int32();
     cell.Left = in.extent(MaxLeft);
-    cell.Width = in.extent();
+    cell.Width = in.extent(MaxLineWidth);
     cell.CellRect = in.rect();
     cell.TextRect = in.rect();
     cell.StoredHeight = in.extent();
@@ -467,8 +468,13 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
         line.LineTop = in.extent(MaxTop);
         line.LineRect = in.rect();
         refs[size_t(l)].resize(size_t(line.cellCount()));
-        for (int c = 0; c < line.cellCount(); ++c)
+        std::int64_t lineWidth = 0;
+        for (int c = 0; c < line.cellCount(); ++c) {
             readCell(in, result.header.magic, *line.cell(c), refs[size_t(l)][size_t(c)]);
+            lineWidth += line.cell(c)->Width;
+        }
+        if (lineWidth > MaxLineWidth)
+            damaged("a line wider than any page");
     }
     linkMergedAreas(result, refs);
     for (std::int32_t* field : {&result.trailer.paperSize, &result.trailer.orientation, &result.trailer.paperLength,
