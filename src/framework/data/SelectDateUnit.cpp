@@ -10,21 +10,13 @@
 #include <QToolButton>
 
 #include "platform/ui/Locale.h"
+#include "platform/ui/Placed.h"
 
 namespace {
 
-template <typename T>
-T* named(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QToolButton* stepButton(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {
-    auto* button = named<QToolButton>(parent, name, geometry);
+    auto* button = ui::placed<QToolButton>(parent, name, geometry);
     button->setText(text);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -44,19 +36,19 @@ TDateForm::TDateForm(QWidget* parent) : QDialog(parent)
     SpeedButton2 = stepButton(this, "SpeedButton2", QStringLiteral(">>"), {32, 4, 26, 22});
     PrevMonthBtn = stepButton(this, "PrevMonthBtn", QStringLiteral("<"), {257, 4, 26, 22});
     NextMonthBtn = stepButton(this, "NextMonthBtn", QStringLiteral(">"), {285, 4, 26, 22});
-    TitleLabel = named<QLabel>(this, "TitleLabel", {62, 4, 191, 22});
+    TitleLabel = ui::placed<QLabel>(this, "TitleLabel", {62, 4, 191, 22});
     TitleLabel->setAlignment(Qt::AlignCenter);
 
-    Calendar = named<QCalendarWidget>(this, "Calendar", {4, 30, 307, 132});
+    Calendar = ui::placed<QCalendarWidget>(this, "Calendar", {4, 30, 307, 132});
     Calendar->setFirstDayOfWeek(Qt::Sunday);
     Calendar->setNavigationBarVisible(false);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar->setSelectedDate(QDate::currentDate());
 
-    button_ok = named<QPushButton>(this, "button_ok", {70, 167, 80, 25});
+    button_ok = ui::placed<QPushButton>(this, "button_ok", {70, 167, 80, 25});
     button_ok->setText(QStringLiteral("确定[F3]"));
     button_ok->setDefault(true);
-    button_close = named<QPushButton>(this, "button_close", {165, 167, 80, 25});
+    button_close = ui::placed<QPushButton>(this, "button_close", {165, 167, 80, 25});
     button_close->setText(QStringLiteral("关闭[F4]"));
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { MoveMonths(-12); });

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "framework/data/SelectDateUnit.h"
+#include "framework/data/ZWQueryRulesUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -266,6 +268,17 @@ void FillComboItems(QComboBox* comboBox, db::DataSet& dataSet, const QString& fi
     dataSet.EnableControls();
     comboBox->clear();
     comboBox->addItems(items);
+}
+
+QString SqlContainsPattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return SqlQuoted(u'%' + escaped + u'%') + QStringLiteral(" ESCAPE '\\'");
 }
 
 QString GetAliasPath(const QString& aliasName) { return db::Aliases::path(aliasName); }
@@ -610,4 +623,324 @@ bool CopyFiles(const QString& source, const QString& destination)
     if (within(target, from))
         return false;
     return copyFolder(from, target);
+}
+
+// ---- tree codes
+
+namespace {
+
+const QString RootCode = QStringLiteral("G001");
+constexpr int CodeLevelWidth = 3;
+// The editors never build a loop; the bound only guards a damaged table.
+constexpr int MaxTreeDepth = 64;
+
+QString subtreeCondition(const QString& column, const QString& code, int level, const QString& alias)
+{
+    if (level <= 0)
+        return {};
+    const QString qualified = alias.isEmpty() ? column : alias + u'.' + column;
+    return QStringLiteral(" SUBSTRING(%1 FROM 1 FOR %2) = %3")
+        .arg(qualified)
+        .arg(CodeLevelWidth * level)
+        .arg(SqlQuoted(code));
+}
+
+struct TreeTable {
+    const char16_t* table;
+    const char16_t* key;
+    const char16_t* name;
+};
+
+constexpr TreeTable CompanyTree{u"SYS_COMPANY_TABLE", u"COMPANY_ID", u"COMPANY_NAME"};
+constexpr TreeTable ArchiveTypeTree{u"ZW_ARCHIVE_TYPE_TABLE", u"ARCHIVE_TYPE_ID", u"ARCHIVE_TYPE_NAME"};
+
+// The names from the top level down to the node, walking PRIOR_ID up to the root.
+QString treePath(const TreeTable& tree, const QString& code, const QString& separator)
+{
+    const QString sql = QStringLiteral("SELECT PRIOR_ID, %1 FROM %2 WHERE %3 = :CODE")
+                            .arg(QStringView(tree.name), QStringView(tree.table), QStringView(tree.key));
+    QStringList names;
+    QString current = code;
+    for (int depth = 0; depth < MaxTreeDepth; ++depth) {
+        const QVariant row = SelectRow(db::MainDatabaseName, sql, {{QStringLiteral("CODE"), current}});
+        if (row.isNull())
+            break;
+        const QVariantList fields = row.toList();
+        names.prepend(fields.value(1).toString());
+        current = fields.value(0).toString();
+        if (current == RootCode)
+            break;
+    }
+    return names.join(separator);
+}
+
+} // namespace
+
+QString YearClassPrefixSql(const QString& code, int level, const QString& alias)
+{
+    return subtreeCondition(QStringLiteral("YEAR_CLASS_ID"), code, level, alias);
+}
+
+QString CompanyPrefixSql(const QString& code, int level, const QString& alias)
+{
+    return subtreeCondition(QStringLiteral("COMPANY_ID"), code, level, alias);
+}
+
+QString ArchiveTypePrefixSql(const QString& code, int level, const QString& alias)
+{
+    return subtreeCondition(QStringLiteral("ARCHIVE_TYPE_ID"), code, level, alias);
+}
+
+QString ArchiveTypeCodePrefixSql(const QString& code, const QString& alias)
+{
+    return ArchiveTypePrefixSql(code, qRound(double(code.size()) / CodeLevelWidth), alias);
+}
+
+QString FirstLevelCode(const QString& code) { return code.left(CodeLevelWidth); }
+
+QString ArchiveTypeFirstLevel(const QString& code) { return FirstLevelCode(code); }
+
+QString GetCompanyPath(const QString& companyId) { return treePath(CompanyTree, companyId, QStringLiteral(" ")); }
+
+QString GetCompanyFullName(const QString& companyId) { return treePath(CompanyTree, companyId, QString()); }
+
+QString GetArchiveTypePath(const QString& archiveTypeId)
+{
+    return treePath(ArchiveTypeTree, archiveTypeId, QStringLiteral(" "));
+}
+
+// ---- named settings
+
+namespace {
+
+const QString Yes = QStringLiteral("是");
+
+QVariantMap settingParams(const QString& name, const QString& value = {})
+{
+    return {{QStringLiteral("NAME"), name}, {QStringLiteral("VALUE"), value}};
+}
+
+} // namespace
+
+QString GetSetting(const QString& name)
+{
+    return SelectValue(db::MainDatabaseName, QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = :NAME"),
+                       {{QStringLiteral("NAME"), name}});
+}
+
+bool SettingIsYes(const QString& name) { return GetSetting(name) == Yes; }
+
+void SaveSetting(const QString& name, const QString& value)
+{
+    bool saved = false;
+    try {
+        const bool exists = SelectNumber(db::MainDatabaseName,
+                                         QStringLiteral("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE NAME_ID = :NAME"),
+                                         {{QStringLiteral("NAME"), name}}) > 0;
+        const QString sql = exists ? QStringLiteral("UPDATE SYS_ID_TABLE SET AUTO_ID = :VALUE WHERE NAME_ID = :NAME")
+                                   : QStringLiteral("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES (:NAME, :VALUE)");
+        saved = ExecSql(db::MainDatabaseName, sql, settingParams(name, value));
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved)
+        ShowWarningBoxFor(nullptr, QStringLiteral("参数保存过程发生错误"));
+}
+
+void LoadArchiveTypeCodeSetting()
+{
+    ArchiveTypeCodeSetting = int(std::nearbyint(MoneyTextToFloat(GetSetting(QStringLiteral("分类编号")))));
+}
+
+// ---- today and program names
+
+namespace {
+
+// The server's answer as a date or time; invalid when empty or unreadable.
+QDateTime serverClock(const QString& sql, bool date)
+{
+    const QString text = SelectValue(db::MainDatabaseName, sql).trimmed();
+    if (date)
+        return QDateTime(QDate::fromString(text, QStringLiteral("yyyy/MM/dd")), QTime());
+    return QDateTime(QDate::currentDate(), QTime::fromString(text, QStringLiteral("HH:mm:ss")));
+}
+
+std::optional<QVariantMap> programKey(const QString& composeId, const QString& programId)
+{
+    bool composeOk = false, programOk = false;
+    const qlonglong compose = composeId.trimmed().toLongLong(&composeOk);
+    const qlonglong program = programId.trimmed().toLongLong(&programOk);
+    if (!composeOk || !programOk)
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("COMPOSE"), compose}, {QStringLiteral("PROGRAM"), program}};
+}
+
+QString storedProgramName(const QVariantMap& key)
+{
+    return SelectValue(db::MainDatabaseName,
+                       QStringLiteral("SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE "
+                                      "WHERE COMPOSE_ID = :COMPOSE AND PROGRAM_ID = :PROGRAM"),
+                       key);
+}
+
+} // namespace
+
+void RefreshToday()
+{
+    QDate today = QDate::currentDate();
+    QTime now = QTime::currentTime();
+    if (SqlType == urSql_Server) {
+        const QDateTime date = serverClock(QStringLiteral("SELECT convert(char(10),getdate(),111) As GDATE "), true);
+        const QDateTime time = serverClock(QStringLiteral("SELECT convert(char(10),getdate(),108) As GDATE "), false);
+        if (date.date().isValid())
+            today = date.date();
+        if (time.time().isValid())
+            now = time.time();
+    }
+    TodayText = today.toString(QStringLiteral("yyyy-MM-dd"));
+    NowTimeText = now.toString(QStringLiteral("HH:mm"));
+}
+
+QString GetProgramName(const QString& composeId, const QString& programId, const QString& suffix)
+{
+    const auto key = programKey(composeId, programId);
+    if (!key)
+        return {};
+    const QString name = storedProgramName(*key);
+    const qsizetype at = suffix.isEmpty() ? -1 : name.indexOf(suffix);
+    return at >= 0 ? name.left(at) : name;
+}
+
+bool SetProgramName(const QString& name, const QString& composeId, const QString& programId, const QString& suffix)
+{
+    try {
+        const auto key = programKey(composeId, programId);
+        if (!key || storedProgramName(*key).isEmpty())
+            return false;
+        QVariantMap params = *key;
+        params.insert(QStringLiteral("NAME"), name + suffix);
+        return ExecSql(db::MainDatabaseName,
+                       QStringLiteral("UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = :NAME "
+                                      "WHERE COMPOSE_ID = :COMPOSE AND PROGRAM_ID = :PROGRAM"),
+                       params);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- amounts in capital numerals
+
+namespace {
+
+constexpr const char16_t* CapitalDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆", u"伍", u"陆", u"柒", u"捌", u"玖"};
+constexpr int MaxIntegerDigits = 12;
+
+int digitAt(const QString& digits, qsizetype i)
+{
+    const QChar c = digits.at(i);
+    if (c < u'0' || c > u'9')
+        throw ui::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
+    return c.unicode() - u'0';
+}
+
+} // namespace
+
+QString CapitalDigit(int digit)
+{
+    return digit >= 0 && digit <= 9 ? QString::fromUtf16(CapitalDigits[digit]) : QString();
+}
+
+// A non-zero digit is written with its unit; one "零" stands for each run of zeros that
+// lies before the first non-zero digit or between two of them.
+QString CapitalGroup(const QString& digits)
+{
+    static const QString Units[] = {QStringLiteral("仟"), QStringLiteral("佰"), QStringLiteral("拾"), QString()};
+    const qsizetype length = digits.size();
+    if (length < 1 || length > 4)
+        return {};
+    QString text;
+    bool zeroRun = false;
+    bool allZero = true;
+    for (qsizetype i = 0; i < length; ++i) {
+        const int digit = digitAt(digits, i);
+        if (digit == 0) {
+            zeroRun = true;
+            continue;
+        }
+        if (zeroRun)
+            text += CapitalDigit(0);
+        zeroRun = false;
+        allZero = false;
+        text += CapitalDigit(digit) + Units[4 - length + i];
+    }
+    if (allZero)
+        return length == 2 || length == 3 ? CapitalDigit(0) : QString();
+    return text;
+}
+
+QString CapitalInteger(const QString& digits)
+{
+    const qsizetype length = digits.size();
+    if (length > MaxIntegerDigits) {
+        ShowWarningBox(QStringLiteral("所处理数据超出范围!"));
+        return {};
+    }
+    if (length <= 4)
+        return CapitalGroup(digits);
+    if (length <= 8)
+        return CapitalGroup(digits.left(length - 4)) + QStringLiteral("万") + CapitalGroup(digits.right(4));
+    QString text = CapitalGroup(digits.left(length - 8)) + QStringLiteral("亿");
+    const QString tenThousands = digits.mid(length - 8, 4);
+    if (tenThousands != QStringLiteral("0000"))
+        text += CapitalGroup(tenThousands) + QStringLiteral("万");
+    return text + CapitalGroup(digits.right(4));
+}
+
+QString CapitalDecimals(const QString& decimals)
+{
+    if (decimals.size() > 3)
+        ShowWarningBox(QStringLiteral("数据出错"));
+    if (decimals.size() < 3)
+        return {};
+    const int jiao = digitAt(decimals, 1);
+    const int fen = digitAt(decimals, 2);
+    QString text;
+    if (jiao != 0)
+        text = CapitalDigit(jiao) + QStringLiteral("角");
+    else if (fen != 0)
+        text = CapitalDigit(0);
+    if (fen != 0)
+        text += CapitalDigit(fen) + QStringLiteral("分");
+    return text;
+}
+
+QString AmountToChineseCapitals(const QString& amount)
+{
+    QString text = amount.isEmpty() ? QStringLiteral("0") : amount;
+    QString sign;
+    if (text.startsWith(u'-')) {
+        sign = QStringLiteral("负");
+        text = text.mid(1);
+    }
+    const QString fixed = fixedText(MoneyTextToFloat(text), 2);
+    const qsizetype point = fixed.indexOf(u'.');
+    const QString integerPart = fixed.left(point);
+    const QString decimalPart = fixed.mid(point);
+    if (decimalPart == QStringLiteral(".00") && integerPart == QStringLiteral("0"))
+        return {};
+    try {
+        const QString integerText = CapitalInteger(integerPart);
+        QString result = sign + integerText;
+        // Below one yuan the wording starts with the 角 or 零 word, never with "元".
+        if (!integerText.isEmpty())
+            result += QStringLiteral("元");
+        if (decimalPart != QStringLiteral(".00"))
+            result += CapitalDecimals(decimalPart);
+        if (!result.contains(QStringLiteral("分")))
+            result += QStringLiteral("整");
+        return result;
+    } catch (const ui::ConvertError&) {
+        ShowWarningBox(QStringLiteral("数据出错"));
+        return {};
+    }
 }

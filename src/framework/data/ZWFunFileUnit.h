@@ -64,6 +64,9 @@ std::unique_ptr<db::DataSet> OpenSql(const QString& databaseName, const QString&
 // Replaces the combo box's items by the field's texts, row by row from the first, with the
 // data set's controls disabled meanwhile; the data set is left after its last row.
 void FillComboItems(QComboBox* comboBox, db::DataSet& dataSet, const QString& fieldName);
+// The LIKE operand that finds the text as itself anywhere in a value: '%…%' ESCAPE '\',
+// with quotes doubled and "%", "_" and "\" escaped.
+QString SqlContainsPattern(const QString& text);
 // The folder of an alias; empty when the alias is unknown.
 QString GetAliasPath(const QString& aliasName);
 
@@ -120,3 +123,61 @@ void DeleteTableFiles(const QString& folder);
 // needed. Onto an existing folder the source is copied into it under its own name; otherwise
 // the destination becomes the copy. False when anything could not be copied.
 bool CopyFiles(const QString& source, const QString& destination);
+
+// ---- tree codes (year classes, departments, archive types: "G001" is the root, level 0;
+// below it every level adds 3 characters)
+
+// " SUBSTRING(column FROM 1 FOR 3×level) = 'code'", the column qualified by the alias when
+// one is given; empty for level 0 (the whole tree) and below.
+QString YearClassPrefixSql(const QString& code, int level, const QString& alias);
+QString CompanyPrefixSql(const QString& code, int level, const QString& alias);
+QString ArchiveTypePrefixSql(const QString& code, int level, const QString& alias);
+// ArchiveTypePrefixSql with the level read from the code's length.
+QString ArchiveTypeCodePrefixSql(const QString& code, const QString& alias);
+// The first 3 characters (the whole code when shorter).
+QString FirstLevelCode(const QString& code);
+QString ArchiveTypeFirstLevel(const QString& code);
+// The names of the node and its ancestors below the root, top down: joined by one blank, or
+// (GetCompanyFullName) without separator. Empty for a code with no row.
+QString GetCompanyPath(const QString& companyId);
+QString GetCompanyFullName(const QString& companyId);
+QString GetArchiveTypePath(const QString& archiveTypeId);
+
+// ---- named settings (rows of SYS_ID_TABLE)
+
+// The value; empty when the setting is missing.
+QString GetSetting(const QString& name);
+// The value is "是".
+bool SettingIsYes(const QString& name);
+// Writes the value, creating the row when missing; a failure is shown to the user
+// ("参数保存过程发生错误") and leaves the old value.
+void SaveSetting(const QString& name, const QString& value);
+// ArchiveTypeCodeSetting from "分类编号" (0 when empty).
+void LoadArchiveTypeCodeSetting();
+
+// ---- today and program names
+
+// TodayText and NowTimeText from the clock (the SQL Server dialect asks the server).
+void RefreshToday();
+// PROGRAM_NAME of the program entry, cut before the first occurrence of the suffix; empty
+// without such an entry (or with ids that are not numbers).
+QString GetProgramName(const QString& composeId, const QString& programId, const QString& suffix);
+// Stores name + suffix as the PROGRAM_NAME of an existing, named entry; false otherwise or
+// when the update failed.
+bool SetProgramName(const QString& name, const QString& composeId, const QString& programId, const QString& suffix);
+
+// ---- amounts in capital numerals
+
+// The amount text in the capital numerals of financial documents ("1000.5" → "壹仟元伍角整");
+// empty for a zero or unreadable amount. Amounts of 10^12 or more show "所处理数据超出范围!"
+// and lose their integer part; a text whose integer part is not plain digits (" -5") shows
+// "数据出错" and gives empty.
+QString AmountToChineseCapitals(const QString& amount);
+// "零" to "玖" for 0 to 9; empty otherwise.
+QString CapitalDigit(int digit);
+// One group of 1 to 4 digits with 仟, 佰, 拾.
+QString CapitalGroup(const QString& digits);
+// An integer part of up to 12 digits with 万 and 亿.
+QString CapitalInteger(const QString& digits);
+// ".jf" as 角 and 分.
+QString CapitalDecimals(const QString& decimals);

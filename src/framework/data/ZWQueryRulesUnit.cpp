@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/db/DateLiteral.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Locale.h"
 
@@ -17,13 +18,13 @@ QString SqlQuoted(const QString& text)
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
-QString SqlDateLiteral(const QString& text)
+QString SqlDateLiteral(const QString& text, TSqlType dialect)
 {
     // A stored date may carry a time part; only the date counts in a comparison.
     const auto date = ui::toDate(text.section(QLatin1Char(' '), 0, 0));
     if (!date)
         return SqlQuoted(text);
-    return QLatin1Char('\'') + date->toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
+    return db::dateLiteral(*date, dialect == urStandard ? db::DateStyle::Iso : db::DateStyle::MonthDayYear);
 }
 
 namespace {
@@ -190,7 +191,7 @@ NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QSt
 
 // ---- validation queries
 
-QString TypedCondition(const QString& column, const QString& type, const QString& value)
+QString TypedCondition(const QString& column, const QString& type, const QString& value, TSqlType dialect)
 {
     const QString letter = type.toUpper();
     if (letter == QLatin1String("N")) {
@@ -201,17 +202,18 @@ QString TypedCondition(const QString& column, const QString& type, const QString
     if (letter == QLatin1String("C"))
         return column + '=' + SqlQuoted(value);
     if (letter == QLatin1String("D"))
-        return column + '=' + SqlDateLiteral(value);
+        return column + '=' + SqlDateLiteral(value, dialect);
     return {};
 }
 
 CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
-                           const std::function<std::optional<QString>(const QString&)>& fieldText)
+                           const std::function<std::optional<QString>(const QString&)>& fieldText, TSqlType dialect)
 {
     CheckSql result;
     if (!fieldText(rule.KeyField))
         return result;
     QStringList conditions;
+    bool first = true;
     for (const TCheckFieldsData& item : rule.Items) {
         if (item.FieldName.isEmpty() || item.SqlField.isEmpty())
             continue;
@@ -219,9 +221,12 @@ CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
         if (inserting || item.LastValue != current)
             result.changed = true;
         const QString value = item.ConstValue.isEmpty() ? current : item.ConstValue;
-        if (rule.SkipWhenEmpty && value.trimmed().isEmpty())
+        // Only the rule's own value (its first compared item) being empty skips it; an empty
+        // further value is compared like any other.
+        if (rule.SkipWhenEmpty && first && value.trimmed().isEmpty())
             return {};
-        const QString condition = TypedCondition(item.SqlField, item.DataType, value);
+        first = false;
+        const QString condition = TypedCondition(item.SqlField, item.DataType, value, dialect);
         if (!condition.isEmpty())
             conditions << condition;
     }
@@ -245,21 +250,22 @@ void CollectMessage(QString& collected, const QString& message)
 
 namespace {
 
-QString keyCondition(const QString& head, const QString& column, const KeyFieldValue& value)
+QString keyCondition(const QString& head, const QString& column, const KeyFieldValue& value, TSqlType dialect)
 {
     // An empty key is stored as NULL, which "=" never finds.
     if (value.text.isEmpty())
         return column + QStringLiteral(" IS NULL");
     switch (value.kind) {
     case KeyValueKind::Number: return head + numberLiteral(value.text).value_or(SqlQuoted(value.text));
-    case KeyValueKind::Date: return head + SqlDateLiteral(value.text);
+    case KeyValueKind::Date: return head + SqlDateLiteral(value.text, dialect);
     default: return head + SqlQuoted(value.text);
     }
 }
 
 } // namespace
 
-QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue)
+QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
+                          TSqlType dialect)
 {
     const QString text = modifySql.toUpper();
     const int where = text.indexOf(QLatin1String(" WHERE "));
@@ -276,7 +282,7 @@ QString BuildKeyCondition(const QString& modifySql, const std::function<std::opt
         const auto value = keyValue(column);
         if (!value)
             throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(column), modifySql);
-        conditions << keyCondition(rest.mid(pos, eq - pos + 1), column, *value);
+        conditions << keyCondition(rest.mid(pos, eq - pos + 1), column, *value, dialect);
         const int andAt = rest.indexOf(QLatin1String(" AND "), eq);
         const int orAt = rest.indexOf(QLatin1String(" OR "), eq);
         if (andAt < 0 && orAt < 0)

@@ -13,8 +13,8 @@
 
 // A text as a quoted SQL literal, single quotes doubled.
 QString SqlQuoted(const QString& text);
-// A date text as an 'MM/DD/YYYY' literal (the engine reads it as a date); any other text quoted.
-QString SqlDateLiteral(const QString& text);
+// A date text as the dialect's date literal (db::dateLiteral); any other text quoted.
+QString SqlDateLiteral(const QString& text, TSqlType dialect = urStandard);
 
 // ---- insert rules and running numbers
 
@@ -50,7 +50,7 @@ NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QSt
 
 // column=value by the type letter ("N" bare number, "C" quoted text, "D" date literal); empty
 // for any other letter.
-QString TypedCondition(const QString& column, const QString& type, const QString& value);
+QString TypedCondition(const QString& column, const QString& type, const QString& value, TSqlType dialect = urStandard);
 
 struct CheckSql {
     QString sql;          // empty: the rule does not run
@@ -60,7 +60,8 @@ struct CheckSql {
 // The text of one validation query. fieldText gives the current text of a query field, or
 // nullopt when the query has no field of that name.
 CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
-                           const std::function<std::optional<QString>(const QString&)>& fieldText);
+                           const std::function<std::optional<QString>(const QString&)>& fieldText,
+                           TSqlType dialect = urStandard);
 // Appends a refusal to the collected text unless it holds it already.
 void CollectMessage(QString& collected, const QString& message);
 
@@ -75,7 +76,8 @@ struct KeyFieldValue {
 // The key condition read from a modify statement: every "column =" after its first WHERE
 // followed by that field's value, joined by " AND ". keyValue gives the value of a field, or
 // nullopt when there is none (a db::Error is raised then). Empty for a statement without WHERE.
-QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue);
+QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
+                          TSqlType dialect = urStandard);
 // The first line of an update statement aimed at another table ("insert into", "update",
 // "delete from", in lower case).
 QString RetargetStatementLine(const QString& line, const QString& tableName);

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "framework/data/ZWDataSourceUnit.h"
@@ -33,6 +34,14 @@ void setLogical(db::Field& field, bool yes)
         field.SetAsBoolean(yes);
     else
         field.SetAsString(yes ? QStringLiteral("是") : QStringLiteral("否"));
+}
+
+// A storage error (full disk, read-only or damaged file, database in use) says what to do;
+// any other failure of a write keeps the general text.
+QString storageTextOr(const db::Error& error, const QString& general)
+{
+    const QString text = db::storageErrorText(error.code());
+    return text.isEmpty() ? general : text;
 }
 
 // Runs the action when the scope is left, whichever way.
@@ -188,7 +197,7 @@ void TZWQuery::refreshLinkedDataSet()
         if (entry.FieldName.isEmpty() || entry.ColumnName.isEmpty())
             continue;
         const QString condition =
-            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString());
+            TypedCondition(entry.ColumnName, entry.DataType, FieldByName(entry.FieldName)->AsString(), SqlType);
         if (!condition.isEmpty())
             conditions << condition;
     }
@@ -214,7 +223,7 @@ void TZWQuery::OpenQuery()
     opening_ = true;
     // Whatever fails on the way (the stored layout, the form's handlers), the controls and
     // the form's scroll handler must work again afterwards.
-    bool openFailed = false;
+    std::optional<db::Error> openFailed;
     try {
         if (!Active()) {
             applyGridLayout();
@@ -222,8 +231,8 @@ void TZWQuery::OpenQuery()
                 DBNGride->SetColWidthChange(false);
             try {
                 Open();
-            } catch (const db::Error&) {
-                openFailed = true;
+            } catch (const db::Error& error) {
+                openFailed = error;
             }
         }
         if (!openFailed) {
@@ -236,7 +245,7 @@ void TZWQuery::OpenQuery()
     }
     settle();
     if (openFailed) {
-        ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+        ShowWarningBox(storageTextOr(*openFailed, QStringLiteral("数据库操作过程发生错误")));
         db::abort();
     }
     if (DBGride && !DBNGride) {
@@ -496,8 +505,8 @@ void TZWQuery::DeleteByKey(const QString& keyCondition)
     try {
         db::Database::named(DatabaseName()).exec(QStringLiteral("DELETE FROM ") + tableName_ + QStringLiteral("  WHERE ")
                                                + keyCondition);
-    } catch (const db::Error&) {
-        ShowWarningBox(QStringLiteral("数据删除过程发生错误"));
+    } catch (const db::Error& error) {
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据删除过程发生错误")));
         db::abort();
     }
 }
@@ -662,8 +671,8 @@ bool TZWQuery::ValidateRow()
                 check = BuildCheckSql(i);
                 found = !check.sql.isEmpty() && runCheck(check.sql, &row);
             }
-        } catch (const db::Error&) {
-            ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+        } catch (const db::Error& error) {
+            ShowWarningBox(storageTextOr(error, QStringLiteral("数据库操作过程发生错误")));
             return false;
         }
         bool refused = rule.FailWhenFound == found;
@@ -720,7 +729,7 @@ CheckSql TZWQuery::BuildCheckSql(int index) const
             return field->AsString();
         return std::nullopt;
     };
-    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText);
+    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText, SqlType);
 }
 
 void TZWQuery::ClearCheckValues()
@@ -783,7 +792,7 @@ QString TZWQuery::BuildKeyWhere()
         modify += QLatin1Char(' ') + line;
     if (!modify.trimmed().isEmpty())
         shadowHead_ = QStringLiteral("SELECT * FROM ");
-    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); });
+    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
 }
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
@@ -828,11 +837,11 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
             }
         }
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
         beforePostRan_ = false;
         if (!editing())
             Edit();
-        ShowWarningBox(QStringLiteral("数据保存过程发生错误"));
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据保存过程发生错误")));
         if (shadow_->State() == db::DataSetState::Edit || shadow_->State() == db::DataSetState::Insert)
             shadow_->CancelUpdates();
         shadow_->Close();

@@ -1,5 +1,6 @@
-// The data set: the compact store of a fetched result, states and events, live writes and
-// cached updates.
+// The data set: opening into its store (DataSetStore), fields, states and events, editing,
+// navigation, bookmarks and Locate. Live writes are in DataSetLive, cached updates in
+// DataSetCache.
 #include "DataSet.h"
 
 #include <QHash>
@@ -13,32 +14,18 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Error.h"
+#include "platform/db/DataSetLive.h"
+#include "platform/db/DataSetStore.h"
 #include "platform/db/Statement.h"
 
 namespace db {
 
+using namespace detail;
+
 namespace {
 
-constexpr quint32 NoRow = ~0u;
 // The row id a live result fetches beside the columns it shows.
 const QString hiddenColumn = QStringLiteral("ZW_ROW_ID_");
-
-enum class RowStatus : quint8 { Unmodified, Modified, Inserted, Deleted, Discarded };
-
-struct RowMeta {
-    quint32 original = NoRow; // copy of a modified row as last read or applied
-    RowStatus status = RowStatus::Unmodified;
-    bool pending = false;
-};
-
-struct Column {
-    QString name, table, origin;
-    FieldType type = FieldType::Unknown;
-    int size = 0;
-    quint8 seen = 0; // kinds of cell met while fetching (bit per kind), for untyped expressions
-};
-
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QStringList nameList(const QString& names)
 {
@@ -48,8 +35,6 @@ QStringList nameList(const QString& names)
     return list;
 }
 
-QString quotedName(QString name) { return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"'; }
-
 QVariantList valueList(const QVariant& values, qsizetype count)
 {
     if (count > 1 && values.typeId() == QMetaType::QVariantList)
@@ -57,303 +42,7 @@ QVariantList valueList(const QVariant& values, qsizetype count)
     return {values};
 }
 
-UpdateKind kindOf(RowStatus status)
-{
-    return status == RowStatus::Inserted ? UpdateKind::Insert : status == RowStatus::Deleted ? UpdateKind::Delete : UpdateKind::Modify;
-}
-
 } // namespace
-
-// Rows of a result: 8-byte cells with a kind byte each, in blocks of rows; texts and bytes in
-// chunks of a mebibyte, addressed by a 64-bit handle (chunk, offset, length) and never moved.
-// Edits write new texts into the chunks; nothing is freed before the store is.
-struct DataSet::Store {
-    static constexpr quint32 BlockRows = 1024;
-    static constexpr quint32 ChunkBytes = 1u << 20;
-    static constexpr quint64 LongText = 0xFFFFF; // length mark of a text in a chunk of its own
-
-    std::vector<Column> columns;
-    int width = 0;
-    int hidden = -1;   // column of the row id of a live result
-    QString liveTable; // the table a live result writes; empty when it cannot
-
-    std::vector<std::unique_ptr<quint64[]>> values;
-    std::vector<std::unique_ptr<quint8[]>> kinds;
-    quint32 rows = 0;
-    std::vector<std::unique_ptr<char[]>> chunks;
-    std::vector<quint32> chunkSizes;
-    qsizetype currentChunk = -1;
-    quint32 chunkUsed = 0;
-
-    std::vector<RowMeta> meta;
-    std::vector<quint32> order;    // rows in data set order
-    std::vector<quint32> pending;  // changed rows not yet applied, in order of first change
-    std::vector<quint32> snapshot; // order when the first pending change was made
-    quint32 backup = NoRow;        // the edited row as it was before the edit
-    quint32 returnRow = NoRow;     // the row that was current before an insert
-
-    mutable qint64 readRow = -1; // row of a RowContext: -1 none, -2 no row
-    mutable quint32 calcRow = NoRow;
-    mutable quint64 calcVersion = 0;
-    mutable QHash<const Field*, QVariant> calcValues;
-    struct LookupIndex {
-        quint64 version = 0;
-        QHash<QString, quint32> rows;
-    };
-    mutable QHash<QString, LookupIndex> lookupIndexes; // by key field names
-    QHash<QPair<quint32, const Field*>, QVariant> lookupOverrides;
-
-    size_t slot(quint32 row, int column) const { return size_t(row % BlockRows) * size_t(width) + size_t(column); }
-    quint64& value(quint32 row, int column) { return values[row / BlockRows][slot(row, column)]; }
-    quint8& kind(quint32 row, int column) { return kinds[row / BlockRows][slot(row, column)]; }
-    quint64 value(quint32 row, int column) const { return values[row / BlockRows][slot(row, column)]; }
-    quint8 kind(quint32 row, int column) const { return kinds[row / BlockRows][slot(row, column)]; }
-
-    quint32 appendRow()
-    {
-        if (rows % BlockRows == 0) {
-            values.emplace_back(new quint64[size_t(BlockRows) * size_t(width)]);
-            kinds.emplace_back(new quint8[size_t(BlockRows) * size_t(width)]()); // all NULL
-        }
-        meta.emplace_back();
-        return rows++;
-    }
-
-    quint64 addBytes(const char* data, qsizetype size)
-    {
-        if (quint64(size) >= LongText) {
-            chunks.emplace_back(new char[size_t(size)]);
-            std::memcpy(chunks.back().get(), data, size_t(size));
-            chunkSizes.push_back(quint32(size));
-            return (quint64(chunks.size() - 1) << 40) | LongText;
-        }
-        if (currentChunk < 0 || chunkUsed + quint64(size) > ChunkBytes) {
-            chunks.emplace_back(new char[ChunkBytes]);
-            chunkSizes.push_back(ChunkBytes);
-            currentChunk = qsizetype(chunks.size() - 1);
-            chunkUsed = 0;
-        }
-        std::memcpy(chunks[size_t(currentChunk)].get() + chunkUsed, data, size_t(size));
-        const quint64 handle = (quint64(currentChunk) << 40) | (quint64(chunkUsed) << 20) | quint64(size);
-        chunkUsed += quint32(size);
-        return handle;
-    }
-
-    std::pair<const char*, qsizetype> bytes(quint64 handle) const
-    {
-        const size_t chunk = size_t(handle >> 40);
-        quint64 length = handle & LongText;
-        quint64 offset = (handle >> 20) & LongText;
-        if (length == LongText) {
-            length = chunkSizes[chunk];
-            offset = 0;
-        }
-        return {chunks[chunk].get() + offset, qsizetype(length)};
-    }
-
-    detail::RawValue raw(quint32 row, int column) const
-    {
-        detail::RawValue r;
-        r.kind = detail::CellKind(kind(row, column));
-        const quint64 v = value(row, column);
-        switch (r.kind) {
-        case detail::IntCell:
-            r.integer = std::bit_cast<qint64>(v);
-            break;
-        case detail::RealCell:
-            r.real = std::bit_cast<double>(v);
-            break;
-        case detail::TextCell:
-        case detail::BlobCell:
-            std::tie(r.data, r.size) = bytes(v);
-            break;
-        default:
-            break;
-        }
-        return r;
-    }
-
-    void setText(quint32 row, int column, detail::CellKind cellKind, const char* data, qsizetype size)
-    {
-        if (size == 0) {
-            kind(row, column) = detail::NullCell;
-            return;
-        }
-        value(row, column) = addBytes(data, size);
-        kind(row, column) = cellKind;
-    }
-
-    // Stores a value in the engine's storage form (see Field::storageValue).
-    void set(quint32 row, int column, const QVariant& v)
-    {
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            kind(row, column) = detail::NullCell;
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            value(row, column) = std::bit_cast<quint64>(qint64(v.toLongLong()));
-            kind(row, column) = detail::IntCell;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            value(row, column) = std::bit_cast<quint64>(v.toDouble());
-            kind(row, column) = detail::RealCell;
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            setText(row, column, detail::BlobCell, b.constData(), b.size());
-            break;
-        }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            setText(row, column, detail::TextCell, t.constData(), t.size());
-        }
-        }
-    }
-
-    // A cell as a value to bind.
-    QVariant variant(quint32 row, int column) const
-    {
-        const detail::RawValue r = raw(row, column);
-        switch (r.kind) {
-        case detail::IntCell:
-            return qlonglong(r.integer);
-        case detail::RealCell:
-            return r.real;
-        case detail::TextCell:
-            return QString::fromUtf8(r.data, r.size);
-        case detail::BlobCell:
-            return QByteArray(r.data, r.size);
-        default:
-            return {};
-        }
-    }
-
-    bool sameCell(quint32 a, quint32 b, int column) const
-    {
-        if (kind(a, column) != kind(b, column))
-            return false;
-        if (kind(a, column) == detail::NullCell)
-            return true;
-        if (kind(a, column) == detail::IntCell || kind(a, column) == detail::RealCell)
-            return value(a, column) == value(b, column);
-        const auto x = bytes(value(a, column)), y = bytes(value(b, column));
-        return x.second == y.second && std::memcmp(x.first, y.first, size_t(x.second)) == 0;
-    }
-
-    bool sameRow(quint32 a, quint32 b) const
-    {
-        for (int c = 0; c < width; ++c)
-            if (c != hidden && !sameCell(a, b, c))
-                return false;
-        return true;
-    }
-
-    void copyRow(quint32 from, quint32 to)
-    {
-        for (int c = 0; c < width; ++c) {
-            value(to, c) = value(from, c);
-            kind(to, c) = kind(from, c);
-        }
-    }
-
-    void addPending(quint32 row)
-    {
-        if (pending.empty())
-            snapshot = order;
-        if (!meta[row].pending) {
-            meta[row].pending = true;
-            pending.push_back(row);
-        }
-    }
-
-    void dropPending(quint32 row)
-    {
-        meta[row].pending = false;
-        pending.erase(std::remove(pending.begin(), pending.end(), row), pending.end());
-    }
-
-    int positionOf(quint32 row) const
-    {
-        const auto it = std::find(order.begin(), order.end(), row);
-        return it == order.end() ? -1 : int(it - order.begin());
-    }
-
-    void readColumns(const Statement& statement)
-    {
-        for (int i = 0; i < statement.columnCount(); ++i) {
-            Column column;
-            column.name = statement.columnName(i);
-            column.type = fieldTypeOfDeclared(statement.columnDeclType(i), &column.size);
-            const char* table = sqlite3_column_table_name(statement.handle(), i);
-            const char* origin = sqlite3_column_origin_name(statement.handle(), i);
-            column.table = table ? QString::fromUtf8(table) : QString();
-            column.origin = origin ? QString::fromUtf8(origin) : QString();
-            columns.push_back(column);
-        }
-        width = int(columns.size());
-    }
-
-    // An expression without a declared type takes its type from its values.
-    void typeUntypedColumns()
-    {
-        for (Column& c : columns) {
-            if (c.type != FieldType::Unknown)
-                continue;
-            c.type = (c.seen & (1 << detail::TextCell))   ? FieldType::String
-                     : (c.seen & (1 << detail::BlobCell)) ? FieldType::Blob
-                     : (c.seen & (1 << detail::RealCell)) ? FieldType::Float
-                     : (c.seen & (1 << detail::IntCell))  ? FieldType::Integer
-                                                          : FieldType::String;
-        }
-    }
-
-    // The table of a live result: the one table every column with an origin comes from.
-    void findLiveTable()
-    {
-        liveTable = columns[size_t(hidden)].table;
-        for (const Column& c : columns)
-            if (!c.table.isEmpty() && !sameName(c.table, liveTable))
-                liveTable.clear();
-    }
-
-    void fetchRows(Statement& statement)
-    {
-        sqlite3_stmt* handle = statement.handle();
-        while (statement.step()) {
-            const quint32 row = appendRow();
-            for (int c = 0; c < width; ++c) {
-                switch (sqlite3_column_type(handle, c)) {
-                case SQLITE_INTEGER:
-                    value(row, c) = std::bit_cast<quint64>(qint64(sqlite3_column_int64(handle, c)));
-                    kind(row, c) = detail::IntCell;
-                    break;
-                case SQLITE_FLOAT:
-                    value(row, c) = std::bit_cast<quint64>(sqlite3_column_double(handle, c));
-                    kind(row, c) = detail::RealCell;
-                    break;
-                case SQLITE_TEXT:
-                    // The engine has no empty texts: an empty one reads as NULL.
-                    setText(row, c, detail::TextCell, reinterpret_cast<const char*>(sqlite3_column_text(handle, c)),
-                            sqlite3_column_bytes(handle, c));
-                    break;
-                case SQLITE_BLOB:
-                    setText(row, c, detail::BlobCell, static_cast<const char*>(sqlite3_column_blob(handle, c)),
-                            sqlite3_column_bytes(handle, c));
-                    break;
-                default:
-                    break;
-                }
-                columns[size_t(c)].seen |= quint8(1 << kind(row, c));
-            }
-        }
-        order.resize(rows);
-        std::iota(order.begin(), order.end(), 0u);
-    }
-};
 
 // ---- parameters
 
@@ -1038,7 +727,10 @@ void DataSet::Cancel()
     if (!editing())
         return;
     fire(BeforeCancel);
+    // Cancelling an insert returns to another row, with the scroll events of any move.
     const bool inserting = state_ == DataSetState::Insert;
+    if (inserting)
+        fire(BeforeScroll);
     if (inserting) {
         dropInsertedRow();
     } else {
@@ -1052,6 +744,8 @@ void DataSet::Cancel()
     setState(DataSetState::Browse);
     notify(inserting ? DataEvent::DataSetScroll : DataEvent::RecordChange);
     fire(AfterCancel);
+    if (inserting)
+        fire(AfterScroll);
 }
 
 void DataSet::Delete()
@@ -1074,7 +768,7 @@ void DataSet::Delete()
             s.copyRow(s.backup, row);
         cacheRow(row, UpdateKind::Delete);
     } else {
-        applyLive(*database_, row, row, UpdateKind::Delete);
+        applyLive(*database_, row, state_ == DataSetState::Edit ? s.backup : row, UpdateKind::Delete);
     }
     const int position = cursor_;
     s.order.erase(s.order.begin() + position);
@@ -1118,265 +812,14 @@ void DataSet::writeRow(quint32 row, UpdateKind kind)
         applyLive(*database_, row, kind == UpdateKind::Modify ? store_->backup : row, kind);
 }
 
-void DataSet::cacheRow(quint32 row, UpdateKind kind)
-{
-    Store& s = *store_;
-    const RowStatus status = s.meta[row].status;
-    switch (kind) {
-    case UpdateKind::Insert:
-        s.meta[row].status = RowStatus::Inserted;
-        s.addPending(row);
-        break;
-    case UpdateKind::Modify:
-        // An inserted or modified row simply carries its latest values.
-        if (status == RowStatus::Unmodified && !s.sameRow(row, s.backup)) {
-            const quint32 original = s.appendRow();
-            s.copyRow(s.backup, original);
-            s.meta[row].original = original;
-            s.meta[row].status = RowStatus::Modified;
-            s.addPending(row);
-        }
-        break;
-    case UpdateKind::Delete:
-        if (status == RowStatus::Inserted) {
-            s.meta[row].status = RowStatus::Discarded;
-            s.dropPending(row);
-        } else {
-            s.addPending(row);
-            s.meta[row].status = RowStatus::Deleted;
-        }
-        break;
-    }
-}
-
-namespace {
-
-Error recordChangedError(const QString& sql)
-{
-    return Error(RecordChanged, QStringLiteral("Record changed or deleted by another user"), sql);
-}
-
-} // namespace
-
-// Writes one change of a live result to its table, addressing the row by its row id.
+// Writes one change of a live result to its table (see detail::writeLive).
 void DataSet::applyLive(Database& database, quint32 row, quint32 oldRow, UpdateKind kind)
 {
-    Store& s = *store_;
-    const QString table = quotedName(s.liveTable);
     std::vector<int> columns;
     for (const Field* f : fields_)
-        if (f->kind_ == db::FieldKind::Data && f->writable_
-            && (kind == UpdateKind::Modify ? !s.sameCell(row, oldRow, f->column_) : s.kind(row, f->column_) != detail::NullCell))
+        if (f->kind_ == db::FieldKind::Data && f->writable_)
             columns.push_back(f->column_);
-    QStringList names;
-    for (int c : columns)
-        names << quotedName(s.columns[size_t(c)].origin);
-    QString sql;
-    switch (kind) {
-    case UpdateKind::Delete:
-        sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table);
-        break;
-    case UpdateKind::Modify:
-        if (columns.empty())
-            return;
-        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, names.join(QStringLiteral(" = ?, ")));
-        break;
-    case UpdateKind::Insert:
-        sql = columns.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, names.join(u','), QStringList(qsizetype(columns.size()), QStringLiteral("?")).join(u','));
-        break;
-    }
-    Statement statement(database, sql);
-    int index = 0;
-    if (kind != UpdateKind::Delete)
-        for (int c : columns)
-            statement.bind(index++, s.variant(row, c));
-    if (kind != UpdateKind::Insert)
-        statement.bind(index, s.variant(row, s.hidden));
-    if (statement.execute() == 0 && kind != UpdateKind::Insert)
-        throw recordChangedError(sql);
-    if (kind == UpdateKind::Insert)
-        s.set(row, s.hidden, qlonglong(sqlite3_last_insert_rowid(database.handle())));
-}
-
-// The values a change is written with: the row's fields, new and old.
-class DataSet::ChangeValues final : public UpdateRow {
-public:
-    ChangeValues(const DataSet& dataSet, quint32 row, quint32 oldRow, bool hasOld)
-        : dataSet_(dataSet), row_(row), oldRow_(oldRow), hasOld_(hasOld)
-    {
-    }
-
-    std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const override
-    {
-        const Field* field = dataSet_.FindField(fieldName);
-        if (!field)
-            return std::nullopt;
-        if (old && !hasOld_)
-            return QVariant();
-        RowContext context(dataSet_, old ? oldRow_ : row_, true);
-        return field->AsVariant();
-    }
-
-    std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const override
-    {
-        if (!hasOld_)
-            return std::nullopt;
-        const auto& columns = dataSet_.store_->columns;
-        for (const Field* f : dataSet_.fields_)
-            if (f->kind_ == db::FieldKind::Data && f->column_ >= 0 && sameName(columns[size_t(f->column_)].table, table)
-                && sameName(columns[size_t(f->column_)].origin, column)) {
-                RowContext context(dataSet_, oldRow_, true);
-                return f->AsVariant();
-            }
-        return std::nullopt;
-    }
-
-private:
-    const DataSet& dataSet_;
-    quint32 row_, oldRow_;
-    bool hasOld_;
-};
-
-void DataSet::applyChange(Database& database, quint32 row, UpdateKind kind)
-{
-    if (updateObject_) {
-        updateObject_->Apply(database, kind, ChangeValues(*this, row, oldRowOf(row), kind != UpdateKind::Insert));
-    } else if (!store_->liveTable.isEmpty()) {
-        applyLive(database, row, oldRowOf(row), kind);
-    } else {
-        fail(QStringLiteral("No update object to apply the cached updates with"));
-    }
-}
-
-// ---- cached updates
-
-void DataSet::SetCachedUpdates(bool on)
-{
-    if (!on && UpdatesPending())
-        fail(QStringLiteral("Cached updates are pending"));
-    cachedUpdates_ = on;
-}
-
-bool DataSet::UpdatesPending() const { return store_ && !store_->pending.empty(); }
-
-void DataSet::ApplyUpdates()
-{
-    checkOpen();
-    if (!cachedUpdates_)
-        fail(QStringLiteral("Not in cached update mode"));
-    CheckBrowseMode();
-    if (store_->pending.empty())
-        return;
-    std::vector<quint32> applied;
-    {
-        Transaction transaction(*database_);
-        const std::vector<quint32> rows = store_->pending;
-        for (const quint32 row : rows) {
-            const UpdateKind kind = kindOf(store_->meta[row].status);
-            for (bool done = false; !done;) {
-                try {
-                    applyChange(*database_, row, kind);
-                    applied.push_back(row);
-                    done = true;
-                } catch (const Error& error) {
-                    UpdateAction action = UpdateAction::Fail;
-                    if (OnUpdateError) {
-                        const UpdateErrorEvent handler = OnUpdateError;
-                        RowContext context(*this, qint64(row), true);
-                        handler(*this, error, kind, action);
-                    }
-                    switch (action) {
-                    case UpdateAction::Fail:
-                        throw;
-                    case UpdateAction::Abort:
-                        throw Abort();
-                    case UpdateAction::Skip:
-                        done = true;
-                        break;
-                    case UpdateAction::Applied:
-                        applied.push_back(row);
-                        done = true;
-                        break;
-                    case UpdateAction::Retry:
-                        break;
-                    }
-                }
-            }
-        }
-        transaction.commit();
-    }
-    markApplied(applied);
-}
-
-void DataSet::markApplied(const std::vector<quint32>& applied)
-{
-    Store& s = *store_;
-    for (const quint32 row : applied) {
-        RowMeta& m = s.meta[row];
-        m.status = m.status == RowStatus::Deleted ? RowStatus::Discarded : RowStatus::Unmodified;
-        m.original = NoRow;
-        s.dropPending(row);
-    }
-    if (s.pending.empty())
-        s.snapshot.clear();
-    ++version_;
-}
-
-void DataSet::CommitUpdates()
-{
-    checkOpen();
-    markApplied(std::vector<quint32>(store_->pending));
-}
-
-void DataSet::CancelUpdates()
-{
-    checkOpen();
-    Cancel();
-    Store& s = *store_;
-    if (s.pending.empty())
-        return;
-    // A deleted row goes back after the row that preceded it when the first change was made.
-    QHash<quint32, std::vector<quint32>> after;
-    std::vector<quint32> front;
-    QSet<quint32> placed;
-    quint32 anchor = NoRow;
-    for (const quint32 row : s.snapshot) {
-        const RowStatus status = s.meta[row].status;
-        if (status == RowStatus::Deleted) {
-            (anchor == NoRow ? front : after[anchor]).push_back(row);
-            placed.insert(row);
-        } else if (status == RowStatus::Unmodified || status == RowStatus::Modified) {
-            anchor = row;
-        }
-    }
-    std::vector<quint32> order = front;
-    for (const quint32 row : s.order) {
-        if (s.meta[row].status == RowStatus::Inserted)
-            continue;
-        order.push_back(row);
-        if (const auto it = after.constFind(row); it != after.constEnd())
-            order.insert(order.end(), it->begin(), it->end());
-    }
-    for (const quint32 row : s.pending) {
-        RowMeta& m = s.meta[row];
-        if (m.status == RowStatus::Deleted && !placed.contains(row))
-            order.push_back(row);
-        if (m.original != NoRow)
-            s.copyRow(m.original, row);
-        m.status = m.status == RowStatus::Inserted ? RowStatus::Discarded : RowStatus::Unmodified;
-        m.original = NoRow;
-        m.pending = false;
-    }
-    s.pending.clear();
-    s.snapshot.clear();
-    s.order = std::move(order);
-    s.lookupOverrides.clear();
-    cursor_ = IsEmpty() ? -1 : std::clamp(cursor_, 0, RecordCount() - 1);
-    bof_ = eof_ = IsEmpty();
-    ++version_;
-    notify(DataEvent::DataSetChange);
+    writeLive(database, *store_, columns, row, oldRow, kind);
 }
 
 // ---- navigation

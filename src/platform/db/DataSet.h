@@ -21,6 +21,9 @@ namespace db {
 class DataSource;
 class Error;
 class Statement;
+namespace detail {
+struct ResultStore;
+}
 
 enum class DataSetState { Inactive, Opening, Browse, Edit, Insert, CalcFields };
 enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
@@ -246,7 +249,7 @@ protected:
 
 private:
     friend class Field;
-    struct Store;
+    using Store = detail::ResultStore;
     class ChangeValues;
 
     bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
@@ -283,6 +286,7 @@ private:
     void applyChange(Database& database, quint32 row, UpdateKind kind);
     void applyLive(Database& database, quint32 row, quint32 oldRow, UpdateKind kind);
     void markApplied(const std::vector<quint32>& applied);
+    void settleApplied(const std::vector<quint32>& rows);
 
     void scrollTo(int position);
     void moveTo(int position);

@@ -86,6 +86,7 @@ void Database::openFile(bool exclusive)
         throw Error(OpenFailed, message + QStringLiteral(": ") + file, {}, rc);
     }
     handle_ = handle;
+    readOnly_ = sqlite3_db_readonly(handle_, "main") == 1;
     sqlite3_extended_result_codes(handle_, 1);
     sqlite3_busy_timeout(handle_, 2000);
     try {
@@ -206,10 +207,16 @@ void Database::commit()
     }
     exec(QStringLiteral("COMMIT"));
     depth_ = 0;
+    endTransaction(true);
+}
+
+void Database::endTransaction(bool committed)
+{
     auto actions = std::move(pending_);
     pending_.clear();
-    for (auto& action : actions)
-        action();
+    for (auto& end : actions)
+        if (end.onCommit == committed)
+            end.action();
 }
 
 void Database::rollback()
@@ -224,9 +231,9 @@ void Database::rollback()
     }
     depth_ = 0;
     rollbackOnly_ = false;
-    pending_.clear();
     if (handle_)
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    endTransaction(false);
 }
 
 void Database::afterCommit(std::function<void()> action)
@@ -234,7 +241,13 @@ void Database::afterCommit(std::function<void()> action)
     if (depth_ == 0)
         action();
     else
-        pending_.push_back(std::move(action));
+        pending_.push_back({std::move(action), true});
+}
+
+void Database::afterRollback(std::function<void()> action)
+{
+    if (depth_ > 0)
+        pending_.push_back({std::move(action), false});
 }
 
 void Database::registerDataSet(Closable* dataSet)
@@ -282,6 +295,37 @@ void Transaction::commit()
 {
     database_.commit();
     done_ = true;
+}
+
+BatchTransaction::BatchTransaction(Database& database, int chunkSize)
+    : database_(database), chunkSize_(std::max(chunkSize, 1))
+{
+    database_.startTransaction();
+    open_ = true;
+}
+
+BatchTransaction::~BatchTransaction()
+{
+    if (open_)
+        database_.rollback();
+}
+
+void BatchTransaction::step()
+{
+    if (++steps_ % chunkSize_ != 0)
+        return;
+    open_ = false;
+    database_.commit();
+    database_.startTransaction();
+    open_ = true;
+}
+
+void BatchTransaction::commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    database_.commit();
 }
 
 } // namespace db

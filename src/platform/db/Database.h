@@ -44,6 +44,9 @@ public:
     void openExclusive();
     void close();
     bool isOpen() const { return handle_ != nullptr; }
+    // Whether the open file can only be read (a read-only file or folder); every write then
+    // fails with ReadOnlyDatabase, so the program says so once when it starts.
+    bool isReadOnly() const { return readOnly_; }
     sqlite3* handle() const;
 
     // Runs one or more statements; a multi-statement text runs all or nothing.
@@ -59,6 +62,9 @@ public:
     // Runs the action after the outermost transaction commits (now, when none is open);
     // dropped when it rolls back. File removals that belong to a delete go here.
     void afterCommit(std::function<void()> action);
+    // Runs the action when the outermost transaction rolls back (never, when none is open);
+    // dropped when it commits.
+    void afterRollback(std::function<void()> action);
 
     void registerDataSet(Closable* dataSet);
     void unregisterDataSet(Closable* dataSet);
@@ -76,8 +82,15 @@ private:
     QString alias_;
     sqlite3* handle_ = nullptr;
     int depth_ = 0;
+    bool readOnly_ = false;
     bool rollbackOnly_ = false;
-    std::vector<std::function<void()>> pending_;
+    void endTransaction(bool committed);
+
+    struct EndAction {
+        std::function<void()> action;
+        bool onCommit;
+    };
+    std::vector<EndAction> pending_;
     std::vector<Closable*> dataSets_;
 };
 
@@ -94,6 +107,26 @@ public:
 private:
     Database& database_;
     bool done_ = false;
+};
+
+// A long batch (an import, a copy, a verification run) in transactions of a number of steps
+// each: one commit, one flush to the disk, per chunk instead of per row. Call step() after
+// each item; commit() ends the batch. Left otherwise, the open chunk rolls back; the chunks
+// committed before stay. Inside an outer transaction every chunk joins it.
+class BatchTransaction {
+public:
+    explicit BatchTransaction(Database& database, int chunkSize = 500);
+    ~BatchTransaction();
+    BatchTransaction(const BatchTransaction&) = delete;
+    BatchTransaction& operator=(const BatchTransaction&) = delete;
+    void step();
+    void commit();
+
+private:
+    Database& database_;
+    int chunkSize_;
+    int steps_ = 0;
+    bool open_ = false;
 };
 
 } // namespace db

@@ -10,6 +10,23 @@ Error::Error(int code, const QString& message, const QString& sql, int native)
 {
 }
 
+QString storageErrorText(int code)
+{
+    switch (code) {
+    case DatabaseBusy:
+        return QStringLiteral("数据库正被其它程序使用，数据没有保存，请稍后再试");
+    case DiskFull:
+        return QStringLiteral("磁盘空间已满，数据没有保存，请清理数据所在磁盘的空间后再保存");
+    case ReadOnlyDatabase:
+        return QStringLiteral("数据库文件是只读的，不能保存数据，请检查数据文件夹的写入权限");
+    case DatabaseCorrupt:
+        return QStringLiteral("数据库文件已损坏，请先将软件安装目录下的data文件夹复制到其他地方备份，"
+                              "再用系统管理菜单下的“数据修复管理”修复数据库");
+    default:
+        return {};
+    }
+}
+
 Error Error::fromSqlite(int extendedCode, const QString& message, const QString& sql)
 {
     switch (extendedCode) {
@@ -26,10 +43,17 @@ Error Error::fromSqlite(int extendedCode, const QString& message, const QString&
     }
     switch (extendedCode & 0xFF) {
     case SQLITE_BUSY:
+        return Error(DatabaseBusy, message, sql);
     case SQLITE_LOCKED:
         return Error(TablesOpen, message, sql);
-    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+        return Error(DiskFull, message, sql);
+    case SQLITE_READONLY:
+        return Error(ReadOnlyDatabase, message, sql);
+    case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+        return Error(DatabaseCorrupt, message, sql);
+    case SQLITE_CANTOPEN:
         return Error(OpenFailed, message, sql, extendedCode);
     default:
         return Error(InvalidSql, message, sql, extendedCode);

@@ -18,7 +18,17 @@ enum ErrorCode : int {
     OpenFailed = 0x2A12,        // database could not be opened
     UnknownAlias = 0x2725,      // no such alias
     InvalidSql = 0x3303,        // any other SQL error
+    InvalidValue = 0x2A0C,      // a value a field cannot store (control characters in a text)
+    // Storage: the file, not the statement, refused.
+    DatabaseBusy = 0x2805,      // another program holds the database past the wait
+    DatabaseCorrupt = 0x2302,   // the file is damaged
+    DiskFull = 0x2B1C,          // no room left on the disk
+    ReadOnlyDatabase = 0x2B1E,  // the file or its folder cannot be written
 };
+
+// What the user is told of a storage error (its code above), in words to act on; empty for
+// any other error.
+QString storageErrorText(int code);
 
 class Error : public std::runtime_error {
 public:

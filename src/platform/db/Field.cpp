@@ -75,6 +75,25 @@ bool parseTime(QStringView s, qsizetype& i, QTime* time)
     return time->isValid();
 }
 
+// A date as the engine stores it, "YYYY-MM-DD", read from its bytes without a conversion
+// (a grid reads every date of a result); invalid for any other text.
+QDate storedDate(const char* s, qsizetype size)
+{
+    if (size != 10 || s[4] != '-' || s[7] != '-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    for (int i = 0, part = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        if (s[i] < '0' || s[i] > '9')
+            return {};
+        parts[part] = parts[part] * 10 + (s[i] - '0');
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 // Dates and times as typed and stored: "yyyy-M-d" (or with "/"), optionally followed by a time.
 bool parseDateTime(QStringView s, QDate* date, QTime* time)
 {
@@ -484,6 +503,8 @@ QVariant Field::typedValue(const detail::RawValue& raw) const
     case FieldType::Date:
     case FieldType::DateTime:
         if (raw.kind == TextCell) {
+            if (const QDate stored = storedDate(raw.data, raw.size); stored.isValid())
+                return type_ == FieldType::Date ? QVariant(stored) : QVariant(QDateTime(stored, QTime(0, 0)));
             QDate date;
             QTime time;
             if (!parseDateTime(text(), &date, &time))
@@ -550,7 +571,15 @@ QVariant Field::AsVariant() const
     return kind_ == db::FieldKind::Data ? typedValue(raw()) : dataSet_->virtualValue(*this);
 }
 
-void Field::SetAsVariant(const QVariant& value) { dataSet_->setFieldValue(*this, storageValue(value)); }
+void Field::SetAsVariant(const QVariant& value)
+{
+    const QVariant stored = storageValue(value);
+    // A text already stored is taken back as it is (a copy of a read row); new text is checked.
+    if ((type_ == FieldType::String || type_ == FieldType::Memo) && stored.typeId() == QMetaType::QString
+        && stored.toString() != AsString())
+        checkStorableText(stored.toString());
+    dataSet_->setFieldValue(*this, stored);
+}
 
 QString Field::AsString() const
 {
@@ -723,6 +752,20 @@ bool Field::CanModify() const
     if (readOnly_ || !dataSet_ || !dataSet_->CanModify())
         return false;
     return kind_ != db::FieldKind::Data || writable_ || dataSet_->CachedUpdates();
+}
+
+// A text refuses control characters: a NUL would end every SQL text it is written into, the
+// others are no part of a stored text; a memo keeps its tabs and line breaks.
+void Field::checkStorableText(const QString& text) const
+{
+    const bool memo = type_ == FieldType::Memo;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x20 && u != 0x7F) || (memo && (u == u'\t' || u == u'\n' || u == u'\r')))
+            continue;
+        throw Error(InvalidValue, QStringLiteral("%1含有不能保存的控制字符(%2)，请删除后再保存")
+                                      .arg(DisplayLabel(), QStringLiteral("#%1").arg(int(u))));
+    }
 }
 
 QVariant Field::storageValue(const QVariant& value) const

@@ -134,6 +134,7 @@ public:
     // The stored value as the engine keeps it (ISO dates, "是"/"否"), converted from any value;
     // raises db::Error for a text that is not of the field's type.
     QVariant storageValue(const QVariant& value) const;
+    void checkStorableText(const QString& text) const;
     // A value shown as the field's text.
     QString textOf(const QVariant& value) const;
     // The text AsString would give once the value is stored (how keys are compared).

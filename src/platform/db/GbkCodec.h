@@ -11,13 +11,13 @@ struct sqlite3;
 
 namespace db::gbk {
 
-// Bytes the text takes in GBK (characters outside GBK count as 2).
+// Bytes the text takes in GBK, as encode writes it (a character outside GBK is one '?').
 int byteLength(QStringView text);
 // The longest prefix of the text that fits in maxBytes GBK bytes, never splitting a character.
 QString truncate(const QString& text, int maxBytes);
 QByteArray encode(QStringView text);          // unmappable characters become '?'
 QString decode(const QByteArray& bytes);
-// Three-way comparison of two UTF-8 texts by GBK order; characters outside GBK sort after
+// Three-way comparison (the sign counts) of two UTF-8 texts by GBK order; characters outside GBK sort after
 // all GBK text, by code point.
 int compareUtf8(const char* a, int aLength, const char* b, int bLength);
 int compare(QStringView a, QStringView b);

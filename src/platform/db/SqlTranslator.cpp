@@ -1,8 +1,7 @@
 // The local-SQL translator: a tokenizer, a table of function forms SQLite lacks with
-// their rewrites, the literal rules (dates, table file names), a fast path and a cache.
+// their rewrites, the quoted table file names, a fast path and a cache.
 #include "SqlTranslator.h"
 
-#include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -97,28 +96,6 @@ const CallRule* callRule(QStringView word)
         if (word.size() == rule.name.size() && same(word, rule.name))
             return &rule;
     return nullptr;
-}
-
-bool allDigits(QStringView text)
-{
-    for (QChar c : text)
-        if (!isAsciiDigit(c.unicode()))
-            return false;
-    return !text.isEmpty();
-}
-
-// 'MM/DD/YYYY' → 'YYYY-MM-DD' when it is a real date.
-std::optional<QString> isoDate(QStringView inner)
-{
-    if (inner.size() != 10 || inner[2] != u'/' || inner[5] != u'/')
-        return {};
-    const QStringView month = inner.first(2), day = inner.sliced(3, 2), year = inner.sliced(6);
-    if (!allDigits(month) || !allDigits(day) || !allDigits(year))
-        return {};
-    const QDate date(year.toInt(), month.toInt(), day.toInt());
-    if (!date.isValid())
-        return {};
-    return u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
 }
 
 bool isPlainName(QStringView name)
@@ -259,7 +236,7 @@ private:
         return close;
     }
 
-    // A date literal or a quoted table file name, rewritten; nothing for any other token.
+    // A quoted table file name, rewritten; nothing for any other token.
     std::optional<QString> rewriteQuoted(size_t i) const
     {
         const Token& t = tokens_[i];
@@ -267,9 +244,6 @@ private:
         if ((!literal && t.kind != Kind::Identifier) || t.end - t.begin < 2 || sql_[t.end - 1] != sql_[t.begin])
             return {};
         const QStringView inner = sql_.sliced(t.begin + 1, t.end - t.begin - 2);
-        if (literal)
-            if (auto date = isoDate(inner))
-                return date;
         if (literal && !followsTableKeyword(i))
             return {};
         return bareTableName(inner);
@@ -287,8 +261,8 @@ private:
     mutable std::vector<bool> refused_; // calls whose form no rule rewrites
 };
 
-// False only when no rule can apply: no rewritten function name, and no literal that
-// could hold a date ("/") or a file name (".").
+// False only when no rule can apply: no rewritten function name, and no quoted text that
+// could hold a file name (".").
 bool needsTranslation(QStringView sql)
 {
     bool quote = false;
@@ -303,7 +277,7 @@ bool needsTranslation(QStringView sql)
             continue;
         }
         quote = quote || c == u'\'' || c == u'"';
-        mark = mark || c == u'/' || c == u'.';
+        mark = mark || c == u'.';
         ++i;
     }
     return quote && mark;

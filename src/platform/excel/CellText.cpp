@@ -14,6 +14,8 @@ namespace {
 
 constexpr int ShownDigits = 15;
 constexpr double LastSerial = 2958466.0; // 10000-01-01 in the 1900 system
+constexpr double Days1900To1904 = 1462.0;
+constexpr double MaxElapsedDays = 1e9;
 
 int significantDigits(const char* begin, const char* end)
 {
@@ -54,21 +56,53 @@ QString numberText(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-bool isDateSerial(double serial)
+bool readsAsDate(double serial, DateKind kind, bool base1904)
 {
-    return std::isfinite(serial) && serial >= 0 && serial < LastSerial;
+    if (kind == DateKind::None || !std::isfinite(serial))
+        return false;
+    if (kind == DateKind::Elapsed || kind == DateKind::ElapsedSeconds)
+        return std::fabs(serial) < MaxElapsedDays;
+    return serial >= 0 && serial < (base1904 ? LastSerial - Days1900To1904 : LastSerial);
 }
+
+namespace {
+
+// "36:30" or "36:30:15": hours without limit, rounded to the unit shown.
+QString elapsedText(double serial, bool withSeconds)
+{
+    const long long unit = withSeconds ? 1 : 60;
+    long long count = std::llround(std::fabs(serial) * 86400.0 / double(unit));
+    const long long seconds = count * unit;
+    char buffer[40];
+    char* out = buffer;
+    if (serial < 0 && seconds > 0)
+        *out++ = '-';
+    out += std::snprintf(out, sizeof buffer - 2, "%lld", seconds / 3600);
+    *out++ = ':';
+    appendDigits(out, int(seconds / 60 % 60), 2);
+    if (withSeconds) {
+        *out++ = ':';
+        appendDigits(out, int(seconds % 60), 2);
+    }
+    return QString::fromLatin1(buffer, out - buffer);
+}
+
+} // namespace
 
 QString serialText(double serial, DateKind kind, bool base1904)
 {
-    if (kind == DateKind::None || !isDateSerial(serial))
+    if (!readsAsDate(serial, kind, base1904))
         return numberText(serial);
+    if (kind == DateKind::Elapsed || kind == DateKind::ElapsedSeconds)
+        return elapsedText(serial, kind == DateKind::ElapsedSeconds);
     double whole = std::floor(serial);
     long long seconds = std::llround((serial - whole) * 86400.0);
     if (seconds >= 86400) {
         whole += 1;
         seconds -= 86400;
     }
+    if (kind == DateKind::DateTime && seconds == 0)
+        kind = DateKind::Date;
     const qint64 days = qint64(whole);
     int year = 1900, month = 2, day = 29; // serial 60: the day the 1900 system counts but never was
     if (base1904 || days != 60) {
@@ -104,8 +138,10 @@ DateKind builtinFormatKind(int formatId)
     case 50: case 51: case 52: case 53: case 54: case 57: case 58:
         return DateKind::Date;
     case 18: case 19: case 20: case 21: case 32: case 33: case 34: case 35:
-    case 45: case 46: case 47: case 55: case 56:
+    case 45: case 47: case 55: case 56:
         return DateKind::Time;
+    case 46:
+        return DateKind::ElapsedSeconds;
     case 22:
         return DateKind::DateTime;
     default:
@@ -113,11 +149,30 @@ DateKind builtinFormatKind(int formatId)
     }
 }
 
+namespace {
+
+// Whether a bracketed part of a format ("[h]", "[mm]", "[Red]", "[$-804]") is an
+// elapsed-time unit.
+bool isElapsedUnit(QStringView inside)
+{
+    if (inside.isEmpty())
+        return false;
+    const QChar unit = inside[0].toLower();
+    if (unit != u'h' && unit != u'm' && unit != u's')
+        return false;
+    for (const QChar c : inside)
+        if (c.toLower() != unit)
+            return false;
+    return true;
+}
+
+} // namespace
+
 // Looks for the date and time letters outside quoted text, escapes, fills and brackets
-// (except the elapsed-time brackets [h], [m], [s]); "General" holds none of them.
+// (but takes the elapsed-time brackets [h], [mm], [ss]); "General" holds none of them.
 DateKind formatCodeKind(QStringView code)
 {
-    bool date = false, time = false, month = false;
+    bool date = false, time = false, month = false, elapsed = false, seconds = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i].toLower();
         if (c == u'"') {
@@ -125,20 +180,31 @@ DateKind formatCodeKind(QStringView code)
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i;
         } else if (c == u'[') {
-            const qsizetype close = code.indexOf(u']', i);
-            const QChar first = i + 1 < code.size() ? code[i + 1].toLower() : QChar();
-            time |= first == u'h' || first == u'm' || first == u's';
-            i = close < 0 ? code.size() : close;
+            qsizetype close = code.indexOf(u']', i);
+            if (close < 0)
+                close = code.size();
+            const QStringView inside = code.mid(i + 1, close - i - 1);
+            if (isElapsedUnit(inside)) {
+                elapsed = true;
+                seconds |= inside[0].toLower() == u's';
+            }
+            i = close;
         } else if (c == u'g' && code.mid(i, 7).compare(u"general", Qt::CaseInsensitive) == 0) {
             i += 6;
         } else if (c == u'y' || c == u'd') {
             date = true;
-        } else if (c == u'h' || c == u's') {
+        } else if (c == u'h') {
             time = true;
+        } else if (c == u's') {
+            time = seconds = true;
         } else if (c == u'm') {
             month = true;
+        } else if (c == u';') {
+            break; // the first section decides
         }
     }
+    if (elapsed)
+        return seconds ? DateKind::ElapsedSeconds : DateKind::Elapsed;
     // "m" is minutes beside hours or seconds and a month otherwise.
     date = date || (month && !time);
     if (date && time)

@@ -7,16 +7,20 @@
 
 namespace excel {
 
-enum class DateKind { None, Date, Time, DateTime };
+// Elapsed and ElapsedSeconds are durations as "[h]:mm" and "[h]:mm:ss" show them.
+enum class DateKind { None, Date, Time, DateTime, Elapsed, ElapsedSeconds };
 
 // The shortest text that gives the value back at the 15 significant digits a spreadsheet
 // shows: 3 → "3", 0.1 + 0.2 → "0.3", 1e-7 → "1e-07". Fixed notation from 1e-6 to 1e21.
 QString numberText(double value);
 
-// A date serial as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" by kind; serials before
-// the first day or after 9999-12-31 read as plain numbers. base1904 selects the 1904 system.
+// A date serial as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" (the date alone at
+// midnight) by kind, a duration as "36:30" or "36:30:15"; serials that read as no date
+// (see readsAsDate) read as plain numbers. base1904 selects the 1904 system.
 QString serialText(double serial, DateKind kind, bool base1904 = false);
-bool isDateSerial(double serial);
+// Whether a number under a format of that kind shows as a date, time or duration: dates
+// and times from the system's first day to 9999-12-31, durations of either sign.
+bool readsAsDate(double serial, DateKind kind, bool base1904 = false);
 
 // The kind of a built-in number format (by its id) and of a format code.
 DateKind builtinFormatKind(int formatId);

@@ -13,6 +13,7 @@ public:
         NotWorkbook,  // readable, but no workbook the reader knows
         Damaged,      // a workbook whose contents cannot be read to the end
         Protected,    // a workbook that needs a password
+        TooLarge,     // a workbook whose text or rows pass what the reader holds
         WriteFailed,  // the writer could not store the workbook
     };
 

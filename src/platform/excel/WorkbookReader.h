@@ -25,8 +25,14 @@ struct Cell {
 
 using CellVisitor = std::function<void(const Cell&)>;
 
-// Visits the non-empty cells of the first sheet row by row, left to right, keeping none.
+// Visits the non-empty cells of the first sheet in the order the file stores them (row by
+// row, left to right, as writers normally do), keeping none.
 void visitFirstSheet(const QString& fileName, const CellVisitor& visit);
+
+// The most text a sheet or a workbook's shared strings may hold (as UTF-16, 64 MB), and
+// the most rows; past them the file is refused as TooLarge.
+constexpr qsizetype MaxTextBytes = qsizetype(64) << 20;
+constexpr int MaxRows = 1048576;
 
 // The first sheet as a table of text with the first row as its titles.
 Sheet readFirstSheet(const QString& fileName);

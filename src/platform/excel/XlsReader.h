@@ -1,12 +1,18 @@
-// The first sheet of a binary (.xls) workbook, read through FreeXL.
+// The first sheet of a binary (.xls) workbook: BIFF8 and BIFF5/7 inside a compound file,
+// BIFF2–4 as bare streams. The records are parsed here, every length and index checked.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/excel/WorkbookReader.h"
 
 namespace excel {
 
+// Whether a file's first bytes are a bare BIFF stream's opening record.
+bool isBareBiffStream(const QByteArray& head);
+
+// Visits the cells of the first worksheet in the order the file stores them.
 void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit);
 
 } // namespace excel

@@ -10,6 +10,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -90,8 +91,10 @@ public:
                 ++depth_;
             else if (token == QXmlStreamReader::EndElement && --depth_ == 0)
                 closed_ = true;
-            if (token != QXmlStreamReader::Invalid)
+            if (token != QXmlStreamReader::Invalid) {
+                unparsed_ = 0;
                 return token;
+            }
             if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
                 break;
             const QByteArray chunk = ended_ ? QByteArray() : package_.read();
@@ -101,11 +104,17 @@ public:
                     return QXmlStreamReader::EndDocument;
                 break;
             }
+            // The parser holds a text or tag whole; one larger than any text a sheet may
+            // hold is refused before it is.
+            unparsed_ += chunk.size();
+            if (unparsed_ > MaxTextBytes)
+                throw Error(Error::TooLarge, package_.fileName(), QStringLiteral("XML item over 64 MB"));
             xml.addData(chunk);
         }
         throw Error(Error::Damaged, package_.fileName(), xml.errorString());
     }
     QStringView name() const { return xml.name(); }
+    const QString& fileName() const { return package_.fileName(); }
     QStringView attribute(const char* attributeName) const { return xml.attributes().value(QLatin1String(attributeName)); }
 
     QXmlStreamReader xml;
@@ -113,6 +122,7 @@ public:
 private:
     Package& package_;
     int depth_ = 0;
+    qsizetype unparsed_ = 0; // bytes given to the parser since it last returned a token
     bool closed_ = false;
     bool ended_ = false;
 };
@@ -223,6 +233,31 @@ private:
     bool collecting_ = false;
 };
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The escapes "_xHHHH_" that stand for characters XML cannot carry ("_x000D_" for a
+// carriage return) or for an underscore that would start one ("_x005F_").
+QString decodeEscapes(const QString& text)
+{
+    if (!text.contains(u"_x"))
+        return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_'
+            && std::all_of(text.begin() + i + 2, text.begin() + i + 6, isHexDigit)) {
+            decoded.append(QChar(char16_t(QStringView(text).mid(i + 2, 4).toUShort(nullptr, 16))));
+            i += 6;
+        } else {
+            decoded.append(text[i]);
+        }
+    }
+    return decoded;
+}
+
 std::vector<QString> readSharedStrings(Package& package, const QString& name)
 {
     std::vector<QString> strings;
@@ -230,6 +265,7 @@ std::vector<QString> readSharedStrings(Package& package, const QString& name)
         return strings;
     Part part(package, name);
     RunText item;
+    qsizetype textBytes = 0;
     for (auto token = part.next(); token != QXmlStreamReader::EndDocument; token = part.next()) {
         if (token == QXmlStreamReader::StartElement) {
             if (part.name() == u"si")
@@ -238,8 +274,11 @@ std::vector<QString> readSharedStrings(Package& package, const QString& name)
         } else if (token == QXmlStreamReader::EndElement) {
             item.end(part.name());
             if (part.name() == u"si")
-                strings.push_back(item.value);
+                strings.push_back(decodeEscapes(item.value));
         } else if (token == QXmlStreamReader::Characters) {
+            textBytes += part.xml.text().size() * 2;
+            if (textBytes > MaxTextBytes)
+                throw Error(Error::TooLarge, package.fileName(), QStringLiteral("shared strings over 64 MB"));
             item.characters(part.xml.text());
         }
     }
@@ -290,8 +329,8 @@ std::vector<CellStyle> readStyles(Package& package, const QString& name)
     return styles;
 }
 
-// The sheet's limits; cells said to lie beyond them are dropped.
-constexpr int MaxRows = 1048576;
+// The sheet's columns; cells said to lie beyond them are dropped. A row past the last
+// one refuses the file.
 constexpr int MaxColumns = 16384;
 
 // "BC12" → 54 (columns from 0); -1 when the reference has no letters, MaxColumns when it
@@ -391,9 +430,11 @@ private:
             value_.resize(0); // keeps the buffer for the next cell
             inline_.value.resize(0);
         } else if (name == u"row") {
-            const int number = part.attribute("r").toInt();
-            row_ = number > 0 ? number - 1 : row_ + 1;
+            const qint64 number = part.attribute("r").toLongLong();
+            row_ = number > 0 ? int(std::min<qint64>(number - 1, MaxRows)) : row_ + 1;
             column_ = -1;
+            if (row_ >= MaxRows)
+                throw Error(Error::TooLarge, part.fileName(), QStringLiteral("more than 1048576 rows"));
         } else if (name == u"v") {
             inValue_ = true;
         } else if (name == u"is") {
@@ -430,7 +471,7 @@ private:
 
     void emitCell()
     {
-        if (row_ < 0 || row_ >= MaxRows || column_ < 0 || column_ >= MaxColumns)
+        if (row_ < 0 || column_ < 0 || column_ >= MaxColumns)
             return;
         const CellStyle* style = style_ >= 0 && size_t(style_) < styles_.size() ? &styles_[style_] : nullptr;
         const QStringView format = style ? QStringView(style->format) : QStringView();
@@ -439,16 +480,16 @@ private:
         switch (type_) {
         case ValueType::Shared: {
             bool ok = false;
-            const qsizetype index = value_.toLongLong(&ok);
+            const qsizetype index = value_.trimmed().toLongLong(&ok);
             if (ok && index >= 0 && size_t(index) < strings_.size())
                 text = strings_[index];
             break;
         }
         case ValueType::Inline:
-            text = inline_.value;
+            text = decodeEscapes(inline_.value);
             break;
         case ValueType::Formula:
-            text = value_;
+            text = decodeEscapes(value_);
             break;
         case ValueType::Boolean:
             text = value_.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -460,8 +501,8 @@ private:
             break;
         case ValueType::Number: {
             bool ok = false;
-            const double number = parseNumber(value_, &ok);
-            const DateKind kind = ok && style && isDateSerial(number) ? style->kind : DateKind::None;
+            const double number = parseNumber(QStringView(value_).trimmed(), &ok);
+            const DateKind kind = ok && style && readsAsDate(number, style->kind, workbook_.base1904) ? style->kind : DateKind::None;
             text = !ok ? value_ : serialText(number, kind, workbook_.base1904);
             type = kind == DateKind::None ? CellType::Number : CellType::Date;
             break;

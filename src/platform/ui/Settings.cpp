@@ -1,6 +1,8 @@
 // The settings store over QSettings.
 #include "Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
@@ -26,6 +28,15 @@ std::unique_ptr<QSettings> open()
 QString Settings::file() { return open()->fileName(); }
 
 void Settings::setFile(const QString& path) { overrideFile() = path; }
+
+bool Settings::accessible()
+{
+    const QFileInfo store(file());
+    if (store.exists())
+        return store.isFile() && store.isReadable() && store.isWritable();
+    const QString folder = store.absolutePath();
+    return QDir().mkpath(folder) && QFileInfo(folder).isWritable();
+}
 
 bool Settings::contains(const QString& name) { return open()->contains(name); }
 

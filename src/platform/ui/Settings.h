@@ -13,6 +13,9 @@ public:
     static QString file();
     static void setFile(const QString& path);
 
+    // Whether the store can be opened for reading and writing (its file, or the folder it
+    // would be created in).
+    static bool accessible();
     static bool contains(const QString& name);
     // The value, or empty text when there is none.
     static QString read(const QString& name);

@@ -82,6 +82,8 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
     noKey.KeyField = "MISSING";
     TCheckData skipEmpty = duplicateRule({{"EMPTY", "E", "", "", "C"}});
     skipEmpty.SkipWhenEmpty = true;
+    TCheckData skipOwnFilled = duplicateRule({{"ID", "ID", "", "", "C"}, {"EMPTY", "E", "", "", "C"}});
+    skipOwnFilled.SkipWhenEmpty = true;
     const struct {
         const char* name;
         TCheckData rule;
@@ -97,7 +99,7 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
          "SELECT ID FROM T WHERE ID='0001'", true},
         {"number bare, date as literal, joined by and",
          duplicateRule({{"NO", "NO", "3", "", "N"}, {"DAY", "DAY", "2024-05-06", "", "D"}}), false,
-         "SELECT ID FROM T WHERE NO=3 and DAY='05/06/2024'", false},
+         "SELECT ID FROM T WHERE NO=3 and DAY='2024-05-06'", false},
         {"constant compared instead of the field", duplicateRule({{"ID", "KIND", "0001", "X'", "C"}}), false,
          "SELECT ID FROM T WHERE KIND='X'''", false},
         {"number that is no number is quoted", duplicateRule({{"BAD", "NO", "", "", "N"}}), false,
@@ -110,6 +112,7 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
         {"extra condition appended", withExtra, false, "SELECT ID FROM T WHERE ID='0001' AND ARCHIVE_RECORD_ID = 'R1'", true},
         {"key field missing", noKey, true, "", false},
         {"empty value skipped", skipEmpty, true, "", false},
+        {"empty further value compared", skipOwnFilled, true, "SELECT ID FROM T WHERE ID='0001' and E=''", true},
     };
     for (const auto& c : cases) {
         const CheckSql built = BuildCheckSqlText(c.rule, c.inserting, fieldText);
@@ -149,7 +152,7 @@ TEST(ZWChecksKeyCondition, ReadFromModifyStatement)
         {"one key", " update T set A = :A, B = :B where ID = :OLD_ID", "ID ='0001'"},
         {"two keys, number bare", " update T set A = :A where ID = :OLD_ID and NO = :OLD_NO", "ID ='0001' AND NO =3"},
         {"or continues the scan", " update T set A = :A where ID=:OLD_ID or NO=:OLD_NO", "ID='0001' AND NO=3"},
-        {"date literal", " UPDATE T SET A = :A WHERE DAY = :OLD_DAY", "DAY ='05/06/2024'"},
+        {"date literal", " UPDATE T SET A = :A WHERE DAY = :OLD_DAY", "DAY ='2024-05-06'"},
         {"quote doubled", " update T set A = :A where name = :OLD_NAME", "NAME ='O''Brien'"},
         {"empty key is null", " update T set A = :A where NOTE = :OLD_NOTE", "NOTE IS NULL"},
         {"no where", " update T set A = :A", ""},
@@ -157,6 +160,8 @@ TEST(ZWChecksKeyCondition, ReadFromModifyStatement)
     for (const auto& c : cases)
         EXPECT_EQ(BuildKeyCondition(QString::fromUtf8(c.modify), keyValue), QString::fromUtf8(c.expected)) << c.name;
     EXPECT_THROW(BuildKeyCondition(" update T set A = :A where NOPE = :OLD_NOPE", keyValue), db::Error);
+    // The other dialects' servers read the month first.
+    EXPECT_EQ(BuildKeyCondition(" UPDATE T SET A = :A WHERE DAY = :OLD_DAY", keyValue, urSql_Server), "DAY ='05/06/2024'");
 }
 
 TEST(ZWChecksKeyCondition, StatementRetargetedToTable)

@@ -220,6 +220,83 @@ TEST_F(ZWQueryTest, DeleteAsksUnlessTold)
     EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "0");
 }
 
+// A text key shaped like a date is that text in every statement the query builds: deleting,
+// editing and checking it touch no row that holds the date it resembles.
+TEST_F(ZWQueryTest, DateShapedTextKeysStayText)
+{
+    database().exec("INSERT INTO ZQ_MASTER VALUES ('12/31/1999', 'text', 3, NULL); "
+                    "INSERT INTO ZQ_MASTER VALUES ('1999-12-31', 'date', 4, NULL); "
+                    "INSERT INTO ZQ_MASTER VALUES ('2003-01-02', 'other', 5, NULL)");
+    TCheckDataArray rules{DuplicateCheck("ZQ_MASTER", "ID", "编号重复")};
+    query.SetCheckData(rules);
+    query.OpenQuery();
+
+    ASSERT_TRUE(query.Locate("ID", "12/31/1999"));
+    query.EditRow();
+    query.FieldByName("NAME")->SetAsString("edited");
+    query.PostRow();
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '12/31/1999'"), "edited");
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '1999-12-31'"), "date");
+
+    query.AppendRow();
+    query.FieldByName("ID")->SetAsString("01/02/2003");
+    query.FieldByName("NAME")->SetAsString("new");
+    query.PostRow();
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '01/02/2003'"), "new");
+    query.AppendRow();
+    query.FieldByName("ID")->SetAsString("01/02/2003");
+    query.FieldByName("NAME")->SetAsString("again");
+    EXPECT_THROW(query.PostRow(), db::Abort);
+    EXPECT_EQ(dialogs.texts(), QStringList{"编号重复"});
+    query.CancelRow();
+
+    ASSERT_TRUE(query.Locate("ID", "12/31/1999"));
+    query.NoDeleteConfirm = true;
+    query.DeleteRow();
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID = '12/31/1999'"), "0");
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = '1999-12-31'"), "date");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID IN ('01/02/2003', '2003-01-02')"), "2");
+}
+
+// A delete whose transaction cannot commit leaves the row stored and in the list, with or
+// without a key condition.
+TEST_F(ZWQueryTest, DeleteWhoseCommitFailsKeepsTheRowListed)
+{
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "by key" : "through the update object");
+        query.CloseQuery();
+        if (!keyed)
+            query.SetTableName(QString());
+        query.SQL() = QStringList{"SELECT * FROM ZQ_MASTER ORDER BY ID"};
+        // The form's own work inside the delete fails and takes the transaction with it.
+        query.BeforeDelete = [this](db::DataSet&) { db::Transaction failed(database()); };
+        query.NoDeleteConfirm = true;
+        query.OpenQuery();
+        EXPECT_THROW(query.DeleteRow(), db::Error);
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER WHERE ID = 'A1'"), "1");
+        EXPECT_EQ(query.RecordCount(), 2);
+        EXPECT_TRUE(query.Locate("ID", "A1"));
+        EXPECT_FALSE(query.UpdatesPending());
+    }
+}
+
+// A write the file refuses says why and what to do, and the edit stays to be saved later.
+TEST_F(ZWQueryTest, StorageErrorSaysWhatToDoAndKeepsTheEdit)
+{
+    query.OpenQuery();
+    query.EditRow();
+    query.FieldByName("NAME")->SetAsString("Saved later");
+    database().exec("PRAGMA query_only = ON"); // writes now fail as on a read-only file
+    EXPECT_THROW(query.PostRow(), db::Abort);
+    EXPECT_EQ(dialogs.texts(), QStringList{db::storageErrorText(db::ReadOnlyDatabase)});
+    EXPECT_EQ(query.State(), db::DataSetState::Edit);
+    EXPECT_EQ(query.FieldByName("NAME")->AsString(), "Saved later");
+    database().exec("PRAGMA query_only = OFF");
+    query.PostRow();
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = 'A1'"), "Saved later");
+}
+
 class ZWQueryCascadeTest : public ZWQueryTest {
 protected:
     void SetUp() override
@@ -461,6 +538,12 @@ TEST_F(ZWQueryTest, LinkedDataSetFollowsTheCurrentRow)
     query.Next();
     EXPECT_EQ(lines.RecordCount(), 1);
     EXPECT_EQ(lines.SQL().join(' '), "SELECT * FROM ZQ_DETAIL WHERE ID='A2'");
+    // A new row has no lines; cancelling it returns to A2 and to A2's lines.
+    query.AppendRow();
+    EXPECT_EQ(lines.RecordCount(), 0);
+    query.CancelRow();
+    EXPECT_EQ(query.FieldByName("ID")->AsString(), "A2");
+    EXPECT_EQ(lines.RecordCount(), 1);
 }
 
 } // namespace

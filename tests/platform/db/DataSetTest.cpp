@@ -167,6 +167,12 @@ TEST_F(DataSetTest, OperationsRaiseEventsInTheFrameworksOrder)
          {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", Browse, "AfterPost"}},
         {"edit and cancel", [](db::DataSet& s) { s.Edit(); s.Cancel(); },
          {"BeforeEdit", Editing, "AfterEdit", "BeforeCancel", Browse, "AfterCancel"}},
+        {"insert and cancel returns to a row", [](db::DataSet& s) { s.Insert(); s.Cancel(); },
+         {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel",
+          "BeforeScroll", Browse, "AfterCancel", "AfterScroll"}},
+        {"delete while inserting cancels", [](db::DataSet& s) { s.Append(); s.Delete(); },
+         {"BeforeInsert", "BeforeScroll", Inserting, "OnNewRecord", "AfterInsert", "AfterScroll", "BeforeCancel",
+          "BeforeScroll", Browse, "AfterCancel", "AfterScroll"}},
         {"delete", [](db::DataSet& s) { s.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         {"navigation posts a changed row", [](db::DataSet& s) { s.Edit(); s.FieldByName("AGE")->SetAsInteger(15); s.Next(); },
          {"BeforeEdit", Editing, "AfterEdit", "BeforePost", Browse, "AfterPost", "BeforeScroll", "AfterScroll"}},
@@ -610,6 +616,86 @@ TEST_F(DataSetTest, FailedLiveWriteKeepsTheRowInItsEdit)
     EXPECT_EQ(set->RecordCount(), 3);
 }
 
+// A live write addresses the row it read, not just its row id: a row id freed by a delete
+// goes to the next insert (a table without an INTEGER PRIMARY KEY), and that other row must
+// be left alone.
+TEST_F(DataSetTest, LiveWriteNeverTouchesARowThatTookTheRowId)
+{
+    database.exec("CREATE TABLE NOTE_LOG (TOPIC VARCHAR(20) COLLATE GBK, BODY TEXT, KIND VARCHAR(4) DEFAULT '普通');"
+                  "INSERT INTO NOTE_LOG (TOPIC, BODY) VALUES ('a', 'one'), ('b', 'two')");
+    auto set = query("SELECT * FROM NOTE_LOG ORDER BY TOPIC");
+    set->Open();
+    set->Last();
+    database.exec("DELETE FROM NOTE_LOG WHERE TOPIC = 'b'; INSERT INTO NOTE_LOG (TOPIC, BODY) VALUES ('c', 'three')");
+    ASSERT_EQ(scalar("SELECT TOPIC FROM NOTE_LOG WHERE rowid = 2"), "c");
+    set->Edit();
+    set->FieldByName("BODY")->SetAsString("changed");
+    try {
+        set->Post();
+        FAIL() << "the other row was overwritten";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), db::RecordChanged);
+    }
+    set->Cancel();
+    EXPECT_THROW(set->Delete(), db::Error);
+    EXPECT_EQ(scalar("SELECT TOPIC || BODY FROM NOTE_LOG WHERE rowid = 2"), "cthree");
+    EXPECT_EQ(set->RecordCount(), 2);
+
+    // A row the result inserted holds what the table stored (its default), so it can be edited.
+    set->Append();
+    set->FieldByName("TOPIC")->SetAsString("d");
+    set->Post();
+    EXPECT_EQ(set->FieldByName("KIND")->AsString(), "普通");
+    set->Edit();
+    set->FieldByName("BODY")->SetAsString("four");
+    set->Post();
+    EXPECT_EQ(scalar("SELECT BODY || KIND FROM NOTE_LOG WHERE TOPIC = 'd'"), "four普通");
+}
+
+// Input a text cannot hold is refused with its field's name; tabs and line breaks are a
+// memo's own.
+TEST_F(DataSetTest, TextFieldsRefuseControlCharacters)
+{
+    auto set = query("SELECT * FROM PERSON ORDER BY ID");
+    set->Open();
+    set->Edit();
+    set->FieldByName("NAME")->SetDisplayLabel("姓名");
+    const struct {
+        const char* field;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"NAME", QString("张") + QChar(0) + "三", true},
+        {"NAME", QString("张\x01三"), true},
+        {"NAME", QString("张\t三"), true},
+        {"NAME", QString("张\x7f"), true},
+        {"NOTE", QString("a") + QChar(0), true},
+        {"NOTE", QString("a\x1b[0m"), true},
+        {"NOTE", QString("一行\r\n二行\t末"), false},
+        {"NAME", QString("张三丰"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        db::Field* field = set->FieldByName(c.field);
+        const QString before = field->AsString();
+        if (c.refused) {
+            try {
+                field->SetAsString(c.text);
+                ADD_FAILURE() << "accepted";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.code(), db::InvalidValue);
+                EXPECT_TRUE(e.message().startsWith(field->DisplayLabel())) << e.message().toStdString();
+            }
+            EXPECT_EQ(field->AsString(), before);
+        } else {
+            field->SetAsString(c.text);
+            EXPECT_EQ(field->AsString(), c.text);
+        }
+    }
+    set->Post();
+    EXPECT_EQ(scalar("SELECT NOTE FROM PERSON WHERE ID = 'P1'"), "一行\r\n二行\t末");
+}
+
 TEST_F(DataSetTest, ResultsThatCannotBeWrittenAreReadOnly)
 {
     for (const char* sql : {"SELECT P.ID, C.CLASS_NAME FROM PERSON P, CLASS C WHERE P.CLASS_ID = C.CLASS_ID",
@@ -782,6 +868,47 @@ TEST_F(DataSetCachedUpdatesTest, RetriedChangeIsWrittenOnceItsCauseIsGone)
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(set->UpdatesPending());
     EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+}
+
+// Inside an outer transaction applied rows stay pending until it commits: a rollback takes
+// the rows back out of the table, and they must still be there to apply.
+TEST_F(DataSetCachedUpdatesTest, UpdatesAppliedInAnOuterTransactionWaitForItsCommit)
+{
+    {
+        db::Transaction outer(database);
+        makeChanges();
+        set->ApplyUpdates();
+        EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+        set->ApplyUpdates(); // nothing is written twice
+        EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+    } // rolled back
+    EXPECT_EQ(table(), "P1:14,P2:13,P3:12");
+    EXPECT_TRUE(set->UpdatesPending());
+    ASSERT_TRUE(set->Locate("ID", "P2B"));
+    EXPECT_EQ(set->FieldByName("AGE")->AsInteger(), 31);
+    set->ApplyUpdates();
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
+
+    {
+        db::Transaction outer(database);
+        ASSERT_TRUE(set->Locate("ID", "P1"));
+        set->Edit();
+        setField("AGE", 15);
+        set->Post();
+        set->ApplyUpdates();
+        // Changed once more after it was written: written again, as a change of the stored row.
+        set->Edit();
+        setField("AGE", 16);
+        set->Post();
+        set->ApplyUpdates();
+        EXPECT_TRUE(set->UpdatesPending());
+        outer.commit();
+    }
+    EXPECT_FALSE(set->UpdatesPending());
+    EXPECT_EQ(table(), "P1:16,P2B:31,P4:");
+    set->CancelUpdates();
+    EXPECT_EQ(set->FieldByName("AGE")->AsInteger(), 16);
 }
 
 TEST_F(DataSetCachedUpdatesTest, SwitchingOffWithPendingUpdatesIsRefused)

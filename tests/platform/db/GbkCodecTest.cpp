@@ -28,7 +28,8 @@ TEST(GbkCodecTest, ByteLengthAndTruncateCountGbkBytes)
         {"never half a character", QStringLiteral("ab中文"), 6, 3, "ab"},
         {"fits exactly", QStringLiteral("ab中文"), 6, 6, QStringLiteral("ab中文")},
         {"euro sign is one byte", QStringLiteral("€5"), 2, 1, QStringLiteral("€")},
-        {"outside GBK counts two, pair kept whole", QStringLiteral("a😀b"), 4, 2, "a"},
+        {"outside GBK is its one '?', pair kept whole", QStringLiteral("a😀b"), 3, 1, "a"},
+        {"outside GBK in the BMP is one byte", QStringLiteral("ᄀ中"), 3, 1, QStringLiteral("ᄀ")},
         {"nothing fits", QStringLiteral("中"), 2, 0, ""},
         {"negative limit", "abc", 3, -1, ""},
     };
@@ -37,6 +38,8 @@ TEST(GbkCodecTest, ByteLengthAndTruncateCountGbkBytes)
         EXPECT_EQ(byteLength(c.text), c.bytes);
         EXPECT_EQ(truncate(c.text, c.maxBytes), c.kept);
         EXPECT_LE(byteLength(truncate(c.text, c.maxBytes)), std::max(c.maxBytes, 0));
+        // The width is what the text takes once written in GBK.
+        EXPECT_EQ(byteLength(c.text), db::gbk::encode(c.text).size());
     }
 }
 

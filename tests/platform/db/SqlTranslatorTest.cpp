@@ -23,6 +23,8 @@ INSERT INTO ZW_X_TABLE VALUES ('DA000041', '001002', '李', '2024-05-06', 'SUBST
 INSERT INTO ZW_X_TABLE VALUES ('DA000042', '001002003', '王', '2024-03-01', '5/6/2024');
 INSERT INTO ZW_X_TABLE VALUES ('DB000007', '002', '张', '2023-12-31', 'EXTRACT');
 INSERT INTO ZW_X_TABLE VALUES ('DC000001', '003', '赵', NULL, NULL);
+INSERT INTO ZW_X_TABLE VALUES ('12/31/1999', '004', '钱', '1999-12-31', '01/02/2003');
+INSERT INTO ZW_X_TABLE VALUES ('1999-12-31', '004', '孙', '1999-12-31', '2003-01-02');
 )";
 
 class SqlTranslatorTest : public test::InstalledDatabaseTest {
@@ -65,9 +67,13 @@ const Case cases[] = {
      "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE EXTRACT(YEAR FROM LEND_DATE)*100+EXTRACT(MONTH FROM LEND_DATE) = 202312",
      {"DB000007"}},
     {"date literal compared with stored dates",
-     "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE LEND_DATE <= '03/01/2024' ORDER BY ARCHIVE_ID", {"DA000042", "DB000007"}},
-    {"date literal equality", "SELECT NAME FROM ZW_X_TABLE WHERE LEND_DATE = '05/06/2024'", {"李"}},
-    {"quoted file name after FROM", "SELECT COUNT(*) FROM \"ZW_X_TABLE.DB\"", {"4"}},
+     "SELECT ARCHIVE_ID FROM ZW_X_TABLE WHERE LEND_DATE <= '2024-03-01' AND LEND_DATE > '2000-01-01' ORDER BY ARCHIVE_ID",
+     {"DA000042", "DB000007"}},
+    {"date literal equality", "SELECT NAME FROM ZW_X_TABLE WHERE LEND_DATE = '2024-05-06'", {"李"}},
+    {"date-shaped text key finds only itself", "SELECT NAME FROM ZW_X_TABLE WHERE ARCHIVE_ID = '12/31/1999'", {"钱"}},
+    {"date-shaped text in a list", "SELECT NAME FROM ZW_X_TABLE WHERE NOTE IN ('01/02/2003') ORDER BY NAME", {"钱"}},
+    {"date-shaped text selected as a value", "SELECT '12/31/1999', '02/30/2024'", {"12/31/1999|02/30/2024"}},
+    {"quoted file name after FROM", "SELECT COUNT(*) FROM \"ZW_X_TABLE.DB\"", {"6"}},
     {"quoted file names in a join",
      "SELECT A.ARCHIVE_ID FROM 'ZW_X_TABLE.db' A JOIN \"ZW_X_TABLE.DB\" B ON A.ARCHIVE_ID = B.ARCHIVE_ID "
      "WHERE B.NAME = '张'",
@@ -109,7 +115,9 @@ TEST(SqlTranslatorText, RewritesOnlyWhatSqliteLacks)
          "SELECT MAX(substr(ARCHIVE_ID, 3, 6)) From T WHERE substr(ARCHIVE_ID, 1, 2) = 'DA'"},
         {" (EXTRACT(MONTH FROM F) =05 AND EXTRACT(DAY FROM F) = 07) ",
          " (CAST(strftime('%m', F) AS INTEGER) =05 AND CAST(strftime('%d', F) AS INTEGER) = 07) "},
-        {"SELECT * FROM \"ZW_X_TABLE.DB\" WHERE D < '03/01/2024'", "SELECT * FROM ZW_X_TABLE WHERE D < '2024-03-01'"},
+        {"SELECT * FROM \"ZW_X_TABLE.DB\" WHERE D < '03/01/2024'", "SELECT * FROM ZW_X_TABLE WHERE D < '03/01/2024'"},
+        {"DELETE FROM T WHERE ID = '12/31/1999'", "DELETE FROM T WHERE ID = '12/31/1999'"},
+        {"INSERT INTO \"T.DB\" VALUES ('01/02/2003')", "INSERT INTO T VALUES ('01/02/2003')"},
         {"SELECT * FROM T WHERE ID = :ID", "SELECT * FROM T WHERE ID = :ID"},
         {"SELECT 'it''s 05/06/2024', 'a.DB' FROM T", "SELECT 'it''s 05/06/2024', 'a.DB' FROM T"},
         {"SELECT SUBSTRING(x FROM", "SELECT SUBSTRING(x FROM"},

@@ -28,7 +28,19 @@ TEST(ExcelCellText, SerialsAsIsoText)
         {61, DateKind::Date, false, "1900-03-01"},
         {0, DateKind::Date, true, "1904-01-01"},
         {45000.75, DateKind::DateTime, false, "2023-03-15 18:00:00"},
-        {45000.9999999, DateKind::DateTime, false, "2023-03-16 00:00:00"},
+        {45000.9999999, DateKind::DateTime, false, "2023-03-16"},
+        {45000, DateKind::DateTime, false, "2023-03-15"},
+        {73110, DateKind::Date, false, "2100-03-01"},
+        {2958465, DateKind::Date, false, "9999-12-31"},
+        {2958466, DateKind::Date, false, "2958466"},
+        {2957003, DateKind::Date, true, "9999-12-31"},
+        {2957004, DateKind::Date, true, "2957004"},
+        {-1, DateKind::Date, true, "-1"},
+        {1.5, DateKind::Elapsed, false, "36:00"},
+        {1.5 + 59.6 / 86400, DateKind::Elapsed, false, "36:01"},
+        {1.5 + 15.0 / 86400, DateKind::ElapsedSeconds, false, "36:00:15"},
+        {-0.25, DateKind::Elapsed, false, "-6:00"},
+        {1.0 / 0.0, DateKind::Date, false, ""},
         {0.5, DateKind::Time, false, "12:00:00"},
         {-1, DateKind::Date, false, "-1"},
         {3e6, DateKind::Date, false, "3000000"},
@@ -46,7 +58,17 @@ TEST(ExcelCellText, FormatCodesThatMarkDates)
         {"mmm-yy", DateKind::Date},
         {"h:mm:ss", DateKind::Time},
         {"mm:ss", DateKind::Time},
-        {"[h]:mm", DateKind::Time},
+        {"[h]:mm", DateKind::Elapsed},
+        {"[hh]:mm:ss", DateKind::ElapsedSeconds},
+        {"[mm]:ss", DateKind::ElapsedSeconds},
+        {"[Red]0.00", DateKind::None},
+        {"[Magenta]#,##0", DateKind::None},
+        {"[<100]0;[>=100]0.0", DateKind::None},
+        {"[$-804]yyyy\"年\"m\"月\"", DateKind::Date},
+        {"[DBNum1][$-804]m\"月\"d\"日\"", DateKind::Date},
+        {"0.0\" m\"", DateKind::None},
+        {"hh:mm:ss", DateKind::Time},
+        {"0;\"yes\"", DateKind::None},
         {"yyyy/m/d h:mm", DateKind::DateTime},
         {"General", DateKind::None},
         {"0.00E+00", DateKind::None},
@@ -59,6 +81,11 @@ TEST(ExcelCellText, FormatCodesThatMarkDates)
     EXPECT_EQ(excel::builtinFormatKind(14), DateKind::Date);
     EXPECT_EQ(excel::builtinFormatKind(22), DateKind::DateTime);
     EXPECT_EQ(excel::builtinFormatKind(49), DateKind::None);
+    EXPECT_EQ(excel::builtinFormatKind(46), DateKind::ElapsedSeconds);
+    for (int id : {27, 28, 29, 30, 31, 36, 50, 51, 52, 53, 54, 57, 58})
+        EXPECT_EQ(excel::builtinFormatKind(id), DateKind::Date) << id;
+    for (int id : {32, 33, 34, 35, 55, 56})
+        EXPECT_EQ(excel::builtinFormatKind(id), DateKind::Time) << id;
 }
 
 } // namespace

@@ -18,15 +18,35 @@ namespace {
 
 using Entries = std::vector<std::pair<QString, QByteArray>>;
 
-QString writeZip(const QString& fileName, const Entries& entries)
+// An entry's bytes: its head, then the body repeated, then its tail.
+struct Repeated {
+    QByteArray head;
+    QByteArray body;
+    int count = 0;
+    QByteArray tail;
+};
+
+QString writeZip(const QString& fileName, const Entries& entries, const std::pair<QString, Repeated>& large = {})
 {
     zipFile zip = zipOpen64(QFile::encodeName(fileName).constData(), 0);
     if (!zip)
         throw std::runtime_error("cannot create zip");
+    const auto write = [zip](const QByteArray& bytes) { zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())); };
     for (const auto& [name, bytes] : entries) {
+        if (name == large.first)
+            continue;
         zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION);
-        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        write(bytes);
+        zipCloseFileInZip(zip);
+    }
+    if (!large.first.isEmpty()) {
+        zipOpenNewFileInZip64(zip, large.first.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_BEST_SPEED, 1);
+        write(large.second.head);
+        for (int i = 0; i < large.second.count; ++i)
+            write(large.second.body);
+        write(large.second.tail);
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
@@ -60,13 +80,15 @@ Entries packageWith(const QByteArray& firstSheet)
         + "><workbookPr date1904=\"1\"/><sheets><sheet name=\"图表\" sheetId=\"3\" r:id=\"rId3\"/>"
           "<sheet name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"另一\" sheetId=\"2\" r:id=\"rId2\"/>"
           "</sheets></workbook>";
-    const QByteArray strings = QByteArray("<sst ") + MainNs + " count=\"2\" uniqueCount=\"2\"><si><t>名称</t></si>"
-        "<si><r><t>王</t></r><rPh sb=\"0\" eb=\"1\"><t>wang</t></rPh><r><rPr><b/></rPr><t>五</t></r></si></sst>";
+    const QByteArray strings = QByteArray("<sst ") + MainNs + " count=\"3\" uniqueCount=\"3\"><si><t>名称</t></si>"
+        "<si><r><t>王</t></r><rPh sb=\"0\" eb=\"1\"><t>wang</t></rPh><r><rPr><b/></rPr><t>五</t></r></si>"
+        "<si><t>下_x005F_x005F_划_x000A_</t></si></sst>";
     const QByteArray styles = QByteArray("<styleSheet ") + MainNs
         + "><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/>"
-          "<numFmt numFmtId=\"165\" formatCode=\"[$-F400]h:mm:ss\\ AM/PM\"/></numFmts>"
-          "<cellStyleXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellStyleXfs>"
-          "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs></styleSheet>";
+          "<numFmt numFmtId=\"165\" formatCode=\"[$-F400]h:mm:ss\\ AM/PM\"/><numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/>"
+          "</numFmts><cellStyleXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellStyleXfs>"
+          "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"
+          "</cellXfs></styleSheet>";
     const QByteArray other = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>别处</t></is></c></row>");
     return {
         {"_rels/.rels", rels(relationship("rId1", "officeDocument", "xl/workbook.xml"))},
@@ -134,9 +156,33 @@ QString writeHandMadeXlsx(const QString& folder)
         "<c r=\"B3\" t=\"b\"><v>1</v></c><c r=\"C3\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D3\" s=\"1\"><v>0</v></c></row>"
         "<row><c t=\"s\"><v>1</v></c><c t=\"d\"><v>2024-02-29T00:00:00</v></c><c s=\"2\"><v>0.5</v></c>"
         "<c><v>1E-7</v></c></row>"
-        "<row r=\"9\"><c r=\"B9\" s=\"1\"/><c r=\"XFE9\" t=\"inlineStr\"><is><t>越界</t></is></c></row>"
-        "<row r=\"2000000\"><c r=\"A2000000\" t=\"inlineStr\"><is><t>越界</t></is></c></row>";
+        "<row r=\"9\"><c r=\"B9\" s=\"1\"/><c r=\"XFE9\" t=\"inlineStr\"><is><t>越界</t></is></c></row>";
     return writeZip(QDir(folder).filePath("handmade.xlsx"), packageWith(sheetXml(rows)));
+}
+
+QString writeQuirksXlsx(const QString& folder)
+{
+    const QByteArray rows =
+        "<row r=\"3\"><c r=\"B3\"><v> 42 </v></c><c r=\"A3\" t=\"inlineStr\"><is><t>行三</t></is></c></row>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x000D_b</t></is></c>"
+        "<c r=\"B1\" t=\"str\"><f>\"x\"</f><v>x_x005F_x000D_y</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>_x0041__x0042__x00</t></is></c>"
+        "<c r=\"B2\" s=\"3\"><v>\n1.5\t</v></c><c r=\"C2\" t=\"s\"><v> 2 </v></c></row>";
+    return writeZip(QDir(folder).filePath("quirks.xlsx"), packageWith(sheetXml(rows)));
+}
+
+QString writeRowPastTheLastXlsx(const QString& folder)
+{
+    return writeZip(QDir(folder).filePath("rows.xlsx"),
+                    packageWith(sheetXml("<row r=\"1048577\"><c t=\"inlineStr\"><is><t>越界</t></is></c></row>")));
+}
+
+QString writeInflatingXlsx(const QString& folder, int megabytes, bool oneString)
+{
+    const QByteArray kilobyte(1024, 'a');
+    Repeated strings = oneString ? Repeated{"<sst><si><t>", kilobyte, megabytes * 1024, "</t></si></sst>"}
+                                 : Repeated{"<sst>", "<si><t>" + kilobyte + "</t></si>", megabytes * 1024, "</sst>"};
+    return writeZip(QDir(folder).filePath("inflating.xlsx"), packageWith(sheetXml("")), {"xl/strings.xml", strings});
 }
 
 QString writeZipWithoutWorkbook(const QString& folder)

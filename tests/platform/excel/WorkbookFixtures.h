@@ -7,14 +7,21 @@
 
 namespace fixtures {
 
-// The committed binary fixtures (see fixtures/make_xls.py).
+// The committed fixtures (see fixtures/make_xls.py and fixtures/make_real_writers.py).
 QString committed(const QString& name);
 
 // The content of basic.xls, written as .xlsx by libxlsxwriter.
 QString writeBasicXlsx(const QString& folder);
 // Inline and rich strings, booleans, errors, cells and rows without references, ISO date
-// cells, custom formats, the 1904 system, a chart sheet listed first, cells past the limits.
+// cells, custom formats, the 1904 system, a chart sheet listed first, cells past the last column.
 QString writeHandMadeXlsx(const QString& folder);
+// Rows and cells out of order, "_xHHHH_" escapes, numbers padded with white space, a duration.
+QString writeQuirksXlsx(const QString& folder);
+// A sheet with a row past the last one a sheet has.
+QString writeRowPastTheLastXlsx(const QString& folder);
+// A small file whose shared strings inflate to that many megabytes of text, as one string
+// or as strings of a kilobyte each.
+QString writeInflatingXlsx(const QString& folder, int megabytes, bool oneString);
 // A zip package holding no workbook (as a word-processor document is).
 QString writeZipWithoutWorkbook(const QString& folder);
 // A small file whose rows each hold one cell in the sheet's last column.

@@ -1,5 +1,6 @@
 // The reader over workbooks of both formats: whole sheets compared with what they hold,
 // and the files it must refuse with a clear error.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"Xls", [](const QString&) { return fixtures::committed("basic.xls"); }, BasicTitles, BasicRows},
         SheetCase{"XlsxFromLibxlsxwriter", fixtures::writeBasicXlsx, BasicTitles, BasicRows},
         SheetCase{"XlsxHandMade", fixtures::writeHandMadeXlsx, {"代码", "名称", "F3", "公式"},
-                  {{"", "", "", ""}, {"富文本 ", "TRUE", "", "1904-01-01"}, {"王五", "2024-02-29", "12:00:00", "1e-07"}}}),
+                  {{"", "", "", ""}, {"富文本 ", "TRUE", "", "1904-01-01"}, {"王五", "2024-02-29", "12:00:00", "1e-07"}}},
+        SheetCase{"XlsxQuirks", fixtures::writeQuirksXlsx, {"a\rb", "x_x000D_y", "F3"},
+                  {{"AB_x00", "36:00", "下_x005F_划\n"}, {"行三", "42", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
@@ -72,9 +75,9 @@ TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
     EXPECT_EQ(seen, expected);
 }
 
-// Reads the sheet in a child whose address space may grow by no more than 512 MB: a sheet
-// must cost what its cells hold, not what the columns before them would.
-void readUnderMemoryLimit(const QString& fileName, int rows)
+// Runs the body in a child whose address space may grow by no more than 512 MB and exits
+// with 0 when it gives true.
+void exitUnderMemoryLimit(const std::function<bool()>& body)
 {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
@@ -83,18 +86,43 @@ void readUnderMemoryLimit(const QString& fileName, int rows)
     const rlim_t used = rlim_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toLongLong()) * 1024;
     const rlimit limit{used + (rlim_t(512) << 20), used + (rlim_t(512) << 20)};
     setrlimit(RLIMIT_AS, &limit);
-    const excel::Sheet sheet = excel::readFirstSheet(fileName);
-    const bool read = sheet.rowCount() == rows && sheet.columnCount() == 16384 && sheet.title(0) == "编号"
-        && sheet.cell(rows - 1, 16383) == "TRUE" && sheet.cell(rows - 1, 16382).isEmpty();
-    std::exit(read ? 0 : 1);
+    std::exit(body() ? 0 : 1);
 }
 
+// A sheet must cost what its cells hold, not what the columns before them would.
 TEST(WorkbookReaderLimits, RowsReachingTheLastColumnCostOnlyTheirCells)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
-    const QString fileName = fixtures::writeLastColumnXlsx(dir.path(), 65536);
-    EXPECT_EXIT(readUnderMemoryLimit(fileName, 65536), ::testing::ExitedWithCode(0), "");
+    const int rows = 65536;
+    const QString fileName = fixtures::writeLastColumnXlsx(dir.path(), rows);
+    EXPECT_EXIT(exitUnderMemoryLimit([&] {
+                    const excel::Sheet sheet = excel::readFirstSheet(fileName);
+                    return sheet.rowCount() == rows && sheet.columnCount() == 16384 && sheet.title(0) == "编号"
+                        && sheet.cell(rows - 1, 16383) == "TRUE" && sheet.cell(rows - 1, 16382).isEmpty();
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Shared strings that inflate past the limit, as many strings or as one string too large
+// for the memory allowed, are refused before they are held.
+TEST(WorkbookReaderLimits, InflatingSharedStringsAreRefusedWithinBoundedMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    for (const bool oneString : {false, true}) {
+        const QString fileName = fixtures::writeInflatingXlsx(dir.path(), oneString ? 300 : 70, oneString);
+        EXPECT_EXIT(exitUnderMemoryLimit([&] {
+                        try {
+                            excel::readFirstSheet(fileName);
+                        } catch (const excel::Error& e) {
+                            return e.reason() == excel::Error::TooLarge && e.fileName() == fileName;
+                        }
+                        return false;
+                    }),
+                    ::testing::ExitedWithCode(0), "")
+            << (oneString ? "one string" : "many strings");
+    }
 }
 
 struct RefusalCase {
@@ -140,9 +168,39 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& d) { return fixtures::writeTruncatedCopy(fixtures::writeBasicXlsx(d), d); },
                     excel::Error::Damaged},
         RefusalCase{"MalformedSheet", fixtures::writeBrokenSheetXlsx, excel::Error::Damaged},
+        RefusalCase{"RowPastTheLast", fixtures::writeRowPastTheLastXlsx, excel::Error::TooLarge},
+        // A compound file whose root entry has siblings (found by fuzzing: libgsf leaked them).
+        RefusalCase{"RootWithSiblings", [](const QString&) { return fixtures::committed("fuzzed-root-siblings.xls"); },
+                    excel::Error::Damaged},
         RefusalCase{"PasswordXls", [](const QString&) { return fixtures::committed("protected.xls"); }, excel::Error::Protected},
         RefusalCase{"EncryptedXlsx", [](const QString&) { return fixtures::committed("encrypted.xlsx"); },
                     excel::Error::Protected}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files made by fuzzing a BIFF reader: each read out of bounds, leaked or overflowed in
+// that reader. Every one must be refused as a damaged or foreign file, except the one
+// sound workbook among them (named "real"), which that reader merely leaked on.
+TEST(WorkbookReaderHostile, EveryFuzzedXlsIsRefused)
+{
+    const QDir folder(QStringLiteral(ZW_SHARED_FIXTURES "/hostile-xls"));
+    const QStringList names = folder.entryList({"*.xls"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty()) << "no files in " << folder.path().toStdString();
+    for (const QString& name : names) {
+        const QString fileName = folder.filePath(name);
+        if (name.contains("-real-")) {
+            const excel::Sheet sheet = excel::readFirstSheet(fileName);
+            EXPECT_EQ(sheet.titles(), QStringList({"Module", "No. of lines"})) << name.toStdString();
+            EXPECT_EQ(sheet.row(9), QStringList({"Worksheet.pm", "1"})) << name.toStdString();
+            continue;
+        }
+        try {
+            const excel::Sheet sheet = excel::readFirstSheet(fileName);
+            ADD_FAILURE() << "read " << name.toStdString() << ": " << sheet.rowCount() << " rows";
+        } catch (const excel::Error& e) {
+            EXPECT_NE(e.reason(), excel::Error::CannotOpen) << e.what();
+            EXPECT_EQ(e.fileName(), fileName);
+        }
+    }
+}
 
 } // namespace

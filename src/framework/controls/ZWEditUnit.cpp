@@ -1,0 +1,653 @@
+// The edit controls: key filters, byte limits, focus colours, input methods and binding.
+#include "framework/controls/ZWEditUnit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyle>
+
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/GbkCodec.h"
+#include "platform/ui/Locale.h"
+#include "platform/ui/Tag.h"
+
+// ---- key filter
+
+namespace {
+
+// The accepted characters beside backspace and carriage return (which arrive as keys, not
+// text). Quote, "#", "$" and "%" are left out: they only serve to break SQL built from a value.
+struct KeySet {
+    TEditTypes type;
+    const char* accepted;
+    bool selectionBypass; // a selection from the first character lets any key pass
+};
+
+const KeySet keySets[] = {
+    {etInteger, "-0123456789", true},
+    {etFloat, "-0123456789,.", true},
+    {etDate, "-0123456789/", false},
+    {etTime, "0123456789:", false},
+};
+
+const KeySet* keySetOf(TEditTypes type, bool filterTime)
+{
+    if (type == etTime && !filterTime)
+        return nullptr;
+    for (const KeySet& set : keySets)
+        if (set.type == type)
+            return &set;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsNumericEditType(TEditTypes type) { return type == etInteger || type == etFloat || type == etDate; }
+
+QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool selectionAtStart, bool filterTime,
+                    int& maxLength)
+{
+    const KeySet* set = keySetOf(type, filterTime);
+    if (!set || (set->selectionBypass && selectionAtStart))
+        return key;
+    const QChar minus = u'-';
+    if (type == etInteger && (text.contains(minus) || key == minus) && maxLength == 0)
+        maxLength = 11;
+    if (key.unicode() > 127 || !QByteArray(set->accepted).contains(char(key.unicode())))
+        return RejectedKey;
+    if (key == minus && type != etDate && text.contains(minus))
+        return RejectedKey;
+    if (type == etFloat && (key == u',' || key == u'.')) {
+        if (text.contains(u',') || text.contains(u'.'))
+            return RejectedKey;
+        return ui::DecimalSeparator;
+    }
+    return key;
+}
+
+// ---- input methods
+
+QStringList InstalledImeNames()
+{
+    const QString current = ActiveImeName();
+    return current.isEmpty() ? QStringList() : QStringList{current};
+}
+
+QString ActiveImeName() { return qEnvironmentVariable("QT_IM_MODULE"); }
+
+void RememberActiveIme()
+{
+    const QString active = ActiveImeName();
+    for (const QString& name : InstalledImeNames())
+        if (name == active)
+            CurrentImeName = name;
+}
+
+namespace {
+
+void applyImeOnEnter(QWidget* widget, QString& imeName, bool none)
+{
+    imeName = none ? QString() : CurrentImeName;
+    widget->setAttribute(Qt::WA_InputMethodEnabled, !none);
+}
+
+} // namespace
+
+// ---- focus colours
+
+ZWFocusLook::ZWFocusLook(QWidget* self) : self_(self) { NormalColor = Color(); }
+
+QColor ZWFocusLook::Color() const { return self_->palette().color(QPalette::Base); }
+
+void ZWFocusLook::SetColor(const QColor& colour)
+{
+    QPalette palette = self_->palette();
+    palette.setColor(QPalette::Base, colour);
+    self_->setPalette(palette);
+}
+
+void ZWFocusLook::enterLook()
+{
+    if (!FocusColorChange)
+        return;
+    NormalColor = Color();
+    SetColor(ColorOnFocus);
+}
+
+void ZWFocusLook::exitLook()
+{
+    if (FocusColorChange)
+        SetColor(NormalColor);
+}
+
+// ---- the filtered line edit
+
+ZWLineEdit::ZWLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Drops would bypass the filter and the limit.
+    setAcceptDrops(false);
+}
+
+namespace {
+
+bool isEditingKey(QKeyEvent* event)
+{
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+    };
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    for (QKeySequence::StandardKey key : editing)
+        if (event->matches(key))
+            return true;
+    return false;
+}
+
+bool isTypedText(QKeyEvent* event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+void ZWLineEdit::setTextLocked(bool locked)
+{
+    textLocked_ = locked;
+    updateTextReadOnly();
+}
+
+QChar ZWLineEdit::filtered(QChar key)
+{
+    const bool selectionAtStart = hasSelectedText() && selectionStart() == 0;
+    return FilterEditKey(EditType, key, text(), selectionAtStart, filtersTime(), maxLength_);
+}
+
+bool ZWLineEdit::insertChecked(QChar key)
+{
+    if (maxLength_ > 0) {
+        QString result = text();
+        if (hasSelectedText())
+            result.remove(selectionStart(), selectedText().size());
+        if (db::gbk::byteLength(result) + db::gbk::byteLength(QString(key)) > maxLength_)
+            return false;
+    }
+    insert(QString(key));
+    emit textEdited(text());
+    return true;
+}
+
+bool ZWLineEdit::insertText(const QString& text)
+{
+    for (QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            c = u' ';
+        const QChar key = filtered(c);
+        if (key == RejectedKey)
+            continue;
+        if (!insertChecked(key))
+            return false;
+    }
+    return true;
+}
+
+void ZWLineEdit::Paste()
+{
+    if (!beginChange())
+        return;
+    insertText(QApplication::clipboard()->text());
+}
+
+void ZWLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier)) {
+        Paste();
+        event->accept();
+        return;
+    }
+    if (isTypedText(event)) {
+        event->accept();
+        for (QChar typed : event->text()) {
+            QChar key = filtered(typed);
+            if (OnKeyPress)
+                OnKeyPress(key);
+            if (key == RejectedKey || key.isNull() || !beginChange())
+                return;
+            if (!insertChecked(key)) {
+                QApplication::beep();
+                return;
+            }
+        }
+        return;
+    }
+    if (isEditingKey(event) && !beginChange()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void ZWLineEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&rest);
+    if (beginChange())
+        insertText(commit);
+    event->accept();
+}
+
+void ZWLineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, &ZWLineEdit::Paste);
+    }
+    menu->exec(event->globalPos());
+}
+
+// ---- plain edit
+
+TZWEdit::TZWEdit(QWidget* parent) : ZWLookWidget<ZWLineEdit>(parent) {}
+
+
+
+void TZWEdit::enterEdit()
+{
+    if (EditType == etFloat && MaxLength() == 0)
+        SetMaxLength(16);
+    if (EditType == etDate)
+        SetMaxLength(10);
+    enterLook();
+    if (handlesIme())
+        applyImeOnEnter(this, ImeName, IsNumericEditType(EditType));
+}
+
+void TZWEdit::exitEdit()
+{
+    exitLook();
+    if (handlesIme() && !IsNumericEditType(EditType))
+        RememberActiveIme();
+}
+
+void TZWEdit::focusInEvent(QFocusEvent* event)
+{
+    enterEdit();
+    ZWLookWidget<ZWLineEdit>::focusInEvent(event);
+}
+
+void TZWEdit::focusOutEvent(QFocusEvent* event)
+{
+    exitEdit();
+    ZWLineEdit::focusOutEvent(event);
+}
+
+// ---- binding
+
+ZWFieldBinding::ZWFieldBinding(Host host) : host_(std::move(host))
+{
+    link_.OnDataChange = [this] { showFieldValue(); };
+    link_.OnActiveChange = [this] { showFieldValue(); };
+    link_.OnEditingChange = [this] { host_.editingChanged(link_.Editing()); };
+    link_.OnUpdateData = [this] {
+        if (db::Field* field = link_.Field())
+            field->SetText(host_.text());
+    };
+}
+
+void ZWFieldBinding::SetDataSource(db::DataSource* source)
+{
+    link_.SetDataSource(source);
+    showFieldValue();
+    host_.editingChanged(link_.Editing());
+}
+
+void ZWFieldBinding::SetDataField(const QString& name)
+{
+    clearFieldMaxLength();
+    link_.SetFieldName(name);
+    showFieldValue();
+}
+
+void ZWFieldBinding::clearFieldMaxLength()
+{
+    const int limit = host_.maxLength();
+    const db::DataSet* set = link_.DataSet();
+    if (limit <= 0 || !set)
+        return;
+    const db::Field* field = set->FindField(link_.FieldName());
+    if (field && field->DataType() == db::FieldType::String && field->Size() == limit)
+        host_.setMaxLength(0);
+}
+
+void ZWFieldBinding::showFieldValue()
+{
+    const db::Field* field = link_.Field();
+    if (!field) {
+        host_.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        host_.show(QString());
+        return;
+    }
+    host_.setAlignment(field->Alignment() | Qt::AlignVCenter);
+    if (field->DataType() == db::FieldType::String && host_.maxLength() == 0)
+        host_.setMaxLength(field->Size());
+    host_.show(focused_ && link_.CanModify() ? field->Text() : field->DisplayText());
+}
+
+void ZWFieldBinding::SetFocused(bool focused)
+{
+    if (focused == focused_)
+        return;
+    focused_ = focused;
+    // The edit text while focused, the display text otherwise; a pending change is kept.
+    if (!link_.IsModified())
+        showFieldValue();
+}
+
+bool ZWFieldBinding::Post()
+{
+    try {
+        link_.UpdateRecord();
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    } catch (const ui::ConvertError&) {
+        return false;
+    }
+}
+
+// ---- the edit with a holder
+
+ZWHolderEdit::ZWHolderEdit(QWidget* parent) : TZWEdit(parent), holder_(new QWidget(this))
+{
+    holder_->resize(21, 17);
+    resize(width(), 21);
+}
+
+void ZWHolderEdit::SetDirectInput(bool on)
+{
+    directInput_ = on;
+    updateTextReadOnly();
+}
+
+void ZWHolderEdit::SetReadOnlyFlag(bool on)
+{
+    readOnly_ = on;
+    updateTextReadOnly();
+}
+
+void ZWHolderEdit::ApplyValue(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (this->text() == text)
+        return;
+    setText(text);
+    emit textEdited(text);
+}
+
+void ZWHolderEdit::setHolderWidth(int width)
+{
+    holderWidth_ = width;
+    holder_->setVisible(width > 1);
+    placeHolder();
+}
+
+int ZWHolderEdit::holderWidth() const { return holderWidth_ > 1 ? holderWidth_ : 0; }
+
+// The holder at the right end inside the frame; typed text never runs under it.
+void ZWHolderEdit::placeHolder()
+{
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int width = holderWidth();
+    holder_->setGeometry(this->width() - width - frame, frame, width, height() - 2 * frame);
+    setTextMargins(0, 0, width + 2, 0);
+    for (QWidget* child : holder_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setGeometry(0, 0, holder_->width(), holder_->height());
+}
+
+void ZWHolderEdit::resizeEvent(QResizeEvent* event)
+{
+    TZWEdit::resizeEvent(event);
+    placeHolder();
+}
+
+void ZWHolderEdit::focusInEvent(QFocusEvent* event)
+{
+    TZWEdit::focusInEvent(event);
+    if (!directInput_)
+        deselect();
+}
+
+// ---- the edit with a button
+
+TZWCustomComboEdit::TZWCustomComboEdit(QWidget* parent) : ZWHolderEdit(parent), button_(new QToolButton(holder()))
+{
+    button_->setCursor(Qt::PointingHandCursor);
+    button_->setFocusPolicy(Qt::NoFocus);
+    connect(button_, &QToolButton::clicked, this, &TZWCustomComboEdit::DoButtonClick);
+    placeHolder();
+}
+
+void TZWCustomComboEdit::DoButtonClick()
+{
+    if (OnButtonClick)
+        OnButtonClick();
+}
+
+bool TZWCustomComboEdit::ButtonEnabled() const { return button_->isEnabled(); }
+
+void TZWCustomComboEdit::SetButtonEnabled(bool on)
+{
+    button_->setEnabled(on);
+    if (!ButtonVisible) {
+        setButtonWidthNow(savedWidth_);
+        return;
+    }
+    setButtonWidthNow(on ? savedWidth_ : 0);
+}
+
+int TZWCustomComboEdit::ButtonWidth() const { return holderWidth(); }
+
+void TZWCustomComboEdit::SetButtonWidth(int width)
+{
+    if (width == ButtonWidth() || width >= contentsRect().width())
+        return;
+    setButtonWidthNow(width);
+}
+
+void TZWCustomComboEdit::setButtonWidthNow(int width) { setHolderWidth(width); }
+
+QString TZWCustomComboEdit::ButtonCaption() const { return button_->text(); }
+void TZWCustomComboEdit::SetButtonCaption(const QString& caption) { button_->setText(caption); }
+QString TZWCustomComboEdit::ButtonHint() const { return button_->toolTip(); }
+void TZWCustomComboEdit::SetButtonHint(const QString& hint) { button_->setToolTip(hint); }
+
+void TZWCustomComboEdit::SetGlyphKind(TGlyphKind kind)
+{
+    glyphKind_ = kind;
+    button_->setArrowType(kind == gkDropDown ? Qt::DownArrow : Qt::NoArrow);
+    if (kind == gkEllipsis)
+        button_->setText(QStringLiteral("..."));
+}
+
+void TZWCustomComboEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!ClickKey.isEmpty() && QKeySequence(event->keyCombination()) == ClickKey && ButtonWidth() > 0) {
+        DoButtonClick();
+        event->accept();
+        return;
+    }
+    ZWHolderEdit::keyPressEvent(event);
+}
+
+void TZWCustomComboEdit::changeEvent(QEvent* event)
+{
+    ZWHolderEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        button_->setEnabled(isEnabled());
+}
+
+// ---- combo box
+
+TZWComboBox::TZWComboBox(QWidget* parent) : ZWLookWidget<QComboBox>(parent) {}
+
+ZWLineEdit* TZWComboBox::Edit() const { return qobject_cast<ZWLineEdit*>(lineEdit()); }
+
+TEditTypes TZWComboBox::EditType() const { return editType_; }
+
+void TZWComboBox::SetEditType(TEditTypes type)
+{
+    editType_ = type;
+    if (isEditable() && !Edit())
+        setLineEdit(new ZWLineEdit(this));
+    if (ZWLineEdit* edit = Edit())
+        edit->EditType = type;
+}
+
+
+
+void TZWComboBox::focusInEvent(QFocusEvent* event)
+{
+    if (ZWLineEdit* edit = Edit()) {
+        if (editType_ == etFloat && edit->MaxLength() == 0)
+            edit->SetMaxLength(16);
+        if (editType_ == etDate)
+            edit->SetMaxLength(10);
+    }
+    enterLook();
+    applyImeOnEnter(this, ImeName, IsNumericEditType(editType_));
+    QComboBox::focusInEvent(event);
+}
+
+void TZWComboBox::focusOutEvent(QFocusEvent* event)
+{
+    exitLook();
+    if (!IsNumericEditType(editType_))
+        RememberActiveIme();
+    QComboBox::focusOutEvent(event);
+}
+
+// ---- masked edit
+
+TZWMEdit::TZWMEdit(QWidget* parent) : ZWLineEdit(parent), ZWFocusLook(this) {}
+
+void TZWMEdit::focusInEvent(QFocusEvent* event)
+{
+    enterLook();
+    applyImeOnEnter(this, ImeName, false);
+    ZWLineEdit::focusInEvent(event);
+}
+
+void TZWMEdit::focusOutEvent(QFocusEvent* event)
+{
+    exitLook();
+    RememberActiveIme();
+    ZWLineEdit::focusOutEvent(event);
+}
+
+// ---- memo
+
+TZWDBMemo::TZWDBMemo(QWidget* parent)
+    : ZWLookWidget<QPlainTextEdit>(parent),
+      ZWBoundProperties({[this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); }, [] { return 0; },
+                [](int) {}, [](Qt::Alignment) {}, [this](bool editing) { setReadOnly(!editing); }})
+{
+    setReadOnly(true);
+}
+
+
+
+void TZWDBMemo::keyPressEvent(QKeyEvent* event)
+{
+    const bool typing = !event->text().isEmpty() || isEditingKey(event) || event->matches(QKeySequence::Paste);
+    if (event->key() == Qt::Key_Escape) {
+        binding_.Reset();
+        return;
+    }
+    if (typing && !binding_.BeginChange()) {
+        event->accept();
+        return;
+    }
+    const QString before = toPlainText();
+    QPlainTextEdit::keyPressEvent(event);
+    if (toPlainText() != before)
+        binding_.Changed();
+}
+
+void TZWDBMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!binding_.BeginChange())
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
+    binding_.Changed();
+}
+
+void TZWDBMemo::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    enterLook();
+    applyImeOnEnter(this, ImeName, false);
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void TZWDBMemo::focusOutEvent(QFocusEvent* event)
+{
+    if (!binding_.Post()) {
+        setFocus();
+        return;
+    }
+    binding_.SetFocused(false);
+    exitLook();
+    RememberActiveIme();
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+// ---- list box
+
+TZWListBox::TZWListBox(QWidget* parent) : ZWLookWidget<QListWidget>(parent) {}
+
+
+
+void TZWListBox::focusInEvent(QFocusEvent* event)
+{
+    enterLook();
+    QListWidget::focusInEvent(event);
+}
+
+void TZWListBox::focusOutEvent(QFocusEvent* event)
+{
+    exitLook();
+    RememberActiveIme();
+    QListWidget::focusOutEvent(event);
+}
+
+// ---- input-method names of a form
+
+void SetControlsImeName(QWidget* form, const QString& name)
+{
+    static const ZWControlKind named[] = {
+        ZWControlKind::DataGrid, ZWControlKind::Edit,      ZWControlKind::ListBox,  ZWControlKind::ComboBox,
+        ZWControlKind::DBComboEdit, ZWControlKind::ComboEdit, ZWControlKind::DBEdit, ZWControlKind::DBComboBox,
+        ZWControlKind::DBMemo, ZWControlKind::DBLookupListBox, ZWControlKind::DBLookupComboBox,
+    };
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        const auto* control = dynamic_cast<const ZWLookControl*>(widget);
+        // The caption-label edits are edits too, but keep their name.
+        if (!control || std::find(std::begin(named), std::end(named), control->LookKind()) == std::end(named))
+            continue;
+        if (auto* ime = dynamic_cast<ZWImeNamed*>(widget))
+            ime->ImeName = name;
+    }
+}

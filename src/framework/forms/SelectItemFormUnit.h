@@ -1,0 +1,52 @@
+// The two option windows: a radio group of two to five options and OK. TSelectItemForm has
+// no way out but OK (Esc presses it); TSelectItemQueryForm also closes without a choice.
+// ChosenItem is the 1-based number of the confirmed option.
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QPushButton;
+class QVBoxLayout;
+
+// A group of radio buttons addressed by index; -1 when none is selected.
+class RadioGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit RadioGroupBox(QWidget* parent = nullptr);
+    void AddItem(const QString& caption);
+    int Count() const;
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+private:
+    QButtonGroup* buttons_;
+    QVBoxLayout* layout_;
+};
+
+// What both option windows share.
+class SelectItemWindow : public QDialog {
+    Q_OBJECT
+public:
+    int ChosenItem = 0;
+    RadioGroupBox* RadioGroup;
+    QPushButton* Button_ok;
+
+    void Button_okClick();
+
+protected:
+    SelectItemWindow(QWidget* parent, const QSize& client, int groupHeight);
+    void showEvent(QShowEvent* event) override;
+};
+
+class TSelectItemForm : public SelectItemWindow {
+    Q_OBJECT
+public:
+    explicit TSelectItemForm(QWidget* parent = nullptr);
+
+protected:
+    // The only button is also the cancel button.
+    void reject() override { Button_okClick(); }
+};

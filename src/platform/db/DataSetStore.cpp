@@ -1,0 +1,201 @@
+// The result store: appending rows and texts, storing and comparing cells, reading a
+// statement's columns and rows.
+#include "DataSetStore.h"
+
+#include <numeric>
+#include <sqlite3.h>
+
+#include "platform/db/Statement.h"
+
+namespace db::detail {
+
+quint64 ResultStore::addBytes(const char* data, qsizetype size)
+{
+    if (quint64(size) >= LongText) {
+        chunks.emplace_back(new char[size_t(size)]);
+        std::memcpy(chunks.back().get(), data, size_t(size));
+        chunkSizes.push_back(quint32(size));
+        return (quint64(chunks.size() - 1) << 40) | LongText;
+    }
+    if (currentChunk < 0 || chunkUsed + quint64(size) > ChunkBytes) {
+        chunks.emplace_back(new char[ChunkBytes]);
+        chunkSizes.push_back(ChunkBytes);
+        currentChunk = qsizetype(chunks.size() - 1);
+        chunkUsed = 0;
+    }
+    std::memcpy(chunks[size_t(currentChunk)].get() + chunkUsed, data, size_t(size));
+    const quint64 handle = (quint64(currentChunk) << 40) | (quint64(chunkUsed) << 20) | quint64(size);
+    chunkUsed += quint32(size);
+    return handle;
+}
+
+// Stores a value in the engine's storage form (see Field::storageValue).
+void ResultStore::set(quint32 row, int column, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        kind(row, column) = NullCell;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        value(row, column) = std::bit_cast<quint64>(qint64(v.toLongLong()));
+        kind(row, column) = IntCell;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        value(row, column) = std::bit_cast<quint64>(v.toDouble());
+        kind(row, column) = RealCell;
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        setText(row, column, BlobCell, b.constData(), b.size());
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        setText(row, column, TextCell, t.constData(), t.size());
+    }
+    }
+}
+
+// A cell as a value to bind.
+QVariant ResultStore::variant(quint32 row, int column) const
+{
+    const RawValue r = raw(row, column);
+    switch (r.kind) {
+    case IntCell:
+        return qlonglong(r.integer);
+    case RealCell:
+        return r.real;
+    case TextCell:
+        return QString::fromUtf8(r.data, r.size);
+    case BlobCell:
+        return QByteArray(r.data, r.size);
+    default:
+        return {};
+    }
+}
+
+bool ResultStore::sameRow(quint32 a, quint32 b) const
+{
+    for (int c = 0; c < width; ++c)
+        if (c != hidden && !sameCell(a, b, c))
+            return false;
+    return true;
+}
+
+void ResultStore::copyRow(quint32 from, quint32 to)
+{
+    for (int c = 0; c < width; ++c) {
+        value(to, c) = value(from, c);
+        kind(to, c) = kind(from, c);
+    }
+}
+
+void ResultStore::addPending(quint32 row)
+{
+    if (pending.empty())
+        snapshot = order;
+    if (!meta[row].pending) {
+        meta[row].pending = true;
+        pending.push_back(row);
+    }
+}
+
+void ResultStore::dropPending(quint32 row)
+{
+    meta[row].pending = false;
+    pending.erase(std::remove(pending.begin(), pending.end(), row), pending.end());
+}
+
+int ResultStore::positionOf(quint32 row) const
+{
+    const auto it = std::find(order.begin(), order.end(), row);
+    return it == order.end() ? -1 : int(it - order.begin());
+}
+
+void ResultStore::readColumns(const Statement& statement)
+{
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        Column column;
+        column.name = statement.columnName(i);
+        column.type = fieldTypeOfDeclared(statement.columnDeclType(i), &column.size);
+        const char* table = sqlite3_column_table_name(statement.handle(), i);
+        const char* origin = sqlite3_column_origin_name(statement.handle(), i);
+        column.table = table ? QString::fromUtf8(table) : QString();
+        column.origin = origin ? QString::fromUtf8(origin) : QString();
+        columns.push_back(column);
+    }
+    width = int(columns.size());
+}
+
+// An expression without a declared type takes its type from its values.
+void ResultStore::typeUntypedColumns()
+{
+    for (Column& c : columns) {
+        if (c.type != FieldType::Unknown)
+            continue;
+        c.type = (c.seen & (1 << TextCell))   ? FieldType::String
+                 : (c.seen & (1 << BlobCell)) ? FieldType::Blob
+                 : (c.seen & (1 << RealCell)) ? FieldType::Float
+                 : (c.seen & (1 << IntCell))  ? FieldType::Integer
+                                                      : FieldType::String;
+    }
+}
+
+// The table of a live result: the one table every column with an origin comes from.
+void ResultStore::findLiveTable()
+{
+    liveTable = columns[size_t(hidden)].table;
+    for (const Column& c : columns)
+        if (!c.table.isEmpty() && !sameName(c.table, liveTable))
+            liveTable.clear();
+}
+
+void ResultStore::readCell(quint32 row, int column, sqlite3_stmt* handle, int index)
+{
+    // One call for the cell: every sqlite3_column_* call takes the connection's mutex.
+    sqlite3_value* cell = sqlite3_column_value(handle, index);
+    switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER:
+        value(row, column) = std::bit_cast<quint64>(qint64(sqlite3_value_int64(cell)));
+        kind(row, column) = IntCell;
+        break;
+    case SQLITE_FLOAT:
+        value(row, column) = std::bit_cast<quint64>(sqlite3_value_double(cell));
+        kind(row, column) = RealCell;
+        break;
+    case SQLITE_TEXT: {
+        // The engine has no empty texts: an empty one reads as NULL.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        setText(row, column, TextCell, text, sqlite3_value_bytes(cell));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(cell));
+        setText(row, column, BlobCell, bytes, sqlite3_value_bytes(cell));
+        break;
+    }
+    default:
+        kind(row, column) = NullCell;
+        break;
+    }
+}
+
+void ResultStore::fetchRows(Statement& statement)
+{
+    sqlite3_stmt* handle = statement.handle();
+    while (statement.step()) {
+        const quint32 row = appendRow();
+        for (int c = 0; c < width; ++c) {
+            readCell(row, c, handle, c);
+            columns[size_t(c)].seen |= quint8(1 << kind(row, c));
+        }
+    }
+    order.resize(rows);
+    std::iota(order.begin(), order.end(), 0u);
+}
+
+} // namespace db::detail

@@ -1,0 +1,47 @@
+// Backup and restore of the whole data folder, as the main window's two menu commands run
+// them. They are free of windows: messages go through the message boxes, and what belongs to
+// the main window (its open child windows, the backup-folder questions, its progress window,
+// the clock) is lent to them through TBackupHost.
+//
+// The database is archived only with its connection closed, after an exclusive open has
+// rolled back any interrupted write, so the file is whole. A restore unpacks into a scratch
+// folder beside the data folder; only an archive read to its end mark whose database passes
+// the integrity check is swapped in, in one rename, so a failed or interrupted restore leaves
+// the data folder as it was.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class TZWBackupFile;
+class TZWPackTable;
+
+struct TBackupHost {
+    // The number of child windows open in the window manager.
+    std::function<int()> OpenChildCount = [] { return 0; };
+    // The folder to back up into, asked of the user (remembered under "SchoolData"); empty when
+    // none was chosen.
+    std::function<QString()> GetBackupFolder;
+    // The folder when it exists, else empty (having said why).
+    std::function<QString(const QString& folder)> CheckBackupFolder;
+    // The progress window: started with its caption, stopped (stopping twice is harmless).
+    std::function<void(const QString& caption)> StartProgress = [](const QString&) {};
+    std::function<void()> StopProgress = [] {};
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+};
+
+// Stores every file directly in the data folder into one archive in the backup folder, packs
+// the tables and offers to copy the attachment folder. True when the archive was written and
+// the tables packed.
+bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& packer);
+
+// Brings back the data folder from a chosen archive after asking; afterwards nobody is logged
+// on. True when the archive was restored.
+bool RestoreData(const TBackupHost& host, TZWBackupFile& backup);
+
+// The archive's name: folder + school + "Qeltra" + "yyyy-mm-dd hh.mm" + "备份文件".
+QString BackupArchiveName(const QString& folder, const QString& companyName, const QDateTime& time);
+// The school's name as a part of a file name: path separators, the characters file systems
+// reserve and control characters become "_".
+QString SafeNamePart(const QString& text);

@@ -1,0 +1,69 @@
+#include "FolderSnapshot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <random>
+
+namespace test {
+
+FolderSnapshot snapshot(const QString& folder)
+{
+    FolderSnapshot result;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    const QDir base(folder);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        result.insert(base.relativeFilePath(path), {readFile(path), QFileInfo(path).lastModified()});
+    }
+    return result;
+}
+
+QMap<QString, QByteArray> contents(const FolderSnapshot& files)
+{
+    QMap<QString, QByteArray> result;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        result.insert(it.key(), it->bytes);
+    return result;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.flush();
+    if (modified.isValid())
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray noise(int size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = char(random() & 0xFF);
+    return bytes;
+}
+
+QByteArray text(int size)
+{
+    static const QByteArray words[] = {"student ", "archive ", "2024-05-01 ", "class 3 ", "学生 ", "档案\r\n"};
+    QByteArray bytes;
+    bytes.reserve(size);
+    std::mt19937 random(7);
+    while (bytes.size() < size)
+        bytes += words[random() % std::size(words)];
+    bytes.truncate(size);
+    return bytes;
+}
+
+} // namespace test

@@ -1,0 +1,558 @@
+// The backup archive: exact bytes of small archives, round trips, restore modes, volumes, and
+// the refusals of damaged, truncated and hostile archives.
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "FolderSnapshot.h"
+#include "support/ScriptedDialogs.h"
+#include "platform/db/GbkCodec.h"
+#include "shell/ZWbackupUnit.h"
+
+using namespace Qt::StringLiterals;
+using test::noise;
+using test::readFile;
+using test::snapshot;
+using test::writeFile;
+
+namespace {
+
+const QDateTime Stamp(QDate(2024, 5, 1), QTime(10, 30, 14));
+// ((2024 - 1980) << 9 | 5 << 5 | 1) << 16 | (10 << 11 | 30 << 5 | 14 / 2)
+const qint32 StampDos = qint32((quint32((44 << 9) | (5 << 5) | 1) << 16) | quint32((10 << 11) | (30 << 5) | 7));
+
+// Builds archive bytes record by record.
+struct Bytes {
+    QByteArray data;
+    Bytes& i32(qint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        data.append(b, 4);
+        return *this;
+    }
+    Bytes& raw(const QByteArray& b)
+    {
+        data += b;
+        return *this;
+    }
+    Bytes& name(const QString& n)
+    {
+        const QByteArray b = db::gbk::encode(n);
+        return i32(qint32(b.size())).raw(b);
+    }
+    Bytes& header(qint32 total, qint32 count) { return i32(0).i32(total).i32(count); }
+    Bytes& marker() { return raw(QByteArray("EC2\0", 4)); }
+    Bytes& rawBlock(const QByteArray& b) { return i32(-qint32(b.size())).raw(b); }
+    Bytes& zBlock(const QByteArray& b) { return i32(qint32(b.size())).raw(b); }
+};
+
+QByteArray zlibStream(const QByteArray& source, int level = 1)
+{
+    uLongf size = compressBound(uLong(source.size()));
+    QByteArray out(int(size), Qt::Uninitialized);
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(source.constData()), uLong(source.size()), level),
+              Z_OK);
+    out.resize(int(size));
+    return out;
+}
+
+// The body the format prescribes for a file: blocks of 16384 bytes, compressed when the
+// stream fits in 16384 bytes.
+Bytes& body(Bytes& b, const QByteArray& data)
+{
+    b.marker();
+    for (qsizetype at = 0; at < data.size(); at += 16384) {
+        const QByteArray chunk = data.mid(at, 16384);
+        const QByteArray packed = zlibStream(chunk);
+        if (packed.size() <= 16384)
+            b.zBlock(packed);
+        else
+            b.rawBlock(chunk);
+    }
+    return b.i32(0);
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        backup.OnError = [this](TZWBackupFile*, qint32 code, const QString& text) {
+            errors << code;
+            errorTexts << text;
+        };
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString folder(const QString& name) const
+    {
+        QDir().mkpath(path(name));
+        return path(name) + u'/';
+    }
+    // Every file of the snapshot written again at its place.
+    void restoreFolder(const QString& where, const test::FolderSnapshot& files)
+    {
+        QDir(where).removeRecursively();
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeFile(where + u'/' + it.key(), it->bytes, it->modified);
+    }
+
+    QTemporaryDir dir;
+    TZWBackupFile backup;
+    QList<int> errors;
+    QStringList errorTexts;
+};
+
+// A backup of one file written at the fixed time, stored as the fixture of its name (the
+// fuzz target seeds from them).
+QByteArray backUpOne(TZWBackupFile& backup, const QString& source, const QString& archive, const QString& fixture)
+{
+    EXPECT_TRUE(backup.Backup(source, archive, false));
+    const QByteArray bytes = readFile(archive);
+    QDir().mkpath(QStringLiteral(ZW_BACKUP_FIXTURES));
+    writeFile(QStringLiteral(ZW_BACKUP_FIXTURES) + u'/' + fixture, bytes);
+    return bytes;
+}
+
+} // namespace
+
+TEST(BackupFormat, DosDatesAndVolumeNames)
+{
+    EXPECT_EQ(TZWBackupFile::DosDateTime(Stamp), StampDos);
+    EXPECT_EQ(TZWBackupFile::FromDosDateTime(StampDos), Stamp);
+    EXPECT_EQ(TZWBackupFile::DosDateTime(QDateTime(QDate(1979, 12, 31), QTime(23, 59))), 0);
+    EXPECT_FALSE(TZWBackupFile::FromDosDateTime(0).isValid());
+
+    const struct {
+        QString archive;
+        int volume;
+        QString expected;
+    } cases[] = {
+        {u"/b/学校Qeltra2024-05-01 10.30备份文件"_s, 2, u"/b/学校Qeltra2024-05-01 10.002"_s},
+        {u"/b/data.arc"_s, 12, u"/b/data.012"_s},
+        {u"/b.d/noext"_s, 3, u"/b.d/noext.003"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TZWBackupFile::VolumeName(c.archive, c.volume), c.expected) << qPrintable(c.archive);
+}
+
+TEST(BackupFormat, ErrorTexts)
+{
+    const QStringList expected = {u"不能读文件"_s,   u"覆盖文件失败"_s, u"不能读备份的文件"_s, u"不能写备份的文件"_s,
+                                  u"无效的备份文件"_s, u"压缩错误"_s,     u"不能建立临时文件去保存文件标示"_s};
+    for (int code = 1; code <= 7; ++code)
+        EXPECT_EQ(TZWBackupFile::ErrorText(code), expected[code - 1]);
+}
+
+TEST_F(BackupTest, DefaultsAsConstructed)
+{
+    EXPECT_EQ(backup.Version(), u"5.00"_s);
+    backup.SetVersion(u"9"_s);
+    EXPECT_EQ(backup.Version(), u"5.00"_s);
+    EXPECT_EQ(backup.RestoreMode, rmAll);
+    EXPECT_EQ(backup.BackupMode(), bmAll);
+    EXPECT_EQ(backup.CompressionLevel, clFastest);
+    EXPECT_FALSE(backup.SaveFileID);
+    backup.SetBackupMode(bmIncremental);
+    EXPECT_TRUE(backup.SetArchiveFlag);
+}
+
+// The exact bytes of one-file archives: empty, exactly one block, one block and one byte,
+// and data that does not compress (raw blocks with negative lengths).
+TEST_F(BackupTest, GoldenBytesOfOneFileArchives)
+{
+    const struct {
+        const char* fixture;
+        QByteArray data;
+    } cases[] = {
+        {"empty.arc", {}},
+        {"block.arc", test::text(16384)},
+        {"block-and-byte.arc", test::text(16385)},
+        {"incompressible.arc", noise(40000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString source = path(u"Src 文件.Dat"_s);
+        writeFile(source, c.data, Stamp);
+        const QByteArray bytes = backUpOne(backup, source, path(u"one.arc"_s), QString::fromLatin1(c.fixture));
+        Bytes expected;
+        expected.header(qint32(c.data.size()), 1).name(source).i32(StampDos);
+        body(expected, c.data);
+        expected.i32(0);
+        EXPECT_EQ(bytes.toHex(), expected.data.toHex());
+    }
+    // Spelled out: an empty file is its entry, the marker and 0.
+    const QByteArray name = db::gbk::encode(path(u"Src 文件.Dat"_s));
+    writeFile(path(u"Src 文件.Dat"_s), {}, Stamp);
+    ASSERT_TRUE(backup.Backup(path(u"Src 文件.Dat"_s), path(u"one.arc"_s), false));
+    QByteArray literal = QByteArray::fromHex("00000000" "00000000" "01000000");
+    literal += Bytes().i32(qint32(name.size())).data + name;
+    literal += Bytes().i32(StampDos).data + QByteArray("EC2\0", 4) + QByteArray(8, '\0');
+    EXPECT_EQ(readFile(path(u"one.arc"_s)).toHex(), literal.toHex());
+
+    // 16385 bytes are two blocks, the second one holding the last byte.
+    Bytes two;
+    body(two, test::text(16385));
+    const qint32 firstLength = qFromLittleEndian<qint32>(two.data.constData() + 4);
+    const QByteArray second = two.data.mid(4 + 4 + firstLength);
+    const QByteArray lastByte = zlibStream(test::text(16385).right(1));
+    EXPECT_EQ(second.toHex(), (Bytes().zBlock(lastByte).i32(0).data).toHex());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(BackupTest, SameBytesWithOneWorkerAndWithMany)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"mixed.bin"_s, test::text(600000) + noise(300000) + test::text(123457), Stamp);
+    writeFile(source + u"small.txt"_s, "hello", Stamp);
+    QByteArray first;
+    for (int workers : {1, 2, 7, 16}) {
+        backup.Workers = workers;
+        ASSERT_TRUE(backup.Backup(source, path(u"w.arc"_s), true));
+        const QByteArray bytes = readFile(path(u"w.arc"_s));
+        if (first.isEmpty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << "workers " << workers;
+    }
+}
+
+// Names (Chinese, mixed case), empty and large files and a nested folder come back with their
+// bytes and dates; a folder backup leaves its subfolders out.
+TEST_F(BackupTest, RoundTripOfAFolder)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"学生表.db"_s, test::text(70000), Stamp);
+    writeFile(source + u"MixedCase.TXT"_s, "Case Kept", Stamp.addDays(-400));
+    writeFile(source + u"empty"_s, {}, Stamp.addSecs(-3600));
+    writeFile(source + u"big.bin"_s, noise(1 << 20, 3) + test::text(1 << 19), Stamp);
+    writeFile(source + u"sub/Inner 内.txt"_s, "nested", Stamp);
+    const test::FolderSnapshot before = snapshot(source);
+
+    // Recursively, back to the stored full paths.
+    ASSERT_TRUE(backup.Backup(source + u"* /s"_s, path(u"all.arc"_s), false));
+    QDir(source).removeRecursively();
+    ASSERT_TRUE(backup.Restore(path(u"all.arc"_s), QString()));
+    EXPECT_EQ(snapshot(source), before);
+
+    // The folder alone, into another folder under the bare names.
+    ASSERT_TRUE(backup.Backup(source, path(u"folder.arc"_s), true));
+    const QString target = folder(u"target"_s);
+    ASSERT_TRUE(backup.Restore(path(u"folder.arc"_s), target));
+    test::FolderSnapshot expected = before;
+    expected.remove(u"sub/Inner 内.txt"_s);
+    EXPECT_EQ(snapshot(target), expected);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(BackupTest, FileListComesFirstAndIsNeverRestored)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"a.txt"_s, "12345", Stamp);
+    writeFile(source + u"b.txt"_s, "", Stamp);
+    backup.SaveFileID = true;
+    ASSERT_TRUE(backup.Backup(source, path(u"list.arc"_s), true));
+    const QByteArray bytes = readFile(path(u"list.arc"_s));
+    const QByteArray list = db::gbk::encode(source + u"a.txt\t"_s + QString::number(StampDos) + u"=5\r\n"_s + source +
+                                            u"b.txt\t"_s + QString::number(StampDos) + u"=0\r\n"_s);
+    Bytes head;
+    head.header(qint32(5 + list.size()), 2).name(u"FILE:LIST"_s);
+    EXPECT_TRUE(bytes.startsWith(head.data));
+    EXPECT_TRUE(bytes.contains(zlibStream(list)));
+    const QString target = folder(u"target"_s);
+    ASSERT_TRUE(backup.Restore(path(u"list.arc"_s), target));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList({u"a.txt"_s, u"b.txt"_s}));
+    EXPECT_TRUE(QDir::temp().entryList({u"FID*"_s}).isEmpty() ||
+                !QDir::temp().entryList({u"FID*"_s}).contains(QFileInfo(list).fileName()));
+}
+
+TEST_F(BackupTest, RestoreModes)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"f.txt"_s, "archived", Stamp);
+    ASSERT_TRUE(backup.Backup(source, path(u"m.arc"_s), true));
+    enum Existing { None, Older, Same, Newer };
+    const struct {
+        TRestoreMode mode;
+        Existing existing;
+        bool written;
+    } cases[] = {
+        {rmAll, None, true},           {rmAll, Same, true},           {rmAll, Newer, true},
+        {rmNoOverwrite, None, true},   {rmNoOverwrite, Older, false}, {rmNewer, None, true},
+        {rmNewer, Older, true},        {rmNewer, Same, false},        {rmNewer, Newer, false},
+        {rmExisting, None, false},     {rmExisting, Newer, true},     {rmExistingNewer, None, false},
+        {rmExistingNewer, Older, true}, {rmExistingNewer, Same, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " existing " << c.existing);
+        const QString target = path(u"t"_s);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        if (c.existing != None)
+            writeFile(target + u"/f.txt"_s, "present",
+                      c.existing == Older ? Stamp.addSecs(-2) : c.existing == Same ? Stamp : Stamp.addSecs(2));
+        backup.RestoreMode = c.mode;
+        ASSERT_TRUE(backup.Restore(path(u"m.arc"_s), target));
+        const QByteArray now = readFile(target + u"/f.txt"_s);
+        EXPECT_EQ(now == "archived", c.written);
+        EXPECT_EQ(QFileInfo::exists(target + u"/f.txt"_s), c.written || c.existing != None);
+    }
+}
+
+TEST_F(BackupTest, EventsMayRenameVetoAndSeeEachFile)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"keep.txt"_s, "k", Stamp);
+    writeFile(source + u"skip.txt"_s, "s", Stamp);
+    ASSERT_TRUE(backup.Backup(source, path(u"e.arc"_s), true));
+    const QString target = folder(u"target"_s);
+    QStringList restored;
+    backup.OnRestoreFile = [&](TZWBackupFile*, QString& name, qint32 date, bool& doRestore) {
+        EXPECT_EQ(date, StampDos);
+        if (name.endsWith(u"skip.txt"_s))
+            doRestore = false;
+        else
+            name = target + u"renamed.txt"_s;
+    };
+    backup.OnFileRestored = [&](TZWBackupFile*, QString& name, QFile& stream) {
+        EXPECT_TRUE(stream.isOpen());
+        restored << name;
+    };
+    QList<int> percents;
+    backup.OnProgress = [&](TZWBackupFile*, const QString&, TPercentage percent, bool&) { percents << percent; };
+    ASSERT_TRUE(backup.Restore(path(u"e.arc"_s), target));
+    EXPECT_EQ(restored, QStringList{target + u"renamed.txt"_s});
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{u"renamed.txt"_s});
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+}
+
+class SmallVolumes : public TZWBackupFile {
+public:
+    qint32 size = 0;
+
+protected:
+    qint32 VolumeSize(const QString&) override { return size; }
+};
+
+TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
+{
+    SmallVolumes volumes;
+    volumes.size = 50000;
+    const QString source = folder(u"src"_s);
+    const QByteArray data = noise(100000, 9);
+    writeFile(source + u"big.bin"_s, data, Stamp);
+    writeFile(source + u"tail.txt"_s, "after", Stamp);
+    QList<int> disks;
+    volumes.OnNeedDisk = [&](TZWBackupFile*, quint16 disk, bool& go) {
+        disks << disk;
+        go = true;
+    };
+    const QString archive = path(u"v.arc"_s);
+    ASSERT_TRUE(volumes.Backup(source, archive, true));
+    EXPECT_EQ(volumes.MaxSize, 50000);
+    EXPECT_EQ(disks, QList<int>({2, 3}));
+    const QByteArray first = readFile(archive);
+    EXPECT_TRUE(first.endsWith(Bytes().i32(0).name(u"NEXT:DISK002"_s).data));
+    const QByteArray second = readFile(TZWBackupFile::VolumeName(archive, 2));
+    EXPECT_TRUE(second.startsWith(QByteArray("EC2\0", 4)));
+    EXPECT_TRUE(second.endsWith(Bytes().i32(0).name(u"NEXT:DISK003"_s).data));
+    EXPECT_TRUE(QFileInfo::exists(TZWBackupFile::VolumeName(archive, 3)));
+
+    disks.clear();
+    const QString target = folder(u"target"_s);
+    ASSERT_TRUE(volumes.Restore(archive, target));
+    EXPECT_EQ(disks, QList<int>({2, 3}));
+    EXPECT_EQ(readFile(target + u"big.bin"_s), data);
+    EXPECT_EQ(TZWBackupFile::DosDateTime(QFileInfo(target + u"big.bin"_s).lastModified()), StampDos);
+    EXPECT_EQ(readFile(target + u"tail.txt"_s), "after");
+
+    // Cancelling the question for the next disk ends the backup with no archive left behind.
+    QFile::remove(archive);
+    volumes.OnNeedDisk = [](TZWBackupFile*, quint16, bool& go) { go = false; };
+    EXPECT_FALSE(volumes.Backup(source, archive, true));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(archive + u".part"_s));
+}
+
+TEST_F(BackupTest, AFailedOrCancelledBackupLeavesNoArchive)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"a.bin"_s, noise(100000), Stamp);
+    const QString archive = path(u"c.arc"_s);
+    writeFile(archive, "an older archive");
+    backup.OnProgress = [](TZWBackupFile*, const QString& name, TPercentage, bool& go) {
+        if (!name.isEmpty())
+            go = false;
+    };
+    EXPECT_FALSE(backup.Backup(source, archive, true));
+    EXPECT_EQ(readFile(archive), "an older archive");
+    EXPECT_FALSE(QFileInfo::exists(archive + u".part"_s));
+
+    backup.OnProgress = nullptr;
+    EXPECT_FALSE(backup.Backup(source, path(u"no/such/folder/x.arc"_s), true));
+    EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrWriteArchive});
+    EXPECT_EQ(errorTexts, QStringList{u"不能写备份的文件"_s});
+}
+
+TEST_F(BackupTest, MissingArchiveIsFalseWithoutAMessage)
+{
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(backup.Restore(path(u"none.arc"_s), folder(u"t"_s)));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(BackupTest, ErrorsWithoutHandlerGoToAnErrorBox)
+{
+    ScriptedDialogs dialogs;
+    backup.OnError = nullptr;
+    backup.ReportError(TZWBackupFile::ErrCompression);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.last().text, u"压缩错误"_s);
+    EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::Error);
+}
+
+TEST_F(BackupTest, UnreadableHeaderAndBadMarkerRaise)
+{
+    writeFile(path(u"short.arc"_s), "\x05\x00");
+    try {
+        backup.Restore(path(u"short.arc"_s), folder(u"t"_s));
+        FAIL() << "no exception";
+    } catch (const EZWBackupError& e) {
+        EXPECT_EQ(e.message(), u"不能读备份的文件"_s);
+    }
+    Bytes bad;
+    bad.header(1, 1).name(u"x.txt"_s).i32(StampDos).raw(QByteArray("EC3\0", 4)).rawBlock("x").i32(0).i32(0);
+    writeFile(path(u"marker.arc"_s), bad.data);
+    try {
+        backup.Restore(path(u"marker.arc"_s), folder(u"t"_s));
+        FAIL() << "no exception";
+    } catch (const EZWBackupError& e) {
+        EXPECT_EQ(e.message(), u"无效的备份文件"_s);
+    }
+    EXPECT_TRUE(QDir(path(u"t"_s)).isEmpty(QDir::Files | QDir::Hidden));
+}
+
+// An archive cut anywhere, or with one bit flipped in a block, gives False and leaves the
+// target folder as it was.
+TEST_F(BackupTest, TruncatedOrDamagedArchivesLeaveTheTargetUntouched)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"one.db"_s, test::text(50000), Stamp);
+    writeFile(source + u"two.bin"_s, noise(20000), Stamp);
+    writeFile(source + u"three.txt"_s, "three", Stamp);
+    ASSERT_TRUE(backup.Backup(source, path(u"good.arc"_s), true));
+    const QByteArray good = readFile(path(u"good.arc"_s));
+    const QString target = folder(u"target"_s);
+    writeFile(target + u"one.db"_s, "the data before", Stamp.addDays(-1));
+    writeFile(target + u"other"_s, "other file", Stamp.addDays(-1));
+    const test::FolderSnapshot before = snapshot(target);
+
+    for (qsizetype cut = 12; cut < good.size(); cut += 1000) {
+        writeFile(path(u"cut.arc"_s), good.left(cut));
+        errors.clear();
+        bool ok = true;
+        try {
+            ok = backup.Restore(path(u"cut.arc"_s), target);
+        } catch (const EZWBackupError&) {
+            ok = false;
+        }
+        EXPECT_FALSE(ok) << "cut at " << cut;
+        EXPECT_EQ(snapshot(target), before) << "cut at " << cut;
+    }
+    // The first block of the first file is compressed; flip a bit in its deflate data.
+    const qsizetype block = good.indexOf(QByteArray("EC2\0", 4)) + 8 + 10;
+    QByteArray flipped = good;
+    flipped[block] = char(flipped[block] ^ 0x10);
+    writeFile(path(u"flip.arc"_s), flipped);
+    errors.clear();
+    EXPECT_FALSE(backup.Restore(path(u"flip.arc"_s), target));
+    EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrCompression});
+    EXPECT_EQ(snapshot(target), before);
+}
+
+TEST_F(BackupTest, MalformedRecords)
+{
+    const QString target = folder(u"target"_s);
+    const QByteArray big = QByteArray(20000, 'z');
+    const struct {
+        const char* name;
+        QByteArray archive;
+        bool ok;
+        int error;
+    } cases[] = {
+        {"negative length skipped", Bytes().header(1, 1).i32(-1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).i32(-7).i32(0).data, true, 0},
+        {"no files", Bytes().header(0, 0).i32(0).data, true, 0},
+        {"no end mark", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).data, false, 3},
+        {"name beyond the file", Bytes().header(1, 1).i32(1000).raw("abc").data, false, 3},
+        {"block beyond the file", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().i32(-900).raw("abc").data, false, 3},
+        {"raw block too long", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().rawBlock(big).i32(0).i32(0).data, false, 5},
+        {"inflates beyond a block", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().zBlock(zlibStream(big)).i32(0).i32(0).data, false, 5},
+        {"not a zlib stream", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().zBlock("garbage").i32(0).i32(0).data, false, 6},
+        {"bad volume number", Bytes().header(1, 1).name(u"NEXT:DISKx2"_s).data, false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        writeFile(path(u"m.arc"_s), c.archive);
+        EXPECT_EQ(backup.Restore(path(u"m.arc"_s), target), c.ok);
+        EXPECT_EQ(errors, c.ok ? QList<int>{} : QList<int>{c.error});
+        EXPECT_EQ(QFileInfo::exists(target + u"/a"_s), c.ok && c.archive.contains("\x01\0\0\0a"));
+    }
+}
+
+// Names from the archive never place a file outside the target folder.
+TEST_F(BackupTest, HostileNames)
+{
+    const QString root = folder(u"root"_s);
+    const QString target = root + u"target/"_s;
+    const struct {
+        QString name;
+        QString folder; // empty: restore to the stored path
+        QString landsAt; // relative to root; empty: refused
+    } cases[] = {
+        {u"../x"_s, target, u"target/x"_s},
+        {u"/etc/x"_s, target, u"target/x"_s},
+        {u"C:\\data\\X.DB"_s, target, u"target/X.DB"_s},
+        {u"dir/"_s, target, {}},
+        {u"."_s, target, {}},
+        {u"a/.."_s, target, {}},
+        {u"a\x01"_s u"b"_s, target, {}},
+        {u"../x"_s, {}, {}},
+        {root + u"target/../../escape"_s, {}, {}},
+        {root + u"target/full"_s, {}, u"target/full"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        QDir(root).removeRecursively();
+        QDir().mkpath(target);
+        errors.clear();
+        writeFile(path(u"h.arc"_s), Bytes().header(1, 1).name(c.name).i32(StampDos).marker().rawBlock("x").i32(0).i32(0).data);
+        const bool ok = backup.Restore(path(u"h.arc"_s), c.folder);
+        EXPECT_EQ(ok, !c.landsAt.isEmpty());
+        const QStringList expected = c.landsAt.isEmpty() ? QStringList{} : QStringList{c.landsAt};
+        EXPECT_EQ(snapshot(root).keys(), expected);
+        EXPECT_EQ(snapshot(dir.path()).keys().filter(u"escape"_s), QStringList{});
+        if (!ok) {
+            EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrInvalidArchive});
+        }
+    }
+}
+
+TEST_F(BackupTest, ArchiveAndItsTemporaryAreNotStoredInThemselves)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"a.txt"_s, "a", Stamp);
+    writeFile(source + u"self.arc.part"_s, "left over", Stamp);
+    ASSERT_TRUE(backup.Backup(source, source + u"self.arc"_s, true));
+    const QString target = folder(u"target"_s);
+    ASSERT_TRUE(backup.Restore(source + u"self.arc"_s, target));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{u"a.txt"_s});
+}

@@ -1,0 +1,41 @@
+// Acting on a modal window once its event loop runs: the test queues the action, then starts
+// the code that shows the window. A window that cannot be found, or that stays open after
+// the action, fails the test and is closed so that the test never hangs.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace test {
+
+template <typename Window>
+Window* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+template <typename Window>
+void whenShown(std::function<void(Window*)> act, bool mustClose = true)
+{
+    QTimer::singleShot(0, [act, mustClose] {
+        Window* shown = shownWindow<Window>();
+        if (!shown) {
+            ADD_FAILURE() << "the window was not shown";
+            return;
+        }
+        act(shown);
+        if (mustClose && shown->isVisible()) {
+            ADD_FAILURE() << "the window stayed open";
+            if (auto* dialog = qobject_cast<QDialog*>(shown))
+                dialog->QDialog::done(QDialog::Rejected);
+        }
+    });
+}
+
+} // namespace test
