@@ -188,6 +188,26 @@ TEST(ZWEditTest, FocusColoursOnEnterAndRestoreOnExit)
     EXPECT_EQ(fixed->NormalColor, QColor(Qt::green));
 }
 
+// The button and caption edits as a user sees them, the first one focused (saved as a PNG
+// when ZW_EDIT_PNG names a file): typed text stops before the button and the caption.
+TEST(ZWEditTest, TextStopsBeforeTheButtonAndTheCaption)
+{
+    Window window;
+    auto* picked = window.add<TZWComboEdit>("ZWComboEdit1");
+    picked->SetGlyphKind(gkEllipsis);
+    auto* labelled = window.add<TZWLComboEdit>("ZWLComboEdit1");
+    labelled->SetButtonCaption(QStringLiteral("元"));
+    labelled->SetButtonWidth(24);
+    for (TZWEdit* edit : std::initializer_list<TZWEdit*>{picked, labelled})
+        edit->setText(QStringLiteral("一段很长很长的文字会停在右端之前 0123456789"));
+    window.focus(picked);
+    window.grab().save(qEnvironmentVariable("ZW_EDIT_PNG", "/dev/null"), "PNG");
+    EXPECT_EQ(picked->textMargins().right(), picked->ButtonWidth() + 2);
+    EXPECT_EQ(labelled->textMargins().right(), 26);
+    EXPECT_TRUE(picked->Button()->isVisible());
+    EXPECT_EQ(picked->Button()->geometry().right() + 1, picked->Button()->parentWidget()->width());
+}
+
 TEST(ZWEditTest, ClickKeyFiresOnlyWithAButtonThere)
 {
     Window window;
