@@ -19,14 +19,6 @@ const QString NotNumber = QStringLiteral("查找的值必须是一个数字");
 const QString ControlCharacter = QStringLiteral("查找的值不能含有控制字符");
 const QString MustPick = QStringLiteral("必须从弹出的窗口里选择一个值");
 
-bool isOneOf(const QString& kind, std::initializer_list<const char*> kinds)
-{
-    for (const char* k : kinds)
-        if (kind == QLatin1String(k))
-            return true;
-    return false;
-}
-
 QString qualified(const QString& alias, const QString& name) { return alias.isEmpty() ? name : alias + u'.' + name; }
 
 // A number as typed (trimmed), or nullopt when the text is none.
@@ -142,10 +134,10 @@ bool Builder::check()
 {
     const QString& k = r.Kind;
     const QString trimmed = r.Value.trimmed();
-    if (isOneOf(k, {"T", "LS", "LT"})) {
+    if (IsFindKindOf(k, {"T", "LS", "LT"})) {
         if (trimmed.isEmpty())
             return refuse(NoValue, TFindEditor::Text);
-    } else if (isOneOf(k, {"B", "BLS", "S"})) {
+    } else if (IsFindKindOf(k, {"B", "BLS", "S"})) {
         if (trimmed.isEmpty())
             return refuse(NoValue, TFindEditor::Combo);
     } else if (k == QLatin1String("Y")) {
@@ -158,12 +150,12 @@ bool Builder::check()
             return refuse(QStringLiteral("必须有一个查找的月份"), TFindEditor::Month);
         if (month.size() != 2 || !digitsOnly(month))
             return refuse(BadMonth, TFindEditor::Month);
-    } else if (isOneOf(k, {"D", "DLS"})) {
+    } else if (IsFindKindOf(k, {"D", "DLS"})) {
         if (trimmed.isEmpty())
             return refuse(QStringLiteral("必须有一个查找的日期"), TFindEditor::Date);
         if (!strictDate(trimmed))
             return refuse(BadDate, TFindEditor::Date);
-    } else if (isOneOf(k, {"ES", "ESB", "ELS"})) {
+    } else if (IsFindKindOf(k, {"ES", "ESB", "ELS"})) {
         if (trimmed.isEmpty())
             return refuse(NoValue, TFindEditor::Date);
         if (r.PopupId.isEmpty())
@@ -184,15 +176,15 @@ std::optional<QString> Builder::condition()
     const QString& k = r.Kind;
     const TFindEditor editor = FindEditorOf(k);
     const bool text = r.DataType == QLatin1String("C");
-    if (r.Simple && isOneOf(k, {"LT", "LDT", "LBS", "ESB", "BT", "BLS"}))
+    if (r.Simple && IsFindKindOf(k, {"LT", "LDT", "LBS", "ESB", "BT", "BLS"}))
         return QString();
-    if (isOneOf(k, {"T", "B", "S", "LT"}))
+    if (IsFindKindOf(k, {"T", "B", "S", "LT"}))
         return plain(editor, !r.Simple);
-    if (isOneOf(k, {"LS", "BLS"})) {
+    if (IsFindKindOf(k, {"LS", "BLS"})) {
         const auto c = plain(editor, !r.Simple);
         return c ? std::optional(*c + (r.Simple ? QStringLiteral(")") : QStringLiteral(") "))) : c;
     }
-    if (isOneOf(k, {"DSF", "DT"}))
+    if (IsFindKindOf(k, {"DSF", "DT"}))
         return plain(editor, false);
     if (k == QLatin1String("LDT")) {
         const auto c = plain(editor, false);
@@ -227,7 +219,7 @@ std::optional<QString> Builder::condition()
         return p() + QStringLiteral(" IN (SELECT ") + r.SubResultField + QStringLiteral(" FROM ") + r.SubTable
                + QStringLiteral(" WHERE ") + r.SubKeyField + u' ' + r.Operator + u' ' + *x + QStringLiteral(") ");
     }
-    if (isOneOf(k, {"ES", "ESB", "ELS"})) {
+    if (IsFindKindOf(k, {"ES", "ESB", "ELS"})) {
         std::optional<QString> id;
         if (like())
             id = SqlStartsPattern(r.PopupId);
@@ -270,7 +262,7 @@ bool Builder::build()
     if (!sql)
         return false;
     // A ready-made condition comes only from the pop-up.
-    if (sql->trimmed().isEmpty() && isOneOf(r.Kind, {"BS", "LBS", "BF"}) && !r.Simple)
+    if (sql->trimmed().isEmpty() && IsFindKindOf(r.Kind, {"BS", "LBS", "BF"}) && !r.Simple)
         return refuse(MustPick, TFindEditor::Date);
     result.Sql = *sql;
     result.DisplayValue = r.Kind == QLatin1String("Y") ? r.Year.trimmed() + QStringLiteral("年") + r.Month.trimmed() + QStringLiteral("月") : r.Value;
@@ -298,11 +290,19 @@ TFindCondition BuildFindCondition(const TFindRequest& request)
     return builder.result;
 }
 
+bool IsFindKindOf(const QString& kind, std::initializer_list<const char*> kinds)
+{
+    for (const char* k : kinds)
+        if (kind == QLatin1String(k))
+            return true;
+    return false;
+}
+
 TFindEditor FindEditorOf(const QString& kind)
 {
-    if (isOneOf(kind, {"T", "LS", "LT"}))
+    if (IsFindKindOf(kind, {"T", "LS", "LT"}))
         return TFindEditor::Text;
-    if (isOneOf(kind, {"B", "BLS", "S"}))
+    if (IsFindKindOf(kind, {"B", "BLS", "S"}))
         return TFindEditor::Combo;
     if (kind == QLatin1String("Y"))
         return TFindEditor::Year;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
 #include "framework/data/ZWStateUnit.h"
 
@@ -46,6 +47,9 @@ struct TFindCondition {
 };
 
 TFindCondition BuildFindCondition(const TFindRequest& request);
+
+// Whether the kind is one of those named.
+bool IsFindKindOf(const QString& kind, std::initializer_list<const char*> kinds);
 
 // The value editor a kind reads its value from.
 TFindEditor FindEditorOf(const QString& kind);
