@@ -211,6 +211,14 @@ TEST_F(FindConditionTest, ConditionsByKind)
         EXPECT_TRUE(result.ok()) << c.request.Kind.toStdString() << result.Error.toStdString();
         EXPECT_EQ(result.Sql, c.sql) << c.request.Kind.toStdString();
     }
+    // Every condition is valid SQL once the window's own opening fragment is in front of it.
+    for (const auto& c : cases) {
+        if (c.sql.isEmpty() || c.request.Dialect != urStandard || c.sql.contains("RETURN_DATE") || c.sql.contains("FROM Y"))
+            continue;
+        const int open = int(c.sql.count(u'(')), close = int(c.sql.count(u')'));
+        const QString opening = close > open ? "ID IN (SELECT ID FROM FIND_ROWS WHERE " : "";
+        EXPECT_NO_THROW(found(opening + QString(c.sql).replace("A.", ""))) << c.sql.toStdString();
+    }
     // The ones that are whole conditions run as they are.
     EXPECT_EQ(found(BuildFindCondition(cases[3].request).Sql), (std::vector<int>{1}));
     EXPECT_EQ(found(BuildFindCondition(cases[10].request).Sql), (std::vector<int>{1}));
