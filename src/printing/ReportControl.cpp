@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -109,10 +110,11 @@ void TReportCell::AddSlave(TReportCell* cell)
     SlaveCells.push_back(cell);
     const std::vector<TReportCell*> inherited = cell->SlaveCells;
     cell->RemoveAllSlaves();
-    for (TReportCell* slave : inherited) {
-        SlaveCells.push_back(slave);
-        slave->OwnerCell = this;
-    }
+    for (TReportCell* slave : inherited)
+        if (slave != this && !contains(SlaveCells, slave)) {
+            SlaveCells.push_back(slave);
+            slave->OwnerCell = this;
+        }
 }
 
 void TReportCell::RemoveAllSlaves()
@@ -689,8 +691,11 @@ bool TReportControl::BeginCellEdit(TReportCell* cell)
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QStringLiteral("EditorWindow"));
     editor_->setFrameShape(QFrame::NoFrame);
-    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // It scrolls as the text grows but shows no bars, and breaks lines as the cell does.
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    editor_->document()->setDocumentMargin(0);
     QFont font = printing::toQFont(cell->Font);
     font.setPixelSize(qMax(1, roundUp(font.pixelSize() * Scale / 100.0)));
     editor_->setFont(font);
@@ -737,14 +742,18 @@ void TReportControl::followEditCell()
 {
     if (!editor_ || !EditCell)
         return;
-    const PageRect& r = EditCell->TextRect;
+    // The text rectangle's height, and the width the text was measured in, so that the
+    // editor breaks the lines where the cell does.
+    const TReportCell& cell = *EditCell;
+    const PageRect r{cell.Left + cell.TextMargin, cell.TextRect.Top, cell.Left + cell.Width - cell.TextMargin,
+                     cell.TextRect.Bottom};
     const auto scaled = [this](int value) { return roundUp(value * Scale / 100.0); };
     editor_->setGeometry(QRect(QPoint(scaled(r.Left), scaled(r.Top)), QPoint(scaled(r.Right) - 1, scaled(r.Bottom) - 1)));
 }
 
 // ---------------------------------------------------------------- painting
 
-void TReportControl::paintEvent(QPaintEvent*)
+void TReportControl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const double factor = qMin(double(width()) / qMax(PageWidth, 1), double(height()) / qMax(PageHeight, 1));
@@ -760,8 +769,16 @@ void TReportControl::paintEvent(QPaintEvent*)
         painter.drawLine(x, y, x + dx * CornerMarkLength, y);
         painter.drawLine(x, y, x, y + dy * CornerMarkLength);
     }
+    // Only cells that meet the part to repaint, in page pixels; a cell's borders and guides
+    // reach a few pixels past its rectangle.
+    const QRect dirty = event->rect();
+    const auto toPage = [this](int value) { return int(std::floor(value * 100.0 / Scale)); };
+    const PageRect area{toPage(dirty.left()) - 4, toPage(dirty.top()) - 4, toPage(dirty.right() + 1) + 4,
+                        toPage(dirty.bottom() + 1) + 4};
     for (const auto& line : Lines)
         for (const auto& cell : line->Cells) {
+            if (!cell->CellRect.intersects(area))
+                continue;
             paintPicture(painter, *cell);
             cell->Paint(painter, PreviewMode != 0);
         }
@@ -1053,7 +1070,7 @@ bool TReportControl::LoadFromStream(QIODevice& stream, qint64 position)
             throw printing::TemplateFormatError(false, "cannot position the stream");
         loaded = printing::readTemplate(stream.readAll(), this);
     } catch (const printing::TemplateFormatError&) {
-        ui::Dialogs::warning(this, QStringLiteral("提示信息"), QStringLiteral("格式不正确"));
+        ui::Dialogs::warning(this, QStringLiteral("提示信息"), printing::refusalMessage(printing::TemplateReader::Grid));
         return false;
     }
     ClearSelection();

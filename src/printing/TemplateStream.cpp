@@ -17,9 +17,10 @@ namespace printing {
 namespace {
 
 // Sane bounds for what a template can hold; anything beyond is a damaged stream.
-constexpr std::int32_t MaxLines = 10000;
+constexpr std::int32_t MaxLines = 2000;
 constexpr std::int32_t MaxCellsPerLine = 1000;
 constexpr std::int32_t MaxExtent = 100000;  // any size or position in page pixels
+constexpr std::int32_t MaxInset = 1000;     // a border width or text margin
 constexpr std::int32_t MaxBitmapSide = 16384;
 constexpr qsizetype LineRecordSize = 32;
 // A cell record with empty texts and no picture, in the oldest version.
@@ -47,10 +48,10 @@ public:
     std::uint8_t byte() { return std::uint8_t(take(1)[0]); }
     std::uint16_t word() { return qFromLittleEndian<std::uint16_t>(take(2).data()); }
     std::int32_t int32() { return qFromLittleEndian<std::int32_t>(take(4).data()); }
-    std::int32_t extent()
+    std::int32_t extent(std::int32_t most = MaxExtent)
     {
         const std::int32_t value = int32();
-        if (value < 0 || value > MaxExtent)
+        if (value < 0 || value > most)
             damaged("a size out of range");
         return value;
     }
@@ -193,7 +194,7 @@ struct PendingRefs {
 
 void readCell(Reader& in, std::uint16_t magic, TReportCell& cell, PendingRefs& refs)
 {
-    cell.TextMargin = in.extent();
+    cell.TextMargin = in.extent(MaxInset);
     cell.IndexInLine = in.int32();
     cell.Left = in.extent();
     cell.Width = in.extent();
@@ -203,13 +204,13 @@ void readCell(Reader& in, std::uint16_t magic, TReportCell& cell, PendingRefs& r
     cell.MinHeight = in.extent();
     cell.MergedTextHeight = in.extent();
     cell.LeftBorder = in.byte();
-    cell.LeftBorderWidth = in.extent();
+    cell.LeftBorderWidth = in.extent(MaxInset);
     cell.TopBorder = in.byte();
-    cell.TopBorderWidth = in.extent();
+    cell.TopBorderWidth = in.extent(MaxInset);
     cell.RightBorder = in.byte();
-    cell.RightBorderWidth = in.extent();
+    cell.RightBorderWidth = in.extent(MaxInset);
     cell.BottomBorder = in.byte();
-    cell.BottomBorderWidth = in.extent();
+    cell.BottomBorderWidth = in.extent(MaxInset);
     cell.DiagonalLines = in.int32();
     cell.TextColor = std::uint32_t(in.int32());
     cell.BackColor = std::uint32_t(in.int32());
@@ -315,6 +316,19 @@ void linkMergedAreas(Template& result, const std::vector<std::vector<PendingRefs
 }
 
 } // namespace
+
+QString refusalMessage(TemplateReader reader)
+{
+    switch (reader) {
+    case TemplateReader::Grid:
+        break;
+    case TemplateReader::RunTimeStream:
+        return QStringLiteral("格式不正确...");
+    case TemplateReader::RunTimeFile:
+        return QStringLiteral("打开报表错误");
+    }
+    return QStringLiteral("格式不正确");
+}
 
 qsizetype bitmapImageLength(QByteArrayView bytes)
 {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,12 @@ public:
     TemplateFormatError(bool badMagic, const char* what) : std::runtime_error(what), badMagic(badMagic) {}
     bool badMagic;
 };
+
+// Who reads a template, for the message a refused stream gets: the grid control, the report
+// run time reading a stream, the run time reading its template file.
+enum class TemplateReader { Grid, RunTimeStream, RunTimeFile };
+// "格式不正确", "格式不正确..." or "打开报表错误".
+QString refusalMessage(TemplateReader reader);
 
 // Reads a whole template, checking every count, length and reference against the bytes
 // there are, before anything is handed out: lines get `control` as their Control. Derived

@@ -225,11 +225,12 @@ TEST_F(GridTest, InPlaceEditorFollowsTypingUpToTheLimit)
     QTest::mouseDClick(grid.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 85));
     ASSERT_NE(grid->editor(), nullptr);
     EXPECT_EQ(grid->EditCell, cell(0, 0));
-    EXPECT_EQ(grid->editor()->geometry(), cell(0, 0)->TextRect.toQRect());
+    // Over the cell's text rectangle, as wide as the text is measured.
+    EXPECT_EQ(grid->editor()->geometry(), QRect(82, 79, 204, 16));
     grid->editor()->setPlainText(QStringLiteral("A\nB"));
     EXPECT_EQ(cell(0, 0)->Text, QStringLiteral("A\r\nB"));
     EXPECT_EQ(grid->line(0)->Height(), 36);
-    EXPECT_EQ(grid->editor()->geometry(), cell(0, 0)->TextRect.toQRect());
+    EXPECT_EQ(grid->editor()->geometry(), QRect(82, 79, 204, 32));
     grid->editor()->setPlainText(QString(1501, QChar(0x6C49)));
     EXPECT_EQ(cell(0, 0)->Text.size(), 1500);
     EXPECT_EQ(grid->editor()->toPlainText().size(), 1500);

@@ -16,11 +16,11 @@ struct CellBytes {
     std::int32_t areaHeight = 0; // an owner's whole merged height (0: its own line)
     std::int32_t mergedTextHeight = 0;
     std::int32_t indexInLine = 0;
-    QString text;
-    QString displayFormat;
-    QByteArray picture; // a BMP file image, or empty
+    QString text = {};
+    QString displayFormat = {};
+    QByteArray picture = {}; // a BMP file image, or empty
     std::int32_t ownerLine = -1, ownerCell = -1;
-    std::vector<std::pair<std::int32_t, std::int32_t>> slaves;
+    std::vector<std::pair<std::int32_t, std::int32_t>> slaves = {};
 };
 
 struct LineBytes {

@@ -1,6 +1,8 @@
 // The template stream: hand-built fixtures of every version read and written back, and
 // damaged streams refused without touching the grid.
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "PrintingTest.h"
@@ -84,6 +86,12 @@ class TemplateRoundTrip : public PrintingTest, public ::testing::WithParamInterf
 
 TEST_P(TemplateRoundTrip, ReadsAndWritesBackAsNewestVersion)
 {
+    // The fixtures also seed the template reader's fuzz target.
+    if (const QString seeds = qEnvironmentVariable("ZW_TEMPLATE_SEEDS"); !seeds.isEmpty()) {
+        QFile seed(QDir(seeds).filePath(QString::fromLatin1(GetParam().name)));
+        ASSERT_TRUE(QDir().mkpath(seeds) && seed.open(QIODevice::WriteOnly));
+        seed.write(GetParam().input);
+    }
     ASSERT_TRUE(load(GetParam().input));
     EXPECT_TRUE(dialogs.calls().empty());
     const QByteArray written = save();
@@ -264,6 +272,28 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BitmapPartsDoNotAddUp", withBitmap(patched(twoByTwoBitmap(), 10, 60))},
         Damage{"BitmapHugeSides", withBitmap(patched(patched(twoByTwoBitmap(), 18, 1 << 20), 22, 1 << 20))}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateStream, BadMagicAndDamageAreToldApartWithEachReadersText)
+{
+    QByteArray bytes = twoCells().bytes();
+    bytes[1] = 0x00;
+    try {
+        printing::readTemplate(bytes, nullptr);
+        FAIL() << "a stream with a bad magic was read";
+    } catch (const printing::TemplateFormatError& error) {
+        EXPECT_TRUE(error.badMagic);
+    }
+    try {
+        printing::readTemplate(twoCells().bytes().chopped(1), nullptr);
+        FAIL() << "a truncated stream was read";
+    } catch (const printing::TemplateFormatError& error) {
+        EXPECT_FALSE(error.badMagic);
+    }
+    using printing::TemplateReader;
+    EXPECT_EQ(printing::refusalMessage(TemplateReader::Grid), QStringLiteral("格式不正确"));
+    EXPECT_EQ(printing::refusalMessage(TemplateReader::RunTimeStream), QStringLiteral("格式不正确..."));
+    EXPECT_EQ(printing::refusalMessage(TemplateReader::RunTimeFile), QStringLiteral("打开报表错误"));
+}
 
 TEST(TemplateStream, BitmapImageOfPictureReadsBack)
 {

@@ -12,8 +12,8 @@ TOpenDirDialog::~TOpenDirDialog() = default;
 
 bool TOpenDirDialog::Execute()
 {
-    form_->setWindowTitle(DialogType == Open ? QStringLiteral("选择要保存的目录") : QStringLiteral("选择要存放的目录"));
-    form_->setFont(Language == GB ? QFont(QStringLiteral("宋体"), 9) : QFont(QStringLiteral("新細明體"), 11));
+    form_->setWindowTitle(DialogType == TDialogType::Open ? QStringLiteral("选择要保存的目录") : QStringLiteral("选择要存放的目录"));
+    form_->setFont(Language == TLanguage::GB ? QFont(QStringLiteral("宋体"), 9) : QFont(QStringLiteral("新細明體"), 11));
     return form_->exec() == QDialog::Accepted;
 }
 

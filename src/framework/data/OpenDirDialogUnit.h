@@ -8,8 +8,8 @@
 class TDirOpenForm;
 
 // The script of a window's font.
-enum TLanguage { GB, BIG5 };
-enum TDialogType { Open, Save };
+enum class TLanguage { GB, BIG5 };
+enum class TDialogType { Open, Save };
 
 class TOpenDirDialog {
 public:
@@ -18,8 +18,8 @@ public:
     TOpenDirDialog(const TOpenDirDialog&) = delete;
     TOpenDirDialog& operator=(const TOpenDirDialog&) = delete;
 
-    TLanguage Language = GB;
-    TDialogType DialogType = Open;
+    TLanguage Language = TLanguage::GB;
+    TDialogType DialogType = TDialogType::Open;
 
     // True when the user confirmed a folder.
     bool Execute();

@@ -74,14 +74,17 @@ void TDirOpenForm::SetDirectory(const QString& path)
     directory_ = QDir(path).absolutePath();
     const QStringList lines = pathLines(directory_);
     DirectoryListBox1->clear();
-    for (const QString& line : lines) {
-        auto* item = new QListWidgetItem(line == lines.first() ? line : QFileInfo(line).fileName());
+    // Each line indented by its depth, as the folder lists of the platform show them.
+    const auto indent = [](qsizetype depth) { return QString(depth * 3, u' '); };
+    for (qsizetype depth = 0; depth < lines.size(); ++depth) {
+        const QString& line = lines[depth];
+        auto* item = new QListWidgetItem(indent(depth) + (depth == 0 ? line : QFileInfo(line).fileName()));
         item->setData(PathRole, line);
         DirectoryListBox1->addItem(item);
     }
     const QStringList children = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& child : children) {
-        auto* item = new QListWidgetItem(QStringLiteral("    ") + child);
+        auto* item = new QListWidgetItem(indent(lines.size()) + child);
         item->setData(PathRole, QDir(directory_).filePath(child));
         DirectoryListBox1->addItem(item);
     }

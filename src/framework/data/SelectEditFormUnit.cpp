@@ -38,7 +38,7 @@ QLineEdit* edit(QWidget* parent, const char* name)
 {
     auto* line = new QLineEdit(parent);
     line->setObjectName(QLatin1String(name));
-    line->setGeometry(74, 216, 320, 21);
+    line->setGeometry(112, 216, 284, 21);
     return line;
 }
 
@@ -124,7 +124,7 @@ TSelectEditForm::TSelectEditForm(QWidget* parent) : QDialog(parent)
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 218, 62, 17);
+    Label1->setGeometry(4, 218, 104, 17);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ZWDBEdit1 = edit(this, "ZWDBEdit1");
     colour(ZWDBEdit1, BrowseColor);

@@ -749,7 +749,7 @@ void SaveSetting(const QString& name, const QString& value)
 
 void LoadArchiveTypeCodeSetting()
 {
-    ArchiveTypeCodeSetting = int(std::lround(MoneyTextToFloat(GetSetting(QStringLiteral("分类编号")))));
+    ArchiveTypeCodeSetting = int(std::nearbyint(MoneyTextToFloat(GetSetting(QStringLiteral("分类编号")))));
 }
 
 // ---- today and program names

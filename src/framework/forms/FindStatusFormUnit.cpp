@@ -5,21 +5,20 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/ui/Placed.h"
 
-void BuildStatusChooser(QDialog* window, QLabel*& label, QComboBox*& comboBox, QPushButton*& ok, QPushButton*& close)
+void BuildStatusChooser(QDialog* window, QLabel*& label, TZWComboBox*& comboBox, QPushButton*& ok, QPushButton*& close)
 {
     window->setWindowTitle(QStringLiteral("状态选择窗口"));
     window->setFixedSize(300, 110);
     label = ui::placed<QLabel>(window, "Label1", {20, 22, 40, 17});
     label->setText(QStringLiteral("状态"));
-    comboBox = ui::placed<QComboBox>(window, "ZWComboBox1", {64, 20, 210, 21});
+    comboBox = ui::placed<TZWComboBox>(window, "ZWComboBox1", {64, 20, 210, 21});
     comboBox->setEditable(false);
-    QPalette palette = comboBox->palette();
-    palette.setColor(QPalette::Highlight, FocusColor);
-    comboBox->setPalette(palette);
+    comboBox->ColorOnFocus = FocusColor;
     ok = ui::placed<QPushButton>(window, "Button_ok", {64, 70, 75, 25});
     ok->setText(QStringLiteral("确定"));
     close = ui::placed<QPushButton>(window, "Button_Close", {160, 70, 75, 25});
@@ -28,7 +27,7 @@ void BuildStatusChooser(QDialog* window, QLabel*& label, QComboBox*& comboBox, Q
     QObject::connect(close, &QPushButton::clicked, window, &QDialog::reject);
 }
 
-void ConfirmStatusChoice(QDialog* window, QComboBox* comboBox)
+void ConfirmStatusChoice(QDialog* window, TZWComboBox* comboBox)
 {
     if (comboBox->currentText().trimmed().isEmpty()) {
         ShowWarningBox(QStringLiteral("必须选择状态"));

@@ -3,9 +3,9 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
+class TZWComboBox;
 
 class TFindStatusForm : public QDialog {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     explicit TFindStatusForm(QWidget* parent = nullptr);
 
     QLabel* Label1;
-    QComboBox* ZWComboBox1;
+    TZWComboBox* ZWComboBox1;
     QPushButton* Button_ok;
     QPushButton* Button_Close;
 
@@ -25,6 +25,6 @@ protected:
 
 // The status chooser parts both status windows share: label, drop-down list and the two
 // buttons; a blank choice is refused with "必须选择状态".
-void BuildStatusChooser(QDialog* window, QLabel*& label, QComboBox*& comboBox, QPushButton*& ok, QPushButton*& close);
+void BuildStatusChooser(QDialog* window, QLabel*& label, TZWComboBox*& comboBox, QPushButton*& ok, QPushButton*& close);
 // Confirms the window unless the choice is blank.
-void ConfirmStatusChoice(QDialog* window, QComboBox* comboBox);
+void ConfirmStatusChoice(QDialog* window, TZWComboBox* comboBox);

@@ -1,9 +1,9 @@
 // The pick lists.
 #include "PickListUnit.h"
 
-#include <QComboBox>
 #include <QRegularExpression>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/forms/FindStatusFormUnit.h"

@@ -118,12 +118,20 @@ void TSelectForm::showEvent(QShowEvent* event)
 {
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
-    DBGrid->setGeometry(0, 0, width(), height() - 40);
     FitFieldWidths();
     if (!Query_Select->IsEmpty())
         DBGrid->selectRow(GridModel->currentRow());
     DBGrid->setFocus();
     QDialog::showEvent(event);
+}
+
+void TSelectForm::resizeEvent(QResizeEvent* event)
+{
+    // The grid fills the window above the row of buttons, which stays centred.
+    DBGrid->setGeometry(0, 0, width(), height() - 40);
+    Button_OK->move(width() / 2 - 110, height() - 32);
+    Button_Cancel->move(width() / 2 + 20, height() - 32);
+    QDialog::resizeEvent(event);
 }
 
 bool TSelectForm::eventFilter(QObject* watched, QEvent* event)

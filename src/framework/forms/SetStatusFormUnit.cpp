@@ -2,10 +2,10 @@
 #include "SetStatusFormUnit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/forms/FindStatusFormUnit.h"
 #include "platform/ui/Placed.h"
 

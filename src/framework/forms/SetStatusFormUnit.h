@@ -6,9 +6,9 @@
 #include <QString>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPushButton;
+class TZWComboBox;
 
 class TSetStatusForm : public QDialog {
     Q_OBJECT
@@ -17,7 +17,7 @@ public:
 
     QString CurrentStatus;
     QLabel* Label1;
-    QComboBox* ZWComboBox1;
+    TZWComboBox* ZWComboBox1;
     QCheckBox* CheckBox1;
     QPushButton* Button_ok;
     QPushButton* Button_Close;

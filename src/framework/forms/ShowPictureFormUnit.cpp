@@ -92,14 +92,14 @@ void TShowPictureForm::FitPicture()
     int h = pictureSize_.height();
     if (w > panelWidth || h > panelHeight - Margin) {
         if (w > panelWidth - Margin && panelWidth > 0) {
-            const int fittedHeight = int(std::lround(double(panelWidth) * h / w));
+            const int fittedHeight = int(std::nearbyint(double(panelWidth) * h / w));
             if (fittedHeight != 0) {
                 w = panelWidth;
                 h = fittedHeight;
             }
         }
         if (h > panelHeight - Margin) {
-            const int fittedWidth = panelHeight == Margin ? 0 : int(std::lround(double(panelHeight - Margin) * w / h));
+            const int fittedWidth = panelHeight == Margin ? 0 : int(std::nearbyint(double(panelHeight - Margin) * w / h));
             if (fittedWidth != 0) {
                 h = panelHeight - Margin;
                 w = fittedWidth;
@@ -108,7 +108,7 @@ void TShowPictureForm::FitPicture()
     }
     const int left = w >= panelWidth ? 0 : (panelWidth - w) / 2;
     const int room = panelHeight - h - Margin;
-    const int top = room <= Margin ? 0 : int(std::lround(room / 2.0));
+    const int top = room <= Margin ? 0 : int(std::nearbyint(room / 2.0));
     Image1->setGeometry(left, top, w, h);
 }
 

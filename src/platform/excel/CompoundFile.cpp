@@ -7,6 +7,7 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/excel/Error.h"
@@ -33,6 +34,34 @@ bool mentions(const QByteArray& file, const char* name)
     for (const char* c = name; *c; ++c)
         utf16.append(*c).append('\0');
     return file.contains(utf16 + QByteArray(2, '\0')); // as a directory entry ends it
+}
+
+uint32_t littleEndian32(const QByteArray& bytes, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData()) + at;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Whether the root entry, the first of the first directory sector, names siblings. A
+// sound file never does; libgsf reads them into entries it never frees.
+bool rootHasSiblings(const QByteArray& file)
+{
+    constexpr qsizetype HeaderSize = 512, EntrySize = 128;
+    constexpr uint32_t NoStream = 0xFFFFFFFF;
+    if (file.size() < HeaderSize)
+        return false;
+    const int shift = uint8_t(file[0x1E]) | uint8_t(file[0x1F]) << 8;
+    if (shift < 7 || shift > 16)
+        return false; // libgsf refuses the file itself
+    const qint64 offset = (qint64(littleEndian32(file, 0x30)) + 1) << shift;
+    if (offset + EntrySize > file.size())
+        return false;
+    for (const qsizetype link : {0x44, 0x48}) {
+        const uint32_t sibling = littleEndian32(file, qsizetype(offset) + link);
+        if (sibling != NoStream && sibling != 0) // 0, the root itself, libgsf passes over
+            return true;
+    }
+    return false;
 }
 
 // libgsf reports a broken directory entry on the console as well as by leaving it out;
@@ -71,6 +100,8 @@ QByteArray readAll(GsfInput* input, qsizetype limit, const QString& fileName)
 QByteArray workbookStream(const QByteArray& file, const QString& fileName)
 {
     quietLibgsf();
+    if (rootHasSiblings(file))
+        throw Error(Error::Damaged, fileName, QStringLiteral("compound file directory"));
     InputPtr input(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
     GError* error = nullptr;
     InfilePtr root(gsf_infile_msole_new(input.get(), &error));

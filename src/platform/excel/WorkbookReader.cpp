@@ -44,9 +44,42 @@ void visitFirstSheet(const QString& fileName, const CellVisitor& visit)
     }
 }
 
-Sheet readFirstSheet(const QString& fileName)
+namespace {
+
+struct OutOfOrder {};
+
+void checkTextSize(qsizetype characters, const QString& fileName)
 {
-    // Cells are gathered first: writers may store rows, or cells of a row, out of order.
+    if (characters * 2 > MaxTextBytes)
+        throw Error(Error::TooLarge, fileName, QStringLiteral("sheet text over 64 MB"));
+}
+
+// The sheet built as the cells come, which is how writers store them; OutOfOrder at the
+// first cell that belongs before one already placed.
+Sheet readInOrder(const QString& fileName)
+{
+    Sheet sheet;
+    int row = -1, column = -1;
+    qsizetype characters = 0;
+    visitFirstSheet(fileName, [&](const Cell& cell) {
+        if (cell.row < row || (cell.row == row && cell.column <= column))
+            throw OutOfOrder();
+        checkTextSize(characters += cell.text.size(), fileName);
+        while (row < cell.row) {
+            sheet.beginRow();
+            ++row;
+        }
+        column = cell.column;
+        sheet.addCell(cell.column, cell.text);
+    });
+    sheet.finish();
+    return sheet;
+}
+
+// The sheet of a file that stores rows, or cells of a row, out of order: all cells are
+// gathered and sorted first. A cell given twice keeps its first text.
+Sheet readGathered(const QString& fileName)
+{
     struct Placed {
         int row;
         int column;
@@ -55,20 +88,15 @@ Sheet readFirstSheet(const QString& fileName)
     };
     QString text;
     std::vector<Placed> cells;
-    bool ordered = true;
     visitFirstSheet(fileName, [&](const Cell& cell) {
-        if (!cells.empty())
-            ordered = ordered && std::pair(cells.back().row, cells.back().column) < std::pair(cell.row, cell.column);
+        checkTextSize(text.size() + cell.text.size(), fileName);
         const qsizetype begin = text.size();
-        if ((begin + cell.text.size()) * 2 > MaxTextBytes)
-            throw Error(Error::TooLarge, fileName, QStringLiteral("sheet text over 64 MB"));
         text.append(cell.text);
         cells.push_back({cell.row, cell.column, begin, text.size()});
     });
-    if (!ordered) // a cell given twice keeps its first text
-        std::stable_sort(cells.begin(), cells.end(), [](const Placed& a, const Placed& b) {
-            return std::pair(a.row, a.column) < std::pair(b.row, b.column);
-        });
+    std::stable_sort(cells.begin(), cells.end(), [](const Placed& a, const Placed& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
     Sheet sheet;
     int row = -1;
     for (const Placed& cell : cells) {
@@ -80,6 +108,17 @@ Sheet readFirstSheet(const QString& fileName)
     }
     sheet.finish();
     return sheet;
+}
+
+} // namespace
+
+Sheet readFirstSheet(const QString& fileName)
+{
+    try {
+        return readInOrder(fileName);
+    } catch (const OutOfOrder&) {
+        return readGathered(fileName); // rare: read the file again, gathering
+    }
 }
 
 } // namespace excel

@@ -254,8 +254,10 @@ void ListReport::paintPage(QPainter& painter, int index, qreal pixelsPerMm) cons
 
 bool ListReport::print(QPrinter& target) const
 {
-    target.setFullPage(true);
+    // Full-page mode after the layout: setting a layout turns it off again, and the pages
+    // are laid out from the paper's corner, margins included.
     target.setPageLayout(layout_);
+    target.setFullPage(true);
     target.setDocName(title_);
     QPainter painter;
     if (!painter.begin(&target))

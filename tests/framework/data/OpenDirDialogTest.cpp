@@ -45,7 +45,7 @@ TEST_F(OpenDirDialogTest, ConfirmedFolderEndsInOneSlash)
         EXPECT_EQ(form->windowTitle(), "选择要存放的目录");
         QTest::mouseClick(form->button_ok, Qt::LeftButton);
     });
-    chooser.DialogType = Save;
+    chooser.DialogType = TDialogType::Save;
     ASSERT_TRUE(chooser.Execute());
     EXPECT_EQ(chooser.GetDirectory(), QDir(dir.filePath("备份")).absolutePath() + "/");
     EXPECT_TRUE(dialogs.calls().empty());

@@ -86,6 +86,33 @@ TEST(ZWThreadTest, BarPropertiesReadTheWindow)
     progress.Stop();
 }
 
+TEST(ZWThreadTest, OtherWindowsTakeNoInputWhileShown)
+{
+    QWidget window;
+    auto* start = new QPushButton("统计", &window);
+    start->resize(80, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int starts = 0;
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+    TZWThread progress;
+    progress.CanStop = true;
+    ASSERT_TRUE(progress.Start());
+    // A click as the window system delivers it, which the modal window blocks.
+    const auto clickStart = [&] {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, start->geometry().center());
+        QApplication::processEvents();
+    };
+    clickStart();
+    progress.StopRequested();
+    EXPECT_EQ(starts, 0);
+    QTest::mouseClick(progress.Form()->button_close, Qt::LeftButton);
+    EXPECT_TRUE(progress.StopRequested());
+    progress.Stop();
+    clickStart();
+    EXPECT_EQ(starts, 1);
+}
+
 TEST(ZWThreadTest, NestedStartIsRefused)
 {
     TZWThread outer, inner;

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/forms/FindStatusFormUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "framework/forms/SelectFormUnit.h"

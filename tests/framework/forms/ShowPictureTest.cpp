@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "framework/forms/ShowPictureFormUnit.h"
@@ -45,7 +46,7 @@ TEST_F(ShowPictureTest, SmallPictureAtItsOwnSizeCentred)
         const QSize panel = viewer.Panel2->size();
         EXPECT_EQ(viewer.Image1->size(), QSize(200, 100));
         EXPECT_EQ(viewer.Image1->x(), (panel.width() - 200) / 2);
-        EXPECT_EQ(viewer.Image1->y(), qRound((panel.height() - 100 - 30) / 2.0));
+        EXPECT_EQ(viewer.Image1->y(), int(std::nearbyint((panel.height() - 100 - 30) / 2.0)));
     }
     EXPECT_TRUE(dialogs.calls().empty());
 }
@@ -57,14 +58,14 @@ TEST_F(ShowPictureTest, LargePicturesFitWithTheirProportions)
     place(wide);
     const QSize panel = wide.Panel2->size();
     EXPECT_EQ(wide.Image1->width(), panel.width());
-    EXPECT_EQ(wide.Image1->height(), qRound(panel.width() * 1000.0 / 4000));
+    EXPECT_EQ(wide.Image1->height(), int(std::nearbyint(panel.width() * 1000.0 / 4000)));
     EXPECT_EQ(wide.Image1->x(), 0);
 
     TShowPictureForm tall;
     ASSERT_TRUE(tall.LoadPicture(picture("3", {500, 3000}, "JPEG"), "tall.jpg"));
     place(tall);
     EXPECT_EQ(tall.Image1->height(), panel.height() - 30);
-    EXPECT_EQ(tall.Image1->width(), qRound((panel.height() - 30) * 500.0 / 3000));
+    EXPECT_EQ(tall.Image1->width(), int(std::nearbyint((panel.height() - 30) * 500.0 / 3000)));
     EXPECT_EQ(tall.Image1->y(), 0);
     tall.grab().save(dir.filePath("viewer.png"));
 }

@@ -169,6 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                     excel::Error::Damaged},
         RefusalCase{"MalformedSheet", fixtures::writeBrokenSheetXlsx, excel::Error::Damaged},
         RefusalCase{"RowPastTheLast", fixtures::writeRowPastTheLastXlsx, excel::Error::TooLarge},
+        // A compound file whose root entry has siblings (found by fuzzing: libgsf leaked them).
+        RefusalCase{"RootWithSiblings", [](const QString&) { return fixtures::committed("fuzzed-root-siblings.xls"); },
+                    excel::Error::Damaged},
         RefusalCase{"PasswordXls", [](const QString&) { return fixtures::committed("protected.xls"); }, excel::Error::Protected},
         RefusalCase{"EncryptedXlsx", [](const QString&) { return fixtures::committed("encrypted.xlsx"); },
                     excel::Error::Protected}),

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "PdfInk.h"
 #include "PdfText.h"
 #include "SampleReport.h"
 
@@ -114,6 +115,31 @@ TEST(ListReport, PrintsEveryPageWithItsTextsToPdf)
     EXPECT_TRUE(pages[2].contains("合计"));
     for (int index = 0; index < 3; ++index)
         EXPECT_TRUE(pages[index].contains(QStringLiteral("共:3页第:%1页").arg(index + 1))) << pages[index].toStdString();
+}
+
+// Boxes drawn around the page header and footer reach from margin to margin, so the ink
+// on the printed paper shows where the margins lie.
+TEST(ListReport, PrintedPageKeepsTheReportsMargins)
+{
+    QTemporaryDir dir;
+    sample::Report sample(5);
+    const report::Element frame{report::ElementKind::Label, {}, QRectF(0, 0, 190, 5), Qt::AlignCenter, QFont(), true};
+    report::Element footerFrame = frame;
+    footerFrame.rect.setHeight(8);
+    sample.list->band(report::BandKind::PageHeader).elements.push_back(frame);
+    sample.list->band(report::BandKind::PageFooter).elements.push_back(footerFrame);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("list.pdf"));
+    ASSERT_TRUE(sample.list->print(printer));
+
+    const QRectF ink = pdf::inkBounds(dir.filePath("list.pdf"), 1);
+    const QMarginsF margins = sample.list->pageLayout().margins(QPageLayout::Millimeter);
+    const QRectF paper = sample.list->pageLayout().fullRect(QPageLayout::Millimeter);
+    EXPECT_NEAR(ink.left(), margins.left(), 1.0);
+    EXPECT_NEAR(ink.top(), margins.top(), 1.0);
+    EXPECT_NEAR(paper.width() - ink.right(), margins.right(), 1.0);
+    EXPECT_NEAR(paper.height() - ink.bottom(), margins.bottom(), 1.0);
 }
 
 TEST(ListReport, WithoutPrintersItsPrinterIsThePdfWriter)
