@@ -80,47 +80,17 @@ TZWDBEdit* edit(QWidget* parent, const char* name, const QString& caption, int r
 
 } // namespace
 
-TArchiveTypeForm::TArchiveTypeForm(QWidget* owner) : QWidget(owner, Qt::Window)
+TArchiveTypeForm::TArchiveTypeForm(QWidget* owner) : TZWDForm(owner)
 {
     setObjectName(u"ArchiveTypeForm"_s);
     setWindowTitle(u"档案类别录入编辑窗口"_s);
-    resize(760, 505);
-    ToolBar1 = ui::placed<QToolBar>(this, "ToolBar1", {0, 0, 760, 40});
-    const auto tool = [this](const char* name, const QString& caption, void (TArchiveTypeForm::*handler)()) {
-        auto* button = new QToolButton(ToolBar1);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        ToolBar1->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const db::Abort&) {
-            }
-        });
-        return button;
-    };
-    button_add = tool("button_add", u"增加[F5]"_s, &TArchiveTypeForm::button_addClick);
-    button_edit = tool("button_edit", u"编辑[F6]"_s, &TArchiveTypeForm::button_editClick);
-    button_delete = tool("button_delete", u"删除[F7]"_s, &TArchiveTypeForm::button_deleteClick);
-    button_save = tool("button_save", u"保存[F8]"_s, &TArchiveTypeForm::button_saveClick);
-    button_cancel = tool("button_cancel", u"取消[F9]"_s, &TArchiveTypeForm::button_cancelClick);
-    button_print = tool("button_print", u"打印[F11]"_s, &TArchiveTypeForm::button_printClick);
-    button_close = new QToolButton(ToolBar1);
-    button_close->setObjectName(u"button_close"_s);
-    button_close->setText(u"关闭[F12]"_s);
-    ToolBar1->addWidget(button_close);
-    connect(button_close, &QToolButton::clicked, this, &QWidget::close);
-
-    Panel_Tree = ui::placed<QWidget>(this, "Panel_Tree", {0, 44, 330, 460});
-    ZWTreeView = ui::placed<TZWTreeView>(Panel_Tree, "ZWTreeView", {0, 0, 330, 460});
-    Panel_Edit = ui::placed<QWidget>(this, "Panel_Edit", {334, 44, 426, 460});
-
-    Query = new TZWQuery(this);
-    Query->setObjectName(u"Query"_s);
-    UpdateSQL1 = new db::UpdateSql(this);
-    DS = new TZWDataSource(this);
-    DS->SetDataSet(Query);
+    ProgramGroupName = u"学校档案管理"_s;
+    ProgramName = u"档案类别录入编辑"_s;
+    for (QToolButton* button : {button_find, button_First, button_Prior, button_next, button_Last})
+        ShowToolButton(button, false);
+    Panel_Tree = ui::placed<QWidget>(Panel1, "Panel_Tree", {0, 0, 330, 448});
+    ZWTreeView = ui::placed<TZWTreeView>(Panel_Tree, "ZWTreeView", {0, 0, 330, 448});
+    Panel_Edit = ui::placed<QWidget>(Panel1, "Panel_Edit", {334, 0, 426, 448});
     ZWDBEdit_ORDER_ID = edit(Panel_Edit, "ORDER_ID", u"序号"_s, 0, u"ORDER_ID"_s, false, DS);
     ZWDBEdit_ORDER_ID->EditType = etInteger;
     ZWDBEdit_ARCHIVE_TYPE_NAME = edit(Panel_Edit, "ARCHIVE_TYPE_NAME", u"档案类别"_s, 1, u"ARCHIVE_TYPE_NAME"_s, false, DS);
@@ -129,7 +99,7 @@ TArchiveTypeForm::TArchiveTypeForm(QWidget* owner) : QWidget(owner, Qt::Window)
     ZWDBEdit_CREATE_DATE = edit(Panel_Edit, "CREATE_DATE", u"建档日期"_s, 4, u"CREATE_DATE"_s, true, DS);
     ZWDBEdit_EDIT_NAME = edit(Panel_Edit, "EDIT_NAME", u"修改人员"_s, 5, u"EDIT_NAME"_s, true, DS);
     ZWDBEdit_EDIT_DATE = edit(Panel_Edit, "EDIT_DATE", u"修改日期"_s, 6, u"EDIT_DATE"_s, true, DS);
-
+    stateWatch_ = new db::DataSource(this);
     QyPrint = new db::DataSet(this);
     QyPrint->setObjectName(u"QyPrint"_s);
     FormCreate();
@@ -138,7 +108,7 @@ TArchiveTypeForm::TArchiveTypeForm(QWidget* owner) : QWidget(owner, Qt::Window)
 // The children go after this body: nothing may call back into the window meanwhile.
 TArchiveTypeForm::~TArchiveTypeForm()
 {
-    DS->OnStateChange = nullptr;
+    stateWatch_->OnStateChange = nullptr;
     Query->AfterInsert = nullptr;
 }
 
@@ -182,10 +152,8 @@ void TArchiveTypeForm::setRules()
 
 void TArchiveTypeForm::FormCreate()
 {
-    Query->SetDatabaseName(db::MainDatabaseName);
+    TZWDForm::FormCreate();
     Query->SetTableName(Table);
-    Query->SetCachedUpdates(true);
-    Query->SetUpdateObject(UpdateSQL1);
     UpdateSQL1->ModifySQL = {
         u"update ZW_ARCHIVE_TYPE_TABLE set ARCHIVE_TYPE_ID = :ARCHIVE_TYPE_ID, ORDER_ID = :ORDER_ID,"_s,
         u" ARCHIVE_TYPE_NAME = :ARCHIVE_TYPE_NAME, PRIOR_ID = :PRIOR_ID, NOTE = :NOTE, CREATE_NAME = :CREATE_NAME,"_s,
@@ -199,7 +167,8 @@ void TArchiveTypeForm::FormCreate()
     UpdateSQL1->DeleteSQL = {u"delete from ZW_ARCHIVE_TYPE_TABLE"_s, u"where ARCHIVE_TYPE_ID = :OLD_ARCHIVE_TYPE_ID"_s};
     Query->SQL() = QStringList{u"SELECT  *  FROM  ZW_ARCHIVE_TYPE_TABLE WHERE  ARCHIVE_TYPE_ID = 'G001'"_s};
     setRules();
-    DS->OnStateChange = [this] { DSStateChange(); };
+    stateWatch_->SetDataSet(Query);
+    stateWatch_->OnStateChange = [this] { DSStateChange(); };
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
 
     ZWTreeView->DataBaseName = db::MainDatabaseName;
@@ -222,18 +191,10 @@ void TArchiveTypeForm::FormCreate()
     DSStateChange();
 }
 
-void TArchiveTypeForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
-
 // The stamps are those of the moment the window is shown.
 void TArchiveTypeForm::FormShow()
 {
+    TZWDForm::FormShow();
     RefreshToday();
     const auto counter = [](const char* field, const QString& caption, int digits) {
         TInsertData rule;
@@ -261,16 +222,6 @@ void TArchiveTypeForm::FormShow()
     editData_.push_back({u"EDIT_NAME"_s, {}, CurrentUserName});
     editData_.push_back({u"EDIT_DATE"_s, {}, TodayText});
     ZWTreeView->setFocus();
-}
-
-void TArchiveTypeForm::closeEvent(QCloseEvent* event)
-{
-    if (editing()) {
-        ShowWarningBoxFor(this, u"必须先保存或取消新增的数据或修改后的数据"_s);
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 bool TArchiveTypeForm::editing() const
@@ -323,15 +274,7 @@ void TArchiveTypeForm::ShowCurrentType()
     Query->OpenQuery();
 }
 
-void TArchiveTypeForm::DSStateChange()
-{
-    const bool edit = editing();
-    Panel_Tree->setEnabled(!edit);
-    for (QToolButton* button : {button_add, button_edit, button_delete, button_print})
-        button->setEnabled(!edit);
-    button_save->setEnabled(edit);
-    button_cancel->setEnabled(edit);
-}
+void TArchiveTypeForm::DSStateChange() { Panel_Tree->setEnabled(!editing()); }
 
 void TArchiveTypeForm::QueryAfterInsert() { Query->FieldByName(u"PRIOR_ID"_s)->SetAsString(CurrentCode); }
 
@@ -352,8 +295,7 @@ void TArchiveTypeForm::button_addClick()
         if (rule.Kind == u"C"_s)
             rule.Where = where;
     }
-    RefreshToday();
-    Query->AppendRow();
+    TZWDForm::button_addClick();
     ZWDBEdit_ARCHIVE_TYPE_NAME->setFocus();
 }
 
@@ -365,7 +307,7 @@ void TArchiveTypeForm::button_editClick()
     }
     if (CurrentCode == RootCode || Query->IsEmpty())
         return;
-    Query->EditRow();
+    TZWDForm::button_editClick();
     ZWDBEdit_ARCHIVE_TYPE_NAME->setFocus();
 }
 
@@ -401,10 +343,12 @@ void TArchiveTypeForm::button_saveClick()
     const bool inserting = Query->State() == db::DataSetState::Insert;
     if (!editing())
         return;
-    ZWDBEdit_ARCHIVE_TYPE_NAME->clearFocus(); // the typed name goes into the row
-    const QString name = Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString();
-    Query->PostRow();
+    Query->OperationDone = false;
+    // The base form's save: the edited control writes its value, then the row is posted (a
+    // refusal ends here, the row still in edit).
+    TZWDForm::button_saveClick();
     const bool done = Query->OperationDone;
+    const QString name = Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString();
     const QString code = Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString();
     ShowCurrentType();
     if (!done)
@@ -422,7 +366,7 @@ void TArchiveTypeForm::button_saveClick()
 void TArchiveTypeForm::button_cancelClick()
 {
     if (editing())
-        Query->CancelRow();
+        TZWDForm::button_cancelClick();
     ShowCurrentType();
 }
 

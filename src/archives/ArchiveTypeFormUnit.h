@@ -10,19 +10,15 @@
 #include <vector>
 
 #include "framework/data/ZWQueryRulesUnit.h"
+#include "framework/forms/ZWDFormUnit.h"
 
-class QLabel;
-class QToolBar;
-class QToolButton;
 class QTreeWidgetItem;
-class TZWDataSource;
 class TZWDBEdit;
-class TZWQuery;
 class TZWTreeView;
 
 namespace db {
 class DataSet;
-class UpdateSql;
+class DataSource;
 }
 namespace report {
 class ListReport;
@@ -34,40 +30,32 @@ struct ArchiveTypePrintLine {
     QString Note;
 };
 
-class TArchiveTypeForm : public QWidget {
+class TArchiveTypeForm : public TZWDForm {
     Q_OBJECT
 public:
     explicit TArchiveTypeForm(QWidget* owner = nullptr);
     ~TArchiveTypeForm() override;
 
-    QToolBar* ToolBar1;
-    QToolButton *button_add, *button_edit, *button_delete, *button_save, *button_cancel, *button_print, *button_close;
     QWidget* Panel_Tree;
     QWidget* Panel_Edit;
     TZWTreeView* ZWTreeView;
     TZWDBEdit *ZWDBEdit_ORDER_ID, *ZWDBEdit_ARCHIVE_TYPE_NAME, *ZWDBEdit_NOTE;
     TZWDBEdit *ZWDBEdit_CREATE_NAME, *ZWDBEdit_CREATE_DATE, *ZWDBEdit_EDIT_NAME, *ZWDBEdit_EDIT_DATE;
-    TZWQuery* Query;
-    db::UpdateSql* UpdateSQL1;
-    TZWDataSource* DS;
     db::DataSet* QyPrint; // the print list, kept in its cache only
-
-    QString ProgramGroupName = QStringLiteral("学校档案管理");
-    QString ProgramName = QStringLiteral("档案类别录入编辑");
 
     QTreeWidgetItem* CurrentNode = nullptr;
     QString CurrentCode = QStringLiteral("G001");
 
-    void FormCreate();
-    void FormShow();
+    void FormCreate() override;
+    void FormShow() override;
     void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void ZWTreeViewChange(QTreeWidgetItem* node);
-    void button_addClick();
-    void button_editClick();
-    void button_deleteClick();
-    void button_saveClick();
-    void button_cancelClick();
-    void button_printClick();
+    void button_addClick() override;
+    void button_editClick() override;
+    void button_deleteClick() override;
+    void button_saveClick() override;
+    void button_cancelClick() override;
+    void button_printClick() override;
     void DSStateChange();
     void QueryAfterInsert();
     // Reopens the query on the current type unless it shows it already or is being edited.
@@ -85,17 +73,12 @@ public:
 
     static int NodeLevel(const QTreeWidgetItem* node);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     bool editing() const;
     void setRules();
     void fillPrintList(bool numbered);
     void openPreview(report::ListReport& report, bool numbered);
-    bool shown_ = false;
-    bool wasInserting_ = false;
+    db::DataSource* stateWatch_; // the tree follows the query's state
     TFieldsDataArray fieldsData_;
     TCheckDataArray checkData_;
     TInsertDataArray insertData_;

@@ -25,6 +25,15 @@ namespace {
 
 class ArchiveTypeFormTest : public test::InstalledDatabaseTest {
 protected:
+    // The window's rights: add (and so edit and delete) and print for the user.
+    void SetUp() override
+    {
+        CurrentUserId = "U01";
+        database().exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, "
+                        "PRINT_RIGHT) VALUES ('U01', 2, 1, '是', '是', '是')");
+    }
+    void TearDown() override { CurrentUserId = "G001"; }
+
     void type(const QString& code, const QString& prior, int order, const QString& name, const QString& note = {})
     {
         ASSERT_TRUE(ExecSql(db::MainDatabaseName,
@@ -76,6 +85,9 @@ TEST_F(ArchiveTypeFormTest, NewTypesGetTreeCodesAndSiblingNumbers)
     auto form = open();
     EXPECT_EQ(form->CurrentCode, "G001");
     EXPECT_EQ(form->ZWTreeView->topLevelItem(0)->text(0), "档案类别");
+    EXPECT_TRUE(form->button_add->isEnabled());
+    EXPECT_TRUE(form->button_print->isEnabled());
+    EXPECT_FALSE(form->button_find->isVisible());
     add(*form, "文书");
     add(*form, "科技");
     ASSERT_NE(select(*form, "001"), nullptr);
