@@ -12,6 +12,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/SelectOptionUnit.h"
+#include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ShowPictureFormUnit.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -19,6 +20,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/Tag.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,65 +30,47 @@ QString quoted(const QString& text) { return u"\""_s + text + u"\""_s; }
 
 } // namespace
 
-TAttachmentEditForm::TAttachmentEditForm(const AttachmentKind& kind, QWidget* owner) : QDialog(owner), kind_(kind)
+TAttachmentEditForm::TAttachmentEditForm(const AttachmentKind& kind, QWidget* owner)
+    : TZWBasePopEditShowForm(owner), kind_(kind)
 {
     setWindowTitle(kind.WindowCaption);
-    setFixedSize(830, 150);
-    DS = new db::DataSource(this);
-    DS->OnStateChange = [this] { updateButtons(); };
-    button_add = addButton("button_add", u"增加[F5]"_s, 8, &TAttachmentEditForm::button_addClick);
-    button_edit = addButton("button_edit", u"编辑[F6]"_s, 88, &TAttachmentEditForm::button_editClick);
-    button_delete = addButton("button_delete", u"删除[F7]"_s, 168, &TAttachmentEditForm::button_deleteClick);
-    button_save = addButton("button_save", u"保存[F8]"_s, 248, &TAttachmentEditForm::button_saveClick);
-    button_cancel = addButton("button_cancel", u"取消[F9]"_s, 328, &TAttachmentEditForm::button_cancelClick);
-    button_first = addButton("button_first", u"首条"_s, 428, nullptr);
-    button_prior = addButton("button_prior", u"前条"_s, 498, nullptr);
-    button_next = addButton("button_next", u"下条"_s, 568, nullptr);
-    button_last = addButton("button_last", u"末条"_s, 638, nullptr);
-    button_close = addButton("button_close", u"关闭[F12]"_s, 738, nullptr);
-    connect(button_close, &QPushButton::clicked, this, &QDialog::close);
-    const auto move = [this](void (db::DataSet::*step)()) {
-        if (EditDataSet && !editing())
-            (EditDataSet->*step)();
-    };
-    connect(button_first, &QPushButton::clicked, this, [move] { move(&db::DataSet::First); });
-    connect(button_prior, &QPushButton::clicked, this, [move] { move(&db::DataSet::Prior); });
-    connect(button_next, &QPushButton::clicked, this, [move] { move(&db::DataSet::Next); });
-    connect(button_last, &QPushButton::clicked, this, [move] { move(&db::DataSet::Last); });
-
-    ui::placed<QLabel>(this, "Label1", {8, 52, 60, 20})->setText(kind.TitleCaption);
-    ui::placed<QLabel>(this, "Label2", {8, 78, 60, 20})->setText(u"序号"_s);
-    ui::placed<QLabel>(this, "Label3", {8, 104, 60, 20})->setText(u"备注"_s);
-    ZWDBComboEdit1 = ui::placed<TZWDBComboEdit>(this, "ZWDBComboEdit1", {72, 50, 740, 21});
+    resize(830, 150);
+    Panel1->setGeometry(0, 0, 830, 110);
+    Panel2->setGeometry(0, 110, 830, 40);
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(false);
+    ui::placed<QLabel>(Panel1, "Label1", {8, 12, 60, 20})->setText(kind.TitleCaption);
+    ui::placed<QLabel>(Panel1, "Label2", {8, 40, 60, 20})->setText(u"序号"_s);
+    ui::placed<QLabel>(Panel1, "Label3", {8, 68, 60, 20})->setText(u"备注"_s);
+    ZWDBComboEdit1 = ui::placed<TZWDBComboEdit>(Panel1, "ZWDBComboEdit1", {72, 10, 740, 21});
     ZWDBComboEdit1->SetButtonHint(u"电子文件选择"_s);
-    ZWDBComboEdit1->OnButtonClick = [this] { ZWDBComboEdit1ButtonClick(); };
-    ZWDBEdit1 = ui::placed<TZWDBEdit>(this, "ZWDBEdit1", {72, 76, 120, 21});
-    ZWDBEdit2 = ui::placed<TZWDBEdit>(this, "ZWDBEdit2", {72, 102, 740, 21});
+    ZWDBComboEdit1->OnButtonClick = [this] { Guarded([this] { ZWDBComboEdit1ButtonClick(); }); };
+    ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit1", {72, 38, 120, 21});
+    ZWDBEdit2 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit2", {72, 66, 740, 21});
     ZWDBEdit2->SetReadOnly(true);
     if (kind.Pictures) {
         ZWDBEdit1->EditType = etInteger;
+        ZWDBEdit1->SetMaxLength(4);
     } else {
         ZWDBEdit1->SetReadOnly(true);
     }
     for (auto* control : std::initializer_list<ZWBoundProperties*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
         control->SetDataSource(DS);
+    // The data source leaves these as they are: the title's button chooses while editing and
+    // views or exports while browsing.
+    for (QWidget* control : std::initializer_list<QWidget*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
+        ui::setTag(control, 100);
     ZWDBComboEdit1->SetDataField(kind.TitleField);
     ZWDBEdit1->SetDataField(kind.OrderField);
     ZWDBEdit2->SetDataField(u"NOTE"_s);
-    if (kind.Pictures)
-        ZWDBEdit1->SetMaxLength(4);
+    FormCreate();
 }
 
-TAttachmentEditForm::~TAttachmentEditForm() { DS->OnStateChange = nullptr; }
-
-QPushButton* TAttachmentEditForm::addButton(const char* name, const QString& caption, int left,
-                                            void (TAttachmentEditForm::*handler)())
+// A restored window goes back to Top 160.
+void TAttachmentEditForm::FormCreate()
 {
-    auto* button = ui::placed<QPushButton>(this, name, {left, 10, 76, 25});
-    button->setText(caption);
-    if (handler)
-        connect(button, &QPushButton::clicked, this, handler);
-    return button;
+    TZWBasePopEditShowForm::FormCreate();
+    ZWChild->RestoreTop = 160;
 }
 
 bool TAttachmentEditForm::editing() const
@@ -102,80 +86,26 @@ QString TAttachmentEditForm::field(const QString& name) const
     return EditDataSet->FieldByName(name)->AsString();
 }
 
-void TAttachmentEditForm::updateButtons()
-{
-    const bool edit = editing();
-    for (QPushButton* button : {button_add, button_edit, button_delete, button_first, button_prior, button_next,
-                                button_last})
-        button->setEnabled(!edit);
-    button_save->setEnabled(edit);
-    button_cancel->setEnabled(edit && !fileChosen_);
-    if (!edit)
-        fileChosen_ = false;
-}
-
-void TAttachmentEditForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TAttachmentEditForm::FormShow()
 {
+    TZWBasePopEditShowForm::FormShow();
     move(x(), 50);
-    DS->SetDataSet(EditDataSet);
     if (OpenForAdd)
-        button_addClick();
+        Button_addClick();
     else if (OpenForEdit)
         button_editClick();
-    updateButtons();
 }
 
-void TAttachmentEditForm::closeEvent(QCloseEvent* event)
+void TAttachmentEditForm::Button_addClick()
 {
-    if (editing()) {
-        ShowWarningBoxFor(this, u"必须先按“保存”或“取消”按钮后才能关闭窗口"_s);
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-// Escape must not leave the card while a row is pending; the function keys follow the buttons.
-void TAttachmentEditForm::keyPressEvent(QKeyEvent* event)
-{
-    const struct {
-        int key;
-        QPushButton* button;
-    } keys[] = {{Qt::Key_F5, button_add},    {Qt::Key_F6, button_edit},   {Qt::Key_F7, button_delete},
-                {Qt::Key_F8, button_save},   {Qt::Key_F9, button_cancel}, {Qt::Key_F12, button_close}};
-    for (const auto& k : keys)
-        if (event->key() == k.key) {
-            if (k.button->isEnabled())
-                k.button->click();
-            return;
-        }
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TAttachmentEditForm::button_addClick()
-{
-    if (!EditDataSet)
-        return;
     storedForNewRow_.clear();
-    EditDataSet->AppendRow();
+    TZWBasePopEditShowForm::Button_addClick();
     ZWDBComboEdit1->setFocus();
 }
 
 void TAttachmentEditForm::button_editClick()
 {
-    if (!EditDataSet || EditDataSet->IsEmpty())
-        return;
-    EditDataSet->EditRow();
+    TZWBasePopEditShowForm::button_editClick();
     ZWDBComboEdit1->setFocus();
 }
 
@@ -190,9 +120,8 @@ void TAttachmentEditForm::button_deleteClick()
     db::Transaction transaction(database);
     if (hasFile)
         attachments::RemoveAfterCommit(database, id);
-    const int before = EditDataSet->RecordCount();
-    EditDataSet->DeleteRow();
-    if (EditDataSet->RecordCount() < before)
+    TZWBasePopEditShowForm::button_deleteClick();
+    if (EditDataSet->OperationDone)
         transaction.commit();
 }
 
@@ -203,16 +132,14 @@ void TAttachmentEditForm::button_saveClick()
         ZWDBComboEdit1->setFocus();
         return;
     }
-    ZWDBComboEdit1->clearFocus(); // writes a typed title into the row
     try {
-        EditDataSet->PostRow();
+        TZWBasePopEditShowForm::button_saveClick();
     } catch (...) {
         // A refused save must not leave the user without a way back.
         button_cancel->setEnabled(editing());
         throw;
     }
     storedForNewRow_.clear();
-    updateButtons();
 }
 
 // A new row whose file was stored but that is never saved leaves no file behind.
@@ -221,11 +148,10 @@ void TAttachmentEditForm::button_cancelClick()
     if (!EditDataSet)
         return;
     const QString orphan = storedForNewRow_;
-    EditDataSet->CancelRow();
+    TZWBasePopEditShowForm::button_cancelClick();
     if (!orphan.isEmpty())
         QFile::remove(attachments::StoredPath(orphan));
     storedForNewRow_.clear();
-    updateButtons();
 }
 
 void TAttachmentEditForm::ZWDBComboEdit1ButtonClick()
@@ -280,8 +206,8 @@ void TAttachmentEditForm::ChooseFile()
     if (adding)
         storedForNewRow_ = recordId();
     EditDataSet->FieldByName(kind_.TitleField)->SetAsString(newTitle);
-    fileChosen_ = true;
-    updateButtons();
+    // Only saving is left: the stored file now matches the title.
+    button_cancel->setEnabled(false);
 }
 
 bool TAttachmentEditForm::storedFileThere()

@@ -33,13 +33,26 @@ protected:
     void SetUp() override
     {
         ProgramDir = installed.programFolder();
+        CurrentUserId = "U01";
+        database().exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT) "
+                        "VALUES ('U01', 2, 2, '是', '是')");
         TempDir = temp.path() + "/";
         attachments::SetDesktopOpener([this](const QString& path) {
             opened << path;
             return true;
         });
     }
-    void TearDown() override { attachments::SetDesktopOpener({}); }
+    void TearDown() override
+    {
+        attachments::SetDesktopOpener({});
+        CurrentUserId = "G001";
+    }
+    // The list's rights key: the archive window's.
+    static void grantedBy(TAttachmentEditForm& editor)
+    {
+        editor.ProgramGroupName = "学校档案管理";
+        editor.ProgramName = "学校档案录入编辑";
+    }
 
     // The list's query of one kind, with the insert rules a list gives it.
     void openList(const AttachmentKind& kind)
@@ -70,6 +83,7 @@ protected:
         else
             editor_ = std::make_unique<TEditArchivesFileForm>();
         editor_->EditDataSet = &query;
+        grantedBy(*editor_);
         editor_->show();
         return *editor_;
     }
@@ -115,7 +129,7 @@ protected:
 // Adds a row through the editor with the file as chosen.
     void addThrough(TAttachmentEditForm& editor, const QString& path)
     {
-        editor.button_addClick();
+        editor.Button_addClick();
         dialogs.answerPath(path);
         editor.ChooseFile();
         editor.button_saveClick();
@@ -134,14 +148,19 @@ TEST_F(AttachmentStoreTest, DocumentIsStoredUnderItsIdAndViewedUnderItsTitle)
     openList(attachments::ArchiveDocuments());
     TEditArchivesFileForm editor;
     editor.EditDataSet = &query;
+    grantedBy(editor);
     editor.OpenForAdd = true;
     editor.show();
     EXPECT_EQ(query.State(), db::DataSetState::Insert);
+    EXPECT_EQ(editor.windowTitle(), "档案电子文档保存窗口");
+    EXPECT_EQ(editor.y(), 50);
     QDir(installed.dataFileFolder()).removeRecursively();
     dialogs.answerPath(source("contract.doc", "signed"));
     editor.ChooseFile();
     EXPECT_FALSE(editor.button_cancel->isEnabled());
+    EXPECT_TRUE(editor.ZWDBComboEdit1->ButtonEnabled());
     editor.button_saveClick();
+    EXPECT_TRUE(editor.ZWDBComboEdit1->ButtonEnabled());
     EXPECT_TRUE(editor.grab().save(QString(ZW_SCREENSHOT_DIR) + "/archive_document_editor.png"));
     ASSERT_EQ(rows(attachments::ArchiveDocuments()).size(), 1);
     const QString row = rows(attachments::ArchiveDocuments()).first();
@@ -156,13 +175,15 @@ TEST_F(AttachmentStoreTest, DocumentIsStoredUnderItsIdAndViewedUnderItsTitle)
     EXPECT_EQ(opened, QStringList{TempDir + "contract.doc"});
     EXPECT_EQ(contents(TempDir + "contract.doc"), "signed");
     EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_TRUE(editor.Button_add->isEnabled());
+    EXPECT_FALSE(editor.Button_Print->isVisible());
     editor.close();
 }
 
 TEST_F(AttachmentStoreTest, PictureFormatsAndSavingWithoutAFile)
 {
     TAttachmentEditForm& editor = openEditor(attachments::ArchivePictures());
-    editor.button_addClick();
+    editor.Button_addClick();
     editor.button_saveClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"必须选择要保存的图片文件"});
     dialogs.clear();
@@ -185,7 +206,7 @@ TEST_F(AttachmentStoreTest, PictureFormatsAndSavingWithoutAFile)
 
     // Viewing an added row without a title says so.
     dialogs.clear();
-    editor.button_addClick();
+    editor.Button_addClick();
     editor.button_cancelClick();
     query.First();
     query.EditRow();
@@ -220,7 +241,7 @@ TEST_F(AttachmentStoreTest, ReplacingAsksAndAFailedCopyKeepsTheOldFile)
 
     // A failed copy for a new row leaves no row.
     dialogs.clear();
-    editor.button_addClick();
+    editor.Button_addClick();
     dialogs.answerPath(installed.scratchPath("gone.txt"));
     editor.ChooseFile();
     EXPECT_EQ(boxes(), QStringList{"电子文档保存过程发生错误"});
@@ -241,7 +262,7 @@ TEST_F(AttachmentStoreTest, AbandonedChoiceLeavesNoRowAndSameSecondGetsAnotherFi
 {
     const AttachmentKind& kind = attachments::ArchiveDocuments();
     TAttachmentEditForm& editor = openEditor(kind);
-    editor.button_addClick();
+    editor.Button_addClick();
     dialogs.answerPath({});
     editor.ChooseFile();
     editor.button_cancelClick();
@@ -250,7 +271,7 @@ TEST_F(AttachmentStoreTest, AbandonedChoiceLeavesNoRowAndSameSecondGetsAnotherFi
     addThrough(editor, source("first.txt", "1"));
     const QString first = rows(kind).first().section('|', 0, 0);
     // The second attachment gets the first one's id, as two made in one second would.
-    editor.button_addClick();
+    editor.Button_addClick();
     query.FieldByName(kind.KeyField)->SetAsString(first);
     dialogs.answerPath(source("second.txt", "2"));
     editor.ChooseFile();
