@@ -18,6 +18,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/OwnPrintForm.h"
 #include "framework/forms/SelectOptionUnit.h"
+#include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
@@ -458,25 +459,28 @@ void TArchiveTypeForm::button_printClick()
         openPreview(*listReport, choice == 2);
 }
 
+// The preview frees itself when closed; the report lives until then.
 void TArchiveTypeForm::openPreview(report::ListReport& listReport, bool numbered)
 {
-    TPrevForm preview(this);
-    preview.OwnQRPre->setReport(&listReport);
-    preview.Button_Excel->setVisible(true);
-    preview.ZWExcel->DataSet = QyPrint;
-    preview.ZWExcel->ReportName = u"档案类别列表"_s;
-    preview.ExcelFields = {{u"NODE_NAME"_s, {}, u"档案类别"_s}, {u"NOTE"_s, {}, u"备注"_s}};
-    preview.ExcelNumbered = numbered;
-    preview.setWindowModality(Qt::ApplicationModal);
-    preview.show();
-    while (preview.isVisible())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    auto* preview = new TPrevForm(this);
+    PrevForm = preview;
+    preview->OwnQRPre->setReport(&listReport);
+    preview->Button_Excel->setVisible(true);
+    preview->ZWExcel->DataSet = QyPrint;
+    preview->ZWExcel->ReportName = u"档案类别列表"_s;
+    preview->ExcelFields = {{u"NODE_NAME"_s, {}, u"档案类别"_s}, {u"NOTE"_s, {}, u"备注"_s}};
+    preview->ExcelNumbered = numbered;
+    preview->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->show();
+    loop.exec();
 }
 
 TArchiveTypeForm* OpenArchiveTypeForm(QWidget* owner)
 {
     auto* form = new TArchiveTypeForm(owner);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->show();
+    form->ZWChild->ShowChild(ChildShowMode);
     return form;
 }

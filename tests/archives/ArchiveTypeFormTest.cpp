@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "archives/ArchiveTypeFormUnit.h"
@@ -12,6 +14,7 @@
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/OwnPrintForm.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
@@ -254,6 +257,34 @@ TEST_F(ArchiveTypeFormTest, PrintFromASecondLevelTypeAndTheTwoReports)
     form->button_printClick();
     EXPECT_EQ(lines.size(), 37);
     EXPECT_EQ(pages, 2);
+}
+
+TEST_F(ArchiveTypeFormTest, PreviewOffersTheExcelExport)
+{
+    type("001", "G001", 1, "文书", "公文");
+    auto form = open();
+    test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* window) {
+        window->RadioGroup->SetItemIndex(1);
+        window->Button_ok->click();
+    });
+    // Looks again on every turn of the event loop until the preview is up.
+    bool seen = false;
+    std::function<void()> closePreview = [&] {
+        TPrevForm* preview = test::shownWindow<TPrevForm>();
+        if (!preview) {
+            QTimer::singleShot(0, closePreview);
+            return;
+        }
+        seen = true;
+        EXPECT_TRUE(preview->Button_Excel->isVisible());
+        EXPECT_TRUE(preview->ExcelNumbered);
+        EXPECT_EQ(preview->ZWExcel->ReportName, "档案类别列表");
+        preview->CloseSBClick();
+    };
+    QTimer::singleShot(0, closePreview);
+    form->button_printClick();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST_F(ArchiveTypeFormTest, EmptyTreePrintsNothing)
