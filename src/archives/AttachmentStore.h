@@ -54,7 +54,8 @@ bool RecordIdTaken(db::Database& database, const AttachmentKind& kind, const QSt
 
 // The stored name's picture formats: ".BMP", ".JPG" or ".JPEG" in any case.
 bool IsPictureName(const QString& fileName);
-inline const QString PictureFilter = QStringLiteral("BMP JPG JPEG|*.BMP;*.JPG;*.JPEG;*.bmp;*.jpg;*.jpeg");
+// The file dialogs' filter, matching those extensions in any case.
+inline const QString PictureFilter = QStringLiteral("BMP JPG JPEG|*.[Bb][Mm][Pp];*.[Jj][Pp][Gg];*.[Jj][Pp][Ee][Gg]");
 
 // The part of a chosen path after its last "/" or "\".
 QString TitleOfPath(const QString& path);

@@ -190,7 +190,16 @@ TEST_F(AttachmentStoreTest, PictureFormatsAndSavingWithoutAFile)
     dialogs.answerPath(source("photo.png", "png"));
     editor.ChooseFile();
     EXPECT_EQ(boxes(), QStringList{"图片格式必须是: BMP 、JPG 或 JPEG 格式"});
-    EXPECT_TRUE(dialogs.calls().front().filter.contains("*.JPEG"));
+    // The dialog's filter offers PHOTO.Jpg as well as photo.jpeg.
+    const QString filter = dialogs.calls().front().filter;
+    const QStringList patterns = filter.section('|', 1).split(';');
+    for (const char* name : {"PHOTO.Jpg", "photo.jpeg", "scan.BMP"}) {
+        bool offered = false;
+        for (const QString& pattern : patterns)
+            offered = offered || QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                                     .match(name).hasMatch();
+        EXPECT_TRUE(offered) << name;
+    }
     EXPECT_TRUE(editor.button_cancel->isEnabled());
     for (const char* name : {"PHOTO.Jpg", "photo.jpeg", "scan.BMP"})
         EXPECT_TRUE(attachments::IsPictureName(name)) << name;
