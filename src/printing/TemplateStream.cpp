@@ -256,8 +256,10 @@ void writeCell(Writer& out, const TReportCell& cell)
         out.int32(field);
     out.text(cell.Text);
     out.text(cell.DisplayFormat);
-    out.byte(cell.HasPicture);
-    if (cell.HasPicture == 1)
+    // A flag of 1 promises a picture; without one the cell is written as having none.
+    const bool picture = cell.HasPicture == 1 && (!cell.PictureImage.isEmpty() || !cell.Picture.isNull());
+    out.byte(cell.HasPicture == 1 && !picture ? 0 : cell.HasPicture);
+    if (picture)
         out.raw(cell.PictureImage.isEmpty() ? bitmapFileImage(cell.Picture) : cell.PictureImage);
     writeFont(out, cell.Font);
     const TReportCell* owner = cell.OwnerCell;

@@ -150,6 +150,19 @@ TEST_F(PrintingTest, SavedTemplateStartsWithNewestMagicAndScale100)
     EXPECT_EQ(grid->Scale, 100);
 }
 
+TEST_F(PrintingTest, PictureLoadedFromAFileIsWrittenAsBitmap)
+{
+    ASSERT_TRUE(load(twoCells().bytes()));
+    QImage picture(3, 2, QImage::Format_RGB888);
+    picture.fill(QColor(10, 20, 30));
+    cell(0, 0)->SetPicture(picture);
+    cell(0, 1)->HasPicture = 1; // a flag without a picture is not written as one
+    ASSERT_TRUE(load(save()));
+    EXPECT_EQ(cell(0, 0)->HasPicture, 1);
+    EXPECT_EQ(cell(0, 0)->Picture.pixelColor(2, 1), QColor(10, 20, 30));
+    EXPECT_EQ(cell(0, 1)->HasPicture, 0);
+}
+
 TEST_F(PrintingTest, SavingIntoLongerStreamKeepsTheOldTail)
 {
     ASSERT_TRUE(load(twoCells().bytes()));
