@@ -1,9 +1,11 @@
 // Opening a data set of 100,000 rows by 40 columns and walking it, against the bare SQLite
-// step loop reading the same values. Prints both times, the peak memory of each phase and,
-// last, "ratio: <data set / step loop>".
+// step loop reading the same values. Prints both times (best of a few rounds), the peak
+// memory of each phase against the raw text size of the result (its UTF-8 bytes)
+// and, last, "ratio: <data set / step loop>".
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr int Rows = 100000;
+constexpr int Rounds = 5;
 
 // Column kinds of the table: text widths as the record tables have them, numbers, dates.
 struct ColumnKind {
@@ -99,6 +102,22 @@ void createTable(db::Database& database)
     sqlite3_finalize(insert);
 }
 
+// Bytes of the texts of the result as SQLite hands them out (UTF-8).
+qint64 rawTextSize(db::Database& database)
+{
+    qint64 bytes = 0;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(database.handle(), "SELECT * FROM T", -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW)
+        for (int c = 0; c < Columns; ++c) {
+            const int type = sqlite3_column_type(select, c);
+            if (type == SQLITE_TEXT)
+                bytes += sqlite3_column_bytes(select, c);
+        }
+    sqlite3_finalize(select);
+    return bytes;
+}
+
 // (a) The bare step loop, reading every column by its stored type.
 double stepLoop(db::Database& database, quint64* checksum)
 {
@@ -156,18 +175,29 @@ int main(int argc, char** argv)
     stepLoop(database, &checksum); // warm the page cache for both runs
     resetPeak();
     const long before = peakKiB();
-    const double a = stepLoop(database, &checksum);
+    double a = stepLoop(database, &checksum);
     const long peakA = peakKiB();
     resetPeak();
     const long beforeB = peakKiB();
     double openMs = 0;
-    const double b = dataSetWalk(&checksum, &openMs);
+    double b = dataSetWalk(&checksum, &openMs);
     const long peakB = peakKiB();
+    // The machine may be busy: the best of a few rounds of each.
+    for (int r = 1; r < Rounds; ++r) {
+        a = std::min(a, stepLoop(database, &checksum));
+        double open = 0;
+        b = std::min(b, dataSetWalk(&checksum, &open));
+        openMs = std::min(openMs, open);
+    }
+    const double raw = double(rawTextSize(database)) / 1024.0;
 
-    std::printf("rows %d, columns %d (checksum %llu)\n", Rows, Columns, static_cast<unsigned long long>(checksum));
+    std::printf("rows %d, columns %d (checksum %llu), best of %d rounds\n", Rows, Columns,
+                static_cast<unsigned long long>(checksum), Rounds);
     std::printf("(a) sqlite3 step loop:          %8.1f ms, peak %ld KiB (before %ld KiB)\n", a, peakA, before);
     std::printf("(b) data set open + walk:       %8.1f ms (open %.1f ms), peak %ld KiB (before %ld KiB)\n", b, openMs, peakB,
                 beforeB);
+    std::printf("raw text of the result:         %8.0f KiB; data set memory %.0f KiB = %.2f x the raw text\n", raw,
+                double(peakB - beforeB), double(peakB - beforeB) / raw);
     std::printf("ratio: %.2f\n", b / a);
     return 0;
 }

@@ -1,10 +1,13 @@
 // Appending and posting rows through TZWQuery with a running-number rule and a duplicate
-// check, at 1,000 and at 10,000 rows: the time per row must not grow with the table.
-// Prints both figures and, last, "ratio: <per-row time at 10,000 / per-row time at 1,000>".
+// check, at 1,000 and at 10,000 rows: the time per row must not grow with the table. Each post
+// commits (and flushes) on its own; a batch of 10,000 posts committed in chunks of 500 shows
+// what the batch operations gain. Prints the figures and, last,
+// "ratio: <per-row time at 10,000 / per-row time at 1,000>".
 #include <QApplication>
 #include <QFile>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Aliases.h"
@@ -15,8 +18,9 @@
 
 namespace {
 
-// Microseconds per row for appending and posting the given number of rows to an empty table.
-double microsecondsPerRow(db::Database& database, int rows)
+// Microseconds per row for appending and posting the given number of rows to an empty table;
+// chunk > 0 commits the posts chunk rows at a time, as a batch does.
+double microsecondsPerRow(db::Database& database, int rows, int chunk = 0)
 {
     database.exec("DROP TABLE IF EXISTS ZB_NUM");
     database.exec("CREATE TABLE ZB_NUM (ARCHIVE_ID VARCHAR(30) COLLATE GBK, NAME VARCHAR(20) COLLATE GBK)");
@@ -39,11 +43,18 @@ double microsecondsPerRow(db::Database& database, int rows)
     query.SetCheckData(duplicate);
     query.OpenQuery();
     const auto start = std::chrono::steady_clock::now();
+    std::optional<db::BatchTransaction> batch;
+    if (chunk > 0)
+        batch.emplace(database, chunk);
     for (int i = 0; i < rows; ++i) {
         query.AppendRow();
         query.FieldByName("NAME")->SetAsString(QString::number(i));
         query.PostRow();
+        if (batch)
+            batch->step();
     }
+    if (batch)
+        batch->commit();
     const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
     return elapsed.count() / rows;
 }
@@ -61,6 +72,8 @@ int main(int argc, char** argv)
     const double large = microsecondsPerRow(database, 10000);
     std::printf("per row at 1000 rows: %.1f us\n", small);
     std::printf("per row at 10000 rows: %.1f us\n", large);
+    const double chunked = microsecondsPerRow(database, 10000, 500);
+    std::printf("per row at 10000 rows committed in chunks of 500: %.1f us\n", chunked);
     std::printf("ratio: %.3f\n", large / small);
     return 0;
 }

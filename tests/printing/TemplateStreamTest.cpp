@@ -148,6 +148,7 @@ TEST_F(PrintingTest, SavedTemplateStartsWithNewestMagicAndScale100)
     const QByteArray written = save();
     EXPECT_EQ(written.left(6).toHex().toStdString(), "57aa64000000");
     EXPECT_EQ(grid->Scale, 100);
+    EXPECT_EQ(grid->size(), QSize(758, 1037));
 }
 
 TEST_F(PrintingTest, PictureLoadedFromAFileIsWrittenAsBitmap)

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "framework/data/ZWDataSourceUnit.h"
@@ -222,7 +223,7 @@ void TZWQuery::OpenQuery()
     opening_ = true;
     // Whatever fails on the way (the stored layout, the form's handlers), the controls and
     // the form's scroll handler must work again afterwards.
-    bool openFailed = false;
+    std::optional<db::Error> openFailed;
     try {
         if (!Active()) {
             applyGridLayout();
@@ -230,8 +231,8 @@ void TZWQuery::OpenQuery()
                 DBNGride->SetColWidthChange(false);
             try {
                 Open();
-            } catch (const db::Error&) {
-                openFailed = true;
+            } catch (const db::Error& error) {
+                openFailed = error;
             }
         }
         if (!openFailed) {
@@ -244,7 +245,7 @@ void TZWQuery::OpenQuery()
     }
     settle();
     if (openFailed) {
-        ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+        ShowWarningBox(storageTextOr(*openFailed, QStringLiteral("数据库操作过程发生错误")));
         db::abort();
     }
     if (DBGride && !DBNGride) {
@@ -670,8 +671,8 @@ bool TZWQuery::ValidateRow()
                 check = BuildCheckSql(i);
                 found = !check.sql.isEmpty() && runCheck(check.sql, &row);
             }
-        } catch (const db::Error&) {
-            ShowWarningBox(QStringLiteral("数据库操作过程发生错误"));
+        } catch (const db::Error& error) {
+            ShowWarningBox(storageTextOr(error, QStringLiteral("数据库操作过程发生错误")));
             return false;
         }
         bool refused = rule.FailWhenFound == found;

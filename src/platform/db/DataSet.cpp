@@ -1,5 +1,6 @@
-// The data set: the compact store of a fetched result, states and events, live writes and
-// cached updates.
+// The data set: opening into its store (DataSetStore), fields, states and events, editing,
+// navigation, bookmarks and Locate. Live writes are in DataSetLive, cached updates in
+// DataSetCache.
 #include "DataSet.h"
 
 #include <QHash>

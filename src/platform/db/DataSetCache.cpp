@@ -245,9 +245,14 @@ void DataSet::settleApplied(const std::vector<quint32>& rows)
     }
     std::vector<std::pair<quint32, quint32>> written; // row and its change count
     for (const quint32 row : rows) {
-        store_->meta[row].applying = true;
-        written.emplace_back(row, store_->meta[row].change);
+        RowMeta& m = store_->meta[row];
+        if (m.applying)
+            continue; // unchanged since it was written, and already waiting for the end
+        m.applying = true;
+        written.emplace_back(row, m.change);
     }
+    if (written.empty())
+        return;
     const QPointer<DataSet> self(this);
     const quint64 generation = generation_;
     // The rows of this opening that saw no change since they were written.

@@ -156,24 +156,28 @@ void ResultStore::findLiveTable()
 
 void ResultStore::readCell(quint32 row, int column, sqlite3_stmt* handle, int index)
 {
-    switch (sqlite3_column_type(handle, index)) {
+    // One call for the cell: every sqlite3_column_* call takes the connection's mutex.
+    sqlite3_value* cell = sqlite3_column_value(handle, index);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        value(row, column) = std::bit_cast<quint64>(qint64(sqlite3_column_int64(handle, index)));
+        value(row, column) = std::bit_cast<quint64>(qint64(sqlite3_value_int64(cell)));
         kind(row, column) = IntCell;
         break;
     case SQLITE_FLOAT:
-        value(row, column) = std::bit_cast<quint64>(sqlite3_column_double(handle, index));
+        value(row, column) = std::bit_cast<quint64>(sqlite3_value_double(cell));
         kind(row, column) = RealCell;
         break;
-    case SQLITE_TEXT:
+    case SQLITE_TEXT: {
         // The engine has no empty texts: an empty one reads as NULL.
-        setText(row, column, TextCell, reinterpret_cast<const char*>(sqlite3_column_text(handle, index)),
-                sqlite3_column_bytes(handle, index));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        setText(row, column, TextCell, text, sqlite3_value_bytes(cell));
         break;
-    case SQLITE_BLOB:
-        setText(row, column, BlobCell, static_cast<const char*>(sqlite3_column_blob(handle, index)),
-                sqlite3_column_bytes(handle, index));
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(cell));
+        setText(row, column, BlobCell, bytes, sqlite3_value_bytes(cell));
         break;
+    }
     default:
         kind(row, column) = NullCell;
         break;

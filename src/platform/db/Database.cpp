@@ -297,4 +297,35 @@ void Transaction::commit()
     done_ = true;
 }
 
+BatchTransaction::BatchTransaction(Database& database, int chunkSize)
+    : database_(database), chunkSize_(std::max(chunkSize, 1))
+{
+    database_.startTransaction();
+    open_ = true;
+}
+
+BatchTransaction::~BatchTransaction()
+{
+    if (open_)
+        database_.rollback();
+}
+
+void BatchTransaction::step()
+{
+    if (++steps_ % chunkSize_ != 0)
+        return;
+    open_ = false;
+    database_.commit();
+    database_.startTransaction();
+    open_ = true;
+}
+
+void BatchTransaction::commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    database_.commit();
+}
+
 } // namespace db

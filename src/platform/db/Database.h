@@ -109,4 +109,24 @@ private:
     bool done_ = false;
 };
 
+// A long batch (an import, a copy, a verification run) in transactions of a number of steps
+// each: one commit, one flush to the disk, per chunk instead of per row. Call step() after
+// each item; commit() ends the batch. Left otherwise, the open chunk rolls back; the chunks
+// committed before stay. Inside an outer transaction every chunk joins it.
+class BatchTransaction {
+public:
+    explicit BatchTransaction(Database& database, int chunkSize = 500);
+    ~BatchTransaction();
+    BatchTransaction(const BatchTransaction&) = delete;
+    BatchTransaction& operator=(const BatchTransaction&) = delete;
+    void step();
+    void commit();
+
+private:
+    Database& database_;
+    int chunkSize_;
+    int steps_ = 0;
+    bool open_ = false;
+};
+
 } // namespace db

@@ -75,6 +75,25 @@ bool parseTime(QStringView s, qsizetype& i, QTime* time)
     return time->isValid();
 }
 
+// A date as the engine stores it, "YYYY-MM-DD", read from its bytes without a conversion
+// (a grid reads every date of a result); invalid for any other text.
+QDate storedDate(const char* s, qsizetype size)
+{
+    if (size != 10 || s[4] != '-' || s[7] != '-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    for (int i = 0, part = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        if (s[i] < '0' || s[i] > '9')
+            return {};
+        parts[part] = parts[part] * 10 + (s[i] - '0');
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 // Dates and times as typed and stored: "yyyy-M-d" (or with "/"), optionally followed by a time.
 bool parseDateTime(QStringView s, QDate* date, QTime* time)
 {
@@ -484,6 +503,8 @@ QVariant Field::typedValue(const detail::RawValue& raw) const
     case FieldType::Date:
     case FieldType::DateTime:
         if (raw.kind == TextCell) {
+            if (const QDate stored = storedDate(raw.data, raw.size); stored.isValid())
+                return type_ == FieldType::Date ? QVariant(stored) : QVariant(QDateTime(stored, QTime(0, 0)));
             QDate date;
             QTime time;
             if (!parseDateTime(text(), &date, &time))

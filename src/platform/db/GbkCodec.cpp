@@ -143,9 +143,56 @@ uint32_t nextUtf8Key(const Tables& t, const unsigned char* s, int length, int& i
     return key(t, cp);
 }
 
-int collate(void*, int aLength, const void* a, int bLength, const void* b)
+// The three-way result of two different keys as their difference (keys stay below 2^21), so
+// that no branch of ours joins the sorter's own, which cannot be predicted.
+inline int order(uint32_t a, uint32_t b) { return int(a) - int(b); }
+
+// The key of a character of the BMP (every three-byte sequence is one).
+inline uint32_t bmpKey(const Tables& t, char32_t cp)
 {
-    return compareUtf8(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
+    const uint16_t code = t.toGbk[cp & 0xFFFF];
+    return code ? code : OutsideGbk + cp;
+}
+
+// The index of the first byte in which the texts differ within their first length bytes.
+inline int firstDifference(const unsigned char* x, const unsigned char* y, int length)
+{
+    int i = 0;
+    while (i < length && x[i] == y[i])
+        ++i;
+    return i;
+}
+
+int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const int i = firstDifference(x, y, aLength < bLength ? aLength : bLength);
+    // Back up to a character start in both texts: a byte that is no continuation byte
+    // always starts a character, and before i both texts hold the same bytes.
+    int j = i;
+    while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
+        --j;
+    // The common case: the first difference lies inside two hanzi, which then differ, and so
+    // do their keys (one key per character).
+    if (i - j < 3)
+        if (const char32_t ca = threeBytes(x, aLength, j), cb = threeBytes(y, bLength, j); ca && cb)
+            return order(bmpKey(t, ca), bmpKey(t, cb));
+    int k = j;
+    while (j < aLength && k < bLength) {
+        const uint32_t ka = nextUtf8Key(t, x, aLength, j);
+        const uint32_t kb = nextUtf8Key(t, y, bLength, k);
+        if (ka != kb)
+            return order(ka, kb);
+    }
+    return (j < aLength) - (k < bLength);
+}
+
+// The collation callback gets the tables as its argument: no check of their first use per call.
+int collate(void* tables, int aLength, const void* a, int bLength, const void* b)
+{
+    return compareWith(*static_cast<const Tables*>(tables), static_cast<const char*>(a), aLength,
+                       static_cast<const char*>(b), bLength);
 }
 
 } // namespace
@@ -216,31 +263,7 @@ QString decode(const QByteArray& bytes)
 
 int compareUtf8(const char* a, int aLength, const char* b, int bLength)
 {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    const int shorter = aLength < bLength ? aLength : bLength;
-    int i = 0;
-    while (i < shorter && x[i] == y[i])
-        ++i;
-    // Back up to a character start in both texts: a byte that is no continuation byte
-    // always starts a character, and before i both texts hold the same bytes.
-    int j = i;
-    while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
-        --j;
-    const Tables& t = tables();
-    // The common case: the first difference lies inside two hanzi, which then differ, and so
-    // do their keys (one key per character).
-    if (i - j < 3)
-        if (const char32_t ca = threeBytes(x, aLength, j), cb = threeBytes(y, bLength, j); ca && cb)
-            return key(t, ca) < key(t, cb) ? -1 : 1;
-    int k = j;
-    while (j < aLength && k < bLength) {
-        const uint32_t ka = nextUtf8Key(t, x, aLength, j);
-        const uint32_t kb = nextUtf8Key(t, y, bLength, k);
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
-    }
-    return (j < aLength) - (k < bLength);
+    return compareWith(tables(), a, aLength, b, bLength);
 }
 
 int compare(QStringView a, QStringView b)
@@ -258,8 +281,9 @@ int compare(QStringView a, QStringView b)
 
 void registerCollation(sqlite3* handle)
 {
-    tables(); // build before the first comparison, not inside a query
-    sqlite3_create_collation_v2(handle, "GBK", SQLITE_UTF8, nullptr, collate, nullptr);
+    // Built before the first comparison, not inside a query.
+    auto* shared = const_cast<Tables*>(&tables());
+    sqlite3_create_collation_v2(handle, "GBK", SQLITE_UTF8, shared, collate, nullptr);
 }
 
 } // namespace db::gbk

@@ -17,7 +17,7 @@ int byteLength(QStringView text);
 QString truncate(const QString& text, int maxBytes);
 QByteArray encode(QStringView text);          // unmappable characters become '?'
 QString decode(const QByteArray& bytes);
-// Three-way comparison of two UTF-8 texts by GBK order; characters outside GBK sort after
+// Three-way comparison (the sign counts) of two UTF-8 texts by GBK order; characters outside GBK sort after
 // all GBK text, by code point.
 int compareUtf8(const char* a, int aLength, const char* b, int bLength);
 int compare(QStringView a, QStringView b);

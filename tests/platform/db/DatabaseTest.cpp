@@ -116,6 +116,31 @@ TEST_F(DatabaseTest, TransactionGuardRollsBackUnlessCommittedAndJoinsOuter)
     EXPECT_TRUE(removed);
 }
 
+// A batch commits chunk by chunk: a failure part way loses only the chunk it was in.
+TEST_F(DatabaseTest, BatchCommitsInChunksAndLosesOnlyTheOpenChunk)
+{
+    int rolledBack = 0;
+    {
+        db::BatchTransaction batch(database, 3);
+        for (int i = 0; i < 7; ++i) {
+            database.exec(QStringLiteral("INSERT INTO T VALUES ('R%1', %1)").arg(i));
+            database.afterRollback([&] { ++rolledBack; });
+            batch.step();
+        }
+        EXPECT_TRUE(database.inTransaction());
+    } // left without commit(): the seventh row goes
+    EXPECT_EQ(count(database), 6);
+    EXPECT_EQ(rolledBack, 1);
+    EXPECT_FALSE(database.inTransaction());
+    {
+        db::BatchTransaction batch(database, 3);
+        database.exec("INSERT INTO T VALUES ('S', 1)");
+        batch.step();
+        batch.commit();
+    }
+    EXPECT_EQ(count(database), 7);
+}
+
 TEST_F(DatabaseTest, EmptyTextIsStoredAsNull)
 {
     db::Statement insert(database, "INSERT INTO T (ID, N) VALUES (:ID, :N)");
