@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Placed.h"
 #include "printing/PrinterDevMode.h"
@@ -30,7 +31,7 @@ std::unique_ptr<TMarginForm> TMarginForm::CreateForFile(QWidget* owner, const QS
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("不能打开文件 %1: %2").arg(fileName, file.errorString()).toStdString());
+        throw db::Error(0, QStringLiteral("不能打开文件 %1: %2").arg(fileName, file.errorString()));
     return CreateForTemplate(owner, file.readAll());
 }
 

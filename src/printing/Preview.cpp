@@ -193,8 +193,10 @@ void TPreviewForm::PrintBtnClick()
 
 void TPreviewForm::SpeedButton1Click()
 {
-    if (runTime_->EditPageSetup())
-        CurrentPage = 1, ShowCurrentPage();
+    if (runTime_->EditPageSetup()) {
+        CurrentPage = 1;
+        ShowCurrentPage();
+    }
     SpeedButton3Click();
 }
 

@@ -11,6 +11,7 @@
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
 #include "platform/ui/Dialogs.h"
@@ -206,7 +207,7 @@ bool TReportRunTime::LoadReportFile()
 {
     QFile file(reportFile_);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("不能打开文件 %1: %2").arg(reportFile_, file.errorString()).toStdString());
+        throw db::Error(0, QStringLiteral("不能打开文件 %1: %2").arg(reportFile_, file.errorString()));
     return readTemplate(file.readAll(), printing::TemplateReader::RunTimeFile);
 }
 
@@ -575,7 +576,9 @@ void TReportRunTime::fillCell(bool empty, TReportCell* pageCell, db::DataSet* de
     c.CalcMinHeight();
 }
 
-std::unique_ptr<TReportLine> TReportRunTime::fillLine(const TReportLine& templateLine, db::DataSet* detail, bool empty)
+// Only a detail line shows the running number; elsewhere "序号" prints nothing.
+std::unique_ptr<TReportLine> TReportRunTime::fillLine(const TReportLine& templateLine, db::DataSet* detail, bool empty,
+                                                      bool numbered)
 {
     auto line = std::make_unique<TReportLine>();
     line->LineMinHeight = templateLine.LineMinHeight;
@@ -585,7 +588,7 @@ std::unique_ptr<TReportLine> TReportRunTime::fillLine(const TReportLine& templat
         TReportCell* cell = line->Cells.back().get();
         cell->SetLine(line.get());
         fillCell(empty, cell, detail, templateCell.get());
-        if (!empty && templateCell->Text == QString(FunctionMarker) + QStringLiteral("序号"))
+        if (numbered && !empty && templateCell->Text == QString(FunctionMarker) + QStringLiteral("序号"))
             cell->Text = QString::number(RunningNumber);
     }
     line->UpdateHeightAndLefts();
@@ -671,7 +674,7 @@ int TReportRunTime::Paginate(bool build, int pageCount)
         // data set's end flag says.
         for (int record = 0; record < pass.recordCount; ++record) {
             RunningNumber = record + 1;
-            std::unique_ptr<TReportLine> line = fillLine(*pass.detailTemplate, pass.detail, false);
+            std::unique_ptr<TReportLine> line = fillLine(*pass.detailTemplate, pass.detail, false, true);
             std::vector<std::pair<int, Decimal>> values = detailValues(*pass.detailTemplate, pass.detail);
             // A line taller than a page goes alone on its page (clipped there), never lost.
             if (!pass.details.empty() && !fits(pass, pass.shortFooter, line->Height()))
@@ -905,7 +908,7 @@ bool TReportRunTime::Print(bool noDialog)
             printer.setOutputFileName(printing::pdfOutputFileName(title));
         int from = 1, to = PageCount();
         if (!noDialog) {
-            printer.setPrintRange(QPrinter::AllPages);
+            printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(1, to);
             if (!ui::Dialogs::printerSetup(preview_ ? static_cast<QWidget*>(preview_.get()) : QApplication::activeWindow(),
                                            printer)) {
@@ -984,6 +987,17 @@ void TReportRunTime::Preview(bool previewFlag)
     unbind();
 }
 
+void TReportRunTime::PreviewEditable()
+{
+    if (reportFile_.isEmpty() && setData_.isEmpty()) {
+        warn(QStringLiteral("ReportFile或SetData属性未填列，不能预览"));
+        return;
+    }
+    Preview(true);
+    for (const QString& line : setData_)
+        RunScriptLine(false, false, line);
+}
+
 bool TReportRunTime::AbortPrinting()
 {
     if (!printing_)
@@ -1021,7 +1035,7 @@ bool TReportRunTime::EditPageSetup()
         if (!reportFile_.isEmpty()) {
             QFile file(reportFile_);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-                throw std::runtime_error(QStringLiteral("不能写入文件 %1: %2").arg(reportFile_, file.errorString()).toStdString());
+                throw db::Error(0, QStringLiteral("不能写入文件 %1: %2").arg(reportFile_, file.errorString()));
         }
         readTemplate(bytes, printing::TemplateReader::RunTimeStream);
     }

@@ -107,6 +107,8 @@ public:
     // afterwards. Print answers true when pages went to the printer.
     bool Print(bool noDialog);
     void Preview(bool previewFlag);
+    // A preview of ReportFile bound through SetData, unbound again afterwards.
+    void PreviewEditable();
     bool AbortPrinting();
     bool EditPageSetup();
     void RebuildPreview();
@@ -141,7 +143,8 @@ private:
     QObject* findComponent(const QString& path) const;
     void fillCell(bool empty, TReportCell* pageCell, db::DataSet* detail, const TReportCell* templateCell);
     QString fieldText(db::Field* field, TReportCell* pageCell) const;
-    std::unique_ptr<TReportLine> fillLine(const TReportLine& templateLine, db::DataSet* detail, bool empty);
+    std::unique_ptr<TReportLine> fillLine(const TReportLine& templateLine, db::DataSet* detail, bool empty,
+                                          bool numbered = false);
     std::vector<std::pair<int, printing::Decimal>> detailValues(const TReportLine& templateLine,
                                                                 db::DataSet* detail) const;
     void addSums(const std::vector<std::pair<int, printing::Decimal>>& values, bool add);

@@ -61,6 +61,13 @@ TEST_F(RunTimeTest, BindingLinesFindDataSetsOfOpenWindowsByName)
     runTime->DefaultDataSet = items.get();
     EXPECT_EQ(runTime->FindBoundField("@X.NAME")->AsString(), "N1");
     EXPECT_TRUE(dialogs.calls().empty());
+    // The unbinding pass of the stand-alone preview, which needs a file or bindings.
+    query->DisableControls();
+    runTime->RunScriptLine(false, false, "SetDataSet(M,ArchiveForm.Query);");
+    EXPECT_FALSE(query->ControlsDisabled());
+    TReportRunTime unset;
+    unset.PreviewEditable();
+    EXPECT_EQ(dialogs.texts(), QStringList({"ReportFile或SetData属性未填列，不能预览"}));
 }
 
 TEST_F(RunTimeTest, VariablesKeepOneValuePerNameAndOverrideTheDate)
@@ -136,8 +143,26 @@ TEST_F(RunTimeTest, TheLastRecordCarriesTheLongFooterToANewPage)
     EXPECT_EQ(page3, QStringList({"||", "20|2|20", "2|第 3/3 页|第 3-3 页", "21|合计|"}));
 }
 
+TEST_F(RunTimeTest, WithoutADetailLineTheTemplateIsOnePageOfCurrentRecords)
+{
+    addRecords(3);
+    load(makeTemplate({{"{名称}", "<单位名称>", "<序号>"}, {"<PageNum/>", "", ""}}));
+    items->Next();
+    runTime->SetVarValue("单位名称", "一中");
+    ASSERT_EQ(runTime->Paginate(false, 0), 1);
+    runTime->Paginate(true, 1);
+    EXPECT_EQ(pageTexts(1), QStringList({"N2|一中|", "第 1/1 页||"}));
+}
+
 TEST_F(RunTimeTest, NoRecordsGiveNoPageUnlessEmptyLinesFillOne)
 {
+    addRecords(3);
+    load(makeTemplate(listTemplate()));
+    runTime->DefaultDataSet = nullptr; // the detail name is bound to nothing
+    EXPECT_EQ(runTime->Paginate(false, 0), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList({"没有数据记录"}));
+    dialogs.clear();
+    scratch.database().exec("DELETE FROM ITEM");
     addRecords(0);
     load(makeTemplate(listTemplate()));
     EXPECT_EQ(runTime->Paginate(false, 0), 0);
@@ -156,14 +181,14 @@ TEST_F(RunTimeTest, NoRecordsGiveNoPageUnlessEmptyLinesFillOne)
 TEST_F(RunTimeTest, ARecordTallerThanAPageGoesAloneAndTheRestStillPrint)
 {
     addRecords(4, {2});
-    load(makeTemplate({{"<单位名称>", "", ""}, {"[数量]", "[名称]", "<序号>"}, {"<PageNum>", "", ""}}));
+    load(makeTemplate({{"<单位名称>", "", ""}, {"[数量]", "[名称]", "<序号>"}, {"<PageNum>", "<PageNumX>", ""}}));
     ASSERT_EQ(runTime->Paginate(false, 0), 3);
     runTime->Paginate(true, 3);
-    EXPECT_EQ(pageTexts(1), QStringList({"||", "1|N1|1", "第 1 页||"}));
+    EXPECT_EQ(pageTexts(1), QStringList({"||", "1|N1|1", "第 1 页|`PageNumX|"}));
     const QStringList page2 = pageTexts(2);
     ASSERT_EQ(page2.size(), 3);
     EXPECT_TRUE(page2[1].startsWith("2|长长"));
-    EXPECT_EQ(pageTexts(3), QStringList({"||", "3|N3|3", "4|N4|4", "第 3 页||"}));
+    EXPECT_EQ(pageTexts(3), QStringList({"||", "3|N3|3", "4|N4|4", "第 3 页|`PageNumX|"}));
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
