@@ -206,17 +206,30 @@ void TReportRunTime::SetReportFile(const QString& name)
 bool TReportRunTime::LoadReportFile()
 {
     QFile file(reportFile_);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        dropTemplate();
         throw db::Error(0, QStringLiteral("不能打开文件 %1: %2").arg(reportFile_, file.errorString()));
+    }
     return readTemplate(file.readAll(), printing::TemplateReader::RunTimeFile);
 }
 
 bool TReportRunTime::LoadFromStream(QIODevice& stream, qint64 position)
 {
-    if (!stream.seek(position))
-        throw std::runtime_error("the template stream cannot be positioned");
     reportFile_.clear();
+    if (!stream.seek(position)) {
+        dropTemplate();
+        throw db::Error(0, QStringLiteral("报表读取错误: %1").arg(stream.errorString()));
+    }
     return readTemplate(stream.readAll(), printing::TemplateReader::RunTimeStream);
+}
+
+// After a failed load the template held before is dropped too: it must never be printed in
+// place of the one asked for.
+void TReportRunTime::dropTemplate()
+{
+    TemplateLines.clear();
+    templateBytes_.clear();
+    loaded_ = false;
 }
 
 bool TReportRunTime::readTemplate(const QByteArray& bytes, printing::TemplateReader reader)
@@ -225,10 +238,7 @@ bool TReportRunTime::readTemplate(const QByteArray& bytes, printing::TemplateRea
     try {
         loaded = printing::readTemplate(bytes, nullptr);
     } catch (const printing::TemplateFormatError&) {
-        // The template held before is dropped too: it must never be printed in place of this one.
-        TemplateLines.clear();
-        templateBytes_.clear();
-        loaded_ = false;
+        dropTemplate();
         warn(printing::refusalMessage(reader));
         return false;
     }

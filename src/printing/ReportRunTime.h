@@ -137,6 +137,7 @@ private:
     struct Pass;
 
     bool readTemplate(const QByteArray& bytes, printing::TemplateReader reader);
+    void dropTemplate();
     void updateLines();
     void bindIfEmpty();
     void unbind();

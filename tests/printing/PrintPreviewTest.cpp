@@ -205,6 +205,41 @@ TEST_F(PrintTest, AnErrorWhileBuildingIsReportedAndUnbinds)
     EXPECT_FALSE(runTime->ProcessingNotice()->isVisible());
 }
 
+TEST_F(PrintTest, PaperCodesMapThroughQtPageSizesAndReachThePrinter)
+{
+    const struct {
+        printing::DevMode mode;
+        QPageSize::PageSizeId id;
+        QSizeF mm;
+    } cases[] = {
+        {{9, 1, 0, 0}, QPageSize::A4, {210, 297}},
+        {{11, 2, 0, 0}, QPageSize::A5, {148, 210}},
+        {{8, 0, 0, 0}, QPageSize::A3, {297, 420}},
+        {{256, 1, 1500, 1000}, QPageSize::Custom, {100, 150}},
+    };
+    for (const auto& c : cases) {
+        const QPageSize size = printing::pageSizeOf(c.mode);
+        EXPECT_EQ(size.id(), c.id) << c.mode.PaperSize;
+        EXPECT_EQ(size.size(QPageSize::Millimeter).toSize(), c.mm.toSize()) << c.mode.PaperSize;
+    }
+    EXPECT_FALSE(printing::pageSizeOf({0, 0, 0, 0}).isValid()); // the printer's own paper
+    EXPECT_FALSE(printing::pageSizeOf({256, 1, 0, 0}).isValid());
+
+    // A template on A5 landscape prints on A5 landscape, and the printer keeps that paper.
+    addRecords(2);
+    makeTemplate(listTemplate());
+    grid->PaperSize = 11;
+    grid->Orientation = 2;
+    load(save());
+    ASSERT_TRUE(runTime->Print(true));
+    EXPECT_TRUE(pdfPageSize().startsWith("595 x 420")) << pdfPageSize().toStdString();
+    const printing::DevMode kept = printing::devModeOf(printing::currentPrinter());
+    EXPECT_EQ(kept.PaperSize, 11);
+    EXPECT_EQ(kept.Orientation, 2);
+    EXPECT_EQ(kept.PaperLength, 2100);
+    EXPECT_EQ(kept.PaperWidth, 1480);
+}
+
 TEST_F(PrintTest, MarginDialogShowsTheTemplateMarginsAndCustomPaperReachesThePrinter)
 {
     grid->SetMargin(20, 20, 10, 15);
