@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "RunTimeFixture.h"
+#include "TemplateBytes.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
@@ -222,6 +224,50 @@ TEST_F(RunTimeTest, ARefusedTemplateLeavesNothingToPrint)
     EXPECT_TRUE(runTime->TemplateLines.empty());
     EXPECT_FALSE(runTime->Print(true));
     EXPECT_EQ(runTime->PageCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunTimeTest, MergedAreasOfTheTemplateAreRebuiltOnThePage)
+{
+    addRecords(2);
+    makeTemplate({{"A", "B"}, {"C", "D"}, {"[编号]", "[名称]"}});
+    grid->SelectCell(cell(0, 1));
+    grid->SelectCell(cell(1, 1));
+    grid->CombineCells();
+    load(save());
+    ASSERT_EQ(runTime->Paginate(true, 1), 1);
+    runTime->LoadPageStream(1);
+    const auto& lines = runTime->PageLines;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]->cell(1)->Text, "BD");
+    ASSERT_EQ(lines[0]->cell(1)->SlaveCells.size(), 1u);
+    EXPECT_EQ(lines[1]->cell(1)->OwnerCell, lines[0]->cell(1));
+    EXPECT_EQ(lines[0]->cell(1)->CellRect.Bottom, lines[1]->LineRect.Bottom);
+    EXPECT_EQ(lines[3]->cell(0)->Text, "R2");
+    EXPECT_EQ(lines[3]->cell(0)->OwnerCell, nullptr);
+}
+
+TEST_F(RunTimeTest, PictureFieldsPutTheirPictureIntoThePageCell)
+{
+    scratch.database().exec("CREATE TABLE PHOTO (NAME TEXT, PIC GRAPHIC)");
+    db::Statement insert(scratch.database(), "INSERT INTO PHOTO VALUES ('a', ?), ('b', NULL)");
+    insert.bind(0, twoByTwoBitmap());
+    insert.step();
+    items = std::make_unique<db::DataSet>();
+    items->SQL() << "SELECT * FROM PHOTO";
+    items->Open();
+    runTime->PrintFields = {{"NAME", "名称", "D", false, true}, {"PIC", "照片", "D", false, true}};
+    load(makeTemplate({{"[名称]", "[照片]"}}));
+    ASSERT_EQ(runTime->Paginate(true, 1), 1);
+    runTime->LoadPageStream(1);
+    const TReportCell* photo = runTime->PageLines[0]->cell(1);
+    EXPECT_EQ(photo->Picture.size(), QSize(2, 2));
+    EXPECT_EQ(photo->Picture.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(photo->Text.isEmpty());
+    EXPECT_TRUE(runTime->PageLines[1]->cell(1)->Picture.isNull());
 }
 
 } // namespace
