@@ -47,6 +47,9 @@ TZWDBGrid::TZWDBGrid(QWidget* parent)
     setItemDelegate(new ZWDataCellDelegate(this, *model_, *this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(this, &QAbstractItemView::clicked, this, &TZWDBGrid::CellClick);
+    // New columns (the rows read again) lose their widths and hidden state: the field list
+    // is applied again at the next painting.
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { fieldsApplied_ = false; });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
             model_->setCurrentRow(current.row());
@@ -77,17 +80,18 @@ const TFieldsData* TZWDBGrid::fieldsEntry(const QString& fieldName) const
 void TZWDBGrid::ApplyFieldsData()
 {
     const db::DataSet* set = model_->dataSet();
-    if (fieldsApplied_ || fieldsData_.empty() || !set)
+    if (fieldsApplied_ || fieldsData_.empty() || !set || model_->columnCount() <= 1)
         return;
+    // Captions first: a new label rebuilds the columns.
+    for (const TFieldsData& entry : fieldsData_)
+        if (db::Field* field = model_->field(model_->columnOf(set->FindField(entry.FieldName)));
+            field && field->DisplayLabel() != entry.Caption)
+            field->SetDisplayLabel(entry.Caption);
     fieldsApplied_ = true;
     for (const TFieldsData& entry : fieldsData_) {
-        if (model_->columnCount() <= 1)
-            break;
         const int column = model_->columnOf(set->FindField(entry.FieldName));
         if (column < 0)
             continue;
-        if (db::Field* field = model_->field(column); field->DisplayLabel() != entry.Caption)
-            field->SetDisplayLabel(entry.Caption);
         // Widths are described in characters, 0.16 characters a pixel.
         if (entry.Visible && entry.DisplayWidth > 0)
             setColumnWidth(column, int(std::nearbyint(entry.DisplayWidth / 0.16)));

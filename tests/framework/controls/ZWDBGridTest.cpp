@@ -73,6 +73,10 @@ TEST_F(ZWDBGridTest, FieldListAppliedOnceAfterOpening)
     EXPECT_EQ(grid->columnWidth(cell("ID").column()), 100);
     EXPECT_EQ(grid->columnWidth(cell("NOTE").column()), 200) << "width -1 on a grid with Tag 100";
     EXPECT_TRUE(grid->isColumnHidden(cell("REMARK").column()));
+    query.Refresh();
+    grid->grab();
+    EXPECT_TRUE(grid->isColumnHidden(cell("REMARK").column())) << "rows read again keep the field list";
+    EXPECT_EQ(grid->columnWidth(cell("ID").column()), 100);
     query.CloseQuery();
     EXPECT_FALSE(grid->FieldsApplied());
 }
