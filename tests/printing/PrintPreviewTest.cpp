@@ -348,12 +348,13 @@ TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
     out.close();
     runTime->SetReportFile(file);
     runTime->DefaultDataSet = items.get();
-    const auto setUp = [this](int leftMargin, bool choosePaper) {
+    // paper: 0 not asked for, 1 the printer set-up cancelled, 2 confirmed.
+    const auto setUp = [this](int leftMargin, int paper) {
         test::whenShown<TPreviewForm>([=, this](TPreviewForm* preview) {
             whenOpen<TMarginForm>([=, this](TMarginForm* form) {
-                EXPECT_EQ(form->Controls.LeftMargin->value(), 20);
-                if (choosePaper) {
-                    dialogs.answerPrinter(false);
+                EXPECT_EQ(form->Controls.LeftMargin->value(), runTime->Header.leftMm);
+                if (paper) {
+                    dialogs.answerPrinter(paper == 2);
                     form->Controls.SpeedButton2->click();
                 }
                 form->Controls.LeftMargin->setValue(leftMargin);
@@ -365,16 +366,24 @@ TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
         });
         runTime->Preview(true);
     };
-    setUp(20, true); // nothing changed (the paper dialog cancelled): the file stays
+    setUp(20, 1); // nothing changed (the paper dialog cancelled): the file stays
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), bytes);
     in.close();
-    setUp(25, false);
+    setUp(25, 0);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_NE(in.readAll(), bytes);
+    in.close();
     EXPECT_EQ(runTime->Header.leftMm, 25);
     EXPECT_EQ(runTime->Header.pageHeight, 375); // the template's own page size stays
+    printing::currentPrinter().setPageSize(QPageSize(QPageSize::A5));
+    printing::currentPrinter().setPageOrientation(QPageLayout::Portrait);
+    setUp(25, 2); // a paper chosen: its code in the trailer, its page size
+    EXPECT_EQ(runTime->Trailer.paperSize, 11);
+    EXPECT_EQ(runTime->Trailer.paperLength, 2100);
+    EXPECT_EQ(runTime->Header.pageWidth, 534);
+    EXPECT_EQ(runTime->Header.pageHeight, 733);
 
     // A template from a stream has its page set up in memory.
     runTime->SetReportFile({});
