@@ -127,7 +127,13 @@ TEST_F(PrintTest, PreviewPagesZoomsAndPrintsAChoiceOfPages)
         preview->NextPageBtn->click();
         EXPECT_EQ(preview->StatusPanel->text(), "第2／3页");
         EXPECT_TRUE(preview->PrevPageBtn->isEnabled() && preview->NextPageBtn->isEnabled());
-        preview->grab().save(folder.filePath("preview.png"));
+        {
+            const printing::QtTextMeasurer qt; // the page as the user sees it, with Qt's text
+            const printing::TextMeasurer* fixed = printing::TextMeasurer::install(&qt);
+            preview->grab().save(folder.filePath("preview.png"));
+            runTime->ProcessingNotice()->grab().save(folder.filePath("notice.png"));
+            printing::TextMeasurer::install(fixed);
+        }
         const int fitted = preview->Zoom;
         preview->SpeedButton4->click();
         EXPECT_EQ(preview->Zoom, fitted + 10);
@@ -157,6 +163,7 @@ TEST_F(PrintTest, PreviewPagesZoomsAndPrintsAChoiceOfPages)
     EXPECT_TRUE(runTime->DataSets().empty());
     if (const QByteArray keep = qgetenv("ZW_KEEP_PNG"); !keep.isEmpty()) {
         QFile::copy(folder.filePath("preview.png"), QString(keep) + "/preview.png");
+        QFile::copy(folder.filePath("notice.png"), QString(keep) + "/notice.png");
         QFile::copy(folder.filePath("report.pdf"), QString(keep) + "/report.pdf");
     }
 }
