@@ -732,10 +732,12 @@ int TReportRunTime::Paginate(bool build, int pageCount)
     return pages;
 }
 
-// Empty copies of the detail line while the page with the long footer still has room.
+// Empty copies of the detail line while the page with the long footer still has room (and
+// never more than a page of the tallest height the format allows could hold).
 void TReportRunTime::fillWithEmptyLines(Pass& pass)
 {
-    while (true) {
+    constexpr size_t MostEmptyLines = 65535;
+    while (pass.details.size() < MostEmptyLines) {
         std::unique_ptr<TReportLine> line = fillLine(*pass.detailTemplate, pass.detail, true);
         if (line->Height() <= 0 || !fits(pass, pass.longFooter, line->Height()))
             return;

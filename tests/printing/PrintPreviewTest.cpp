@@ -314,34 +314,44 @@ TEST_F(PrintTest, MarginDialogShowsTheTemplateMarginsAndCustomPaperReachesThePri
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
-TEST_F(PrintTest, CancellingTheMarginDialogPutsThePaperBack)
+TEST_F(PrintTest, CancellingTheMarginDialogPutsThePaperBackWhenTheTemplateHadOne)
 {
+    const auto customThenEscape = [](bool refuseFirst) {
+        test::whenShown<TMarginkForm>([refuseFirst](TMarginkForm* form) {
+            whenOpen<TSelectItemQueryForm>([refuseFirst](TSelectItemQueryForm* choice) {
+                choice->RadioGroup->SetItemIndex(0);
+                whenOpen<TSetPrintPaperForm>([refuseFirst](TSetPrintPaperForm* paper) {
+                    paper->ZWEdit1->setText("100");
+                    paper->ZWEdit2->clear();
+                    if (refuseFirst)
+                        paper->Button_ok->click(); // refused: no height
+                    paper->ZWEdit2->setText("100");
+                    paper->Button_ok->click();
+                });
+                choice->Button_ok->click();
+            });
+            form->Controls.SpeedButton2->click();
+            form->Controls.LeftMargin->setValue(-5);
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+    };
     grid->SetPageSize(700, 900);
     grid->PaperSize = 9;
     grid->PaperLength = 2970;
     grid->PaperWidth = 2100;
-    test::whenShown<TMarginkForm>([](TMarginkForm* form) {
-        whenOpen<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
-            choice->RadioGroup->SetItemIndex(0);
-            whenOpen<TSetPrintPaperForm>([](TSetPrintPaperForm* paper) {
-                paper->ZWEdit1->setText("100");
-                paper->ZWEdit2->clear();
-                paper->Button_ok->click(); // refused: no height
-                paper->ZWEdit2->setText("100");
-                paper->Button_ok->click();
-            });
-            choice->Button_ok->click();
-        });
-        form->Controls.SpeedButton2->click();
-        form->Controls.LeftMargin->setValue(-5);
-        QTest::keyClick(form, Qt::Key_Escape);
-    });
+    customThenEscape(true);
     EXPECT_EQ(TMarginkForm::Execute(grid.get(), nullptr), 2);
     EXPECT_EQ(grid->PageWidth, 700);
     EXPECT_EQ(grid->PageHeight, 900);
     EXPECT_EQ(grid->PaperSize, 9);
     EXPECT_EQ(grid->LeftMarginMm, 20);
     EXPECT_EQ(dialogs.texts(), QStringList({"必须输入纸张高度"}));
+    // Without paper settings there is nothing to go back to: the custom size stays.
+    grid->PaperSize = grid->PaperLength = grid->PaperWidth = 0;
+    customThenEscape(false);
+    EXPECT_EQ(TMarginkForm::Execute(grid.get(), nullptr), 2);
+    EXPECT_EQ(grid->PageWidth, 361);
+    EXPECT_EQ(grid->PaperSize, 256);
 }
 
 TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
