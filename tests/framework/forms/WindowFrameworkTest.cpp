@@ -18,6 +18,7 @@
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ZWDFormUnit.h"
+#include "framework/forms/ZWFormFunUnit.h"
 #include "framework/forms/ZWPageControlUnit.h"
 #include "platform/ui/Tag.h"
 #include "support/InstalledDatabase.h"
@@ -336,6 +337,38 @@ TEST_F(WindowFrameworkTest, LinkedMenusStayLockedUntilTheLastWindowGoes)
         EXPECT_EQ(command->isEnabled(), i == 1);
         EXPECT_EQ(item->isEnabled(), i == 1);
     }
+}
+
+TEST_F(WindowFrameworkTest, FooterValuesAndRestoreTop)
+{
+    TFieldsDataArray fields;
+    for (const char* name : {"ID", "NAME"}) {
+        TFieldsData data;
+        data.FieldName = name;
+        data.Caption = name;
+        data.DataType = QLatin1String(name) == "ID" ? "N" : "C";
+        data.FooterKind = QLatin1String(name) == "ID" ? "@Sum" : "";
+        data.Visible = true;
+        fields.push_back(data);
+    }
+    grant("U01", "是", "是", "是");
+    TSampleListForm* form = open(true, true);
+    form->Grid->SetFieldsData(fields);
+    form->Query->SetFieldsData(fields);
+    form->Query->DBNGride = form->Grid;
+    form->Grid->SumListActive = true;
+    form->Grid->SetFooterRowCount(1);
+    form->Query->CloseQuery();
+    form->Query->OpenQuery();
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "ID"), "6");
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "NAME"), "");
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "NOT_THERE"), "");
+
+    form->ZWChild->RestoreTop = 160;
+    form->setWindowState(Qt::WindowMinimized);
+    form->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(form->y(), 160);
+    delete form;
 }
 
 TEST_F(WindowFrameworkTest, PageControlGuard)
