@@ -10,7 +10,7 @@
 #include "platform/ui/Placed.h"
 
 TZWBasePopEditShowForm::TZWBasePopEditShowForm(QWidget* owner)
-    : ZWPopForm(owner, {600, 400}), DS(new TZWDataSource(this))
+    : ZWPopForm(owner, {680, 400}), DS(new TZWDataSource(this))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -36,15 +36,15 @@ TZWBasePopEditShowForm::TZWBasePopEditShowForm(QWidget* owner)
     int x = 4 + 4 * 44;
     for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_Ok,
                            button_close}) {
-        b->setGeometry(x, 8, 50, 25);
-        x += 52;
+        b->setGeometry(x, 8, 60, 25);
+        x += 62;
     }
     for (int i = 0; i < 4; ++i)
         (std::initializer_list<QPushButton*>{button1_first, button1_prior, button1_next, button1_last}.begin()[i])
             ->move(4 + 44 * i, 8);
     button_save->setEnabled(false);
     button_cancel->setEnabled(false);
-    Panel1 = ui::placed<QWidget>(this, "Panel1", {0, 0, 600, 360});
+    Panel1 = ui::placed<QWidget>(this, "Panel1", {0, 0, 680, 360});
     BindDataSource(DS, nullptr,
                    {.Add = Button_add, .Edit = button_edit, .Delete = button_delete, .Save = button_save,
                     .Cancel = button_cancel, .Print = Button_Print, .First = button1_first, .Prior = button1_prior,

@@ -57,6 +57,7 @@ TEST_F(PopFormsTest, CardEditsTheCallersRowsAndRefusesToCloseWhileEditing)
         EXPECT_TRUE(QTest::qWaitForWindowActive(c));
         addEnabled = c->Button_add->isEnabled();
         printEnabled = c->Button_Print->isEnabled();
+        c->grab().save("/tmp/card.png");
         c->button_edit->setFocus();
         press(Qt::Key_F6);
         EXPECT_EQ(rows.State(), db::DataSetState::Edit);

@@ -18,6 +18,7 @@
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ZWDFormUnit.h"
+#include "framework/forms/ZWFormFunUnit.h"
 #include "framework/forms/ZWPageControlUnit.h"
 #include "platform/ui/Tag.h"
 #include "support/InstalledDatabase.h"
@@ -48,7 +49,7 @@ protected:
 
 class TSampleListForm : public TZWDForm {
 public:
-    TSampleListForm(QWidget* owner, bool withKey, bool boundGrid) : TZWDForm(owner)
+    TSampleListForm(QWidget* owner, bool withKey) : TZWDForm(owner)
     {
         if (withKey) {
             ProgramGroupName = "学生资料管理";
@@ -65,10 +66,7 @@ public:
         for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Memo, PlainMemo, Grid, Edit3})
             w->setGeometry(8, y += 40, 200, 30);
         Grid->setGeometry(220, 40, 520, 380);
-        // A bound grid is left out where rows are inserted and cancelled: the grid moving the
-        // row while the inserted one is dropped re-enters the cancel (reported to the engine).
-        if (boundGrid)
-            Grid->SetDataSource(DS);
+        Grid->SetDataSource(DS);
         FormCreate();
     }
     void FormShow() override
@@ -107,9 +105,9 @@ protected:
                             .arg(user, add, print, verify));
     }
     // A sample window, shown through its TZWChild with the focus in it.
-    TSampleListForm* open(bool withKey = true, bool boundGrid = false)
+    TSampleListForm* open(bool withKey = true)
     {
-        auto* form = new TSampleListForm(&main, withKey, boundGrid);
+        auto* form = new TSampleListForm(&main, withKey);
         form->ZWChild->ShowChild(90);
         form->activateWindow();
         QApplication::processEvents();
@@ -217,7 +215,7 @@ TEST_F(WindowFrameworkTest, EnterAndArrowsMoveTheFocus)
 TEST_F(WindowFrameworkTest, NavigationMessages)
 {
     grant("U01", "是", "是", "是");
-    TSampleListForm* form = open(true, true);
+    TSampleListForm* form = open();
     form->grab().save("/tmp/sample_list.png");
     form->Query->Last();
     form->Button_NextClick();
@@ -321,7 +319,7 @@ TEST_F(WindowFrameworkTest, LinkedMenusStayLockedUntilTheLastWindowGoes)
     MainMenuEnableCount = {};
     std::vector<QPointer<TSampleListForm>> forms;
     for (int i = 0; i < 2; ++i) {
-        auto* form = new TSampleListForm(&main, true, false);
+        auto* form = new TSampleListForm(&main, true);
         form->LinkedToolBar = &bar;
         form->LinkedMenu = &menu;
         form->ZWChild->ShowChild(90);
@@ -336,6 +334,38 @@ TEST_F(WindowFrameworkTest, LinkedMenusStayLockedUntilTheLastWindowGoes)
         EXPECT_EQ(command->isEnabled(), i == 1);
         EXPECT_EQ(item->isEnabled(), i == 1);
     }
+}
+
+TEST_F(WindowFrameworkTest, FooterValuesAndRestoreTop)
+{
+    TFieldsDataArray fields;
+    for (const char* name : {"ID", "NAME"}) {
+        TFieldsData data;
+        data.FieldName = name;
+        data.Caption = name;
+        data.DataType = QLatin1String(name) == "ID" ? "N" : "C";
+        data.FooterKind = QLatin1String(name) == "ID" ? "@Sum" : "";
+        data.Visible = true;
+        fields.push_back(data);
+    }
+    grant("U01", "是", "是", "是");
+    TSampleListForm* form = open();
+    form->Grid->SetFieldsData(fields);
+    form->Query->SetFieldsData(fields);
+    form->Query->DBNGride = form->Grid;
+    form->Grid->SumListActive = true;
+    form->Grid->SetFooterRowCount(1);
+    form->Query->CloseQuery();
+    form->Query->OpenQuery();
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "ID"), "6");
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "NAME"), "");
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "NOT_THERE"), "");
+
+    form->ZWChild->RestoreTop = 160;
+    form->setWindowState(Qt::WindowMinimized);
+    form->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(form->y(), 160);
+    delete form;
 }
 
 TEST_F(WindowFrameworkTest, PageControlGuard)
