@@ -12,18 +12,18 @@ namespace db::detail {
 quint64 ResultStore::addBytes(const char* data, qsizetype size)
 {
     if (quint64(size) >= LongText) {
-        chunks.emplace_back(new char[size_t(size)]);
-        std::memcpy(chunks.back().get(), data, size_t(size));
+        chunks.push_back(arena.allocate(size_t(size), false));
+        std::memcpy(chunks.back(), data, size_t(size));
         chunkSizes.push_back(quint32(size));
         return (quint64(chunks.size() - 1) << 40) | LongText;
     }
     if (currentChunk < 0 || chunkUsed + quint64(size) > ChunkBytes) {
-        chunks.emplace_back(new char[ChunkBytes]);
+        chunks.push_back(arena.allocate(ChunkBytes, false));
         chunkSizes.push_back(ChunkBytes);
         currentChunk = qsizetype(chunks.size() - 1);
         chunkUsed = 0;
     }
-    std::memcpy(chunks[size_t(currentChunk)].get() + chunkUsed, data, size_t(size));
+    std::memcpy(chunks[size_t(currentChunk)] + chunkUsed, data, size_t(size));
     const quint64 handle = (quint64(currentChunk) << 40) | (quint64(chunkUsed) << 20) | quint64(size);
     chunkUsed += quint32(size);
     return handle;
@@ -184,9 +184,25 @@ void ResultStore::readCell(quint32 row, int column, sqlite3_stmt* handle, int in
     }
 }
 
+namespace {
+// Holds the connection's (recursive) mutex over a whole fetch: every step and column call
+// takes it again, which then costs no atomic operation. A connection without a mutex has none.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3_stmt* handle) : mutex_(sqlite3_db_mutex(sqlite3_db_handle(handle))) { sqlite3_mutex_enter(mutex_); }
+    ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+} // namespace
+
 void ResultStore::fetchRows(Statement& statement)
 {
     sqlite3_stmt* handle = statement.handle();
+    const ConnectionLock lock(handle);
     while (statement.step()) {
         const quint32 row = appendRow();
         for (int c = 0; c < width; ++c) {
