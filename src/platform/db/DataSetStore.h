@@ -190,4 +190,21 @@ struct ResultStore {
 };
 
 } // namespace detail
+
+// Defined here, where the store is known, so that a field's read of its cell inlines them.
+inline qint64 DataSet::currentRow() const
+{
+    if (!store_)
+        return -1;
+    if (store_->readRow != -1)
+        return store_->readRow < 0 ? -1 : store_->readRow;
+    return cursor_ >= 0 ? qint64(store_->order[size_t(cursor_)]) : -1;
+}
+
+inline detail::RawValue DataSet::rawValue(int column) const
+{
+    const qint64 row = currentRow();
+    return row < 0 ? detail::RawValue{} : store_->raw(quint32(row), column);
+}
+
 } // namespace db

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetStore.h"
 #include "platform/db/Error.h"
 #include "platform/db/GbkCodec.h"
 
@@ -463,6 +464,16 @@ void Field::SetLookupDataSet(db::DataSet* dataSet) { lookupDataSet_ = dataSet; }
 
 detail::RawValue Field::raw() const { return column_ >= 0 ? dataSet_->rawValue(column_) : detail::RawValue{}; }
 
+namespace {
+// A variant holding the text of the bytes, moved in: no copy of the string to count.
+QVariant textVariant(const char* data, qsizetype size)
+{
+    QVariant v{QString()};
+    *static_cast<QString*>(v.data()) = QString::fromUtf8(data, size);
+    return v;
+}
+} // namespace
+
 QVariant Field::typedValue(const detail::RawValue& raw) const
 {
     using namespace detail;
@@ -527,7 +538,7 @@ QVariant Field::typedValue(const detail::RawValue& raw) const
         break;
     }
     if (raw.kind == TextCell || raw.kind == BlobCell)
-        return text();
+        return textVariant(raw.data, raw.size);
     if (type_ == FieldType::String || type_ == FieldType::Memo || type_ == FieldType::Unknown)
         return textOf(number());
     return number();
