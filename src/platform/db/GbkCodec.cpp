@@ -115,7 +115,7 @@ bool isContinuation(const unsigned char* s, int length, int i) { return i < leng
     const uint32_t bytes = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
     if ((bytes & 0xC0C0F0) != 0x8080E0)
         return 0;
-    const char32_t cp = char32_t(s[0] & 0x0F) << 12 | char32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+    const char32_t cp = (bytes & 0x0F) << 12 | (bytes & 0x3F00) >> 2 | (bytes & 0x3F0000) >> 16;
     return cp >= 0x800 && cp - 0xD800 >= 0x800 ? cp : 0;
 }
 
@@ -201,7 +201,7 @@ inline int firstDifference(const unsigned char* x, const unsigned char* y, int l
 
 // The comparison of the collation. It decides the usual cases (two different ASCII
 // characters, two different hanzi) in a few instructions, and leaves the rest to compareFrom.
-inline int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
+[[gnu::always_inline]] inline int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
 {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
