@@ -34,6 +34,14 @@ char* mapAligned(std::size_t bytes)
     return aligned;
 }
 
+// Whether pieces of this size fill slabs well: a huge page is backed as a whole, so what a
+// size leaves over in each slab (or in its own mapping) is memory taken for nothing.
+bool slabsFit(std::size_t bytes)
+{
+    const std::size_t left = bytes > Arena::SlabBytes / 2 ? roundUp(bytes, Arena::SlabBytes) - bytes : Arena::SlabBytes % bytes;
+    return left <= Arena::SlabBytes / 8;
+}
+
 } // namespace
 
 Arena::~Arena()
@@ -50,7 +58,7 @@ char* Arena::allocate(std::size_t bytes, bool zeroed)
 {
     bytes = roundUp(bytes ? bytes : 1, Alignment);
     blocks_.reserve(blocks_.size() + 1); // so that recording the block below cannot throw
-    char* piece = handedOut_ < LargeFrom ? fromHeap(bytes, zeroed) : fromSlab(bytes);
+    char* piece = handedOut_ >= LargeFrom && slabsFit(bytes) ? fromSlab(bytes) : fromHeap(bytes, zeroed);
     handedOut_ += bytes;
     return piece;
 }

@@ -2,7 +2,8 @@
 // when the arena goes. A small result takes ordinary heap blocks; once a result has grown
 // large, pieces come from 2 MiB slabs advised as transparent huge pages, so that filling
 // it costs one page fault per 2 MiB instead of one per 4 KiB. The store asks for few
-// distinct sizes (blocks of cells, chunks of text).
+// distinct sizes (blocks of cells, chunks of text); a size that would leave much of a slab
+// unused stays on the heap.
 #pragma once
 
 #include <cstddef>

@@ -12,7 +12,9 @@ namespace {
 TEST(ArenaTest, PiecesStayApartAlignedAndZeroed)
 {
     db::detail::Arena arena;
-    const std::size_t sizes[] = {1, 40960, 327680, 1 << 20, 17, 3 << 20, 1000};
+    // Sizes that fill slabs, one that would not (819200, kept on the heap), and two above a slab
+    // (one in a mapping of its own, one on the heap).
+    const std::size_t sizes[] = {1, 40960, 327680, 1 << 20, 17, (4 << 20) - 4096, 1000, 819200, 3 << 20};
     struct Piece {
         unsigned char* data;
         std::size_t size;
