@@ -465,11 +465,12 @@ void Field::SetLookupDataSet(db::DataSet* dataSet) { lookupDataSet_ = dataSet; }
 detail::RawValue Field::raw() const { return column_ >= 0 ? dataSet_->rawValue(column_) : detail::RawValue{}; }
 
 namespace {
-// A variant holding the text of the bytes, moved in: no copy of the string to count.
+// A variant holding the text of the bytes, moved into a variant already holding a string:
+// no copy of the string, whose reference count would change twice per cell.
 QVariant textVariant(const char* data, qsizetype size)
 {
     QVariant v{QString()};
-    *static_cast<QString*>(v.data()) = QString::fromUtf8(data, size);
+    v.setValue(QString::fromUtf8(data, size));
     return v;
 }
 } // namespace
