@@ -158,7 +158,8 @@ namespace {
 // Stores a statement's value in a cell of the store.
 void storeCell(ResultStore& store, quint64& value, quint8& kind, sqlite3_value* cell)
 {
-    switch (sqlite3_value_type(cell)) {
+    const int type = sqlite3_value_type(cell);
+    switch (type) {
     case SQLITE_INTEGER:
         value = std::bit_cast<quint64>(qint64(sqlite3_value_int64(cell)));
         kind = IntCell;
@@ -170,7 +171,7 @@ void storeCell(ResultStore& store, quint64& value, quint8& kind, sqlite3_value* 
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         // The engine has no empty texts: an empty one reads as NULL.
-        const bool text = sqlite3_value_type(cell) == SQLITE_TEXT;
+        const bool text = type == SQLITE_TEXT;
         const auto* data = text ? reinterpret_cast<const char*>(sqlite3_value_text(cell)) : static_cast<const char*>(sqlite3_value_blob(cell));
         const int size = sqlite3_value_bytes(cell);
         kind = size ? (text ? TextCell : BlobCell) : NullCell;
