@@ -139,7 +139,10 @@ void removeStaleScratch(const QString& dataFolder)
 // Unpacks the archive beside the data folder, checks it and swaps it in.
 bool restoreIntoDataFolder(TZWBackupFile& backup, const QString& archive)
 {
-    const QString dataFolder = QDir::cleanPath(DataDir);
+    // The real folder, when the data folder is reached through a link: the link stays as it is.
+    const QString dataFolder = QFileInfo(QDir::cleanPath(DataDir)).canonicalFilePath();
+    if (dataFolder.isEmpty())
+        return false;
     removeStaleScratch(dataFolder);
     const QFileInfo data(dataFolder);
     QTemporaryDir scratch(data.path() + u"/."_s + data.fileName() + RestoreScratchMark + u"XXXXXX"_s);

@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/data/OpenDirDialogUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TableUtility.h"
-#include "platform/ui/Dialogs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -128,10 +128,10 @@ bool TDataRebuildForm::BackupBeforeRepair()
     // Closed, so that the copy is of a whole database file.
     mainDatabase().close();
     ShowWarningBox(u"修复前需要备份一下数据库文件,请选择保存备份文件的位置"_s);
-    const QString folder = ui::Dialogs::folder(this, QString());
-    if (folder.isEmpty())
+    TOpenDirDialog chooser;
+    if (!chooser.Execute())
         return false;
-    const QString name = (folder.endsWith(u'/') ? folder : folder + u'/') + u"Morvessa"_s + u"数据修复前"_s +
+    const QString name = chooser.GetDirectory() + u"Morvessa"_s + u"数据修复前"_s +
                          Now().toString(u"yyyy-MM-dd hh.mm"_s) + u"备份文件"_s;
     if (!IsDirectory(DataDir))
         return false;

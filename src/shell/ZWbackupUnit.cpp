@@ -439,7 +439,6 @@ bool TZWBackupFile::WriteFile(Writer& w, const QString& path, bool isList)
     const int batch = w.pool->workers() * BlocksPerWorker;
     auto& blocks = w.blocks;
     blocks.resize(batch);
-    bool partEmpty = true;
     bool atEnd = false;
     while (!atEnd && continue_) {
         int count = 0;
@@ -467,26 +466,11 @@ bool TZWBackupFile::WriteFile(Writer& w, const QString& path, bool isList)
                 Fail(ErrCompression);
                 return false;
             }
-            // The volume is full: end this part and go on in the next volume. Every part
-            // holds at least one block, however small the limit.
-            if (MaxSize > 0 && !partEmpty && w.out->pos() >= qint64(MaxSize) - (backup::BlockSize + 100)) {
-                w.putInt(0);
-                ++w.volume;
-                const QString next = VolumePrefix + QStringLiteral("%1").arg(w.volume, 3, 10, QLatin1Char('0'));
-                w.putInt(qint32(next.size()));
-                w.put(next.toLatin1());
-                if (!w.closeVolume()) {
-                    Fail(ErrWriteArchive);
-                    return false;
-                }
-                if (!AskForDisk(w.volume))
-                    return false;
-                if (!w.open(VolumeName(w.archive, w.volume))) {
-                    Fail(ErrWriteArchive);
-                    return false;
-                }
-                w.put(Marker);
-            }
+            // The volume is full: end this part and go on in the next volume. The block goes
+            // there whatever the room, so even a tiny limit makes progress.
+            if (MaxSize > 0 && w.out->pos() >= qint64(MaxSize) - (backup::BlockSize + 100) &&
+                !SwitchVolume(w))
+                return false;
             if (block.compressed) {
                 w.putInt(qint32(block.packed.size()));
                 w.put(block.packed);
@@ -494,7 +478,6 @@ bool TZWBackupFile::WriteFile(Writer& w, const QString& path, bool isList)
                 w.putInt(-qint32(block.source.size()));
                 w.put(block.source);
             }
-            partEmpty = false;
             if (!w.ok) {
                 Fail(ErrWriteArchive);
                 return false;
@@ -506,6 +489,29 @@ bool TZWBackupFile::WriteFile(Writer& w, const QString& path, bool isList)
     }
     w.putInt(0);
     return continue_;
+}
+
+// Ends the current part and volume with the switch record, asks for the next disk and begins
+// the next part there.
+bool TZWBackupFile::SwitchVolume(Writer& w)
+{
+    w.putInt(0);
+    ++w.volume;
+    const QString next = VolumePrefix + QStringLiteral("%1").arg(w.volume, 3, 10, QLatin1Char('0'));
+    w.putInt(qint32(next.size()));
+    w.put(next.toLatin1());
+    if (!w.closeVolume()) {
+        Fail(ErrWriteArchive);
+        return false;
+    }
+    if (!AskForDisk(w.volume))
+        return false;
+    if (!w.open(VolumeName(w.archive, w.volume))) {
+        Fail(ErrWriteArchive);
+        return false;
+    }
+    w.put(Marker);
+    return true;
 }
 
 bool TZWBackupFile::WriteArchive(Writer& w)

@@ -75,6 +75,8 @@ public:
     void SetVersion(const QString&) {} // read-only: writes are ignored
 
     QString BackupTitle;
+    // Files here carry no archive attribute: in bmIncremental every file counts as changed, and
+    // SetArchiveFlag has nothing to clear.
     TBackupMode BackupMode() const { return backupMode_; }
     // bmIncremental also sets SetArchiveFlag.
     void SetBackupMode(TBackupMode mode);
@@ -131,6 +133,7 @@ private:
     bool WriteFileList();
     bool WriteArchive(Writer& writer);
     bool WriteFile(Writer& writer, const QString& path, bool isList);
+    bool SwitchVolume(Writer& writer);
     bool ReadFileBody(Reader& reader, QFile* target);
     bool RestorePart(Reader& reader, int staged, bool append);
     QString TargetFor(const QString& name, const QString& folder) const;

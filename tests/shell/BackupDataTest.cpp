@@ -267,3 +267,20 @@ TEST_F(BackupDataTest, CancelledRestoreChangesNothing)
     EXPECT_EQ(snapshot(installed.programFolder()), before);
     EXPECT_TRUE(progress.isEmpty());
 }
+
+TEST_F(BackupDataTest, RestoreThroughALinkedDataFolderKeepsTheLink)
+{
+    ASSERT_TRUE(backUp());
+    rows("SELECT 1");
+    database().exec("INSERT INTO NOTES VALUES ('2', '备份以后')");
+    database().close();
+    const QString real = installed.scratchPath(u"real-data"_s);
+    ASSERT_TRUE(QDir().rename(installed.dataFolder(), real));
+    ASSERT_TRUE(QFile::link(real, installed.dataFolder()));
+
+    ASSERT_TRUE(restore(archiveName()));
+    EXPECT_TRUE(QFileInfo(installed.dataFolder()).isSymLink());
+    EXPECT_EQ(notes(), QStringList{u"1|第一条"_s});
+    EXPECT_EQ(QDir(installed.scratchPath(QString())).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(u"restore"_s),
+              QStringList{});
+}

@@ -4,16 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "FolderSnapshot.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "framework/data/OpenDirFormUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,14 +82,19 @@ protected:
         return test::rowTexts(database(), "SELECT COUNT(*) FROM " + table).value(0).toLongLong();
     }
 
-    // The boxes shown, without the folder chooser.
-    QStringList boxes() const
+    QStringList boxes() const { return dialogs.texts(); }
+
+    // The folder chooser answers with the folder, or is closed when it is empty.
+    void choose(const QString& folder)
     {
-        QStringList texts;
-        for (const ScriptedDialogs::Call& call : dialogs.calls())
-            if (call.kind != ScriptedDialogs::Kind::Folder)
-                texts << call.text;
-        return texts;
+        test::whenShown<TDirOpenForm>([folder](TDirOpenForm* form) {
+            if (folder.isEmpty()) {
+                QTest::mouseClick(form->button_close, Qt::LeftButton);
+                return;
+            }
+            form->Edit1->setText(folder);
+            QTest::mouseClick(form->button_ok, Qt::LeftButton);
+        });
     }
 
     ScriptedDialogs dialogs;
@@ -102,7 +112,7 @@ TEST_F(DataRebuildFormTest, HealthyDatabaseIsCopiedAndRepaired)
     EXPECT_FALSE(form.ProgressBar1->isVisible());
     EXPECT_TRUE(form.Label_Warning->isVisible());
     const test::FolderSnapshot data = test::snapshot(installed.dataFolder());
-    dialogs.answerPath(chosen);
+    choose(chosen);
     form.Button_okClick();
     EXPECT_EQ(boxes(), QStringList({u"修复前需要备份一下数据库文件,请选择保存备份文件的位置"_s,
                                             u"数据库文件成功备份到："_s + copyName(), u"数据库文件修复完成"_s}));
@@ -116,7 +126,7 @@ TEST_F(DataRebuildFormTest, HealthyDatabaseIsCopiedAndRepaired)
 TEST_F(DataRebuildFormTest, CancelledChooserDoesNothing)
 {
     const test::FolderSnapshot before = test::snapshot(installed.programFolder());
-    dialogs.answerPath(QString());
+    choose(QString());
     form.Button_okClick();
     EXPECT_EQ(boxes(), QStringList{u"修复前需要备份一下数据库文件,请选择保存备份文件的位置"_s});
     EXPECT_EQ(test::snapshot(installed.programFolder()), before);
@@ -126,7 +136,7 @@ TEST_F(DataRebuildFormTest, CancelledChooserDoesNothing)
 TEST_F(DataRebuildFormTest, FailedCopyRepairsNothing)
 {
     test::writeFile(chosen + u"/a file"_s, "not a folder");
-    dialogs.answerPath(chosen + u"/a file/below"_s);
+    choose(chosen + u"/a file/below"_s);
     const test::FolderSnapshot before = test::snapshot(installed.dataFolder());
     form.Button_okClick();
     EXPECT_EQ(dialogs.last().text, u"数据库文件备份失败"_s);
@@ -145,7 +155,7 @@ TEST_F(DataRebuildFormTest, DamagedTablesAreLoggedAndTheirReadableRowsKept)
     damage(u"T"_s);
     database().open();
     damage(u"U"_s);
-    dialogs.answerPath(chosen);
+    choose(chosen);
     form.Button_okClick();
     EXPECT_EQ(log, QStringList({u"T 数据文件修复失败！"_s, Separator, u"U 数据文件修复失败！"_s, Separator}));
     EXPECT_EQ(boxes().size(), 2);

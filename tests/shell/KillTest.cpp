@@ -59,6 +59,9 @@ protected:
     int run(const QString& mode, const QString& path, int killAt, QByteArray* killedAt = nullptr)
     {
         QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        child.setProcessEnvironment(environment);
         child.start(QStringLiteral(ZW_KILL_HELPER), {mode, db::Aliases::file(), installed.programFolder(), path,
                                                      QString::number(killAt)});
         EXPECT_TRUE(child.waitForStarted());

@@ -371,6 +371,17 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
     EXPECT_EQ(TZWBackupFile::DosDateTime(QFileInfo(target + u"big.bin"_s).lastModified()), StampDos);
     EXPECT_EQ(readFile(target + u"tail.txt"_s), "after");
 
+    // A limit below one block puts each block in a volume of its own, and still ends.
+    volumes.size = 100;
+    const QString tiny = path(u"tiny.arc"_s);
+    ASSERT_TRUE(volumes.Backup(source, tiny, true));
+    EXPECT_TRUE(QFileInfo::exists(TZWBackupFile::VolumeName(tiny, 8)));
+    EXPECT_FALSE(QFileInfo::exists(TZWBackupFile::VolumeName(tiny, 10)));
+    const QString tinyTarget = folder(u"tiny"_s);
+    ASSERT_TRUE(volumes.Restore(tiny, tinyTarget));
+    EXPECT_EQ(readFile(tinyTarget + u"big.bin"_s), data);
+    EXPECT_EQ(readFile(tinyTarget + u"tail.txt"_s), "after");
+
     // Cancelling the question for the next disk ends the backup with no archive left behind.
     QFile::remove(archive);
     volumes.OnNeedDisk = [](TZWBackupFile*, quint16, bool& go) { go = false; };
@@ -453,7 +464,7 @@ TEST_F(BackupTest, TruncatedOrDamagedArchivesLeaveTheTargetUntouched)
     writeFile(target + u"other"_s, "other file", Stamp.addDays(-1));
     const test::FolderSnapshot before = snapshot(target);
 
-    for (qsizetype cut = 12; cut < good.size(); cut += 1000) {
+    for (qsizetype cut = 0; cut < good.size(); cut += 1000) {
         writeFile(path(u"cut.arc"_s), good.left(cut));
         errors.clear();
         bool ok = true;
@@ -485,9 +496,11 @@ TEST_F(BackupTest, MalformedRecords)
         QByteArray archive;
         bool ok;
         int error;
+        bool writesA = false; // the file "a" is restored
     } cases[] = {
-        {"negative length skipped", Bytes().header(1, 1).i32(-1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).i32(-7).i32(0).data, true, 0},
+        {"negative length skipped", Bytes().header(1, 1).i32(-1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).i32(-7).i32(0).data, true, 0, true},
         {"no files", Bytes().header(0, 0).i32(0).data, true, 0},
+        {"file list in lower case", Bytes().header(1, 0).name(u"file:list"_s).i32(StampDos).marker().rawBlock("l").i32(0).i32(0).data, true, 0},
         {"no end mark", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().rawBlock("a").i32(0).data, false, 3},
         {"name beyond the file", Bytes().header(1, 1).i32(1000).raw("abc").data, false, 3},
         {"block beyond the file", Bytes().header(1, 1).name(u"a"_s).i32(StampDos).marker().i32(-900).raw("abc").data, false, 3},
@@ -504,7 +517,8 @@ TEST_F(BackupTest, MalformedRecords)
         writeFile(path(u"m.arc"_s), c.archive);
         EXPECT_EQ(backup.Restore(path(u"m.arc"_s), target), c.ok);
         EXPECT_EQ(errors, c.ok ? QList<int>{} : QList<int>{c.error});
-        EXPECT_EQ(QFileInfo::exists(target + u"/a"_s), c.ok && c.archive.contains("\x01\0\0\0a"));
+        EXPECT_EQ(QFileInfo::exists(target + u"/a"_s), c.writesA);
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), c.writesA ? 1 : 0);
     }
 }
 

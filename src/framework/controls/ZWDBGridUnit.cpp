@@ -10,14 +10,11 @@
 
 namespace {
 
-ZWPictureHook* pictureHook = nullptr;
 
 bool isPictureType(db::FieldType type) { return type == db::FieldType::Blob || type == db::FieldType::Graphic; }
 
 } // namespace
 
-void SetPictureHook(ZWPictureHook* hook) { pictureHook = hook; }
-ZWPictureHook* PictureHook() { return pictureHook; }
 
 QString ShortenedMemoText(const QString& text, const QFontMetrics& metrics, int cellWidth)
 {
@@ -47,6 +44,9 @@ TZWDBGrid::TZWDBGrid(QWidget* parent)
     setItemDelegate(new ZWDataCellDelegate(this, *model_, *this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(this, &QAbstractItemView::clicked, this, &TZWDBGrid::CellClick);
+    // New columns (the rows read again) lose their widths and hidden state: the field list
+    // is applied again at the next painting.
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { fieldsApplied_ = false; });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
             model_->setCurrentRow(current.row());
@@ -55,8 +55,6 @@ TZWDBGrid::TZWDBGrid(QWidget* parent)
 
 TZWDBGrid::~TZWDBGrid()
 {
-    if (pictureShown_ && pictureHook)
-        pictureHook->ClosePicture(this);
     delete viewer_;
 }
 
@@ -77,17 +75,18 @@ const TFieldsData* TZWDBGrid::fieldsEntry(const QString& fieldName) const
 void TZWDBGrid::ApplyFieldsData()
 {
     const db::DataSet* set = model_->dataSet();
-    if (fieldsApplied_ || fieldsData_.empty() || !set)
+    if (fieldsApplied_ || fieldsData_.empty() || !set || model_->columnCount() <= 1)
         return;
+    // Captions first: a new label rebuilds the columns.
+    for (const TFieldsData& entry : fieldsData_)
+        if (db::Field* field = model_->field(model_->columnOf(set->FindField(entry.FieldName)));
+            field && field->DisplayLabel() != entry.Caption)
+            field->SetDisplayLabel(entry.Caption);
     fieldsApplied_ = true;
     for (const TFieldsData& entry : fieldsData_) {
-        if (model_->columnCount() <= 1)
-            break;
         const int column = model_->columnOf(set->FindField(entry.FieldName));
         if (column < 0)
             continue;
-        if (db::Field* field = model_->field(column); field->DisplayLabel() != entry.Caption)
-            field->SetDisplayLabel(entry.Caption);
         // Widths are described in characters, 0.16 characters a pixel.
         if (entry.Visible && entry.DisplayWidth > 0)
             setColumnWidth(column, int(std::nearbyint(entry.DisplayWidth / 0.16)));
@@ -138,25 +137,37 @@ void TZWDBGrid::CellClick(const QModelIndex& index)
     if (!DataSource() || !model_->dataSet() || !field)
         return;
     const QString caption = model_->headerData(index.column(), Qt::Horizontal).toString();
-    if (isPictureType(field->DataType())) {
-        if (pictureHook) {
-            pictureHook->ShowPicture(this, caption, DataSource(), field->FieldName());
-            pictureShown_ = true;
-        }
-        return;
-    }
-    if (field->DataType() == db::FieldType::Memo)
+    if (isPictureType(field->DataType()))
+        showPicture(*field, caption);
+    else if (field->DataType() == db::FieldType::Memo)
         showMemo(*field, caption);
 }
 
-void TZWDBGrid::showMemo(db::Field& field, const QString& caption)
+TFormMemo& TZWDBGrid::viewer(const QString& caption)
 {
     if (!viewer_) {
         viewer_ = new TFormMemo;
         FormMemo = viewer_;
     }
     viewer_->setWindowTitle(caption);
-    TZWDBMemo* memo = viewer_->DBMemo1;
+    return *viewer_;
+}
+
+void TZWDBGrid::showPicture(db::Field& field, const QString& caption)
+{
+    TFormMemo& shown = viewer(caption);
+    shown.DBMemo1->hide();
+    shown.DBImage1->show();
+    shown.DBImage1->SetDataSource(DataSource());
+    shown.DBImage1->SetDataField(field.FieldName());
+    shown.show();
+    shown.raise();
+}
+
+void TZWDBGrid::showMemo(db::Field& field, const QString& caption)
+{
+    TFormMemo& shown = viewer(caption);
+    TZWDBMemo* memo = shown.DBMemo1;
     db::DataSet* set = model_->dataSet();
     // The text edited for the field shown before is written into the record first.
     if (!memo->DataField().isEmpty() && memo->DataField() != field.FieldName() && memo->DataSource() == DataSource()) {
@@ -167,8 +178,10 @@ void TZWDBGrid::showMemo(db::Field& field, const QString& caption)
     memo->SetDataField(field.FieldName());
     memo->setFont(font());
     memo->setEnabled(MemoEditable);
-    viewer_->show();
-    viewer_->raise();
+    shown.DBImage1->hide();
+    memo->show();
+    shown.show();
+    shown.raise();
 }
 
 void TZWDBGrid::dataSetActiveChanged(bool active)
@@ -177,11 +190,8 @@ void TZWDBGrid::dataSetActiveChanged(bool active)
         return;
     if (viewer_) {
         viewer_->DBMemo1->SetDataField(QString());
+        viewer_->DBImage1->SetDataField(QString());
         viewer_->close();
-    }
-    if (pictureShown_ && pictureHook) {
-        pictureHook->ClosePicture(this);
-        pictureShown_ = false;
     }
 }
 

@@ -158,6 +158,13 @@ bool isTypedText(QKeyEvent* event)
 
 } // namespace
 
+void ZWLineEdit::setTextReadOnly(bool readOnly)
+{
+    setReadOnly(readOnly);
+    if (hasFocus() && IsNumericEditType(EditType))
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
 void ZWLineEdit::setTextLocked(bool locked)
 {
     textLocked_ = locked;
@@ -337,13 +344,17 @@ void ZWFieldBinding::showFieldValue()
     const db::Field* field = link_.Field();
     if (!field) {
         host_.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        host_.show(QString());
+        if (!host_.text().isEmpty())
+            host_.show(QString());
         return;
     }
     host_.setAlignment(field->Alignment() | Qt::AlignVCenter);
     if (field->DataType() == db::FieldType::String && host_.maxLength() == 0)
         host_.setMaxLength(field->Size());
-    host_.show(focused_ && link_.CanModify() ? field->Text() : field->DisplayText());
+    // Showing the same text again would drop the user's selection (editing starting, say).
+    const QString text = focused_ && link_.CanModify() ? field->Text() : field->DisplayText();
+    if (text != host_.text())
+        host_.show(text);
 }
 
 void ZWFieldBinding::SetFocused(bool focused)
@@ -480,11 +491,24 @@ void TZWCustomComboEdit::SetGlyphKind(TGlyphKind kind)
     button_->setArrowType(kind == gkDropDown ? Qt::DownArrow : Qt::NoArrow);
     if (kind == gkEllipsis)
         button_->setText(QStringLiteral("..."));
+    if (kind != gkCustom)
+        button_->setIcon(QIcon());
+    // The drop-down arrow is as wide as a scroll bar.
+    if (kind == gkDropDown)
+        setButtonWidthNow(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+}
+
+void TZWCustomComboEdit::SetGlyph(const QIcon& glyph)
+{
+    SetGlyphKind(gkCustom);
+    button_->setIcon(glyph);
 }
 
 void TZWCustomComboEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!ClickKey.isEmpty() && QKeySequence(event->keyCombination()) == ClickKey && ButtonWidth() > 0) {
+    // Arrow keys of the number block carry the keypad flag; they are the same keys here.
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    if (!ClickKey.isEmpty() && pressed == ClickKey && ButtonWidth() > 0) {
         DoButtonClick();
         event->accept();
         return;
@@ -501,7 +525,12 @@ void TZWCustomComboEdit::changeEvent(QEvent* event)
 
 // ---- combo box
 
-TZWComboBox::TZWComboBox(QWidget* parent) : ZWLookWidget<QComboBox>(parent) {}
+// Editable, as combo boxes start; a form sets the drop-down-list style itself.
+TZWComboBox::TZWComboBox(QWidget* parent) : ZWLookWidget<QComboBox>(parent)
+{
+    setEditable(true);
+    setLineEdit(new ZWLineEdit(this));
+}
 
 ZWLineEdit* TZWComboBox::Edit() const { return qobject_cast<ZWLineEdit*>(lineEdit()); }
 
@@ -510,8 +539,6 @@ TEditTypes TZWComboBox::EditType() const { return editType_; }
 void TZWComboBox::SetEditType(TEditTypes type)
 {
     editType_ = type;
-    if (isEditable() && !Edit())
-        setLineEdit(new ZWLineEdit(this));
     if (ZWLineEdit* edit = Edit())
         edit->EditType = type;
 }
@@ -537,6 +564,57 @@ void TZWComboBox::focusOutEvent(QFocusEvent* event)
     if (!IsNumericEditType(editType_))
         RememberActiveIme();
     QComboBox::focusOutEvent(event);
+}
+
+// ---- bound combo box
+
+TZWDBComboBox::TZWDBComboBox(QWidget* parent)
+    : TZWComboBox(parent),
+      ZWBoundProperties({[this] { return currentText(); }, [this](const QString& t) { showText(t); },
+                         [this] { return Edit() ? Edit()->MaxLength() : 0; },
+                         [this](int n) {
+                             if (ZWLineEdit* edit = Edit())
+                                 edit->SetMaxLength(n);
+                         },
+                         [](Qt::Alignment) {}, [](bool) {}})
+{
+    connect(this, &QComboBox::activated, this, &TZWDBComboBox::chosen);
+    if (ZWLineEdit* edit = Edit()) {
+        edit->OnBeginChange = [this] { return binding_.BeginChange(); };
+        connect(edit, &QLineEdit::textEdited, this, [this] { binding_.Changed(); });
+    }
+}
+
+void TZWDBComboBox::showText(const QString& text)
+{
+    const QSignalBlocker quiet(this);
+    if (isEditable())
+        setEditText(text);
+    else
+        setCurrentIndex(findText(text));
+}
+
+void TZWDBComboBox::chosen() { chooseRow(); }
+
+void TZWDBComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        binding_.Reset();
+        return;
+    }
+    TZWComboBox::keyPressEvent(event);
+}
+
+void TZWDBComboBox::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    TZWComboBox::focusInEvent(event);
+}
+
+void TZWDBComboBox::focusOutEvent(QFocusEvent* event)
+{
+    if (leaveField(this))
+        TZWComboBox::focusOutEvent(event);
 }
 
 // ---- masked edit
@@ -604,14 +682,170 @@ void TZWDBMemo::focusInEvent(QFocusEvent* event)
 
 void TZWDBMemo::focusOutEvent(QFocusEvent* event)
 {
-    if (!binding_.Post()) {
-        setFocus();
+    if (!leaveField(this))
         return;
-    }
-    binding_.SetFocused(false);
     exitLook();
     RememberActiveIme();
     QPlainTextEdit::focusOutEvent(event);
+}
+
+// ---- lookups
+
+class ZWLookupList::Link final : public db::DataLink {
+public:
+    explicit Link(ZWLookupList& list) : list_(list) {}
+
+protected:
+    void activeChanged() override { list_.refill(); }
+    void dataSetChanged() override { list_.refill(); }
+    void dataSetScrolled() override {}
+    void recordChanged(db::Field*) override {}
+    void layoutChanged() override { list_.refill(); }
+
+private:
+    ZWLookupList& list_;
+};
+
+ZWLookupList::ZWLookupList(std::function<void()> changed)
+    : link_(std::make_unique<Link>(*this)), changed_(std::move(changed))
+{
+}
+
+ZWLookupList::~ZWLookupList() = default;
+
+db::DataSource* ZWLookupList::ListSource() const { return link_->DataSource(); }
+
+void ZWLookupList::SetListSource(db::DataSource* source)
+{
+    link_->SetDataSource(source);
+    refill();
+}
+
+void ZWLookupList::SetKeyField(const QString& name)
+{
+    keyField_ = name;
+    refill();
+}
+
+void ZWLookupList::SetListField(const QString& name)
+{
+    listField_ = name;
+    refill();
+}
+
+void ZWLookupList::refill()
+{
+    keys_.clear();
+    texts_.clear();
+    const db::DataSet* set = link_->Active() ? link_->DataSet() : nullptr;
+    const db::Field* key = set ? set->FindField(keyField_) : nullptr;
+    const db::Field* text = set ? set->FindField(listField_) : nullptr;
+    if (key && text)
+        for (int row = 0; row < set->RecordCount(); ++row) {
+            const db::DataSet::RowContext context(*set, row);
+            keys_ << key->AsString();
+            texts_ << text->AsString();
+        }
+    if (changed_)
+        changed_();
+}
+
+namespace {
+
+ZWFieldBinding::Host keyHost(std::function<QString()> key, std::function<void(const QString&)> show)
+{
+    return {std::move(key), std::move(show), [] { return 0; }, [](int) {}, [](Qt::Alignment) {}, [](bool) {}};
+}
+
+} // namespace
+
+TZWDBLookupComboBox::TZWDBLookupComboBox(QWidget* parent)
+    : ZWLookWidget<QComboBox>(parent),
+      ZWBoundProperties(keyHost([this] { return currentData().toString(); },
+                                [this](const QString& key) { showKey(key); })),
+      Lookup([this] { fill(); })
+{
+    connect(this, &QComboBox::activated, this, [this] { chooseRow(); });
+}
+
+void TZWDBLookupComboBox::fill()
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    for (int i = 0; i < Lookup.Keys().size(); ++i)
+        addItem(Lookup.Texts()[i], Lookup.Keys()[i]);
+    binding_.Reset();
+}
+
+void TZWDBLookupComboBox::showKey(const QString& key)
+{
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(findData(key));
+}
+
+void TZWDBLookupComboBox::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    enterLook();
+    applyImeOnEnter(this, ImeName, false);
+    QComboBox::focusInEvent(event);
+}
+
+void TZWDBLookupComboBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!leaveField(this))
+        return;
+    exitLook();
+    RememberActiveIme();
+    QComboBox::focusOutEvent(event);
+}
+
+TZWDBLookupListBox::TZWDBLookupListBox(QWidget* parent)
+    : ZWLookWidget<QListWidget>(parent),
+      ZWBoundProperties(keyHost(
+          [this] { return currentItem() ? currentItem()->data(Qt::UserRole).toString() : QString(); },
+          [this](const QString& key) { showKey(key); })),
+      Lookup([this] { fill(); })
+{
+    connect(this, &QListWidget::currentRowChanged, this, [this] {
+        if (!showing_)
+            chooseRow();
+    });
+}
+
+void TZWDBLookupListBox::fill()
+{
+    showing_ = true;
+    clear();
+    for (int i = 0; i < Lookup.Keys().size(); ++i) {
+        auto* item = new QListWidgetItem(Lookup.Texts()[i], this);
+        item->setData(Qt::UserRole, Lookup.Keys()[i]);
+    }
+    showing_ = false;
+    binding_.Reset();
+}
+
+void TZWDBLookupListBox::showKey(const QString& key)
+{
+    showing_ = true;
+    setCurrentRow(int(Lookup.Keys().indexOf(key)));
+    showing_ = false;
+}
+
+void TZWDBLookupListBox::focusInEvent(QFocusEvent* event)
+{
+    binding_.SetFocused(true);
+    enterLook();
+    QListWidget::focusInEvent(event);
+}
+
+void TZWDBLookupListBox::focusOutEvent(QFocusEvent* event)
+{
+    if (!leaveField(this))
+        return;
+    exitLook();
+    RememberActiveIme();
+    QListWidget::focusOutEvent(event);
 }
 
 // ---- list box

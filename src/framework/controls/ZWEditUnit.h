@@ -97,6 +97,8 @@ public:
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
     // Sees every typed character after the filter (a refused one as RejectedKey).
     std::function<void(QChar& key)> OnKeyPress;
+    // Asked before the text changes (the combo box a bound edit part belongs to).
+    std::function<bool()> OnBeginChange;
     // Pastes the clipboard's text character by character through the filter.
     void Paste();
     // Whether selecting the text and typing into it are allowed at all.
@@ -107,13 +109,16 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Whether the text may change now; a bound edit first asks its data set to edit.
-    virtual bool beginChange() { return !isReadOnly(); }
+    virtual bool beginChange() { return !isReadOnly() && (!OnBeginChange || OnBeginChange()); }
     // A bound edit locks its text outside editing.
     void setTextLocked(bool locked);
     bool textLocked() const { return textLocked_; }
     // The text's read-only state follows this.
     virtual bool textReadOnly() const { return textLocked_; }
-    void updateTextReadOnly() { setReadOnly(textReadOnly()); }
+    void updateTextReadOnly() { setTextReadOnly(textReadOnly()); }
+    // Qt switches the input method back on with the text's read-only state; a numeric
+    // field keeps it off.
+    void setTextReadOnly(bool readOnly);
     // The caption-label family also filters the time type.
     virtual bool filtersTime() const { return false; }
     // Filters and inserts, in place of the selection; false when the limit stopped it.
@@ -135,7 +140,7 @@ public:
     TSelectEvent OnSelect;
 
     ZWControlKind LookKind() const override { return ZWControlKind::Edit; }
-    void SetLookReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SetLookReadOnly(bool readOnly) override { setTextReadOnly(readOnly); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -174,6 +179,16 @@ public:
     bool Editing() const { return link_.Editing(); }
 
     bool BeginChange() { return link_.Edit(); }
+    // A value the user chose before the edit began: editing shows the field again first.
+    bool BeginChangeKeeping()
+    {
+        const QString chosen = host_.text();
+        if (!link_.Edit())
+            return false;
+        if (host_.text() != chosen)
+            host_.show(chosen);
+        return true;
+    }
     void Changed() { link_.Modified(); }
     void Reset() { link_.Reset(); }
     // Writes a changed text into the record; false when the field refused it.
@@ -205,6 +220,26 @@ public:
 
 protected:
     explicit ZWBoundProperties(ZWFieldBinding::Host host) : binding_(std::move(host)) {}
+    // Leaving the control writes its text; a refused text keeps the focus there (no message)
+    // and the exit handling waits: false then.
+    bool leaveField(QWidget* self)
+    {
+        if (!binding_.Post()) {
+            self->setFocus();
+            return false;
+        }
+        binding_.SetFocused(false);
+        return true;
+    }
+    // A row chosen by the user: a change only when the data set can be edited.
+    void chooseRow()
+    {
+        if (!binding_.BeginChangeKeeping()) {
+            binding_.Reset();
+            return;
+        }
+        binding_.Changed();
+    }
     ZWFieldBinding binding_;
 };
 
@@ -242,16 +277,14 @@ protected:
         binding_.SetFocused(true);
         Base::focusInEvent(event);
     }
-    // A refused text keeps the focus, selected, with no message; the exit handling waits.
+    // A refused text is also selected.
     void focusOutEvent(QFocusEvent* event) override
     {
-        if (!binding_.Post()) {
+        if (!leaveField(this)) {
             if (this->directInput())
                 this->selectAll();
-            this->setFocus();
             return;
         }
-        binding_.SetFocused(false);
         Base::focusOutEvent(event);
     }
     void followEditing(bool editing) { this->setTextLocked(!editing); }
@@ -320,6 +353,9 @@ public:
     void SetButtonHint(const QString& hint);
     TGlyphKind GlyphKind() const { return glyphKind_; }
     void SetGlyphKind(TGlyphKind kind);
+    QIcon Glyph() const { return button_->icon(); }
+    // The form's own glyph; the kind becomes gkCustom.
+    void SetGlyph(const QIcon& glyph);
     QToolButton* Button() const { return button_; }
     void DoButtonClick();
 
@@ -375,6 +411,25 @@ private:
     TEditTypes editType_ = etString;
 };
 
+// The data-bound combo box: the field's text in the edit part (or the item of that text);
+// typing or choosing an item asks the data set to edit first.
+class TZWDBComboBox : public TZWComboBox, public ZWBoundProperties {
+    Q_OBJECT
+public:
+    explicit TZWDBComboBox(QWidget* parent = nullptr);
+    ZWControlKind LookKind() const override { return ZWControlKind::DBComboBox; }
+    void SetLookReadOnly(bool readOnly) override { SetReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showText(const QString& text);
+    void chosen();
+};
+
 // The masked edit: no filter, focus colour always, the remembered input method.
 class TZWMEdit : public ZWLineEdit, public ZWFocusLook, public ZWImeNamed {
     Q_OBJECT
@@ -401,6 +456,70 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+};
+
+// The rows a lookup control picks from: per row of the list source, the key and the text
+// shown; filled again whenever the list data set changes.
+class ZWLookupList {
+public:
+    explicit ZWLookupList(std::function<void()> changed);
+    ~ZWLookupList();
+    db::DataSource* ListSource() const;
+    void SetListSource(db::DataSource* source);
+    QString KeyField() const { return keyField_; }
+    void SetKeyField(const QString& name);
+    QString ListField() const { return listField_; }
+    void SetListField(const QString& name);
+    // Parallel lists of the rows' keys and texts.
+    const QStringList& Keys() const { return keys_; }
+    const QStringList& Texts() const { return texts_; }
+
+private:
+    class Link;
+    void refill();
+    std::unique_ptr<Link> link_;
+    std::function<void()> changed_;
+    QString keyField_, listField_;
+    QStringList keys_, texts_;
+};
+
+// The lookup combo box: shows the list text of the field's key, writes the chosen row's key.
+class TZWDBLookupComboBox : public ZWLookWidget<QComboBox>, public ZWBoundProperties, public ZWImeNamed {
+    Q_OBJECT
+public:
+    explicit TZWDBLookupComboBox(QWidget* parent = nullptr);
+    ZWLookupList Lookup;
+
+    ZWControlKind LookKind() const override { return ZWControlKind::DBLookupComboBox; }
+    void SetLookReadOnly(bool readOnly) override { SetReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showKey(const QString& key);
+    void fill();
+};
+
+// The lookup list box: the list's rows, the field's key as the current row.
+class TZWDBLookupListBox : public ZWLookWidget<QListWidget>, public ZWBoundProperties, public ZWImeNamed {
+    Q_OBJECT
+public:
+    explicit TZWDBLookupListBox(QWidget* parent = nullptr);
+    ZWLookupList Lookup;
+
+    ZWControlKind LookKind() const override { return ZWControlKind::DBLookupListBox; }
+    void SetLookReadOnly(bool readOnly) override { SetReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showKey(const QString& key);
+    void fill();
+    bool showing_ = false;
 };
 
 // The list box: focus colours; the input method is left alone on entry.

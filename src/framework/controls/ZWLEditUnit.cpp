@@ -6,9 +6,17 @@ TZWLCustomComboEdit::TZWLCustomComboEdit(QWidget* parent) : ZWHolderEdit(parent)
     // The label takes the edit's font size and colour; it reacts to no click.
     label_->setAutoFillBackground(true);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The caption names the edit, for its shortcut and for accessibility.
+    label_->setBuddy(this);
     SetButtonColor(Color());
     ClickKey = QKeySequence();
     placeHolder();
+}
+
+void TZWLCustomComboEdit::SetButtonCaption(const QString& caption)
+{
+    label_->setText(caption);
+    setAccessibleName(QString(caption).remove(u'&'));
 }
 
 QColor TZWLCustomComboEdit::ButtonColor() const { return label_->palette().color(QPalette::Window); }

@@ -12,7 +12,9 @@ public:
     explicit TZWLCustomComboEdit(QWidget* parent = nullptr);
 
     QString ButtonCaption() const { return label_->text(); }
-    void SetButtonCaption(const QString& caption) { label_->setText(caption); }
+    // The caption also becomes the edit's accessible name (the label sits inside the edit,
+    // where a screen reader does not look for a buddy).
+    void SetButtonCaption(const QString& caption);
     QFont ButtonFont() const { return label_->font(); }
     void SetButtonFont(const QFont& font) { label_->setFont(font); }
     QColor ButtonColor() const;

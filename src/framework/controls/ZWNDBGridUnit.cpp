@@ -245,13 +245,28 @@ void TZWNDBGrid::setColumnWidthQuietly(int column, int width)
 }
 
 // A new column set (the data set opened, or its fields changed) takes its widths from the
-// fields' display widths.
+// fields' display widths. Once the layout was applied, the rows read again (a refresh) keep
+// the hidden columns and the widths the user has set meanwhile.
 void TZWNDBGrid::modelWasReset()
 {
     for (int column = 0; column < model_->columnCount(); ++column)
         setColumnWidthQuietly(column, toPixels(model_->field(column)->DisplayWidth()));
+    if (layoutApplied_)
+        restoreColumns();
     if (SumListActive && !footers_.isEmpty())
         RecalcFooters();
+}
+
+void TZWNDBGrid::restoreColumns()
+{
+    applyFieldsPass();
+    if (!LayoutFormName.isEmpty() && layout_ && !layout_->LayoutWidths.isEmpty()) {
+        for (int column = 0; column < model_->columnCount(); ++column)
+            if (const qsizetype j = layout_->LayoutNames.indexOf(model_->field(column)->FieldName()); j >= 0)
+                setColumnWidthQuietly(column, int(ParseMoneyText(layout_->LayoutWidths[j])));
+        applyStoredPass();
+    }
+    applyFinalPass();
 }
 
 ZWBoundGrid::Layout& TZWNDBGrid::LoadedLayout()

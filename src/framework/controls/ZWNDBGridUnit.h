@@ -193,6 +193,7 @@ private:
     void applyFieldsPass();
     void applyStoredPass();
     void applyFinalPass();
+    void restoreColumns();
     void readLayout(bool orderedByPosition);
     bool writeLayoutEntry(int i);
     bool entryChanged(int i) const;

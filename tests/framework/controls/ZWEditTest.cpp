@@ -2,6 +2,7 @@
 // limits, focus colours, the button edit, direct input, binding to a field, the data
 // source's look with real controls, and the input-method memory.
 #include <QApplication>
+#include <QDialog>
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>
@@ -198,6 +199,8 @@ TEST(ZWEditTest, TextStopsBeforeTheButtonAndTheCaption)
     auto* labelled = window.add<TZWLComboEdit>("ZWLComboEdit1");
     labelled->SetButtonCaption(QStringLiteral("元"));
     labelled->SetButtonWidth(24);
+    EXPECT_EQ(labelled->Label()->buddy(), labelled);
+    EXPECT_EQ(labelled->accessibleName(), QStringLiteral("元"));
     for (TZWEdit* edit : std::initializer_list<TZWEdit*>{picked, labelled})
         edit->setText(QStringLiteral("一段很长很长的文字会停在右端之前 0123456789"));
     window.focus(picked);
@@ -234,6 +237,12 @@ TEST(ZWEditTest, ClickKeyFiresOnlyWithAButtonThere)
     edit->SetButtonEnabled(true);
     EXPECT_EQ(edit->ButtonWidth(), 21);
 
+    edit->SetGlyphKind(gkDropDown);
+    EXPECT_EQ(edit->ButtonWidth(), edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edit));
+    edit->SetGlyph(QIcon(QPixmap(8, 8)));
+    EXPECT_EQ(edit->GlyphKind(), gkCustom);
+    edit->SetButtonEnabled(true);
+
     // Without ButtonVisible the disabled button stays in place, greyed.
     edit->ButtonVisible = false;
     edit->SetButtonEnabled(false);
@@ -249,6 +258,26 @@ TEST(ZWEditTest, ClickKeyFiresOnlyWithAButtonThere)
     labelled->setText("x");
     QTest::keyClick(labelled, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(labelled->text(), "x");
+}
+
+TEST(ZWEditTest, EnterAndEscapeReachTheFormsButtons)
+{
+    QDialog dialog;
+    auto* edit = new TZWComboEdit(&dialog);
+    auto* ok = new QPushButton("ok", &dialog);
+    ok->setDefault(true);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    edit->setText("x");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(edit->text(), "x");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(ZWEditTest, NoDirectInputBlocksTypingPastingAndCutting)
@@ -316,6 +345,7 @@ TEST_F(BoundEditTest, TypingStartsEditingUnlessReadOnly)
     QTest::keyClicks(edit, "9");
     EXPECT_EQ(set.State(), db::DataSetState::Edit);
     EXPECT_EQ(edit->text(), "A19");
+    EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled)) << "a text field keeps its input method";
 
     // Escape brings the field's value back and selects it.
     QTest::keyClick(edit, Qt::Key_Escape);
@@ -352,12 +382,16 @@ TEST_F(BoundEditTest, LimitComesFromTheFieldAndIsClearedOnRebind)
 
 TEST_F(BoundEditTest, InvalidDateKeepsTheFocusWithoutAMessage)
 {
-    auto* date = window.add<TZWLDBComboEdit>("ZWLDBComboEdit1");
+    auto* date = window.add<TZWDBComboEdit>("ZWDBComboEdit1");
+    date->EditType = etDate;
     date->SetDataSource(&source);
     date->SetDataField("BORN");
     auto* other = window.add<TZWEdit>("Other");
-    set.Edit();
     window.focus(date);
+    date->selectAll();
+    QTest::keyClicks(date, "2");
+    EXPECT_EQ(set.State(), db::DataSetState::Edit);
+    EXPECT_FALSE(date->testAttribute(Qt::WA_InputMethodEnabled)) << "editing leaves a date field without input method";
     date->selectAll();
     QTest::keyClicks(date, "2001-13-45");
     other->setFocus();
@@ -370,6 +404,76 @@ TEST_F(BoundEditTest, InvalidDateKeepsTheFocusWithoutAMessage)
     QTest::keyClicks(date, "2001-12-24");
     window.focus(other);
     EXPECT_EQ(set.FieldByName("BORN")->AsDate(), QDate(2001, 12, 24));
+}
+
+TEST_F(BoundEditTest, ComboBoxShowsTheFieldAndFiltersItsEditPart)
+{
+    auto* combo = window.add<TZWDBComboBox>("ZWDBComboBox1");
+    combo->addItems({"Ann", "Eve"});
+    combo->SetEditType(etInteger);
+    combo->SetDataSource(&source);
+    combo->SetDataField("NAME");
+    EXPECT_EQ(combo->currentText(), "Ann");
+    window.focus(combo);
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "1x2");
+    EXPECT_EQ(combo->currentText(), "12");
+    EXPECT_EQ(set.State(), db::DataSetState::Edit);
+    window.focus(window.add<TZWEdit>("Other"));
+    EXPECT_EQ(set.FieldByName("NAME")->AsString(), "12");
+
+    // Read-only: the data set stays in browse and the text stays.
+    set.Cancel();
+    combo->SetReadOnly(true);
+    window.focus(combo);
+    combo->lineEdit()->end(false);
+    QTest::keyClicks(combo->lineEdit(), "3");
+    EXPECT_EQ(set.State(), db::DataSetState::Browse);
+    EXPECT_EQ(combo->currentText(), "Ann");
+}
+
+TEST_F(BoundEditTest, LookupsShowTheListTextAndWriteTheChosenKey)
+{
+    scratch.database().exec("CREATE TABLE ZE_NAMES (CODE VARCHAR(10), TITLE VARCHAR(10))");
+    scratch.database().exec("INSERT INTO ZE_NAMES VALUES ('Ann', '安'); INSERT INTO ZE_NAMES VALUES ('Eve', '伊')");
+    db::DataSet names;
+    names.SQL() = QStringList{"SELECT * FROM ZE_NAMES ORDER BY CODE"};
+    names.Open();
+    db::DataSource nameSource;
+    nameSource.SetDataSet(&names);
+    auto* combo = window.add<TZWDBLookupComboBox>("ZWDBLookupComboBox1");
+    auto* list = window.add<TZWDBLookupListBox>("ZWDBLookupListBox1");
+    for (auto* lookup : {&combo->Lookup, &list->Lookup}) {
+        lookup->SetKeyField("CODE");
+        lookup->SetListField("TITLE");
+        lookup->SetListSource(&nameSource);
+    }
+    combo->SetDataSource(&source);
+    combo->SetDataField("NAME");
+    list->SetDataSource(&source);
+    list->SetDataField("NAME");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("安"));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("安"));
+
+    // Read-only: a choice is taken back.
+    combo->SetReadOnly(true);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("安"));
+    EXPECT_EQ(set.State(), db::DataSetState::Browse);
+
+    combo->SetReadOnly(false);
+    window.focus(combo);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(set.State(), db::DataSetState::Edit);
+    window.focus(list);
+    EXPECT_EQ(set.FieldByName("NAME")->AsString(), "Eve");
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("伊")) << "the list box follows the field";
+
+    list->setCurrentRow(0);
+    window.focus(combo);
+    EXPECT_EQ(set.FieldByName("NAME")->AsString(), "Ann");
 }
 
 TEST_F(BoundEditTest, UnboundWhenTheDataSourceGoes)

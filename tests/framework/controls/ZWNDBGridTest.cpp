@@ -1,7 +1,9 @@
 // The list grid over a real query: columns from the field list, layouts stored per user,
 // window and grid, the width thresholds, restoring the default layout, footers and ledger
 // cells, and the empty rows.
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Tag.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 
@@ -108,6 +111,56 @@ TEST_F(ZWNDBGridTest, ColumnsFollowTheFieldList)
     EXPECT_FALSE(window.grid->isColumnHidden(window.column("ID")));
     EXPECT_TRUE(window.grid->LayoutApplied());
     EXPECT_TRUE(window.grid->ColWidthTracking());
+}
+
+// The window colours single cells by the values of the row being painted.
+TEST_F(ZWNDBGridTest, WindowColoursCellsByThePaintedRow)
+{
+    ListWindow window("U1", fields);
+    window.grid->LayoutFormName.clear();
+    QStringList seen;
+    window.grid->OnApplyCellAttr = [&](QWidget* sender, db::Field* field, ZWCellAttr& attr, QStyle::State) {
+        EXPECT_EQ(sender, window.grid);
+        if (field->FieldName() != "NAME")
+            return;
+        seen << field->AsString() + "=" + window.query.FieldByName("AMOUNT")->AsString();
+        if (window.query.FieldByName("AMOUNT")->AsFloat() > 0.15)
+            attr.brush = QColor(Qt::red);
+    };
+    window.open();
+    window.grid->clearSelection();
+    window.grid->setCurrentIndex({});
+    const QImage image = window.grid->viewport()->grab().toImage();
+    const int x = window.grid->columnViewportPosition(window.column("NAME")) + window.grid->columnWidth(window.column("NAME")) - 4;
+    const auto colourOfRow = [&](int row) { return image.pixelColor(x, window.grid->rowViewportPosition(row) + 3); };
+    EXPECT_NE(colourOfRow(0), QColor(Qt::red));
+    EXPECT_EQ(colourOfRow(1), QColor(Qt::red));
+    EXPECT_EQ(colourOfRow(2), QColor(Qt::red));
+    EXPECT_TRUE(seen.contains("Bob=0.2")) << seen.join(",").toStdString();
+    EXPECT_EQ(window.query.RecNo(), 1) << "painting leaves the current row alone";
+
+    // The grid's focus colour while it has the focus.
+    window.grid->FocusColorChange = true;
+    window.grid->ColorOnFocus = Qt::yellow;
+    auto* other = new QLineEdit(&window.form);
+    other->show();
+    QApplication::setActiveWindow(&window.form);
+    window.grid->setFocus();
+    EXPECT_EQ(window.grid->palette().color(QPalette::Base), QColor(Qt::yellow));
+    other->setFocus();
+    EXPECT_NE(window.grid->palette().color(QPalette::Base), QColor(Qt::yellow));
+}
+
+TEST_F(ZWNDBGridTest, RefreshKeepsHiddenColumnsAndTheUsersWidths)
+{
+    fields[3].DisplayWidth = -2;
+    ListWindow window("U1", fields);
+    window.open();
+    window.grid->horizontalHeader()->resizeSection(window.column("NAME"), 150);
+    window.query.Refresh();
+    EXPECT_EQ(window.width("NAME"), 150);
+    EXPECT_TRUE(window.grid->isColumnHidden(window.column("QTY")));
+    EXPECT_FALSE(window.grid->isColumnHidden(window.column("NAME")));
 }
 
 TEST_F(ZWNDBGridTest, LayoutSavedPerUserAndRestoredOnTheNextOpen)
@@ -297,12 +350,19 @@ TEST_F(ZWNDBGridTest, FootersIncludeASavedRowAndTheGridStaysOnIt)
     window.query.SetUpdateObject(&update);
     window.open();
     window.query.AppendRow();
+    EXPECT_FALSE(window.grid->isEnabled()) << "the grid waits while a row is edited";
     window.query.FieldByName("ID")->SetAsString("A4");
     window.query.FieldByName("AMOUNT")->SetAsFloat(0.15);
     window.query.PostRow();
     EXPECT_EQ(window.grid->FooterValue("AMOUNT"), "0.75");
     EXPECT_EQ(window.query.FieldByName("ID")->AsString(), "A4");
     EXPECT_EQ(window.grid->currentIndex().row(), window.query.RecNo() - 1);
+    EXPECT_TRUE(window.grid->isEnabled());
+
+    ui::setTag(window.grid, 1);
+    window.query.EditRow();
+    EXPECT_TRUE(window.grid->isEnabled()) << "a grid with Tag 1 stays enabled";
+    window.query.CancelRow();
 }
 
 // ---- ledger cells and empty rows

@@ -70,6 +70,10 @@ TEST_F(ZWTreeViewTest, ChildrenAreReadOnExpandingWithAPlaceholderUntilThen)
     EXPECT_EQ(TZWTreeView::ImageIndex(documents), 1);
     EXPECT_EQ(tree.GetParentName(documents->child(0)), "文书");
 
+    tree.resize(240, 160);
+    tree.setCurrentItem(documents);
+    tree.grab().save(qEnvironmentVariable("ZW_TREE_PNG", "/dev/null"), "PNG");
+
     // A second expansion reads nothing.
     const int before = expansions;
     documents->setExpanded(false);
