@@ -3,9 +3,7 @@
 #include "GbkCodec.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <sqlite3.h>
@@ -160,27 +158,10 @@ inline uint32_t bmpKey(const Tables& t, char32_t cp)
     return code ? code : OutsideGbk + cp;
 }
 
-// The index of the first byte in which the texts differ within their first length bytes:
-// words at a time, as memcmp does. The lowest differing byte of a word comes first, on the
-// little-endian machines this runs on.
+// The index of the first byte in which the texts differ within their first length bytes.
 inline int firstDifference(const unsigned char* x, const unsigned char* y, int length)
 {
     int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t wx, wy;
-        std::memcpy(&wx, x + i, sizeof wx);
-        std::memcpy(&wy, y + i, sizeof wy);
-        if (const uint64_t d = wx ^ wy)
-            return i + (std::countr_zero(d) >> 3);
-    }
-    if (i + 4 <= length) {
-        uint32_t wx, wy;
-        std::memcpy(&wx, x + i, sizeof wx);
-        std::memcpy(&wy, y + i, sizeof wy);
-        if (const uint32_t d = wx ^ wy)
-            return i + (std::countr_zero(d) >> 3);
-        i += 4;
-    }
     while (i < length && x[i] == y[i])
         ++i;
     return i;

@@ -104,7 +104,7 @@ TEST(GbkCodecTest, BrokenUtf8IsNeverEqualToAnythingElse)
                                 QByteArray("\x80"), QByteArray("\xFF"), QByteArray("\xF8\x90\x80\x80"), QByteArray("a"),
                                 QByteArray("\xE4\xB8\xAD\x80"), QByteArray("\xE4\xB8\xAD\x81"), QByteArray("\xED\xA0\x80"),
                                 QByteArray("\xE0\x80\x80")};
-    // Behind a common prefix of several words too, where the first difference is found word-wise.
+    // Behind a long common prefix too.
     for (const QByteArray& prefix : {QByteArray(), QStringLiteral("学校档案管理").toUtf8()})
         for (const QByteArray& x : texts)
             for (const QByteArray& y : texts) {
