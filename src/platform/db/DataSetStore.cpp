@@ -172,7 +172,8 @@ void storeCell(ResultStore& store, quint64& value, quint8& kind, sqlite3_value* 
     case SQLITE_BLOB: {
         // The engine has no empty texts: an empty one reads as NULL.
         const bool text = type == SQLITE_TEXT;
-        const auto* data = text ? reinterpret_cast<const char*>(sqlite3_value_text(cell)) : static_cast<const char*>(sqlite3_value_blob(cell));
+        const auto* data = text ? reinterpret_cast<const char*>(sqlite3_value_text(cell))
+                                : static_cast<const char*>(sqlite3_value_blob(cell));
         const int size = sqlite3_value_bytes(cell);
         kind = size ? (text ? TextCell : BlobCell) : NullCell;
         if (size)
