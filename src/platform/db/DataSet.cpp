@@ -464,21 +464,6 @@ void DataSet::indexChanged(Field* field, int index)
 
 // ---- reading values
 
-qint64 DataSet::currentRow() const
-{
-    if (!store_)
-        return -1;
-    if (store_->readRow != -1)
-        return store_->readRow < 0 ? -1 : store_->readRow;
-    return cursor_ >= 0 ? qint64(store_->order[size_t(cursor_)]) : -1;
-}
-
-detail::RawValue DataSet::rawValue(int column) const
-{
-    const qint64 row = currentRow();
-    return row < 0 ? detail::RawValue{} : store_->raw(quint32(row), column);
-}
-
 QVariant DataSet::virtualValue(const Field& field) const
 {
     return field.Lookup() ? lookupValue(field) : calculatedValue(field);

@@ -12,18 +12,18 @@ namespace db::detail {
 quint64 ResultStore::addBytes(const char* data, qsizetype size)
 {
     if (quint64(size) >= LongText) {
-        chunks.emplace_back(new char[size_t(size)]);
-        std::memcpy(chunks.back().get(), data, size_t(size));
+        chunks.push_back(arena.allocate(size_t(size), false));
+        std::memcpy(chunks.back(), data, size_t(size));
         chunkSizes.push_back(quint32(size));
         return (quint64(chunks.size() - 1) << 40) | LongText;
     }
     if (currentChunk < 0 || chunkUsed + quint64(size) > ChunkBytes) {
-        chunks.emplace_back(new char[ChunkBytes]);
+        chunks.push_back(arena.allocate(ChunkBytes, false));
         chunkSizes.push_back(ChunkBytes);
         currentChunk = qsizetype(chunks.size() - 1);
         chunkUsed = 0;
     }
-    std::memcpy(chunks[size_t(currentChunk)].get() + chunkUsed, data, size_t(size));
+    std::memcpy(chunks[size_t(currentChunk)] + chunkUsed, data, size_t(size));
     const quint64 handle = (quint64(currentChunk) << 40) | (quint64(chunkUsed) << 20) | quint64(size);
     chunkUsed += quint32(size);
     return handle;
@@ -154,46 +154,76 @@ void ResultStore::findLiveTable()
             liveTable.clear();
 }
 
-void ResultStore::readCell(quint32 row, int column, sqlite3_stmt* handle, int index)
+namespace {
+// Stores a statement's value in a cell of the store.
+void storeCell(ResultStore& store, quint64& value, quint8& kind, sqlite3_value* cell)
 {
-    // One call for the cell: every sqlite3_column_* call takes the connection's mutex.
-    sqlite3_value* cell = sqlite3_column_value(handle, index);
-    switch (sqlite3_value_type(cell)) {
+    const int type = sqlite3_value_type(cell);
+    switch (type) {
     case SQLITE_INTEGER:
-        value(row, column) = std::bit_cast<quint64>(qint64(sqlite3_value_int64(cell)));
-        kind(row, column) = IntCell;
+        value = std::bit_cast<quint64>(qint64(sqlite3_value_int64(cell)));
+        kind = IntCell;
         break;
     case SQLITE_FLOAT:
-        value(row, column) = std::bit_cast<quint64>(sqlite3_value_double(cell));
-        kind(row, column) = RealCell;
+        value = std::bit_cast<quint64>(sqlite3_value_double(cell));
+        kind = RealCell;
         break;
-    case SQLITE_TEXT: {
-        // The engine has no empty texts: an empty one reads as NULL.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-        setText(row, column, TextCell, text, sqlite3_value_bytes(cell));
-        break;
-    }
+    case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(cell));
-        setText(row, column, BlobCell, bytes, sqlite3_value_bytes(cell));
+        // The engine has no empty texts: an empty one reads as NULL.
+        const bool text = type == SQLITE_TEXT;
+        const auto* data = text ? reinterpret_cast<const char*>(sqlite3_value_text(cell))
+                                : static_cast<const char*>(sqlite3_value_blob(cell));
+        const int size = sqlite3_value_bytes(cell);
+        kind = size ? (text ? TextCell : BlobCell) : NullCell;
+        if (size)
+            value = store.addBytes(data, size);
         break;
     }
     default:
-        kind(row, column) = NullCell;
+        kind = NullCell;
         break;
     }
 }
+} // namespace
+
+void ResultStore::readCell(quint32 row, int column, sqlite3_stmt* handle, int index)
+{
+    // One call for the cell: every sqlite3_column_* call takes the connection's mutex.
+    storeCell(*this, value(row, column), kind(row, column), sqlite3_column_value(handle, index));
+}
+
+namespace {
+// Holds the connection's (recursive) mutex over a whole fetch: every step and column call
+// takes it again, which then costs no atomic operation. A connection without a mutex has none.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3_stmt* handle) : mutex_(sqlite3_db_mutex(sqlite3_db_handle(handle))) { sqlite3_mutex_enter(mutex_); }
+    ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+} // namespace
 
 void ResultStore::fetchRows(Statement& statement)
 {
     sqlite3_stmt* handle = statement.handle();
+    const ConnectionLock lock(handle);
+    std::vector<quint8> seen(size_t(width), 0);
     while (statement.step()) {
         const quint32 row = appendRow();
+        quint64* rowValues = &value(row, 0);
+        quint8* rowKinds = &kind(row, 0);
         for (int c = 0; c < width; ++c) {
-            readCell(row, c, handle, c);
-            columns[size_t(c)].seen |= quint8(1 << kind(row, c));
+            storeCell(*this, rowValues[c], rowKinds[c], sqlite3_column_value(handle, c));
+            seen[size_t(c)] |= quint8(1 << rowKinds[c]);
         }
     }
+    for (int c = 0; c < width; ++c)
+        columns[size_t(c)].seen |= seen[size_t(c)];
     order.resize(rows);
     std::iota(order.begin(), order.end(), 0u);
 }

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/db/Arena.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/UpdateSql.h"
@@ -57,7 +58,7 @@ inline UpdateKind kindOf(RowStatus status)
 
 // Rows of a result: 8-byte cells with a kind byte each, in blocks of rows; texts and bytes in
 // chunks of a mebibyte, addressed by a 64-bit handle (chunk, offset, length) and never moved.
-// Edits write new texts into the chunks; nothing is freed before the store is.
+// Edits write new texts into the chunks; nothing is freed before the store (its arena) is.
 struct ResultStore {
     static constexpr quint32 BlockRows = 1024;
     static constexpr quint32 ChunkBytes = 1u << 20;
@@ -68,10 +69,11 @@ struct ResultStore {
     int hidden = -1;   // column of the row id of a live result
     QString liveTable; // the table a live result writes; empty when it cannot
 
-    std::vector<std::unique_ptr<quint64[]>> values;
-    std::vector<std::unique_ptr<quint8[]>> kinds;
+    Arena arena; // holds the blocks of cells and the chunks of texts
+    std::vector<quint64*> values;
+    std::vector<quint8*> kinds;
     quint32 rows = 0;
-    std::vector<std::unique_ptr<char[]>> chunks;
+    std::vector<char*> chunks;
     std::vector<quint32> chunkSizes;
     qsizetype currentChunk = -1;
     quint32 chunkUsed = 0;
@@ -103,8 +105,9 @@ struct ResultStore {
     quint32 appendRow()
     {
         if (rows % BlockRows == 0) {
-            values.emplace_back(new quint64[size_t(BlockRows) * size_t(width)]);
-            kinds.emplace_back(new quint8[size_t(BlockRows) * size_t(width)]()); // all NULL
+            const size_t cells = size_t(BlockRows) * size_t(width);
+            values.push_back(reinterpret_cast<quint64*>(arena.allocate(cells * sizeof(quint64), false)));
+            kinds.push_back(reinterpret_cast<quint8*>(arena.allocate(cells, true))); // all NULL
         }
         meta.emplace_back();
         return rows++;
@@ -119,7 +122,7 @@ struct ResultStore {
             length = chunkSizes[chunk];
             offset = 0;
         }
-        return {chunks[chunk].get() + offset, qsizetype(length)};
+        return {chunks[chunk] + offset, qsizetype(length)};
     }
 
     RawValue raw(quint32 row, int column) const
@@ -187,4 +190,21 @@ struct ResultStore {
 };
 
 } // namespace detail
+
+// Defined here, where the store is known, so that a field's read of its cell inlines them.
+inline qint64 DataSet::currentRow() const
+{
+    if (!store_)
+        return -1;
+    if (store_->readRow != -1)
+        return store_->readRow < 0 ? -1 : store_->readRow;
+    return cursor_ >= 0 ? qint64(store_->order[size_t(cursor_)]) : -1;
+}
+
+inline detail::RawValue DataSet::rawValue(int column) const
+{
+    const qint64 row = currentRow();
+    return row < 0 ? detail::RawValue{} : store_->raw(quint32(row), column);
+}
+
 } // namespace db

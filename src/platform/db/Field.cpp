@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetStore.h"
 #include "platform/db/Error.h"
 #include "platform/db/GbkCodec.h"
 
@@ -463,6 +464,17 @@ void Field::SetLookupDataSet(db::DataSet* dataSet) { lookupDataSet_ = dataSet; }
 
 detail::RawValue Field::raw() const { return column_ >= 0 ? dataSet_->rawValue(column_) : detail::RawValue{}; }
 
+namespace {
+// A variant holding the text of the bytes, moved into a variant already holding a string:
+// no copy of the string, whose reference count would change twice per cell.
+QVariant textVariant(const char* data, qsizetype size)
+{
+    QVariant v{QString()};
+    v.setValue(QString::fromUtf8(data, size));
+    return v;
+}
+} // namespace
+
 QVariant Field::typedValue(const detail::RawValue& raw) const
 {
     using namespace detail;
@@ -527,7 +539,7 @@ QVariant Field::typedValue(const detail::RawValue& raw) const
         break;
     }
     if (raw.kind == TextCell || raw.kind == BlobCell)
-        return text();
+        return textVariant(raw.data, raw.size);
     if (type_ == FieldType::String || type_ == FieldType::Memo || type_ == FieldType::Unknown)
         return textOf(number());
     return number();

@@ -106,15 +106,19 @@ char32_t nextUtf16(QStringView text, qsizetype& i)
 
 bool isContinuation(const unsigned char* s, int length, int i) { return i < length && (s[i] & 0xC0) == 0x80; }
 
-// The character of a well-formed three-byte sequence at s[i] (all hanzi take three bytes),
-// 0 for anything else.
-[[gnu::always_inline]] inline char32_t threeBytes(const unsigned char* s, int length, int i)
+// The character of the three bytes at s when they are a well-formed sequence (all hanzi
+// take three bytes), else 0.
+[[gnu::always_inline]] inline char32_t hanzi(const unsigned char* s)
 {
-    if (i + 2 >= length || (s[i] & 0xF0) != 0xE0 || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80)
+    const uint32_t bytes = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+    if ((bytes & 0xC0C0F0) != 0x8080E0)
         return 0;
-    const char32_t cp = char32_t(s[i] & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
-    return cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? cp : 0;
+    const char32_t cp = (bytes & 0x0F) << 12 | (bytes & 0x3F00) >> 2 | (bytes & 0x3F0000) >> 16;
+    return cp >= 0x800 && cp - 0xD800 >= 0x800 ? cp : 0;
 }
+
+// The same for the sequence at s[i], within length bytes.
+[[gnu::always_inline]] inline char32_t threeBytes(const unsigned char* s, int length, int i) { return i + 2 < length ? hanzi(s + i) : 0; }
 
 // Strict UTF-8: the shortest form of a scalar value. A byte that starts no valid sequence
 // becomes a key of its own, so that distinct byte strings never get equal key strings.
@@ -163,21 +167,9 @@ inline int firstDifference(const unsigned char* x, const unsigned char* y, int l
     return i;
 }
 
-int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
+// Compares key by key from j, a character start in both texts behind which they are equal.
+[[gnu::noinline]] int compareFrom(const Tables& t, const unsigned char* x, int aLength, const unsigned char* y, int bLength, int j)
 {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    const int i = firstDifference(x, y, aLength < bLength ? aLength : bLength);
-    // Back up to a character start in both texts: a byte that is no continuation byte
-    // always starts a character, and before i both texts hold the same bytes.
-    int j = i;
-    while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
-        --j;
-    // The common case: the first difference lies inside two hanzi, which then differ, and so
-    // do their keys (one key per character).
-    if (i - j < 3)
-        if (const char32_t ca = threeBytes(x, aLength, j), cb = threeBytes(y, bLength, j); ca && cb)
-            return order(bmpKey(t, ca), bmpKey(t, cb));
     int k = j;
     while (j < aLength && k < bLength) {
         const uint32_t ka = nextUtf8Key(t, x, aLength, j);
@@ -186,6 +178,34 @@ int compareWith(const Tables& t, const char* a, int aLength, const char* b, int 
             return order(ka, kb);
     }
     return (j < aLength) - (k < bLength);
+}
+
+// The comparison of the collation. It decides the usual cases (two different ASCII
+// characters, two different hanzi) in a few instructions, and leaves the rest to compareFrom.
+[[gnu::always_inline]] inline int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const int common = aLength < bLength ? aLength : bLength;
+    const int i = firstDifference(x, y, common);
+    int j = i;
+    if (i < common) {
+        // ASCII bytes start characters and are their own keys.
+        if ((x[i] | y[i]) < 0x80)
+            return order(x[i], y[i]);
+        // Back up to a character start in both texts: a byte that is no continuation byte
+        // always starts one, and before i both texts hold the same bytes.
+        while (j > 0 && ((x[j] & 0xC0) == 0x80 || (y[j] & 0xC0) == 0x80))
+            --j;
+        // Two different hanzi have different keys (one key per character).
+        if (i - j < 3 && j + 3 <= common)
+            if (const char32_t ca = hanzi(x + j), cb = hanzi(y + j); ca && cb)
+                return order(bmpKey(t, ca), bmpKey(t, cb));
+    } else {
+        while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
+            --j;
+    }
+    return compareFrom(t, x, aLength, y, bLength, j);
 }
 
 // The collation callback gets the tables as its argument: no check of their first use per call.

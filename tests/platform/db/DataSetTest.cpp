@@ -82,6 +82,32 @@ TEST_F(DataSetTest, FieldTypesAndSizesComeFromDeclaredTypesOrValues)
     EXPECT_EQ(set->FindField("name"), set->FieldByName("NAME"));
 }
 
+// A result far larger than a few mebibytes (its memory comes from huge-page slabs), with a
+// text longer than a text chunk, an edit, and every cell read back.
+TEST_F(DataSetTest, LargeResultKeepsEveryValue)
+{
+    constexpr int rows = 20000;
+    const QString longText = QString(700000, QChar(u'字')) + "end"; // about 2 MiB of UTF-8
+    database.exec(QStringLiteral("CREATE TABLE BIG (I INTEGER, T TEXT, R REAL);"
+                                 "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 20000)"
+                                 " INSERT INTO BIG SELECT I, printf('%0300d 学校', I), I * 0.5 FROM N;"
+                                 "UPDATE BIG SET T = replace(hex(zeroblob(700000)), '00', '字') || 'end' WHERE I = 777"));
+    auto set = query("SELECT * FROM BIG ORDER BY I");
+    set->Open();
+    set->Edit();
+    set->FieldByName("T")->SetAsString("edited");
+    set->Post();
+    int i = 0;
+    for (set->First(); !set->Eof(); set->Next()) {
+        ++i;
+        const QString expected = i == 1 ? QString("edited") : i == 777 ? longText : QString("%1 学校").arg(i, 300, 10, QChar('0'));
+        if (set->FieldByName("I")->AsInteger() != i || set->FieldByName("T")->AsString() != expected
+            || set->FieldByName("R")->AsFloat() != i * 0.5)
+            FAIL() << "row " << i;
+    }
+    EXPECT_EQ(i, rows);
+}
+
 TEST_F(DataSetTest, ParametersAreBoundOnlyWithParameterChecking)
 {
     auto set = query("SELECT ID FROM PERSON WHERE CLASS_ID = :CLASS AND NAME <> ':NOT_A_PARAM'");

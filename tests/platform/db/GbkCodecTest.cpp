@@ -1,6 +1,7 @@
 // GBK text: byte widths, truncation, byte conversion and the "GBK" collation.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <sqlite3.h>
 
 #include "platform/db/GbkCodec.h"
@@ -101,14 +102,49 @@ TEST(GbkCodecTest, BrokenUtf8IsNeverEqualToAnythingElse)
     // would call two different keys equal.
     const QByteArray texts[] = {QByteArray("\xE4\xB8"), QByteArray("\xE4\xB8\xAD"), QByteArray("\xC0\x80"),
                                 QByteArray("\x80"), QByteArray("\xFF"), QByteArray("\xF8\x90\x80\x80"), QByteArray("a"),
-                                QByteArray("\xE4\xB8\xAD\x80"), QByteArray("\xE4\xB8\xAD\x81"), QByteArray("\xED\xA0\x80")};
-    for (const QByteArray& a : texts)
-        for (const QByteArray& b : texts) {
-            const int ab = db::gbk::compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
-            const int ba = db::gbk::compareUtf8(b.constData(), int(b.size()), a.constData(), int(a.size()));
-            EXPECT_EQ(ab == 0, a == b) << a.toHex().constData() << " vs " << b.toHex().constData();
-            EXPECT_EQ(sign(ab), -sign(ba));
-        }
+                                QByteArray("\xE4\xB8\xAD\x80"), QByteArray("\xE4\xB8\xAD\x81"), QByteArray("\xED\xA0\x80"),
+                                QByteArray("\xE0\x80\x80")};
+    // Behind a long common prefix too.
+    for (const QByteArray& prefix : {QByteArray(), QStringLiteral("学校档案管理").toUtf8()})
+        for (const QByteArray& x : texts)
+            for (const QByteArray& y : texts) {
+                const QByteArray a = prefix + x, b = prefix + y;
+                const int ab = db::gbk::compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
+                const int ba = db::gbk::compareUtf8(b.constData(), int(b.size()), a.constData(), int(a.size()));
+                EXPECT_EQ(ab == 0, a == b) << a.toHex().constData() << " vs " << b.toHex().constData();
+                EXPECT_EQ(sign(ab), -sign(ba));
+            }
+    // A byte that starts no character sorts after every character, even one outside GBK.
+    const QByteArray last = QStringLiteral("学校😀").toUtf8();
+    for (const QByteArray& broken : {QByteArray("\xED\xA0\x80"), QByteArray("\xE0\x80\x80"), QByteArray("\x80")}) {
+        const QByteArray a = QStringLiteral("学校").toUtf8() + broken;
+        EXPECT_GT(db::gbk::compareUtf8(a.constData(), int(a.size()), last.constData(), int(last.size())), 0) << a.toHex().constData();
+    }
+}
+
+// The UTF-8 comparison decides most pairs from their first differing bytes; it must agree with
+// the character-by-character comparison of the texts wherever the difference lies.
+TEST(GbkCodecTest, Utf8ComparisonAgreesWithTheTextComparison)
+{
+    const QString prefixes[] = {"", "学校档案", "Archive-", "学a校b", "张"};
+    const QString pieces[] = {"学", "校", "a", "B", "中", "한", "😀", "张三", "0", "\u00B7", "\uFFFD"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> prefix(0, int(std::size(prefixes)) - 1), piece(0, int(std::size(pieces)) - 1),
+        count(0, 3);
+    const auto text = [&](const QString& start) {
+        QString t = start;
+        for (int n = count(random); n > 0; --n)
+            t += pieces[piece(random)];
+        return t;
+    };
+    for (int n = 0; n < 4000; ++n) {
+        const QString start = prefixes[prefix(random)];
+        const QString a = text(start), b = text(n % 2 ? start : prefixes[prefix(random)]);
+        const QByteArray x = a.toUtf8(), y = b.toUtf8();
+        EXPECT_EQ(sign(db::gbk::compareUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()))),
+                  sign(db::gbk::compare(a, b)))
+            << a.toStdString() << " vs " << b.toStdString();
+    }
 }
 
 TEST(GbkCodecTest, OrderByUsesTheCollation)
