@@ -461,7 +461,7 @@ bool ZWFindDialogProperties::run(ZWFindInputs& window, bool preselectOnlyWhenEmp
     window.setWindowTitle(Caption + QStringLiteral("查找窗口"));
     window.AllDataButton->setVisible(!AllDataSql.isEmpty());
     if (setFont)
-        window.setFont(Language == BIG5 ? QFont(QStringLiteral("新細明體"), 11) : QFont(QStringLiteral("宋体"), 9));
+        window.setFont(Language == TLanguage::BIG5 ? QFont(QStringLiteral("新細明體"), 11) : QFont(QStringLiteral("宋体"), 9));
     ForceForegroundFocus(&window);
     return window.exec() == QDialog::Accepted;
 }

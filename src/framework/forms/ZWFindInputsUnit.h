@@ -115,7 +115,7 @@ public:
     QColor ColorOnFocus = FocusColor;
     QColor ColorNotOnFocus = EditColor;
     QColor Color = EditColor;
-    TLanguage Language = GB;
+    TLanguage Language = TLanguage::GB;
     QString Caption;
     QString ImeName;
     int FieldIndex = -1;

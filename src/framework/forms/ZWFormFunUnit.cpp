@@ -59,7 +59,7 @@ QString withOneSlash(QString folder)
 QString chooseFolder(const QString& valueName, bool& chosen)
 {
     TOpenDirDialog chooser;
-    chooser.DialogType = Save;
+    chooser.DialogType = TDialogType::Save;
     chosen = chooser.Execute();
     if (!chosen)
         return {};

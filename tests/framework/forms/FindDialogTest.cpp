@@ -217,7 +217,7 @@ TEST(FindSimpleDialogTest, OneConditionPerRun)
     TFindSimpleFormDialog dialog;
     dialog.SetFieldsData(sampleFields());
     dialog.AllDataSql = "SELECT * FROM USERS";
-    dialog.Language = BIG5;
+    dialog.Language = TLanguage::BIG5;
     int pointSize = 0;
     test::whenShown<TZWFindSimpleForm>([&](TZWFindSimpleForm* w) {
         pointSize = w->font().pointSize();
