@@ -1,13 +1,25 @@
 // The purge items on a small fixture: two archives with details, attachments, lendings; a
 // class with a student, scores and teaching teacher; an employee; their stored files.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ShellTestBase.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/SelectItemFormUnit.h"
+#include "framework/forms/ZWFindFormUnit.h"
+#include "shell/DeleteArchivesFormUnit.h"
+#include "shell/DeleteDataFormUnit.h"
 #include "shell/DeleteDataUnit.h"
+#include "shell/YearFormUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +81,14 @@ protected:
     ~DeleteDataTest() override { SetPurgeStatementHook({}); }
 
     QString files() const { return installed.dataFileFolder(); }
-    void run(const QString& sql) { db::Statement(database(), sql).execute(); }
+    // A pack leaves the database closed.
+    db::Database& opened()
+    {
+        if (!database().isOpen())
+            database().open();
+        return database();
+    }
+    void run(const QString& sql) { db::Statement(opened(), sql).execute(); }
     void makeFile(const QString& id)
     {
         QFile file(QDir(files()).filePath(id));
@@ -78,14 +97,14 @@ protected:
     }
     QStringList ids(const QString& table, const QString& column)
     {
-        return test::rowTexts(database(), u"SELECT %1 FROM %2 ORDER BY %1"_s.arg(column, table));
+        return test::rowTexts(opened(), u"SELECT %1 FROM %2 ORDER BY %1"_s.arg(column, table));
     }
     QStringList storedFiles() const { return QDir(files()).entryList(QDir::Files, QDir::Name); }
     QStringList everything()
     {
         QStringList all;
         for (const QString& table : WatchedTables)
-            all << table << test::rowTexts(database(), u"SELECT * FROM %1 ORDER BY 1, 2"_s.arg(table));
+            all << table << test::rowTexts(opened(), u"SELECT * FROM %1 ORDER BY 1, 2"_s.arg(table));
         return all << storedFiles();
     }
 };
@@ -209,6 +228,211 @@ TEST_F(DeleteDataTest, AFailingDeleteInTheDatabaseRollsBackTheWholeItem)
     const QStringList before = everything();
     EXPECT_THROW(PurgeAllArchives(database(), files()), db::Error);
     EXPECT_EQ(everything(), before);
+}
+
+} // namespace
+
+// ---- the windows
+
+namespace {
+
+// Acts on the window once it is the one the user works in (the innermost modal window), so
+// that a chain of dialogs can be answered in turn.
+template <typename Window>
+void whenModal(std::function<void(Window*)> act, int attempts = 2000)
+{
+    QTimer::singleShot(0, [act, attempts] {
+        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+            act(window);
+            return;
+        }
+        if (attempts > 0)
+            whenModal<Window>(act, attempts - 1);
+        else
+            ADD_FAILURE() << "the window was not shown";
+    });
+}
+
+void typeYear(TYearForm* form, const QString& year)
+{
+    form->YearEdit->clear();
+    QTest::keyClicks(form->YearEdit, year);
+    form->Button_ok->click();
+}
+
+class DeleteDataFormTest : public DeleteDataTest {
+protected:
+    DeleteDataFormTest()
+    {
+        addUser(u"A01"_s, u"管理员"_s, u"pw"_s, true);
+        logOnAs(u"A01"_s, true);
+        run(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT) "
+            "VALUES ('A01', 4, 2, '是', '是')"_s);
+        form = new TDeleteDataForm;
+        form->show();
+    }
+    ~DeleteDataFormTest() override { delete form; }
+
+    void choose(int item) { form->RadioGroup1->SetItemIndex(item); }
+
+    // The first find of the archive-choice window: one condition "档案编号 等于 X1", or a cancel.
+    static void findArchive(TZWFindForm* find, const QString& archiveId)
+    {
+        if (archiveId.isEmpty()) {
+            find->CloseButton->click();
+            return;
+        }
+        find->ComboBox1->setCurrentText(u"档案编号"_s);
+        find->ComboBox2->setCurrentText(u"等于"_s);
+        QTest::keyClicks(find->TextEdit, archiveId);
+        find->DownButton->click();
+        find->SureButton->click();
+    }
+    static void keepDefaultOrder(TSelectItemForm* sort) { sort->Button_ok->click(); }
+
+    TDeleteDataForm* form;
+};
+
+TEST_F(DeleteDataFormTest, NoChoiceOrNoAddRightDeletesNothing)
+{
+    const QStringList before = everything();
+    form->Button_ok->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"必须选择删除选项"_s});
+
+    run(u"UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '否'"_s);
+    auto* other = new TDeleteDataForm;
+    other->show();
+    EXPECT_FALSE(other->RadioGroup1->isEnabled());
+    other->RadioGroup1->SetItemIndex(2);
+    dialogs.clear();
+    other->Button_ok->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"必须选择删除选项"_s});
+    delete other;
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(DeleteDataFormTest, TheYearIsCheckedThenOnlyThatYearsReturnedLendingsGo)
+{
+    choose(0);
+    whenModal<TYearForm>([](TYearForm* year) {
+        typeYear(year, u""_s);
+        typeYear(year, u"203"_s);
+        EXPECT_EQ(year->focusWidget(), year->YearEdit);
+        typeYear(year, u"2003"_s);
+    });
+    form->Button_ok->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"必须输入删除数据的年份"_s, u"错误的年份,正确的年份如2000年是:\"2000\""_s,
+                                            u"如果借出的档案未归还，该档案借阅纪录就不能删除"_s, u"数据成功删除"_s}));
+    EXPECT_EQ(ids(u"ZW_ARCHIVE_LEND_TABLE"_s, u"LEND_ID"_s), (QStringList{u"L3"_s, u"L4"_s, u"L5"_s}));
+
+    // The dialog keeps the last year; closing it ends the item.
+    dialogs.clear();
+    whenModal<TYearForm>([](TYearForm* year) {
+        EXPECT_EQ(year->YearEdit->text(), u"2003"_s);
+        year->Button_Close->click();
+    });
+    form->Button_ok->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(DeleteDataFormTest, ArchivesChosenByConditionAreDeletedWithWhatHangsOnThem)
+{
+    choose(1);
+    int listed = -1;
+    whenModal<TZWFindForm>([&](TZWFindForm* find) {
+        findArchive(find, u"X1"_s);
+        whenModal<TSelectItemForm>([&](TSelectItemForm* sort) {
+            keepDefaultOrder(sort);
+            whenModal<TDeleteArchivesForm>([&](TDeleteArchivesForm* chooser) {
+                listed = chooser->Query->RecordCount();
+                EXPECT_TRUE(chooser->Label1->text().startsWith(u"查找条件："_s));
+                EXPECT_GT(chooser->Label1->text().size(), 5);
+                chooser->button_Ok->click();
+            });
+        });
+    });
+    dialogs.answerYes();
+    form->Button_ok->click();
+    EXPECT_EQ(listed, 1);
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(u"是否要删除这些档案资料"_s));
+    EXPECT_EQ(dialogs.texts()[1], u"数据成功删除"_s);
+    EXPECT_EQ(ids(u"ZW_ARCHIVE_MASTER_TABLE"_s, u"ARCHIVE_RECORD_ID"_s), QStringList{u"R2"_s});
+    EXPECT_EQ(ids(u"ZW_ARCHIVE_DETAIL_TABLE"_s, u"DETAIL_RECORD_ID"_s), QStringList{u"T2"_s});
+    EXPECT_FALSE(storedFiles().contains(u"A1"_s));
+    EXPECT_FALSE(storedFiles().contains(u"D1"_s));
+    EXPECT_EQ(ids(u"ZW_ARCHIVE_LEND_TABLE"_s, u"LEND_ID"_s).size(), 4);
+    // The empty layout table got its default rows.
+    EXPECT_EQ(test::rowTexts(opened(), u"SELECT FIELD_NAME FROM SYS_ARCHIVE_FIELD_TABLE ORDER BY FIELD_ORDER"_s),
+              (QStringList{u"ARCHIVE_ID"_s, u"ARCHIVE_NAME"_s, u"DATE_FIELD1"_s, u"TEXT_FIELD1"_s, u"TEXT_FIELD2"_s,
+                           u"TEXT_NOTE"_s}));
+}
+
+TEST_F(DeleteDataFormTest, ACancelledFirstFindListsNothingAndACancelledSecondKeepsTheList)
+{
+    TDeleteArchivesForm chooser;
+    whenModal<TZWFindForm>([](TZWFindForm* find) {
+        findArchive(find, {});
+        whenModal<TSelectItemForm>(keepDefaultOrder);
+    });
+    chooser.show();
+    EXPECT_EQ(chooser.Condition(), TDeleteArchivesForm::NoArchiveCondition);
+    EXPECT_EQ(chooser.Query->RecordCount(), 0);
+    EXPECT_EQ(chooser.Label1->text(), u"查找条件："_s);
+    chooser.button_Ok->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"没有要被删除的档案记录"_s});
+    EXPECT_TRUE(chooser.isVisible());
+
+    whenModal<TZWFindForm>([](TZWFindForm* find) { findArchive(find, u"X2"_s); });
+    chooser.button_find->click();
+    const QString condition = chooser.Condition();
+    const QString label = chooser.Label1->text();
+    EXPECT_EQ(chooser.Query->RecordCount(), 1);
+    whenModal<TZWFindForm>([](TZWFindForm* find) { findArchive(find, {}); });
+    chooser.button_find->click();
+    EXPECT_EQ(chooser.Condition(), condition);
+    EXPECT_EQ(chooser.Label1->text(), label);
+    EXPECT_EQ(chooser.Query->RecordCount(), 1);
+
+    whenModal<TZWFindForm>([](TZWFindForm* find) { find->AllDataButton->click(); });
+    chooser.button_find->click();
+    EXPECT_TRUE(chooser.Condition().isEmpty());
+    EXPECT_EQ(chooser.Query->RecordCount(), 2);
+    dialogs.clear();
+    dialogs.answerNo();
+    chooser.button_Ok->click();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(u"是否要删除全部档案资料"_s));
+}
+
+TEST_F(DeleteDataFormTest, AFailureShowsTheErrorAndLeavesEverythingAsItWas)
+{
+    run(u"CREATE TEMP TRIGGER refuse BEFORE DELETE ON ZW_EMPLOYEE_NOTE_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END"_s);
+    run(u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID) VALUES ('E9')"_s);
+    const QStringList before = everything();
+    choose(4);
+    dialogs.answerYes();
+    form->Button_ok->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"删除全部教师资料 ?"_s, u"数据删除过程发生错误"_s}));
+    EXPECT_EQ(everything(), before);
+
+    // Answering No ends the item before anything is deleted.
+    dialogs.clear();
+    choose(3);
+    dialogs.answerNo();
+    form->Button_ok->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"删除全部学生资料 ?"_s});
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(DeleteDataFormTest, AllStudentsThroughTheWindowThenPacks)
+{
+    choose(3);
+    dialogs.answerYes();
+    form->Button_ok->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"删除全部学生资料 ?"_s, u"数据成功删除"_s}));
+    EXPECT_TRUE(ids(u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s).isEmpty());
+    EXPECT_FALSE(storedFiles().contains(u"K1"_s));
 }
 
 } // namespace

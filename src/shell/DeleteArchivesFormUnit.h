@@ -1,0 +1,67 @@
+// TDeleteArchivesForm, "档案删除窗口": lists the archives a find condition selects, for the
+// purge to delete. Its result is OK with the condition (empty: every archive).
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "framework/data/ZWFun.h"
+
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+class TFindFormDialog;
+class TSelectArchivesTypeForm;
+class TZWDataSource;
+class TZWNDBGrid;
+class TZWQuery;
+
+class TDeleteArchivesForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDeleteArchivesForm(QWidget* owner = nullptr);
+    ~TDeleteArchivesForm() override;
+
+    TZWQuery* Query;
+    TZWDataSource* DS;
+    TZWNDBGrid* DBGrid;
+    QLabel* Label1; // the condition
+    QPushButton* button_find;
+    QPushButton* button_Ok;
+    QPushButton* button_close;
+    TFindFormDialog* FindFormDialog;
+
+    // The purge condition: empty for every archive.
+    QString Condition() const { return condition_; }
+    QString OrderText() const { return order_; }
+
+    void FormCreate();
+    void FormShow();
+    void button_findClick();
+    void button_OkClick();
+    void DBGridMouseDown(QMouseEvent* event);
+    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
+
+    // The condition that no archive matches, for a cancelled first find.
+    static const QString NoArchiveCondition;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void readLayout();
+    // Runs the find dialog; false when it was cancelled (condition and list stay).
+    bool find();
+    void list();
+
+    TFieldsDataArray fieldsData_;
+    QString condition_;
+    QString order_;
+    bool orderChosen_ = false;
+    bool shown_ = false;
+    QStringList sortCaptions_;
+    QStringList sortFields_;
+    TSelectArchivesTypeForm* typePicker_ = nullptr;
+};
