@@ -236,8 +236,11 @@ void TDeleteArchivesForm::list()
         if (order_.isEmpty())
             order_ = u" ORDER BY ARCHIVE_ID"_s;
     }
-    const QString sql = condition_.isEmpty() ? u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE "_s + order_
-                                             : u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE WHERE "_s + condition_ + order_;
+    // The type's name is not stored with the archive; it is looked up for the list.
+    const QString head = u"SELECT *, (SELECT ARCHIVE_TYPE_NAME FROM ZW_ARCHIVE_TYPE_TABLE WHERE "
+                         "ZW_ARCHIVE_TYPE_TABLE.ARCHIVE_TYPE_ID = ZW_ARCHIVE_MASTER_TABLE.ARCHIVE_TYPE_ID) AS "
+                         "ARCHIVE_TYPE_NAME FROM ZW_ARCHIVE_MASTER_TABLE "_s;
+    const QString sql = condition_.isEmpty() ? head + order_ : head + u"WHERE "_s + condition_ + order_;
     Query->CloseQuery();
     Query->SQL() = QStringList{sql};
     Query->OpenQuery();

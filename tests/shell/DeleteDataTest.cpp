@@ -43,7 +43,9 @@ protected:
     DeleteDataTest()
     {
         QDir().mkpath(files());
-        run(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_ID) VALUES ('R1', 'X1'), ('R2', 'X2')"_s);
+        run(u"INSERT INTO ZW_ARCHIVE_TYPE_TABLE (ARCHIVE_TYPE_ID, ARCHIVE_TYPE_NAME) VALUES ('001', '文书')"_s);
+        run(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_ID, ARCHIVE_TYPE_ID) VALUES "
+            "('R1', 'X1', '001'), ('R2', 'X2', '001')"_s);
         run(u"INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (DETAIL_RECORD_ID, ARCHIVE_RECORD_ID) VALUES ('T1', 'R1'), "
             "('T2', 'R2')"_s);
         run(u"INSERT INTO ZW_MARCHIVE_MASTER_FILE_TABLE (FILE_RECORD_ID, ARCHIVE_RECORD_ID, FILE_TITLE_NAME) VALUES "
@@ -345,6 +347,7 @@ TEST_F(DeleteDataFormTest, ArchivesChosenByConditionAreDeletedWithWhatHangsOnThe
             keepDefaultOrder(sort);
             whenModal<TDeleteArchivesForm>([&](TDeleteArchivesForm* chooser) {
                 listed = chooser->Query->RecordCount();
+                EXPECT_EQ(chooser->Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString(), u"文书"_s);
                 EXPECT_TRUE(chooser->Label1->text().startsWith(u"查找条件："_s));
                 EXPECT_GT(chooser->Label1->text().size(), 5);
                 chooser->button_Ok->click();
