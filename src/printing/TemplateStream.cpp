@@ -19,14 +19,21 @@ namespace {
 // Sane bounds for what a template can hold; anything beyond is a damaged stream.
 constexpr std::int32_t MaxLines = 2000;
 constexpr std::int32_t MaxCellsPerLine = 1000;
-constexpr std::int32_t MaxExtent = 100000;  // any size or position in page pixels
+constexpr std::int32_t MaxExtent = 100000;  // a stored size in page pixels
 constexpr std::int32_t MaxInset = 1000;     // a border width or text margin
+// Values the grid derives: a height a text or a merged area needs, a left edge within a
+// line, the top of a line. Bounding them keeps all the grid's sums within 32 bits.
+constexpr std::int32_t MaxHeight = 2 * MaxExtent;
+constexpr std::int32_t MaxLineWidth = 10 * MaxExtent; // a cell, and all the cells of a line
+constexpr std::int32_t MaxLeft = 100 * MaxLineWidth;  // room for lines the editing lengthens
+constexpr std::int32_t MaxTop = MaxLines * MaxHeight + MaxExtent;
 constexpr std::int32_t MaxBitmapSide = 16384;
 constexpr qsizetype LineRecordSize = 32;
 // A cell record with empty texts and no picture, in the oldest version.
 constexpr qsizetype MinCellRecordSize = 100 + 4 + 60 + 12;
 
-[[noreturn]] void damaged(const char* what) { throw TemplateFormatError(false, what); }
+[[noreturn]] void damaged(const char* what) { throw TemplateFormatError(Refusal::Damaged, what); }
+[[noreturn]] void beyondLimits(const char* what) { throw TemplateFormatError(Refusal::BeyondLimits, what); }
 
 class Reader {
 public:
@@ -51,8 +58,10 @@ public:
     std::int32_t extent(std::int32_t most = MaxExtent)
     {
         const std::int32_t value = int32();
-        if (value < 0 || value > most)
-            damaged("a size out of range");
+        if (value < 0)
+            damaged("a negative size");
+        if (value > most)
+            beyondLimits("a size out of range");
         return value;
     }
     PageRect rect()
@@ -142,7 +151,7 @@ void readFont(Reader& in, LogFont& font)
     for (std::int32_t* field : {&font.lfHeight, &font.lfWidth, &font.lfEscapement, &font.lfOrientation, &font.lfWeight})
         *field = in.int32();
     if (font.lfHeight < -MaxExtent || font.lfHeight > MaxExtent)
-        damaged("a font height out of range");
+        beyondLimits("a font height out of range");
     for (std::uint8_t* field : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet,
                                 &font.lfOutPrecision, &font.lfClipPrecision, &font.lfQuality, &font.lfPitchAndFamily})
         *field = in.byte();
@@ -196,13 +205,13 @@ void readCell(Reader& in, std::uint16_t magic, TReportCell& cell, PendingRefs& r
 {
     cell.TextMargin = in.extent(MaxInset);
     cell.IndexInLine = in.int32();
-    cell.Left = in.extent();
-    cell.Width = in.extent();
+    cell.Left = in.extent(MaxLeft);
+    cell.Width = in.extent(MaxLineWidth);
     cell.CellRect = in.rect();
     cell.TextRect = in.rect();
     cell.StoredHeight = in.extent();
-    cell.MinHeight = in.extent();
-    cell.MergedTextHeight = in.extent();
+    cell.MinHeight = in.extent(MaxHeight);
+    cell.MergedTextHeight = in.extent(MaxHeight);
     cell.LeftBorder = in.byte();
     cell.LeftBorderWidth = in.extent(MaxInset);
     cell.TopBorder = in.byte();
@@ -256,8 +265,10 @@ void writeCell(Writer& out, const TReportCell& cell)
         out.int32(field);
     out.text(cell.Text);
     out.text(cell.DisplayFormat);
-    out.byte(cell.HasPicture);
-    if (cell.HasPicture == 1)
+    // A flag of 1 promises a picture; without one the cell is written as having none.
+    const bool picture = cell.HasPicture == 1 && (!cell.PictureImage.isEmpty() || !cell.Picture.isNull());
+    out.byte(cell.HasPicture == 1 && !picture ? 0 : cell.HasPicture);
+    if (picture)
         out.raw(cell.PictureImage.isEmpty() ? bitmapFileImage(cell.Picture) : cell.PictureImage);
     writeFont(out, cell.Font);
     const TReportCell* owner = cell.OwnerCell;
@@ -361,8 +372,10 @@ qsizetype bitmapImageLength(QByteArrayView bytes)
     } else {
         damaged("an unknown bitmap header");
     }
-    if (width <= 0 || width > MaxBitmapSide || height == 0 || height > MaxBitmapSide || height < -MaxBitmapSide)
-        damaged("a bitmap size out of range");
+    if (width <= 0 || height == 0)
+        damaged("a bitmap without pixels");
+    if (width > MaxBitmapSide || height > MaxBitmapSide || height < -MaxBitmapSide)
+        beyondLimits("a bitmap size out of range");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         damaged("an unknown bitmap depth");
     if (compression != 0 && compression != 3)
@@ -423,21 +436,25 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
     Reader in(bytes);
     Template result;
     if (in.left() < 2)
-        throw TemplateFormatError(true, "no magic");
+        throw TemplateFormatError(Refusal::BadMagic, "no magic");
     result.header.magic = in.word();
     if (result.header.magic != MagicV55 && result.header.magic != MagicV56 && result.header.magic != MagicV57)
-        throw TemplateFormatError(true, "an unknown magic");
+        throw TemplateFormatError(Refusal::BadMagic, "an unknown magic");
     readHeader(in, result.header);
     const std::int32_t lineCount = in.int32();
-    if (lineCount < 0 || lineCount > MaxLines)
-        damaged("a line count out of range");
+    if (lineCount < 0)
+        damaged("a negative line count");
+    if (lineCount > MaxLines)
+        beyondLimits("a line count out of range");
     in.need(qsizetype(lineCount) * 4);
     std::vector<std::int32_t> cellCounts(static_cast<size_t>(lineCount));
     qsizetype leastBytes = 0;
     for (std::int32_t& count : cellCounts) {
         count = in.int32();
-        if (count < 1 || count > MaxCellsPerLine)
-            damaged("a cell count out of range");
+        if (count < 1)
+            damaged("a line without cells");
+        if (count > MaxCellsPerLine)
+            beyondLimits("a cell count out of range");
         leastBytes += LineRecordSize + count * MinCellRecordSize;
     }
     in.need(leastBytes);
@@ -455,13 +472,18 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
     for (std::int32_t l = 0; l < lineCount; ++l) {
         TReportLine& line = *result.lines[size_t(l)];
         line.LineIndex = in.int32();
-        line.LineMinHeight = in.int32();
+        line.LineMinHeight = in.extent(MaxHeight);
         line.DraggedHeight = in.extent();
-        line.LineTop = in.int32();
+        line.LineTop = in.extent(MaxTop);
         line.LineRect = in.rect();
         refs[size_t(l)].resize(size_t(line.cellCount()));
-        for (int c = 0; c < line.cellCount(); ++c)
+        std::int64_t lineWidth = 0;
+        for (int c = 0; c < line.cellCount(); ++c) {
             readCell(in, result.header.magic, *line.cell(c), refs[size_t(l)][size_t(c)]);
+            lineWidth += line.cell(c)->Width;
+        }
+        if (lineWidth > MaxLineWidth)
+            beyondLimits("a line wider than any page");
     }
     linkMergedAreas(result, refs);
     for (std::int32_t* field : {&result.trailer.paperSize, &result.trailer.orientation, &result.trailer.paperLength,

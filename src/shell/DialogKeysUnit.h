@@ -1,15 +1,15 @@
 // The keys of the logon and set-up dialogs: Enter in an entry control moves to the next control,
-// and function keys press buttons.
+// and function keys press buttons wherever the focus is (before a control such as a combo box,
+// which opens its list on F4, can take the key).
 #pragma once
 
 #include <QList>
 #include <utility>
+#include <vector>
 
 class QAbstractButton;
-class QKeyEvent;
 class QWidget;
 
-// Enter or Return in any of the controls (or a combo box's edit part) moves the focus on.
-void MoveFocusOnEnter(QWidget* dialog, const QList<QWidget*>& controls);
-// Clicks the button bound to the event's key; false when the key has none.
-bool PressButtonForKey(const QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> bindings);
+using TKeyBindings = std::vector<std::pair<int, QAbstractButton*>>;
+
+void InstallDialogKeys(QWidget* dialog, const QList<QWidget*>& entryControls, const TKeyBindings& bindings);

@@ -87,7 +87,9 @@ TEnrolForm::TEnrolForm(QWidget* owner) : QDialog(owner)
     // Out of the user's reach, as it was placed outside the dialog's visible area.
     ZWComboBox1->setGeometry(0, 1000, 100, 20);
     ZWComboBox1->setFocusPolicy(Qt::NoFocus);
-    MoveFocusOnEnter(this, {ZWEdit1, ZWEdit4, ZWEdit5, ZWEdit2, ZWEdit3});
+    ZWComboBox1->setAccessibleName(u"输入法"_s);
+    InstallDialogKeys(this, {ZWEdit1, ZWEdit4, ZWEdit5, ZWEdit2, ZWEdit3},
+                      {{Qt::Key_F3, Button_Ok}, {Qt::Key_F4, Button_Close}});
     connect(Button_Ok, &QPushButton::clicked, this, [this] { Button_OkClick(); });
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     RunNumberingSettings = [] {
@@ -115,12 +117,6 @@ void TEnrolForm::showEvent(QShowEvent* event)
 }
 
 void TEnrolForm::FormShow() { ZWEdit1->setFocus(); }
-
-void TEnrolForm::keyPressEvent(QKeyEvent* event)
-{
-    if (!PressButtonForKey(event, {{Qt::Key_F3, Button_Ok}, {Qt::Key_F4, Button_Close}}))
-        QDialog::keyPressEvent(event);
-}
 
 bool TEnrolForm::CheckInput()
 {

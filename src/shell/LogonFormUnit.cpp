@@ -45,7 +45,8 @@ TLogonForm::TLogonForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(ButtonCancel, 2, 3);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
-    MoveFocusOnEnter(this, {UserIDBox, PasswordEdit});
+    InstallDialogKeys(this, {UserIDBox, PasswordEdit},
+                      {{Qt::Key_F3, ButtonOK}, {Qt::Key_F4, ButtonCancel}, {Qt::Key_Escape, ButtonCancel}});
     FormCreate();
 }
 
@@ -55,6 +56,8 @@ void TLogonForm::FormCreate()
     PasswordEdit->SetLookColors(EditColor, FocusColor);
     LongNameLabel->setText(u"用户名称"_s);
     LongPasswordLabel->setText(u"用户口令"_s);
+    // An editable combo box does not take its name from its label.
+    UserIDBox->setAccessibleName(LongNameLabel->text());
     const auto users = OpenSql(db::MainDatabaseName, u"SELECT  USE_NAME from SYS_USER_TABLE WHERE STOP_RIGHT ='有效'"_s);
     FillComboItems(UserIDBox, *users, u"USE_NAME"_s);
     UserIDBox->setCurrentIndex(-1);
@@ -68,12 +71,6 @@ void TLogonForm::showEvent(QShowEvent* event)
 }
 
 void TLogonForm::FormShow() { UserIDBox->setFocus(); }
-
-void TLogonForm::keyPressEvent(QKeyEvent* event)
-{
-    if (!PressButtonForKey(event, {{Qt::Key_F3, ButtonOK}, {Qt::Key_F4, ButtonCancel}, {Qt::Key_Escape, ButtonCancel}}))
-        QDialog::keyPressEvent(event);
-}
 
 bool TLogonForm::LogOn(const QString& userText, const QString& password)
 {

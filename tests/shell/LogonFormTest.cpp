@@ -1,5 +1,6 @@
 // The logon dialog: by id or name, stopped users refused, the fourth failure ends it; and the
 // password hashes it checks against.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -89,13 +90,18 @@ TEST_F(LogonFormTest, StoppedUsersAndWrongPasswordsFailAndTheFourthFailureEndsIt
     EXPECT_TRUE(CurrentUserId.isEmpty());
 }
 
-TEST_F(LogonFormTest, CancelKeysCloseWithCancel)
+TEST_F(LogonFormTest, CancelKeysCloseWithCancelWhereverTheFocusIs)
 {
     for (Qt::Key key : {Qt::Key_F4, Qt::Key_Escape}) {
-        TLogonForm form;
-        form.setResult(-1);
-        QTest::keyClick(&form, key);
-        EXPECT_EQ(form.result(), QDialog::Rejected);
+        for (bool inCombo : {false, true}) {
+            TLogonForm form;
+            form.show();
+            form.setResult(-1);
+            // In the combo box F4 would otherwise open its list.
+            QTest::keyClick(inCombo ? static_cast<QWidget*>(form.UserIDBox->lineEdit()) : &form, key);
+            EXPECT_EQ(form.result(), QDialog::Rejected);
+            EXPECT_FALSE(form.UserIDBox->view()->isVisible());
+        }
     }
 }
 

@@ -1,6 +1,10 @@
 // The program's start end to end: the advice without a data folder, then on a freshly installed
 // one the set-up, the main window, and at the next start the logon, all driven by keys.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -172,6 +176,32 @@ TEST_F(ProgramStartTest, WithoutAnAdministratorTheSetUpComesEvenWhenUsersExist)
     });
     EXPECT_EQ(RunProgram(options), 1) << "a set-up closed without completing ends the program";
     EXPECT_TRUE(shown);
+}
+
+// Every visible button, edit and combo box of the two dialogs can be told apart by a screen reader.
+template <typename Dialog>
+void expectAccessibleNames()
+{
+    Dialog dialog;
+    dialog.show();
+    for (QWidget* widget : dialog.template findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                             (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget->parentWidget()));
+        if (!control || !widget->isVisible())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(accessible);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className();
+    }
+}
+
+TEST_F(ProgramStartTest, TheDialogsControlsHaveAccessibleNames)
+{
+    db::Installer::install(dir.filePath(u"prog/data"_s));
+    db::Database database(db::MainDatabaseName, db::MainAlias);
+    database.open();
+    expectAccessibleNames<TLogonForm>();
+    expectAccessibleNames<TEnrolForm>();
 }
 
 TEST(StartupFilesTest, OnlyUpperCaseTableFilesOfTheProgramFolderGo)

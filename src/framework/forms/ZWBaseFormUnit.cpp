@@ -43,6 +43,16 @@ void TZWBaseForm::FormCreate()
         return;
     created_ = true;
     ZWSetForm->DataBaseName = db::MainDatabaseName;
+    hookChild();
+    ZWSetForm->ApplyImeName(CurrentImeName);
+    hook_ = true;
+    RefreshToday();
+    closing_ = false;
+    MenuGroup = false;
+}
+
+void TZWBaseForm::hookChild()
+{
     ZWChild->DataBaseName = db::MainDatabaseName;
     ZWChild->Language = LanguageCode;
     ZWChild->Color = BrowseColor;
@@ -52,11 +62,24 @@ void TZWBaseForm::FormCreate()
     ZWChild->SqlType = SqlType;
     ZWChild->OnShow = [this] { Guarded([this] { FormShow(); }); };
     ZWChild->HookForm();
-    ZWSetForm->ApplyImeName(CurrentImeName);
-    hook_ = true;
-    RefreshToday();
-    closing_ = false;
-    MenuGroup = false;
+}
+
+void BindDataSource(TZWDataSource* source, TZWQuery* dataSet, const TZWFormButtons& b)
+{
+    source->SetDataSet(dataSet);
+    source->ActiveColor = true;
+    source->ButtonAdd = b.Add;
+    source->ButtonEdit = b.Edit;
+    source->ButtonDelete = b.Delete;
+    source->ButtonSave = b.Save;
+    source->ButtonCancel = b.Cancel;
+    source->ButtonFind = b.Find;
+    source->ButtonPrint = b.Print;
+    source->ButtonCheck = b.Check;
+    source->ButtonFirst = b.First;
+    source->ButtonPrior = b.Prior;
+    source->ButtonNext = b.Next;
+    source->ButtonLast = b.Last;
 }
 
 void TZWBaseForm::lockMenus(bool closing)

@@ -8,12 +8,23 @@
 
 #include "framework/data/ZWRightsUnit.h"
 
+class QAbstractButton;
 class QMenuBar;
 class QToolBar;
 class TZWChild;
 class TZWDataSource;
 class TZWQuery;
 class TZWSetForm;
+
+// The buttons a form's data source enables by state and rights (null where the form has none).
+struct TZWFormButtons {
+    QAbstractButton *Add = nullptr, *Edit = nullptr, *Delete = nullptr, *Save = nullptr, *Cancel = nullptr,
+                    *Find = nullptr, *Print = nullptr, *Check = nullptr, *First = nullptr, *Prior = nullptr,
+                    *Next = nullptr, *Last = nullptr;
+};
+
+// Binds the data source to the data set and the buttons, with the look following the state.
+void BindDataSource(TZWDataSource* source, TZWQuery* dataSet, const TZWFormButtons& buttons);
 
 class TZWBaseForm : public QWidget {
     Q_OBJECT
@@ -51,6 +62,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Gives the TZWChild the program's colours, language and dialect and hooks the form.
+    void hookChild();
 
 private:
     void lockMenus(bool closing);

@@ -18,20 +18,10 @@ TZWDForm::TZWDForm(QWidget* owner)
     Query->SetCachedUpdates(true);
     Query->SQL() = QStringList{QStringLiteral("SELECT  *  FROM  ")};
     Query->SetUpdateObject(UpdateSQL1);
-    DS->SetDataSet(Query);
-    DS->ActiveColor = true;
-    DS->ButtonAdd = button_add;
-    DS->ButtonEdit = button_edit;
-    DS->ButtonDelete = button_delete;
-    DS->ButtonSave = button_save;
-    DS->ButtonCancel = button_cancel;
-    DS->ButtonFind = button_find;
-    DS->ButtonPrint = button_print;
-    DS->ButtonCheck = button_check;
-    DS->ButtonFirst = button_First;
-    DS->ButtonPrior = button_Prior;
-    DS->ButtonNext = button_next;
-    DS->ButtonLast = button_Last;
+    BindDataSource(DS, Query,
+                   {.Add = button_add, .Edit = button_edit, .Delete = button_delete, .Save = button_save,
+                    .Cancel = button_cancel, .Find = button_find, .Print = button_print, .Check = button_check,
+                    .First = button_First, .Prior = button_Prior, .Next = button_next, .Last = button_Last});
     Panel1 = ui::placed<QWidget>(this, "Panel1", {0, 57, 760, 448});
     setMinimumSize(758, 500);
     setMaximumSize(760, 505);

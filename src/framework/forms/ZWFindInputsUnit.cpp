@@ -455,6 +455,9 @@ bool ZWFindDialogProperties::run(ZWFindInputs& window, bool preselectOnlyWhenEmp
         window.ComboBox1->blockSignals(true);
         window.ComboBox1->setCurrentIndex(FieldIndex);
         window.ComboBox1->blockSignals(false);
+        for (QLineEdit* edit : std::initializer_list<QLineEdit*>{window.TextEdit, window.YearEdit, window.MonthEdit,
+                                                                 window.DateEdit})
+            edit->clear();
     }
     if (preselect && ConnectionIndex != -1)
         window.ComboBox2->setCurrentIndex(ConnectionIndex);

@@ -1,6 +1,8 @@
-// Reads the first sheet of a workbook, .xls or .xlsx by the file's content, as text:
-// dates "YYYY-MM-DD", numbers in their shortest text, empty cells empty. A file that is
-// missing, damaged, password-protected or no workbook raises excel::Error with its name.
+// Reads the first sheet of a workbook, .xls or .xlsx by the file's content, as text, by one
+// rule for both: dates "YYYY-MM-DD" (with " HH:MM:SS" when they hold a time), durations as
+// "[h]:mm" shows them, booleans "TRUE"/"FALSE", numbers to 15 significant digits, error
+// values and empty cells empty; formulas give their stored results. A file that is missing,
+// damaged, password-protected, too large or no workbook raises excel::Error with its name.
 #pragma once
 
 #include <QString>

@@ -16,6 +16,7 @@
 
 #include "platform/excel/CellText.h"
 #include "platform/excel/Error.h"
+#include "platform/excel/XmlScanner.h"
 
 namespace excel {
 
@@ -114,7 +115,6 @@ public:
         throw Error(Error::Damaged, package_.fileName(), xml.errorString());
     }
     QStringView name() const { return xml.name(); }
-    const QString& fileName() const { return package_.fileName(); }
     QStringView attribute(const char* attributeName) const { return xml.attributes().value(QLatin1String(attributeName)); }
 
     QXmlStreamReader xml;
@@ -335,35 +335,35 @@ constexpr int MaxColumns = 16384;
 
 // "BC12" → 54 (columns from 0); -1 when the reference has no letters, MaxColumns when it
 // names a column past the last.
-int columnOfReference(QStringView reference)
+int columnOfReference(QByteArrayView reference)
 {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference[i] >= u'A' && reference[i] <= u'Z'; ++i) {
-        column = column * 26 + (reference[i].unicode() - 'A' + 1);
+    for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i) {
+        column = column * 26 + (reference[i] - 'A' + 1);
         if (column > MaxColumns)
             return MaxColumns;
     }
     return i == 0 ? -1 : column - 1;
 }
 
-double parseNumber(QStringView text, bool* ok)
+// A whole number of the text (white space around it aside); false when it is none.
+template <typename Number>
+bool parseWhole(QByteArrayView text, Number& value)
 {
-    char buffer[64];
-    // A longer text is no number a cell stores; cutting it would give a wrong one.
-    if (text.size() > qsizetype(sizeof buffer)) {
-        *ok = false;
-        return 0;
-    }
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i)
-        buffer[i] = char(text[i].unicode() < 128 ? text[i].unicode() : '?');
+    text = trimmedXmlSpace(text);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.isEmpty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+double parseNumber(QByteArrayView text, bool* ok)
+{
+    text = trimmedXmlSpace(text);
+    if (text.startsWith('+'))
+        text = text.sliced(1);
     double value = 0;
-    const char* begin = buffer;
-    if (size > 0 && *begin == '+')
-        ++begin;
-    const auto result = std::from_chars(begin, buffer + size, value);
-    *ok = result.ec == std::errc() && result.ptr == buffer + size && size > 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    *ok = result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.isEmpty();
     return value;
 }
 
@@ -379,20 +379,16 @@ QString isoDateText(QStringView value)
 // The kinds of cell value, by the cell's "t" attribute.
 enum class ValueType { Number, Shared, Inline, Formula, Boolean, IsoDate, Error };
 
-ValueType valueType(QStringView t)
+ValueType valueType(QByteArrayView t)
 {
-    if (t.isEmpty() || t == u"n")
+    static constexpr std::pair<const char*, ValueType> Types[] = {
+        {"n", ValueType::Number}, {"s", ValueType::Shared}, {"inlineStr", ValueType::Inline},
+        {"str", ValueType::Formula}, {"b", ValueType::Boolean}, {"d", ValueType::IsoDate}};
+    if (t.isEmpty())
         return ValueType::Number;
-    if (t == u"s")
-        return ValueType::Shared;
-    if (t == u"inlineStr")
-        return ValueType::Inline;
-    if (t == u"str")
-        return ValueType::Formula;
-    if (t == u"b")
-        return ValueType::Boolean;
-    if (t == u"d")
-        return ValueType::IsoDate;
+    for (const auto& [name, type] : Types)
+        if (t == QByteArrayView(name))
+            return type;
     return ValueType::Error;
 }
 
@@ -400,70 +396,70 @@ ValueType valueType(QStringView t)
 class SheetReader {
 public:
     SheetReader(const Workbook& workbook, std::vector<QString> strings, std::vector<CellStyle> styles,
-                const CellVisitor& visit)
-        : workbook_(workbook), strings_(std::move(strings)), styles_(std::move(styles)), visit_(visit)
+                const CellVisitor& visit, const QString& fileName)
+        : workbook_(workbook), strings_(std::move(strings)), styles_(std::move(styles)), visit_(visit), fileName_(fileName)
     {
     }
 
-    void read(Part& part)
+    void read(XmlScanner& xml)
     {
-        for (auto token = part.next(); token != QXmlStreamReader::EndDocument; token = part.next()) {
-            if (token == QXmlStreamReader::StartElement)
-                start(part);
-            else if (token == QXmlStreamReader::Characters)
-                characters(part.xml.text());
-            else if (token == QXmlStreamReader::EndElement && end(part.name()))
+        for (auto token = xml.next(); token != XmlScanner::EndDocument; token = xml.next()) {
+            if (token == XmlScanner::StartElement)
+                start(xml);
+            else if (token == XmlScanner::Characters)
+                characters(xml.text());
+            else if (token == XmlScanner::EndElement && end(xml.name()))
                 return;
         }
     }
 
 private:
-    void start(Part& part)
+    void start(const XmlScanner& xml)
     {
-        const QStringView name = part.name();
-        if (name == u"c") {
-            const QXmlStreamAttributes attributes = part.xml.attributes();
-            const int column = columnOfReference(attributes.value(QLatin1String("r")));
+        const QByteArrayView name = xml.name();
+        if (name == QByteArrayView("c")) {
+            const int column = columnOfReference(xml.attribute("r"));
             column_ = column >= 0 ? column : column_ + 1;
-            type_ = valueType(attributes.value(QLatin1String("t")));
-            style_ = attributes.value(QLatin1String("s")).toInt();
+            type_ = valueType(xml.attribute("t"));
+            if (!parseWhole(xml.attribute("s"), style_))
+                style_ = 0;
             value_.resize(0); // keeps the buffer for the next cell
             inline_.value.resize(0);
-        } else if (name == u"row") {
-            const qint64 number = part.attribute("r").toLongLong();
-            row_ = number > 0 ? int(std::min<qint64>(number - 1, MaxRows)) : row_ + 1;
+        } else if (name == QByteArrayView("row")) {
+            qint64 number = 0;
+            row_ = parseWhole(xml.attribute("r"), number) && number > 0 ? int(std::min<qint64>(number - 1, MaxRows)) : row_ + 1;
             column_ = -1;
             if (row_ >= MaxRows)
-                throw Error(Error::TooLarge, part.fileName(), QStringLiteral("more than 1048576 rows"));
-        } else if (name == u"v") {
+                throw Error(Error::TooLarge, fileName_, QStringLiteral("more than 1048576 rows"));
+        } else if (name == QByteArrayView("v")) {
             inValue_ = true;
-        } else if (name == u"is") {
+        } else if (name == QByteArrayView("is")) {
             inInline_ = true;
         } else if (inInline_) {
-            inline_.start(name);
+            inline_.start(QString::fromUtf8(name));
         }
     }
 
-    void characters(QStringView text)
+    void characters(QByteArrayView text)
     {
         if (inValue_)
             value_.append(text);
         else if (inInline_)
-            inline_.characters(text);
+            inline_.characters(QString::fromUtf8(text));
     }
 
     // True at the end of the sheet's data: nothing after it is needed.
-    bool end(QStringView name)
+    bool end(QByteArrayView name)
     {
-        if (name == u"v") {
+        if (name == QByteArrayView("v")) {
             inValue_ = false;
-        } else if (name == u"is") {
+        } else if (name == QByteArrayView("is")) {
             inInline_ = false;
         } else if (inInline_) {
-            inline_.end(name);
-        } else if (name == u"c") {
+            inline_.end(QString::fromUtf8(name));
+        } else if (name == QByteArrayView("c")) {
             emitCell();
-        } else if (name == u"sheetData") {
+        } else if (name == QByteArrayView("sheetData")) {
             return true;
         }
         return false;
@@ -479,9 +475,8 @@ private:
         CellType type = CellType::Text;
         switch (type_) {
         case ValueType::Shared: {
-            bool ok = false;
-            const qsizetype index = value_.trimmed().toLongLong(&ok);
-            if (ok && index >= 0 && size_t(index) < strings_.size())
+            qsizetype index = 0;
+            if (parseWhole(value_, index) && index >= 0 && size_t(index) < strings_.size())
                 text = strings_[index];
             break;
         }
@@ -489,21 +484,21 @@ private:
             text = decodeEscapes(inline_.value);
             break;
         case ValueType::Formula:
-            text = decodeEscapes(value_);
+            text = decodeEscapes(QString::fromUtf8(value_));
             break;
         case ValueType::Boolean:
-            text = value_.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            text = trimmedXmlSpace(value_) == QByteArrayView("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             type = CellType::Boolean;
             break;
         case ValueType::IsoDate:
-            text = isoDateText(value_);
+            text = isoDateText(QString::fromUtf8(value_));
             type = CellType::Date;
             break;
         case ValueType::Number: {
             bool ok = false;
-            const double number = parseNumber(QStringView(value_).trimmed(), &ok);
+            const double number = parseNumber(value_, &ok);
             const DateKind kind = ok && style && readsAsDate(number, style->kind, workbook_.base1904) ? style->kind : DateKind::None;
-            text = !ok ? value_ : serialText(number, kind, workbook_.base1904);
+            text = !ok ? QString::fromUtf8(value_) : serialText(number, kind, workbook_.base1904);
             type = kind == DateKind::None ? CellType::Number : CellType::Date;
             break;
         }
@@ -518,11 +513,12 @@ private:
     std::vector<QString> strings_;
     std::vector<CellStyle> styles_;
     const CellVisitor& visit_;
+    const QString& fileName_;
     int row_ = -1;
     int column_ = -1;
     int style_ = 0;
     ValueType type_ = ValueType::Number;
-    QString value_;
+    QByteArray value_; // the <v> text, UTF-8
     RunText inline_;
     bool inValue_ = false;
     bool inInline_ = false;
@@ -535,9 +531,15 @@ void visitXlsxFirstSheet(const QString& fileName, const CellVisitor& visit)
     Package package(fileName);
     const Workbook workbook = locateWorkbook(package);
     SheetReader reader(workbook, readSharedStrings(package, workbook.sharedStrings),
-                       readStyles(package, workbook.styles), visit);
-    Part sheet(package, workbook.sheet);
-    reader.read(sheet);
+                       readStyles(package, workbook.styles), visit, fileName);
+    // The sheet, the part that can be large, goes through the lighter scanner.
+    package.open(workbook.sheet);
+    struct Closing {
+        Package& package;
+        ~Closing() { package.close(); }
+    } closing{package};
+    XmlScanner xml([&package] { return package.read(); }, fileName);
+    reader.read(xml);
 }
 
 } // namespace excel

@@ -1,5 +1,6 @@
-// The first sheet of an Office Open XML (.xlsx) workbook, read through minizip and
-// QXmlStreamReader; the sheet is streamed, so only its shared strings are held.
+// The first sheet of an Office Open XML (.xlsx) workbook, read through minizip, with
+// QXmlStreamReader for the small parts and XmlScanner for the sheet; the sheet is streamed,
+// so only its shared strings are held.
 #pragma once
 
 #include <QString>

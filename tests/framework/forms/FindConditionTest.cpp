@@ -1,6 +1,7 @@
 // The find conditions, run on a small table: typed values must find exactly the rows that hold
 // them, whatever characters they carry.
 #include <QDate>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "framework/forms/ZWFindConditionUnit.h"
@@ -84,6 +85,48 @@ TEST_F(FindConditionTest, HostileTextsFindExactlyTheRowsHoldingThem)
                 EXPECT_EQ(found(condition), expected) << kind << " " << op << " " << value.left(20).toStdString();
                 EXPECT_EQ(c.DisplayValue, value);
             }
+}
+
+TEST_F(FindConditionTest, RandomTextsOfAwkwardCharactersFindExactlyTheirRows)
+{
+    // Texts drawn from the characters that have a meaning in SQL or in LIKE, stored and then
+    // searched for: equality finds the row itself, LIKE every row that contains the text.
+    const QString alphabet = QStringLiteral("'%_\\;-a 中\"");
+    std::mt19937 random(20261226);
+    const auto draw = [&] {
+        QString text;
+        const int length = 1 + int(random() % 6);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[int(random() % alphabet.size())];
+        return text;
+    };
+    database().exec("CREATE TABLE RANDOM_ROWS (ID INTEGER, NAME TEXT)");
+    std::vector<QString> stored;
+    for (int id = 0; id < 60; ++id) {
+        stored.push_back(draw());
+        db::Statement insert(database(), "INSERT INTO RANDOM_ROWS VALUES (:ID, :NAME)");
+        insert.bind("ID", id);
+        insert.bind("NAME", stored.back());
+        insert.step();
+    }
+    for (int round = 0; round < 120; ++round) {
+        const QString value = round % 2 ? stored[size_t(round / 2) % stored.size()].mid(1, 3) : draw();
+        for (const char* op : {"Like", "="}) {
+            const TFindCondition c = BuildFindCondition(on("T", "C", "NAME", op, value));
+            if (value.trimmed().isEmpty()) {
+                EXPECT_EQ(c.Error, "必须有一个查找的值");
+                continue;
+            }
+            std::vector<int> expected, ids;
+            for (size_t id = 0; id < stored.size(); ++id)
+                if (QLatin1String(op) == "Like" ? stored[id].contains(value) : stored[id] == value)
+                    expected.push_back(int(id));
+            for (const QString& row :
+                 test::rowTexts(database(), "SELECT ID FROM RANDOM_ROWS WHERE (" + c.Sql + ") ORDER BY ID"))
+                ids.push_back(row.toInt());
+            EXPECT_EQ(ids, expected) << op << " " << value.toStdString();
+        }
+    }
 }
 
 TEST_F(FindConditionTest, ControlCharactersAreRefusedBeforeTheyReachTheStatement)
@@ -210,6 +253,14 @@ TEST_F(FindConditionTest, ConditionsByKind)
         const TFindCondition result = BuildFindCondition(c.request);
         EXPECT_TRUE(result.ok()) << c.request.Kind.toStdString() << result.Error.toStdString();
         EXPECT_EQ(result.Sql, c.sql) << c.request.Kind.toStdString();
+    }
+    // Every condition is valid SQL once the window's own opening fragment is in front of it.
+    for (const auto& c : cases) {
+        if (c.sql.isEmpty() || c.request.Dialect != urStandard || c.sql.contains("RETURN_DATE") || c.sql.contains("FROM Y"))
+            continue;
+        const int open = int(c.sql.count(u'(')), close = int(c.sql.count(u')'));
+        const QString opening = close > open ? "ID IN (SELECT ID FROM FIND_ROWS WHERE " : "";
+        EXPECT_NO_THROW(found(opening + QString(c.sql).replace("A.", ""))) << c.sql.toStdString();
     }
     // The ones that are whole conditions run as they are.
     EXPECT_EQ(found(BuildFindCondition(cases[3].request).Sql), (std::vector<int>{1}));

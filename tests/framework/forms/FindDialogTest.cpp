@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/controls/ZWEditUnit.h"
+#include "framework/data/SelectDateUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/FindSimpleDialogUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
@@ -193,6 +194,41 @@ TEST_F(FindDialogTest, KindsSetUpTheirEditors)
         w->reject();
     });
     EXPECT_FALSE(dialog.Execute());
+}
+
+TEST_F(FindDialogTest, ValueListsAndTheDatePicker)
+{
+    TFieldsDataArray fields = sampleFields();
+    fields.push_back(field("GRADE", "年级", "C", "S"));
+    dialog.SetFieldsData(fields);
+    QString askedFor;
+    dialog.SelectSQL = [&askedFor](QString& value, QComboBox* box) {
+        askedFor = value;
+        box->addItems({"一年级", "二年级"});
+    };
+    QString picked;
+    test::whenShown<TZWFindForm>([&](TZWFindForm* w) {
+        choose(w, "年级", "等于");
+        EXPECT_EQ(items(w->ComboBox3), (QStringList{"一年级", "二年级"}));
+        w->ComboBox3->setCurrentIndex(1);
+        w->DownButton->click();
+        choose(w, "借阅日期", "等于");
+        w->DateEdit->setText("2001-02-03");
+        test::whenShown<TDateForm>([](TDateForm* picker) {
+            EXPECT_EQ(picker->windowTitle(), "日期选择窗口");
+            EXPECT_EQ(picker->Date(), QDate(2001, 2, 3));
+            picker->SetDate(QDate(2002, 3, 4));
+            picker->button_ok->click();
+        });
+        w->DateEdit->setFocus();
+        QTest::keyClick(w->DateEdit, Qt::Key_Return);
+        picked = w->DateEdit->text();
+        w->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(askedFor, "GRADE");
+    EXPECT_EQ(picked, "2002-03-04");
+    EXPECT_EQ(dialog.GetWhereList(), QStringList{"GRADE = '二年级'"});
 }
 
 TEST_F(FindDialogTest, TheWindowAsSeen)

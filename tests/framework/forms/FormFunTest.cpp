@@ -12,6 +12,7 @@
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
+#include "framework/forms/ZWSetFormUnit.h"
 #include "platform/ui/Settings.h"
 #include "platform/ui/Tag.h"
 #include "support/ScratchDatabase.h"
@@ -104,6 +105,14 @@ TEST(FormImeNameTest, TextControlsAndFindDialogsGetTheName)
     EXPECT_EQ(kept->ImeName, "自己的");
     EXPECT_EQ(memo->ImeName, "拼音");
     EXPECT_EQ(find->ImeName, "拼音");
+
+    // The form settings component clears them all, whatever name it is given.
+    TZWSetForm settings(&form);
+    settings.ApplyImeName("拼音");
+    EXPECT_EQ(text->ImeName, "");
+    EXPECT_EQ(memo->ImeName, "");
+    EXPECT_EQ(find->ImeName, "");
+    EXPECT_EQ(kept->ImeName, "自己的");
 }
 
 class BackupFolderTest : public ::testing::Test {

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -13,8 +15,10 @@
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ZWDFormUnit.h"
+#include "framework/forms/ZWFormFunUnit.h"
 #include "framework/forms/ZWPageControlUnit.h"
 #include "platform/ui/Tag.h"
 #include "support/InstalledDatabase.h"
@@ -282,6 +286,89 @@ TEST_F(WindowFrameworkTest, RightsAreReadAndWrittenOneColumnAtATime)
     EXPECT_TRUE(form.ZWChild->WriteRight("O'Hara", 1, "是", 0, 2));
     form.ZWChild->ReadRight("O'Hara", 1, value, 0, 2);
     EXPECT_EQ(value, "是");
+}
+
+TEST_F(WindowFrameworkTest, ControlsGetTheirColoursDialectAndDatabase)
+{
+    TZWBaseForm form(&main);
+    auto* plain = new TZWEdit(&form);
+    auto* label = new TZWEdit(&form);
+    ui::setTag(label, 3);
+    auto* own = new TZWEdit(&form);
+    ui::setTag(own, 100);
+    auto* query = new TZWQuery(&form);
+    query->SetDatabaseName("OTHER");
+    auto* find = new TFindFormDialog(&form);
+    form.FormCreate();
+    EXPECT_EQ(plain->NormalColor, BrowseColor);
+    EXPECT_EQ(plain->ColorOnFocus, BrowseColor);
+    EXPECT_EQ(label->NormalColor, LabelColor);
+    EXPECT_EQ(own->NormalColor, EditColor);
+    EXPECT_EQ(own->ColorOnFocus, FocusColor);
+    EXPECT_EQ(plain->font().family(), "宋体");
+    EXPECT_EQ(query->DatabaseName(), "ZWSchoolDataBase");
+    EXPECT_EQ(query->ColorOnFocus, BrowseColor);
+    EXPECT_EQ(find->SqlType, urStandard);
+}
+
+TEST_F(WindowFrameworkTest, LinkedMenusStayLockedUntilTheLastWindowGoes)
+{
+    QToolBar bar;
+    QMenuBar menu;
+    QAction* command = bar.addAction("学生");
+    QAction* item = menu.addMenu("系统")->addAction("学生资料");
+    ui::setTag(command, 100);
+    ui::setTag(item, 100);
+    MainMenuEnableCount = {};
+    std::vector<QPointer<TSampleListForm>> forms;
+    for (int i = 0; i < 2; ++i) {
+        auto* form = new TSampleListForm(&main, true, false);
+        form->LinkedToolBar = &bar;
+        form->LinkedMenu = &menu;
+        form->ZWChild->ShowChild(90);
+        forms.emplace_back(form);
+    }
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_FALSE(item->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        forms[i]->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(forms[i].isNull());
+        EXPECT_EQ(command->isEnabled(), i == 1);
+        EXPECT_EQ(item->isEnabled(), i == 1);
+    }
+}
+
+TEST_F(WindowFrameworkTest, FooterValuesAndRestoreTop)
+{
+    TFieldsDataArray fields;
+    for (const char* name : {"ID", "NAME"}) {
+        TFieldsData data;
+        data.FieldName = name;
+        data.Caption = name;
+        data.DataType = QLatin1String(name) == "ID" ? "N" : "C";
+        data.FooterKind = QLatin1String(name) == "ID" ? "@Sum" : "";
+        data.Visible = true;
+        fields.push_back(data);
+    }
+    grant("U01", "是", "是", "是");
+    TSampleListForm* form = open(true, true);
+    form->Grid->SetFieldsData(fields);
+    form->Query->SetFieldsData(fields);
+    form->Query->DBNGride = form->Grid;
+    form->Grid->SumListActive = true;
+    form->Grid->SetFooterRowCount(1);
+    form->Query->CloseQuery();
+    form->Query->OpenQuery();
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "ID"), "6");
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "NAME"), "");
+    EXPECT_EQ(GetGridFooterValue(*form->Grid, "NOT_THERE"), "");
+
+    form->ZWChild->RestoreTop = 160;
+    form->setWindowState(Qt::WindowMinimized);
+    form->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(form->y(), 160);
+    delete form;
 }
 
 TEST_F(WindowFrameworkTest, PageControlGuard)

@@ -68,6 +68,7 @@ QByteArray biff4()
 
 // Globals with a string table whose second string runs on in a CONTINUE record as wide
 // characters, a rich and a phonetic string, a chart sheet listed before the worksheet.
+// The sheet stores its rows out of order.
 QByteArray biff8()
 {
     const QByteArray sst = record(0x00FC, u32(4) + u32(4) + compressed("Alpha") + u16(4) + u8(0) + "ab")
@@ -76,7 +77,10 @@ QByteArray biff8()
                              + u32(0)
                              + u16(3) + u8(0x04) + u32(3) + "ext" + "xyz");
     const QByteArray chart = bof8(0x20) + Eof;
-    const QByteArray sheet = bof8(0x10)
+    // The dimensions claim one cell; cells outside them, an empty label and the window
+    // settings are read past.
+    const QByteArray sheet = bof8(0x10) + record(0x0200, u32(0) + u32(1) + u16(0) + u16(1) + u16(0))
+        + record(0x023E, u16(0x06B6) + QByteArray(16, '\0')) + record(0x0204, u16(2) + u16(2) + u16(0) + wide(""))
         + record(0x00FD, u16(1) + u16(0) + u16(0) + u32(1)) // a row before the title row
         + record(0x00FD, u16(0) + u16(0) + u16(0) + u32(0))
         + record(0x00BD, u16(0) + u16(1) + u16(1) + u32(rkInteger(45000)) + u16(2) + u32(0x3FF80000) + u16(2))

@@ -1,0 +1,1 @@
+zw_add_fuzzer(fuzz_xlsx_sheet SOURCES fuzz_xlsx_sheet.cpp LIBS zw_platform_excel)
