@@ -101,7 +101,8 @@ bool IsBareFileName(const QString& id)
 class PurgeRun {
 public:
     PurgeRun(db::Database& database, QString fileFolder)
-        : database_(database), folder_(std::move(fileFolder)), tables_(database.tableNames()), transaction_(database)
+        : database_(opened(database)), folder_(std::move(fileFolder)), tables_(database.tableNames()),
+          transaction_(database)
     {
     }
 
@@ -146,6 +147,14 @@ public:
     }
 
 private:
+    // A pack leaves the database closed; the next purge opens it again.
+    static db::Database& opened(db::Database& database)
+    {
+        if (!database.isOpen())
+            database.open();
+        return database;
+    }
+
     static QString announced(const QString& sql)
     {
         if (statementHook())
