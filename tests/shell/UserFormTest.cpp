@@ -1,0 +1,218 @@
+// The user window: the user rules on its list page, the rights page, and the clean-up at close.
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "ShellTestBase.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/ZWChildUnit.h"
+#include "framework/forms/ZWPageControlUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/WindowMessages.h"
+#include "shell/LogonFormUnit.h"
+#include "shell/PasswordHashUnit.h"
+#include "shell/UserFormUnit.h"
+#include "shell/UserRightsUnit.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UserFormTest : public test::ShellDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        main.resize(800, 600);
+        ui::setMainWindow(&main);
+        addUser(u"A01"_s, u"管理员"_s, u"admin1"_s, true);
+        addUser(u"U01"_s, u"张三"_s, u"pw1"_s);
+        logOnAs(u"A01"_s, true);
+        form = new TUserForm(&main);
+        alive = form;
+        form->ZWChild->ShowChild(90);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete alive.data();
+        ui::setMainWindow(nullptr);
+    }
+    void run(const QString& sql) { db::Statement(database(), sql).execute(); }
+    QStringList users()
+    {
+        return test::rowTexts(database(), u"SELECT USE_ID, USE_NAME, STOP_RIGHT FROM SYS_USER_TABLE ORDER BY USE_ID"_s);
+    }
+    void locate(const QString& id) { ASSERT_TRUE(form->Query->Locate(u"USE_ID"_s, id)); }
+    void set(const QString& field, const QString& value) { form->Query->FieldByName(field)->SetAsString(value); }
+    // Adds a user and answers the password the window showed once.
+    QString addUser(const QString& id, const QString& name)
+    {
+        form->button_add->click();
+        set(u"USE_ID"_s, id);
+        set(u"USE_NAME"_s, name);
+        dialogs.clear();
+        form->button_save->click();
+        const QString prefix = u"新用户的口令是: "_s;
+        if (dialogs.texts().size() != 1 || !dialogs.texts()[0].startsWith(prefix))
+            return {};
+        return dialogs.texts()[0].mid(prefix.size()).trimmed();
+    }
+    using ShellDatabaseTest::addUser;
+    int logOn(const QString& user, const QString& password)
+    {
+        TLogonForm logon;
+        test::typeText(logon.UserIDBox->lineEdit(), user);
+        test::typeText(logon.PasswordEdit, password);
+        logon.setResult(-1);
+        QTest::keyClick(&logon, Qt::Key_F3);
+        return logon.result();
+    }
+
+    QWidget main;
+    TUserForm* form = nullptr;
+    QPointer<TUserForm> alive;
+};
+
+TEST_F(UserFormTest, DuplicatesAreRefusedAndTrimmedValuesStored)
+{
+    EXPECT_TRUE(form->button_add->isEnabled());
+    EXPECT_TRUE(form->button_print->isEnabled());
+    form->button_add->click();
+    set(u"USE_ID"_s, u"U01"_s);
+    set(u"USE_NAME"_s, u"李四"_s);
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"用户编号重复"_s});
+    set(u"USE_ID"_s, u" U02 "_s);
+    set(u"USE_NAME"_s, u"张三"_s);
+    dialogs.clear();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"用户名称重复"_s});
+    set(u"USE_NAME"_s, u" 李四 "_s);
+    dialogs.clear();
+    form->button_save->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(u"新用户的口令是: "_s)) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(users(), (QStringList{u"A01|管理员|有效"_s, u"U01|张三|有效"_s, u"U02|李四|有效"_s}));
+}
+
+TEST_F(UserFormTest, NewUsersGetTheirOwnPasswordShownOnceAndCanLogOnWithIt)
+{
+    const QString first = addUser(u"U02"_s, u"李四"_s);
+    const QString second = addUser(u"U03"_s, u"王五"_s);
+    ASSERT_EQ(first.size(), 8);
+    ASSERT_EQ(second.size(), 8);
+    EXPECT_NE(first, second);
+    const QString stored = SelectValue(db::MainDatabaseName, u"SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"_s);
+    EXPECT_FALSE(stored.contains(first));
+    EXPECT_TRUE(PasswordMatches(first, stored));
+    EXPECT_EQ(SelectValue(db::MainDatabaseName, u"SELECT SYS_USER FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"_s), u"否"_s);
+
+    // Editing afterwards shows nothing; an added and cancelled row neither.
+    locate(u"U01"_s);
+    form->button_edit->click();
+    set(u"NOTE"_s, u"备注"_s);
+    dialogs.clear();
+    form->button_save->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    form->button_add->click();
+    form->button_cancel->click();
+    locate(u"U01"_s);
+    form->button_edit->click();
+    form->button_save->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    dialogs.clear();
+    EXPECT_EQ(logOn(u"U02"_s, first), QDialog::Accepted);
+    EXPECT_NE(logOn(u"U03"_s, first), QDialog::Accepted);
+}
+
+TEST_F(UserFormTest, TheAdministratorCanBeNeitherStoppedNorDeleted)
+{
+    locate(u"A01"_s);
+    form->button_edit->click();
+    EXPECT_TRUE(form->ZWDBEdit1->ReadOnly());
+    form->ZWDBComboBox1->setCurrentText(u"停用"_s);
+    set(u"STOP_RIGHT"_s, u"停用"_s);
+    set(u"NOTE"_s, u"改过"_s);
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"该用户是系统管理员,不能被停用"_s});
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT STOP_RIGHT, NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'A01'"_s),
+              QStringList{u"有效|改过"_s});
+
+    dialogs.clear();
+    form->button_delete->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"该用户是系统管理员，不能被删除"_s});
+    EXPECT_EQ(users().size(), 2);
+}
+
+TEST_F(UserFormTest, DeletingAUserTakesItsRightsAndClosingItsLayouts)
+{
+    run(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U01', 1, 1, '是')"_s);
+    for (const char* table : PerUserTables)
+        if (QLatin1String(table) != QLatin1String("SYS_RIGHT_TABLE"))
+            run(u"INSERT INTO %1 (USE_ID) VALUES ('U01')"_s.arg(QLatin1String(table)));
+    locate(u"U01"_s);
+    dialogs.answerNo();
+    form->button_delete->click();
+    EXPECT_EQ(users().size(), 2);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID FROM SYS_RIGHT_TABLE"_s), QStringList{u"U01"_s});
+
+    dialogs.answerYes();
+    form->button_delete->click();
+    EXPECT_EQ(users(), QStringList{u"A01|管理员|有效"_s});
+    EXPECT_TRUE(test::rowTexts(database(), u"SELECT USE_ID FROM SYS_RIGHT_TABLE"_s).isEmpty());
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID FROM SYS_ARCHIVE_DBGRID_TABLE"_s), QStringList{u"U01"_s});
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    for (const char* table : PerUserTables)
+        EXPECT_TRUE(test::rowTexts(database(), u"SELECT USE_ID FROM %1"_s.arg(QLatin1String(table))).isEmpty())
+            << table;
+}
+
+TEST_F(UserFormTest, TheRightsPageWritesAsTheBoxesAreClicked)
+{
+    form->PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(form->button_add->isEnabled());
+    EXPECT_FALSE(form->RightsPanel->isEnabled());
+    ASSERT_EQ(form->ZWDBListBoxUser->count(), 2);
+    form->ZWDBListBoxUser->setCurrentRow(1);
+    form->ZWDBListBoxUserClick();
+    form->ZWDBComboBoxCompose->setCurrentIndex(0);
+    form->ZWDBComboBoxComposeClick();
+    ASSERT_GT(form->ZWDBListBoxProgram->count(), 0);
+    form->ZWDBListBoxProgram->setCurrentRow(0);
+    form->ZWDBListBoxProgramClick();
+    EXPECT_TRUE(form->RightsPanel->isEnabled());
+    EXPECT_FALSE(form->CB4->isVisibleTo(form));
+
+    form->CB3->click();
+    EXPECT_TRUE(form->CB2->isChecked());
+    form->CB5->click();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT BROWSE_RIGHT, PRINT_RIGHT, EDIT_RIGHT, CURRENCY_RIGHT FROM "
+                                         "SYS_RIGHT_TABLE WHERE USE_ID = 'U01' AND COMPOSE_ID = 1 AND PROGRAM_ID = 1"_s),
+              QStringList{u"是|是|是|是"_s});
+    form->CB2->click();
+    EXPECT_TRUE(form->CB2->isChecked());
+
+    run(u"UPDATE SYS_PROGRAM_TABLE SET PRINT_RIGHT = '否' WHERE COMPOSE_ID = 1 AND PROGRAM_ID = 2"_s);
+    form->ZWDBListBoxProgram->setCurrentRow(1);
+    form->ZWDBListBoxProgramClick();
+    EXPECT_FALSE(form->CB3->isEnabled());
+    form->SpeedButton3->click();
+    EXPECT_FALSE(form->CB3->isChecked());
+    EXPECT_TRUE(form->CB1->isChecked());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+} // namespace
