@@ -13,12 +13,16 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/FindSimpleDialogUnit.h"
+#include "framework/forms/OwnPrintForm.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "framework/forms/ZWPageControlUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/report/DataSetRows.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Colour.h"
 #include "platform/ui/Placed.h"
 #include "shell/PasswordHashUnit.h"
@@ -340,6 +344,85 @@ void TUserForm::button_findClick()
     if (!FindDialog->Execute())
         return;
     RunFindQuery(*Query, FindDialog->GetAllData() ? AllUsersSql : FindHead + FindDialog->GetWhereText() + FindOrder);
+}
+
+// ---- the user list report
+
+namespace {
+
+// The report's columns: field, head, width in millimetres; the workbook's head of the date
+// column differs.
+struct ReportColumn {
+    const char16_t* field;
+    const char16_t* caption;
+    const char16_t* excelCaption;
+    qreal width;
+};
+
+constexpr ReportColumn UserReportColumns[] = {
+    {u"USE_ID", u"用户编号", u"用户编号", 25},   {u"USE_NAME", u"用户姓名", u"用户姓名", 40},
+    {u"STOP_RIGHT", u"用户状态", u"用户状态", 20}, {u"NOTE", u"备注", u"备注", 70},
+    {u"CREATE_DATE", u"注册日期", u"建档日期", 30},
+};
+
+report::Element reportText(report::ElementKind kind, const QString& text, QRectF rect, const QFont& font,
+                           Qt::Alignment alignment = Qt::AlignCenter)
+{
+    return {kind, text, rect, alignment, font, false};
+}
+
+} // namespace
+
+QFont TUserForm::ReportFont()
+{
+    return LanguageCode == u"GB"_s ? QFont(u"宋体"_s, 10) : QFont(u"新細明體"_s, 11);
+}
+
+report::ListReport* TUserForm::MakeUserReport(db::DataSet& users, QObject* owner)
+{
+    auto* report = new report::ListReport(owner);
+    report->setTitle(u"用户列表"_s);
+    const QFont font = ReportFont();
+    QFont titleFont = font;
+    titleFont.setPointSize(16);
+    using report::BandKind;
+    using report::ElementKind;
+    report->band(BandKind::Title) = {16, {reportText(ElementKind::Label, u"用户列表"_s, {0, 0, 185, 14}, titleFont)}};
+    report->band(BandKind::ColumnHeader).height = 8;
+    report->band(BandKind::Detail).height = 6;
+    for (const ReportColumn& column : UserReportColumns)
+        report->addColumn(QString::fromUtf16(column.caption), QString::fromUtf16(column.field), column.width);
+    report->band(BandKind::PageFooter) = {
+        8,
+        {reportText(ElementKind::PageNumber, u"共:%2页"_s, {0, 1, 40, 6}, font, Qt::AlignLeft | Qt::AlignVCenter),
+         reportText(ElementKind::PageNumber, u"第:%1页"_s, {70, 1, 40, 6}, font),
+         reportText(ElementKind::Label, u"打印日期:"_s + TodayText, {125, 1, 60, 6}, font,
+                    Qt::AlignRight | Qt::AlignVCenter)}};
+    // Short lists are padded with empty rows to a full page.
+    report->setMinimumDetailRows(38);
+    auto* rows = new report::DataSetRows(users);
+    connect(report, &QObject::destroyed, [rows] { delete rows; });
+    report->setRows(rows);
+    return report;
+}
+
+void TUserForm::button_printClick()
+{
+    if (!Query->Active())
+        return;
+    auto* preview = new TPrevForm;
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    PrevForm = preview;
+    report::ListReport* report = MakeUserReport(*Query, preview);
+    report->prepare();
+    preview->Button_Excel->setVisible(true);
+    preview->ZWExcel->DataSet = Query;
+    preview->ZWExcel->ReportName = report->title();
+    for (const ReportColumn& column : UserReportColumns)
+        preview->ExcelFields.push_back(
+            {QString::fromUtf16(column.field), {}, QString::fromUtf16(column.excelCaption)});
+    preview->OwnQRPre->setReport(report);
+    preview->show();
 }
 
 // ---- rights page

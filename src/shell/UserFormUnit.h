@@ -2,6 +2,7 @@
 // rights on each program of the main menu, written as the boxes are clicked.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,7 +23,11 @@ class TZWNDBGrid;
 class TZWPageControl;
 struct ZWCellAttr;
 namespace db {
+class DataSet;
 class Field;
+}
+namespace report {
+class ListReport;
 }
 
 class TUserForm : public TZWDForm {
@@ -64,6 +69,11 @@ public:
     void button_cancelClick() override;
     void button_deleteClick() override;
     void button_findClick() override;
+    // Previews the user list report, with the export to a workbook.
+    void button_printClick() override;
+    // The report over the users' data set, owned by the owner.
+    static report::ListReport* MakeUserReport(db::DataSet& users, QObject* owner);
+    static QFont ReportFont();
 
     void ZWDBListBoxUserClick();
     void ZWDBListBoxProgramClick();

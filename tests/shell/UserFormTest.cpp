@@ -8,7 +8,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "ExportScratch.h"
 #include "ShellTestBase.h"
+#include "framework/forms/OwnPrintForm.h"
+#include "platform/excel/WorkbookReader.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -213,6 +218,42 @@ TEST_F(UserFormTest, TheRightsPageWritesAsTheBoxesAreClicked)
     EXPECT_FALSE(form->CB3->isChecked());
     EXPECT_TRUE(form->CB1->isChecked());
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserFormTest, TheUserListReportFillsItsPageAndExportsToAWorkbook)
+{
+    ExportScratch scratch;
+    form->button_print->click();
+    QPointer<TPrevForm> preview = PrevForm;
+    ASSERT_TRUE(preview);
+    report::ListReport* report = preview->OwnQRPre->report();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->pageCount(), 1);
+    QStringList texts;
+    int cells = 0;
+    for (const report::PageItem& item : report->page(0)) {
+        texts << item.text;
+        cells += item.frame ? 1 : 0;
+    }
+    for (const QString& text : {u"用户列表"_s, u"注册日期"_s, u"共:1页"_s, u"第:1页"_s, u"打印日期:"_s + TodayText,
+                                u"张三"_s, u"有效"_s})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    // Five heads and 38 rows of five cells: the two users and 36 empty rows.
+    EXPECT_EQ(cells, 5 + 38 * 5);
+
+    ASSERT_TRUE(preview->Button_Excel->isVisibleTo(preview));
+    preview->Button_Excel->click();
+    ASSERT_EQ(scratch.opened.size(), 1u);
+    const excel::Sheet sheet = excel::readFirstSheet(scratch.opened[0]);
+    EXPECT_EQ(sheet.titles(), (QStringList{u"用户编号"_s, u"用户姓名"_s, u"用户状态"_s, u"备注"_s, u"建档日期"_s}));
+    EXPECT_EQ(sheet.row(1).value(0), u"U01"_s);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
 }
 
 } // namespace
