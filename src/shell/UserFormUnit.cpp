@@ -169,7 +169,7 @@ void TUserForm::FormCreate()
     Query->SQL() = QStringList{u"SELECT  *  FROM  SYS_USER_TABLE"_s};
     Query->SetTableName(u"SYS_USER_TABLE"_s);
     setUpdateStatements();
-    PageControl1->QyMaster = Query;
+    PageControl1->DataSources[0] = DS;
     PageControl1->HookChanging();
     rights_->Cancel();
     showRights();

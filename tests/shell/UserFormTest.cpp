@@ -10,7 +10,11 @@
 
 #include "ExportScratch.h"
 #include "ShellTestBase.h"
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/forms/OwnPrintForm.h"
+#include "framework/forms/ZWFindSimpleFormUnit.h"
+#include "platform/ui/Colour.h"
+#include "support/WhenShown.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
@@ -254,6 +258,62 @@ TEST_F(UserFormTest, TheUserListReportFillsItsPageAndExportsToAWorkbook)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserFormTest, FindNarrowsTheListAndAllDataBringsEveryUserBack)
+{
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) {
+        w->ComboBox1->setCurrentText(u"用户姓名"_s);
+        w->ComboBox2->setCurrentText(u"等于"_s);
+        w->TextEdit->setText(u"张三' OR '1'='1"_s);
+        w->SureButton->click();
+    });
+    form->button_find->click();
+    EXPECT_EQ(form->Query->RecordCount(), 0);
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) {
+        w->TextEdit->setText(u"张三"_s);
+        w->SureButton->click();
+    });
+    form->button_find->click();
+    ASSERT_EQ(form->Query->RecordCount(), 1);
+    EXPECT_EQ(form->Query->FieldByName(u"USE_ID"_s)->AsString(), u"U01"_s);
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) { w->AllDataButton->click(); });
+    form->button_find->click();
+    EXPECT_EQ(form->Query->RecordCount(), 2);
+}
+
+TEST_F(UserFormTest, ThePageStaysWhileAUserIsEditedAndArrowsStayWithTheControls)
+{
+    locate(u"U01"_s);
+    form->button_edit->click();
+    EXPECT_EQ(form->ZWChild->Options, TMoveOptions(moEnter));
+    form->PageControl1->SetActivePage(1);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"必须先保存或取消新增的数据或修改后的数据"_s});
+    form->button_cancel->click();
+    EXPECT_EQ(form->ZWChild->Options, TMoveOptions(moEnter | moUpDn));
+    form->PageControl1->SetActivePage(1);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+}
+
+TEST_F(UserFormTest, AdministratorRowsAreColouredAndKeepTheirMarkWhenSelected)
+{
+    ZWCellAttr attr;
+    locate(u"A01"_s);
+    form->DBGrid1ApplyCellAttr(nullptr, attr, false);
+    EXPECT_EQ(attr.brush.color(), ui::fromBgr(14090184));
+    EXPECT_EQ(attr.textColor, QColor(Qt::black));
+    ZWCellAttr selected;
+    form->DBGrid1ApplyCellAttr(nullptr, selected, true);
+    EXPECT_EQ(selected.textColor, ui::fromBgr(15138790));
+    ZWCellAttr other;
+    locate(u"U01"_s);
+    form->DBGrid1ApplyCellAttr(nullptr, other, false);
+    EXPECT_FALSE(other.textColor.isValid());
 }
 
 } // namespace
