@@ -1,6 +1,5 @@
 #include "DeleteArchivesFormUnit.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -71,14 +70,6 @@ TFieldsData field(const QString& name, const QString& caption, const QString& ty
     return f;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left)
-{
-    auto* push = new QPushButton(caption, parent);
-    push->setObjectName(QLatin1String(name));
-    push->setGeometry(left, 466, 75, 25);
-    return push;
-}
-
 void seedDefaultLayout()
 {
     db::Database& database = db::Database::named(db::MainDatabaseName);
@@ -101,32 +92,31 @@ void seedDefaultLayout()
 
 } // namespace
 
-TDeleteArchivesForm::TDeleteArchivesForm(QWidget* owner) : QDialog(owner)
+TDeleteArchivesForm::TDeleteArchivesForm(QWidget* owner) : TZWAppPopForm(owner)
 {
     setObjectName(u"DeleteArchivesForm"_s);
     setWindowTitle(u"档案删除窗口"_s);
-    setFixedSize(830, 500);
-    Query = new TZWQuery(this);
-    Query->setObjectName(u"Query"_s);
+    setMinimumSize(830, 500);
+    setMaximumSize(830, 500);
+    resize(830, 500);
     Query->SetDatabaseName(db::MainDatabaseName);
-    DS = new TZWDataSource(this);
-    DS->SetDataSet(Query);
-    DBGrid = new TZWNDBGrid(this);
-    DBGrid->setObjectName(u"DBGrid"_s);
     DBGrid->setGeometry(8, 8, 814, 420);
-    DBGrid->SetDataSource(DS);
     DBGrid->viewport()->installEventFilter(this);
     Label1 = new QLabel(ConditionCaption, this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(10, 436, 810, 20);
     Label1->setAlignment(Qt::AlignCenter);
-    button_find = button(this, "button_find", u"查找"_s, 500);
-    button_Ok = button(this, "button_Ok", u"删除"_s, 590);
-    button_close = button(this, "button_close", u"关闭"_s, 680);
+    // The list only chooses what the purge deletes: nothing is edited or printed here.
+    for (QPushButton* push : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Print})
+        push->hide();
+    button_find->setText(u"查找"_s);
+    button_Ok->setText(u"删除"_s);
+    button_close->setText(u"关闭"_s);
+    Panel2->setGeometry(0, 460, 830, 40);
+    button_find->setGeometry(500, 8, 75, 25);
+    button_Ok->setGeometry(590, 8, 75, 25);
+    button_close->setGeometry(680, 8, 75, 25);
     FindFormDialog = new TFindFormDialog(this);
-    connect(button_find, &QPushButton::clicked, this, &TDeleteArchivesForm::button_findClick);
-    connect(button_Ok, &QPushButton::clicked, this, &TDeleteArchivesForm::button_OkClick);
-    connect(button_close, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 
@@ -134,6 +124,7 @@ TDeleteArchivesForm::~TDeleteArchivesForm() { delete typePicker_; }
 
 void TDeleteArchivesForm::FormCreate()
 {
+    TZWAppPopForm::FormCreate();
     DBGrid->LayoutFormName = u"DeleteArchivesForm"_s;
     DBGrid->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
     DBGrid->LayoutUserId = CurrentUserId;
@@ -147,15 +138,6 @@ void TDeleteArchivesForm::FormCreate()
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
     };
-}
-
-void TDeleteArchivesForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
-    FormShow();
 }
 
 void TDeleteArchivesForm::readLayout()
@@ -207,6 +189,7 @@ void TDeleteArchivesForm::readLayout()
 
 void TDeleteArchivesForm::FormShow()
 {
+    TZWAppPopForm::FormShow();
     readLayout();
     if (!find())
         condition_ = NoArchiveCondition;
@@ -262,23 +245,14 @@ void TDeleteArchivesForm::button_OkClick()
     }
     const QString advice = u"(包括档案电子文档资料、档案借阅资料,建议删除前先做个数据备份,在删除了不该删除的资料有用刚做的数据备份恢复)"_s;
     if (ShowQuestionBox((condition_.isEmpty() ? u"是否要删除全部档案资料"_s : u"是否要删除这些档案资料"_s) + advice))
-        accept();
-}
-
-void TDeleteArchivesForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F3) {
-        button_Ok->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+        CloseWith(mrOk);
 }
 
 bool TDeleteArchivesForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress)
         DBGridMouseDown(static_cast<QMouseEvent*>(event));
-    return QDialog::eventFilter(watched, event);
+    return TZWAppPopForm::eventFilter(watched, event);
 }
 
 void TDeleteArchivesForm::DBGridMouseDown(QMouseEvent* event)

@@ -2,10 +2,10 @@
 // purge to delete. Its result is OK with the condition (empty: every archive).
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 
 #include "framework/data/ZWFun.h"
+#include "framework/forms/ZWAppPopFormUnit.h"
 
 class QLabel;
 class QMouseEvent;
@@ -16,29 +16,23 @@ class TZWDataSource;
 class TZWNDBGrid;
 class TZWQuery;
 
-class TDeleteArchivesForm : public QDialog {
+class TDeleteArchivesForm : public TZWAppPopForm {
     Q_OBJECT
 public:
     explicit TDeleteArchivesForm(QWidget* owner = nullptr);
     ~TDeleteArchivesForm() override;
 
-    TZWQuery* Query;
-    TZWDataSource* DS;
-    TZWNDBGrid* DBGrid;
     QLabel* Label1; // the condition
-    QPushButton* button_find;
-    QPushButton* button_Ok;
-    QPushButton* button_close;
     TFindFormDialog* FindFormDialog;
 
     // The purge condition: empty for every archive.
     QString Condition() const { return condition_; }
     QString OrderText() const { return order_; }
 
-    void FormCreate();
-    void FormShow();
-    void button_findClick();
-    void button_OkClick();
+    void FormCreate() override;
+    void FormShow() override;
+    void button_findClick() override;
+    void button_OkClick() override;
     void DBGridMouseDown(QMouseEvent* event);
     void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
 
@@ -46,8 +40,6 @@ public:
     static const QString NoArchiveCondition;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,7 +52,6 @@ private:
     QString condition_;
     QString order_;
     bool orderChosen_ = false;
-    bool shown_ = false;
     QStringList sortCaptions_;
     QStringList sortFields_;
     TSelectArchivesTypeForm* typePicker_ = nullptr;

@@ -156,7 +156,7 @@ bool TDeleteDataForm::purgeChosenArchives(TPurgeResult& result)
     QString condition;
     {
         TDeleteArchivesForm chooser(this);
-        if (chooser.exec() != QDialog::Accepted)
+        if (chooser.ShowModal() != mrOk)
             return false;
         condition = chooser.Condition();
     }
