@@ -27,7 +27,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/WindowMessages.h"
+#include "shell/AdministrationWindowsUnit.h"
+#include "shell/DeleteDataFormUnit.h"
 #include "shell/LogonFormUnit.h"
+#include "shell/PasswordChangeFormUnit.h"
 #include "shell/PasswordHashUnit.h"
 #include "shell/UserFormUnit.h"
 #include "shell/UserRightsUnit.h"
@@ -314,6 +317,23 @@ TEST_F(UserFormTest, AdministratorRowsAreColouredAndKeepTheirMarkWhenSelected)
     locate(u"U01"_s);
     form->DBGrid1ApplyCellAttr(nullptr, other, false);
     EXPECT_FALSE(other.textColor.isValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserFormTest, TheMainWindowGetsMakersOfTheAdministrationWindows)
+{
+    TWindowMakers makers;
+    RegisterAdministrationWindows(makers);
+    const std::unique_ptr<QWidget> users(makers.at(u"UserForm"_s)(nullptr));
+    const std::unique_ptr<QWidget> password(makers.at(u"PasswordChangeForm"_s)(nullptr));
+    const std::unique_ptr<QWidget> purge(makers.at(u"DeleteDataForm"_s)(nullptr));
+    EXPECT_NE(qobject_cast<TUserForm*>(users.get()), nullptr);
+    EXPECT_NE(qobject_cast<TPasswordChangeForm*>(password.get()), nullptr);
+    EXPECT_NE(qobject_cast<TDeleteDataForm*>(purge.get()), nullptr);
+    EXPECT_EQ(makers.size(), 3u);
 }
 
 } // namespace
