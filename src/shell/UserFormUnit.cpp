@@ -268,6 +268,16 @@ void TUserForm::DBGrid1ApplyCellAttr(db::Field*, ZWCellAttr& attr, bool selected
     attr.textColor = Qt::black;
 }
 
+// The stamps name today's date even when the window has been open since an earlier day.
+void TUserForm::refreshStamps()
+{
+    RefreshToday();
+    insertData_[1].Value = CurrentUserName;
+    insertData_[2].Value = TodayText;
+    editData_[0].Value = CurrentUserName;
+    editData_[1].Value = TodayText;
+}
+
 bool TUserForm::currentIsAdministrator() const
 {
     return Query->Active() && !Query->IsEmpty() && Query->FieldByName(u"SYS_USER"_s)->AsString() == u"是"_s;
@@ -278,6 +288,7 @@ void TUserForm::button_addClick()
     // Every new user gets a password of their own, shown once and stored only as its hash.
     password_ = NewInitialPassword();
     insertData_[0].Value = HashPassword(password_);
+    refreshStamps();
     ZWDBEdit1->SetReadOnly(false);
     ZWDBEdit1->SetLookColors(EditColor, FocusColor);
     TZWDForm::button_addClick();
@@ -286,6 +297,7 @@ void TUserForm::button_addClick()
 
 void TUserForm::button_editClick()
 {
+    refreshStamps();
     TZWDForm::button_editClick();
     if (Query->State() == db::DataSetState::Edit) {
         ZWDBEdit1->SetReadOnly(true);

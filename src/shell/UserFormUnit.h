@@ -92,6 +92,7 @@ public:
 private:
     QCheckBox* box(int index) const;
     void setUpdateStatements();
+    void refreshStamps();
     void showRights();
     // Shows the boxes as stored; a failed write is said.
     void rightsWritten(bool written);

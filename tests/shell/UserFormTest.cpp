@@ -126,7 +126,9 @@ TEST_F(UserFormTest, NewUsersGetTheirOwnPasswordShownOnceAndCanLogOnWithIt)
     const QString stored = SelectValue(db::MainDatabaseName, u"SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"_s);
     EXPECT_FALSE(stored.contains(first));
     EXPECT_TRUE(PasswordMatches(first, stored));
-    EXPECT_EQ(SelectValue(db::MainDatabaseName, u"SELECT SYS_USER FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"_s), u"否"_s);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT SYS_USER, STOP_RIGHT, CREATE_NAME, CREATE_DATE FROM SYS_USER_TABLE "
+                                         "WHERE USE_ID = 'U02'"_s),
+              QStringList{u"否|有效|A01|"_s + TodayText});
 
     // Editing afterwards shows nothing; an added and cancelled row neither.
     locate(u"U01"_s);
@@ -135,6 +137,8 @@ TEST_F(UserFormTest, NewUsersGetTheirOwnPasswordShownOnceAndCanLogOnWithIt)
     dialogs.clear();
     form->button_save->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT NOTE, EDIT_NAME, EDIT_DATE FROM SYS_USER_TABLE WHERE USE_ID = 'U01'"_s),
+              QStringList{u"备注|A01|"_s + TodayText});
     form->button_add->click();
     form->button_cancel->click();
     locate(u"U01"_s);
