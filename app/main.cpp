@@ -11,6 +11,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "archives/ArchiveWindowsUnit.h"
 #include "shell/ProgramStartUnit.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
 
     ConsoleDialogs console;
     TStartOptions options;
+    options.WindowMakers = ArchiveWindowMakers();
     if (parser.isSet(smoke)) {
         ui::Dialogs::install(&console);
         options.Smoke = true;

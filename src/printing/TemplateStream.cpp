@@ -492,8 +492,8 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
     return result;
 }
 
-bool writeTemplate(QIODevice& device, const TemplateHeader& header,
-                   const std::vector<std::unique_ptr<TReportLine>>& lines, const TemplateTrailer& trailer)
+template <typename Lines>
+bool writeLines(QIODevice& device, const TemplateHeader& header, const Lines& lines, const TemplateTrailer& trailer)
 {
     Writer out;
     writeHeader(out, header);
@@ -511,6 +511,18 @@ bool writeTemplate(QIODevice& device, const TemplateHeader& header,
                                trailer.firstFooterLine})
         out.int32(field);
     return device.write(out.bytes()) == out.bytes().size();
+}
+
+bool writeTemplate(QIODevice& device, const TemplateHeader& header,
+                   const std::vector<std::unique_ptr<TReportLine>>& lines, const TemplateTrailer& trailer)
+{
+    return writeLines(device, header, lines, trailer);
+}
+
+bool writeTemplate(QIODevice& device, const TemplateHeader& header, const std::vector<TReportLine*>& lines,
+                   const TemplateTrailer& trailer)
+{
+    return writeLines(device, header, lines, trailer);
 }
 
 } // namespace printing

@@ -33,6 +33,8 @@ int RunProgram(const TStartOptions& options)
     TMainForm mainForm(options.Title);
     if (!mainForm.Started())
         return 0;
+    for (const auto& [formName, maker] : options.WindowMakers)
+        mainForm.WindowMakers[formName] = maker;
     splash->WaitForTimer();
     splash.reset();
 

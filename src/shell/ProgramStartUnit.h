@@ -4,6 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <map>
+
+class QWidget;
+class TMainForm;
 
 struct TStartOptions {
     int SplashInterval = 3000;
@@ -11,6 +16,8 @@ struct TStartOptions {
     QString Title = QStringLiteral("Tarvenno");
     // Runs every step up to the logon or set-up, says which one it is on stdout and ends.
     bool Smoke = false;
+    // The windows of the layers above the shell, by form name, for the main window's openers.
+    std::map<QString, std::function<QWidget*(TMainForm*)>> WindowMakers;
 };
 
 // The exit code: 0 after the main window closed (or a second copy handed over to the first),

@@ -49,7 +49,7 @@ protected:
 
 class TSampleListForm : public TZWDForm {
 public:
-    TSampleListForm(QWidget* owner, bool withKey, bool boundGrid) : TZWDForm(owner)
+    TSampleListForm(QWidget* owner, bool withKey) : TZWDForm(owner)
     {
         if (withKey) {
             ProgramGroupName = "学生资料管理";
@@ -66,10 +66,7 @@ public:
         for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Memo, PlainMemo, Grid, Edit3})
             w->setGeometry(8, y += 40, 200, 30);
         Grid->setGeometry(220, 40, 520, 380);
-        // A bound grid is left out where rows are inserted and cancelled: the grid moving the
-        // row while the inserted one is dropped re-enters the cancel (reported to the engine).
-        if (boundGrid)
-            Grid->SetDataSource(DS);
+        Grid->SetDataSource(DS);
         FormCreate();
     }
     void FormShow() override
@@ -108,9 +105,9 @@ protected:
                             .arg(user, add, print, verify));
     }
     // A sample window, shown through its TZWChild with the focus in it.
-    TSampleListForm* open(bool withKey = true, bool boundGrid = false)
+    TSampleListForm* open(bool withKey = true)
     {
-        auto* form = new TSampleListForm(&main, withKey, boundGrid);
+        auto* form = new TSampleListForm(&main, withKey);
         form->ZWChild->ShowChild(90);
         form->activateWindow();
         QApplication::processEvents();
@@ -218,7 +215,7 @@ TEST_F(WindowFrameworkTest, EnterAndArrowsMoveTheFocus)
 TEST_F(WindowFrameworkTest, NavigationMessages)
 {
     grant("U01", "是", "是", "是");
-    TSampleListForm* form = open(true, true);
+    TSampleListForm* form = open();
     form->grab().save("/tmp/sample_list.png");
     form->Query->Last();
     form->Button_NextClick();
@@ -322,7 +319,7 @@ TEST_F(WindowFrameworkTest, LinkedMenusStayLockedUntilTheLastWindowGoes)
     MainMenuEnableCount = {};
     std::vector<QPointer<TSampleListForm>> forms;
     for (int i = 0; i < 2; ++i) {
-        auto* form = new TSampleListForm(&main, true, false);
+        auto* form = new TSampleListForm(&main, true);
         form->LinkedToolBar = &bar;
         form->LinkedMenu = &menu;
         form->ZWChild->ShowChild(90);
@@ -352,7 +349,7 @@ TEST_F(WindowFrameworkTest, FooterValuesAndRestoreTop)
         fields.push_back(data);
     }
     grant("U01", "是", "是", "是");
-    TSampleListForm* form = open(true, true);
+    TSampleListForm* form = open();
     form->Grid->SetFieldsData(fields);
     form->Query->SetFieldsData(fields);
     form->Query->DBNGride = form->Grid;
