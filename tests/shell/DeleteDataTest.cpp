@@ -317,6 +317,12 @@ TEST_F(DeleteDataFormTest, TheYearIsCheckedThenOnlyThatYearsReturnedLendingsGo)
 {
     choose(0);
     whenModal<TYearForm>([](TYearForm* year) {
+        // Digits only, four at most; Enter moves on to the buttons.
+        QTest::keyClicks(year->YearEdit, u"20a031"_s);
+        EXPECT_EQ(year->YearEdit->text(), u"2003"_s);
+        year->YearEdit->setFocus();
+        QTest::keyClick(year->YearEdit, Qt::Key_Return);
+        EXPECT_EQ(year->focusWidget(), year->Button_ok);
         typeYear(year, u""_s);
         typeYear(year, u"203"_s);
         EXPECT_EQ(year->focusWidget(), year->YearEdit);
