@@ -249,10 +249,14 @@ void TUserForm::DSStateChange()
 
 void TUserForm::QueryBeforePost()
 {
+    // User ids are kept in upper case.
     for (const QString& name : {u"USE_ID"_s, u"USE_NAME"_s}) {
         db::Field* field = Query->FieldByName(name);
-        if (const QString trimmed = field->AsString().trimmed(); trimmed != field->AsString())
-            field->SetAsString(trimmed);
+        QString value = field->AsString().trimmed();
+        if (name == u"USE_ID"_s)
+            value = value.toUpper();
+        if (value != field->AsString())
+            field->SetAsString(value);
     }
 }
 

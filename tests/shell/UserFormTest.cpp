@@ -99,11 +99,11 @@ TEST_F(UserFormTest, DuplicatesAreRefusedAndTrimmedValuesStored)
     EXPECT_TRUE(form->button_add->isEnabled());
     EXPECT_TRUE(form->button_print->isEnabled());
     form->button_add->click();
-    set(u"USE_ID"_s, u"U01"_s);
+    set(u"USE_ID"_s, u"u01"_s);
     set(u"USE_NAME"_s, u"李四"_s);
     form->button_save->click();
     EXPECT_EQ(dialogs.texts(), QStringList{u"用户编号重复"_s});
-    set(u"USE_ID"_s, u" U02 "_s);
+    set(u"USE_ID"_s, u" u02 "_s);
     set(u"USE_NAME"_s, u"张三"_s);
     dialogs.clear();
     form->button_save->click();
