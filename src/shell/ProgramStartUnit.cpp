@@ -9,6 +9,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
+#include "shell/AdministrationWindowsUnit.h"
 #include "shell/DMUnit.h"
 #include "shell/EnrolFormUnit.h"
 #include "shell/LogonFormUnit.h"
@@ -33,6 +34,7 @@ int RunProgram(const TStartOptions& options)
     TMainForm mainForm(options.Title);
     if (!mainForm.Started())
         return 0;
+    RegisterAdministrationWindows(mainForm.WindowMakers);
     for (const auto& [formName, maker] : options.WindowMakers)
         mainForm.WindowMakers[formName] = maker;
     splash->WaitForTimer();

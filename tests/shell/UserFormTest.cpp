@@ -1,0 +1,343 @@
+// The user window: the user rules on its list page, the rights page, and the clean-up at close.
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "ExportScratch.h"
+#include "ShellTestBase.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/forms/OwnPrintForm.h"
+#include "framework/forms/ZWFindSimpleFormUnit.h"
+#include "platform/ui/Colour.h"
+#include "support/WhenShown.h"
+#include "platform/excel/WorkbookReader.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/ZWChildUnit.h"
+#include "framework/forms/ZWPageControlUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/WindowMessages.h"
+#include "shell/AdministrationWindowsUnit.h"
+#include "shell/DeleteDataFormUnit.h"
+#include "shell/LogonFormUnit.h"
+#include "shell/PasswordChangeFormUnit.h"
+#include "shell/PasswordHashUnit.h"
+#include "shell/UserFormUnit.h"
+#include "shell/UserRightsUnit.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UserFormTest : public test::ShellDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        main.resize(800, 600);
+        ui::setMainWindow(&main);
+        addUser(u"A01"_s, u"管理员"_s, u"admin1"_s, true);
+        addUser(u"U01"_s, u"张三"_s, u"pw1"_s);
+        logOnAs(u"A01"_s, true);
+        form = new TUserForm(&main);
+        alive = form;
+        form->ZWChild->ShowChild(90);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete alive.data();
+        ui::setMainWindow(nullptr);
+    }
+    void run(const QString& sql) { db::Statement(database(), sql).execute(); }
+    QStringList users()
+    {
+        return test::rowTexts(database(), u"SELECT USE_ID, USE_NAME, STOP_RIGHT FROM SYS_USER_TABLE ORDER BY USE_ID"_s);
+    }
+    void locate(const QString& id) { ASSERT_TRUE(form->Query->Locate(u"USE_ID"_s, id)); }
+    void set(const QString& field, const QString& value) { form->Query->FieldByName(field)->SetAsString(value); }
+    // Adds a user and answers the password the window showed once.
+    QString addUser(const QString& id, const QString& name)
+    {
+        form->button_add->click();
+        set(u"USE_ID"_s, id);
+        set(u"USE_NAME"_s, name);
+        dialogs.clear();
+        form->button_save->click();
+        const QString prefix = u"新用户的口令是: "_s;
+        if (dialogs.texts().size() != 1 || !dialogs.texts()[0].startsWith(prefix))
+            return {};
+        return dialogs.texts()[0].mid(prefix.size()).trimmed();
+    }
+    using ShellDatabaseTest::addUser;
+    int logOn(const QString& user, const QString& password)
+    {
+        TLogonForm logon;
+        test::typeText(logon.UserIDBox->lineEdit(), user);
+        test::typeText(logon.PasswordEdit, password);
+        logon.setResult(-1);
+        QTest::keyClick(&logon, Qt::Key_F3);
+        return logon.result();
+    }
+
+    QWidget main;
+    TUserForm* form = nullptr;
+    QPointer<TUserForm> alive;
+};
+
+TEST_F(UserFormTest, DuplicatesAreRefusedAndTrimmedValuesStored)
+{
+    EXPECT_TRUE(form->button_add->isEnabled());
+    EXPECT_TRUE(form->button_print->isEnabled());
+    form->button_add->click();
+    set(u"USE_ID"_s, u"u01"_s);
+    set(u"USE_NAME"_s, u"李四"_s);
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"用户编号重复"_s});
+    set(u"USE_ID"_s, u" u02 "_s);
+    set(u"USE_NAME"_s, u"张三"_s);
+    dialogs.clear();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"用户名称重复"_s});
+    set(u"USE_NAME"_s, u" 李四 "_s);
+    dialogs.clear();
+    form->button_save->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(u"新用户的口令是: "_s)) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(users(), (QStringList{u"A01|管理员|有效"_s, u"U01|张三|有效"_s, u"U02|李四|有效"_s}));
+}
+
+TEST_F(UserFormTest, NewUsersGetTheirOwnPasswordShownOnceAndCanLogOnWithIt)
+{
+    const QString first = addUser(u"U02"_s, u"李四"_s);
+    const QString second = addUser(u"U03"_s, u"王五"_s);
+    ASSERT_EQ(first.size(), 8);
+    ASSERT_EQ(second.size(), 8);
+    EXPECT_NE(first, second);
+    const QString stored = SelectValue(db::MainDatabaseName, u"SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = 'U02'"_s);
+    EXPECT_FALSE(stored.contains(first));
+    EXPECT_TRUE(PasswordMatches(first, stored));
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT SYS_USER, STOP_RIGHT, CREATE_NAME, CREATE_DATE FROM SYS_USER_TABLE "
+                                         "WHERE USE_ID = 'U02'"_s),
+              QStringList{u"否|有效|A01|"_s + TodayText});
+
+    // Editing afterwards shows nothing; an added and cancelled row neither.
+    locate(u"U01"_s);
+    form->button_edit->click();
+    set(u"NOTE"_s, u"备注"_s);
+    dialogs.clear();
+    form->button_save->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT NOTE, EDIT_NAME, EDIT_DATE FROM SYS_USER_TABLE WHERE USE_ID = 'U01'"_s),
+              QStringList{u"备注|A01|"_s + TodayText});
+    form->button_add->click();
+    form->button_cancel->click();
+    locate(u"U01"_s);
+    form->button_edit->click();
+    form->button_save->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    dialogs.clear();
+    EXPECT_EQ(logOn(u"U02"_s, first), QDialog::Accepted);
+    EXPECT_NE(logOn(u"U03"_s, first), QDialog::Accepted);
+}
+
+TEST_F(UserFormTest, TheAdministratorCanBeNeitherStoppedNorDeleted)
+{
+    locate(u"A01"_s);
+    form->button_edit->click();
+    EXPECT_TRUE(form->ZWDBEdit1->ReadOnly());
+    form->ZWDBComboBox1->setCurrentText(u"停用"_s);
+    set(u"STOP_RIGHT"_s, u"停用"_s);
+    set(u"NOTE"_s, u"改过"_s);
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"该用户是系统管理员,不能被停用"_s});
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT STOP_RIGHT, NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'A01'"_s),
+              QStringList{u"有效|改过"_s});
+
+    dialogs.clear();
+    form->button_delete->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"该用户是系统管理员，不能被删除"_s});
+    EXPECT_EQ(users().size(), 2);
+}
+
+TEST_F(UserFormTest, DeletingAUserTakesItsRightsAndClosingItsLayouts)
+{
+    run(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U01', 1, 1, '是')"_s);
+    for (const char* table : PerUserTables)
+        if (QLatin1String(table) != QLatin1String("SYS_RIGHT_TABLE"))
+            run(u"INSERT INTO %1 (USE_ID) VALUES ('U01')"_s.arg(QLatin1String(table)));
+    locate(u"U01"_s);
+    dialogs.answerNo();
+    form->button_delete->click();
+    EXPECT_EQ(users().size(), 2);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID FROM SYS_RIGHT_TABLE"_s), QStringList{u"U01"_s});
+
+    dialogs.answerYes();
+    form->button_delete->click();
+    EXPECT_EQ(users(), QStringList{u"A01|管理员|有效"_s});
+    EXPECT_TRUE(test::rowTexts(database(), u"SELECT USE_ID FROM SYS_RIGHT_TABLE"_s).isEmpty());
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID FROM SYS_ARCHIVE_DBGRID_TABLE"_s), QStringList{u"U01"_s});
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    for (const char* table : PerUserTables)
+        EXPECT_TRUE(test::rowTexts(database(), u"SELECT USE_ID FROM %1"_s.arg(QLatin1String(table))).isEmpty())
+            << table;
+}
+
+TEST_F(UserFormTest, TheRightsPageWritesAsTheBoxesAreClicked)
+{
+    form->PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(form->button_add->isEnabled());
+    EXPECT_FALSE(form->RightsPanel->isEnabled());
+    ASSERT_EQ(form->ZWDBListBoxUser->count(), 2);
+    form->ZWDBListBoxUser->setCurrentRow(1);
+    form->ZWDBListBoxUserClick();
+    form->ZWDBComboBoxCompose->setCurrentIndex(0);
+    form->ZWDBComboBoxComposeClick();
+    ASSERT_GT(form->ZWDBListBoxProgram->count(), 0);
+    form->ZWDBListBoxProgram->setCurrentRow(0);
+    form->ZWDBListBoxProgramClick();
+    EXPECT_TRUE(form->RightsPanel->isEnabled());
+    EXPECT_FALSE(form->CB4->isVisibleTo(form));
+
+    form->CB3->click();
+    EXPECT_TRUE(form->CB2->isChecked());
+    form->CB5->click();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT BROWSE_RIGHT, PRINT_RIGHT, EDIT_RIGHT, CURRENCY_RIGHT FROM "
+                                         "SYS_RIGHT_TABLE WHERE USE_ID = 'U01' AND COMPOSE_ID = 1 AND PROGRAM_ID = 1"_s),
+              QStringList{u"是|是|是|是"_s});
+    form->CB2->click();
+    EXPECT_TRUE(form->CB2->isChecked());
+
+    run(u"UPDATE SYS_PROGRAM_TABLE SET PRINT_RIGHT = '否' WHERE COMPOSE_ID = 1 AND PROGRAM_ID = 2"_s);
+    form->ZWDBListBoxProgram->setCurrentRow(1);
+    form->ZWDBListBoxProgramClick();
+    EXPECT_FALSE(form->CB3->isEnabled());
+    form->SpeedButton3->click();
+    EXPECT_FALSE(form->CB3->isChecked());
+    EXPECT_TRUE(form->CB1->isChecked());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserFormTest, TheUserListReportFillsItsPageAndExportsToAWorkbook)
+{
+    ExportScratch scratch;
+    form->button_print->click();
+    QPointer<TPrevForm> preview = PrevForm;
+    ASSERT_TRUE(preview);
+    report::ListReport* report = preview->OwnQRPre->report();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->pageCount(), 1);
+    QStringList texts;
+    int cells = 0;
+    for (const report::PageItem& item : report->page(0)) {
+        texts << item.text;
+        cells += item.frame ? 1 : 0;
+    }
+    for (const QString& text : {u"用户列表"_s, u"注册日期"_s, u"共:1页"_s, u"第:1页"_s, u"打印日期:"_s + TodayText,
+                                u"张三"_s, u"有效"_s})
+        EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+    // Five heads and 38 rows of five cells: the two users and 36 empty rows.
+    EXPECT_EQ(cells, 5 + 38 * 5);
+
+    ASSERT_TRUE(preview->Button_Excel->isVisibleTo(preview));
+    preview->Button_Excel->click();
+    ASSERT_EQ(scratch.opened.size(), 1u);
+    const excel::Sheet sheet = excel::readFirstSheet(scratch.opened[0]);
+    EXPECT_EQ(sheet.titles(), (QStringList{u"用户编号"_s, u"用户姓名"_s, u"用户状态"_s, u"备注"_s, u"建档日期"_s}));
+    EXPECT_EQ(sheet.row(1).value(0), u"U01"_s);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserFormTest, FindNarrowsTheListAndAllDataBringsEveryUserBack)
+{
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) {
+        w->ComboBox1->setCurrentText(u"用户姓名"_s);
+        w->ComboBox2->setCurrentText(u"等于"_s);
+        w->TextEdit->setText(u"张三' OR '1'='1"_s);
+        w->SureButton->click();
+    });
+    form->button_find->click();
+    EXPECT_EQ(form->Query->RecordCount(), 0);
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) {
+        w->TextEdit->setText(u"张三"_s);
+        w->SureButton->click();
+    });
+    form->button_find->click();
+    ASSERT_EQ(form->Query->RecordCount(), 1);
+    EXPECT_EQ(form->Query->FieldByName(u"USE_ID"_s)->AsString(), u"U01"_s);
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) { w->AllDataButton->click(); });
+    form->button_find->click();
+    EXPECT_EQ(form->Query->RecordCount(), 2);
+}
+
+TEST_F(UserFormTest, ThePageStaysWhileAUserIsEditedAndArrowsStayWithTheControls)
+{
+    locate(u"U01"_s);
+    form->button_edit->click();
+    EXPECT_EQ(form->ZWChild->Options, TMoveOptions(moEnter));
+    form->PageControl1->SetActivePage(1);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"必须先保存或取消新增的数据或修改后的数据"_s});
+    form->button_cancel->click();
+    EXPECT_EQ(form->ZWChild->Options, TMoveOptions(moEnter | moUpDn));
+    form->PageControl1->SetActivePage(1);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+}
+
+TEST_F(UserFormTest, AdministratorRowsAreColouredAndKeepTheirMarkWhenSelected)
+{
+    ZWCellAttr attr;
+    locate(u"A01"_s);
+    form->DBGrid1ApplyCellAttr(nullptr, attr, false);
+    EXPECT_EQ(attr.brush.color(), ui::fromBgr(14090184));
+    EXPECT_EQ(attr.textColor, QColor(Qt::black));
+    ZWCellAttr selected;
+    form->DBGrid1ApplyCellAttr(nullptr, selected, true);
+    EXPECT_EQ(selected.textColor, ui::fromBgr(15138790));
+    ZWCellAttr other;
+    locate(u"U01"_s);
+    form->DBGrid1ApplyCellAttr(nullptr, other, false);
+    EXPECT_FALSE(other.textColor.isValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserFormTest, TheMainWindowGetsMakersOfTheAdministrationWindows)
+{
+    TWindowMakers makers;
+    RegisterAdministrationWindows(makers);
+    const std::unique_ptr<QWidget> users(makers.at(u"UserForm"_s)(nullptr));
+    const std::unique_ptr<QWidget> password(makers.at(u"PasswordChangeForm"_s)(nullptr));
+    const std::unique_ptr<QWidget> purge(makers.at(u"DeleteDataForm"_s)(nullptr));
+    EXPECT_NE(qobject_cast<TUserForm*>(users.get()), nullptr);
+    EXPECT_NE(qobject_cast<TPasswordChangeForm*>(password.get()), nullptr);
+    EXPECT_NE(qobject_cast<TDeleteDataForm*>(purge.get()), nullptr);
+    EXPECT_EQ(makers.size(), 3u);
+}
+
+} // namespace
