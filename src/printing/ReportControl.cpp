@@ -793,7 +793,7 @@ void TReportControl::paintEvent(QPaintEvent* event)
 
 void TReportControl::paintPicture(QPainter& painter, const TReportCell& cell) const
 {
-    if (cell.Picture.isNull() || cell.OwnerCell)
+    if (cell.Picture.isNull())
         return;
     const auto scaled = [this](int value) { return roundUp(value * Scale / 100.0); };
     const PageRect& r = cell.CellRect;
@@ -1041,7 +1041,13 @@ void TReportControl::destroyAllLines()
 
 void TReportControl::SaveToStream(QIODevice& stream, qint64 position)
 {
-    Scale = 100;
+    // Templates are stored at 100 %; the control follows, so that the page it shows and the
+    // scale its mouse handling assumes stay the same.
+    if (Scale != 100) {
+        Scale = 100;
+        resizeToPage();
+        update();
+    }
     printing::TemplateHeader header;
     header.scale = Scale;
     header.pageWidth = PageWidth;

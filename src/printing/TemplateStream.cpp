@@ -19,8 +19,14 @@ namespace {
 // Sane bounds for what a template can hold; anything beyond is a damaged stream.
 constexpr std::int32_t MaxLines = 2000;
 constexpr std::int32_t MaxCellsPerLine = 1000;
-constexpr std::int32_t MaxExtent = 100000;  // any size or position in page pixels
+constexpr std::int32_t MaxExtent = 100000;  // a stored size in page pixels
 constexpr std::int32_t MaxInset = 1000;     // a border width or text margin
+// Values the grid derives: a height a text or a merged area needs, a left edge within a
+// line, the top of a line. Bounding them keeps all the grid's sums within 32 bits.
+constexpr std::int32_t MaxHeight = 2 * MaxExtent;
+constexpr std::int32_t MaxLineWidth = 10 * MaxExtent; // a cell, and all the cells of a line
+constexpr std::int32_t MaxLeft = 100 * MaxLineWidth;  // room for lines the editing lengthens
+constexpr std::int32_t MaxTop = MaxLines * MaxHeight + MaxExtent;
 constexpr std::int32_t MaxBitmapSide = 16384;
 constexpr qsizetype LineRecordSize = 32;
 // A cell record with empty texts and no picture, in the oldest version.
@@ -196,13 +202,13 @@ void readCell(Reader& in, std::uint16_t magic, TReportCell& cell, PendingRefs& r
 {
     cell.TextMargin = in.extent(MaxInset);
     cell.IndexInLine = in.int32();
-    cell.Left = in.extent();
-    cell.Width = in.extent();
+    cell.Left = in.extent(MaxLeft);
+    cell.Width = in.extent(MaxLineWidth);
     cell.CellRect = in.rect();
     cell.TextRect = in.rect();
     cell.StoredHeight = in.extent();
-    cell.MinHeight = in.extent();
-    cell.MergedTextHeight = in.extent();
+    cell.MinHeight = in.extent(MaxHeight);
+    cell.MergedTextHeight = in.extent(MaxHeight);
     cell.LeftBorder = in.byte();
     cell.LeftBorderWidth = in.extent(MaxInset);
     cell.TopBorder = in.byte();
@@ -256,8 +262,10 @@ void writeCell(Writer& out, const TReportCell& cell)
         out.int32(field);
     out.text(cell.Text);
     out.text(cell.DisplayFormat);
-    out.byte(cell.HasPicture);
-    if (cell.HasPicture == 1)
+    // A flag of 1 promises a picture; without one the cell is written as having none.
+    const bool picture = cell.HasPicture == 1 && (!cell.PictureImage.isEmpty() || !cell.Picture.isNull());
+    out.byte(cell.HasPicture == 1 && !picture ? 0 : cell.HasPicture);
+    if (picture)
         out.raw(cell.PictureImage.isEmpty() ? bitmapFileImage(cell.Picture) : cell.PictureImage);
     writeFont(out, cell.Font);
     const TReportCell* owner = cell.OwnerCell;
@@ -455,13 +463,18 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
     for (std::int32_t l = 0; l < lineCount; ++l) {
         TReportLine& line = *result.lines[size_t(l)];
         line.LineIndex = in.int32();
-        line.LineMinHeight = in.int32();
+        line.LineMinHeight = in.extent(MaxHeight);
         line.DraggedHeight = in.extent();
-        line.LineTop = in.int32();
+        line.LineTop = in.extent(MaxTop);
         line.LineRect = in.rect();
         refs[size_t(l)].resize(size_t(line.cellCount()));
-        for (int c = 0; c < line.cellCount(); ++c)
+        std::int64_t lineWidth = 0;
+        for (int c = 0; c < line.cellCount(); ++c) {
             readCell(in, result.header.magic, *line.cell(c), refs[size_t(l)][size_t(c)]);
+            lineWidth += line.cell(c)->Width;
+        }
+        if (lineWidth > MaxLineWidth)
+            damaged("a line wider than any page");
     }
     linkMergedAreas(result, refs);
     for (std::int32_t* field : {&result.trailer.paperSize, &result.trailer.orientation, &result.trailer.paperLength,
@@ -470,8 +483,8 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
     return result;
 }
 
-bool writeTemplate(QIODevice& device, const TemplateHeader& header,
-                   const std::vector<std::unique_ptr<TReportLine>>& lines, const TemplateTrailer& trailer)
+template <typename Lines>
+bool writeLines(QIODevice& device, const TemplateHeader& header, const Lines& lines, const TemplateTrailer& trailer)
 {
     Writer out;
     writeHeader(out, header);
@@ -489,6 +502,18 @@ bool writeTemplate(QIODevice& device, const TemplateHeader& header,
                                trailer.firstFooterLine})
         out.int32(field);
     return device.write(out.bytes()) == out.bytes().size();
+}
+
+bool writeTemplate(QIODevice& device, const TemplateHeader& header,
+                   const std::vector<std::unique_ptr<TReportLine>>& lines, const TemplateTrailer& trailer)
+{
+    return writeLines(device, header, lines, trailer);
+}
+
+bool writeTemplate(QIODevice& device, const TemplateHeader& header, const std::vector<TReportLine*>& lines,
+                   const TemplateTrailer& trailer)
+{
+    return writeLines(device, header, lines, trailer);
 }
 
 } // namespace printing

@@ -71,6 +71,9 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control);
 // ignored). Returns false when the device refused the bytes.
 bool writeTemplate(QIODevice& device, const TemplateHeader& header,
                    const std::vector<std::unique_ptr<TReportLine>>& lines, const TemplateTrailer& trailer);
+// The same for lines owned elsewhere (the pages the report run time assembles).
+bool writeTemplate(QIODevice& device, const TemplateHeader& header, const std::vector<TReportLine*>& lines,
+                   const TemplateTrailer& trailer);
 
 // An uncompressed 24-bit bottom-up BMP file image of the picture, as templates embed them.
 QByteArray bitmapFileImage(const QImage& picture);

@@ -142,10 +142,10 @@ TEST_F(GridTest, RightClickKeepsASelectionItFallsIn)
 {
     threeByTwo();
     drag({100, 85}, {400, 85});
-    QContextMenuEvent inside(QContextMenuEvent::Mouse, QPoint(300, 85));
+    QContextMenuEvent inside(QContextMenuEvent::Mouse, QPoint(300, 85), grid->mapToGlobal(QPoint(300, 85)));
     QApplication::sendEvent(grid.get(), &inside);
     EXPECT_EQ(grid->SelectedCells, cells({{0, 0}, {0, 1}}));
-    QContextMenuEvent outside(QContextMenuEvent::Mouse, QPoint(300, 105));
+    QContextMenuEvent outside(QContextMenuEvent::Mouse, QPoint(300, 105), grid->mapToGlobal(QPoint(300, 105)));
     QApplication::sendEvent(grid.get(), &outside);
     EXPECT_EQ(grid->SelectedCells, cells({{1, 1}}));
 }

@@ -148,6 +148,20 @@ TEST_F(PrintingTest, SavedTemplateStartsWithNewestMagicAndScale100)
     const QByteArray written = save();
     EXPECT_EQ(written.left(6).toHex().toStdString(), "57aa64000000");
     EXPECT_EQ(grid->Scale, 100);
+    EXPECT_EQ(grid->size(), QSize(758, 1037));
+}
+
+TEST_F(PrintingTest, PictureLoadedFromAFileIsWrittenAsBitmap)
+{
+    ASSERT_TRUE(load(twoCells().bytes()));
+    QImage picture(3, 2, QImage::Format_RGB888);
+    picture.fill(QColor(10, 20, 30));
+    cell(0, 0)->SetPicture(picture);
+    cell(0, 1)->HasPicture = 1; // a flag without a picture is not written as one
+    ASSERT_TRUE(load(save()));
+    EXPECT_EQ(cell(0, 0)->HasPicture, 1);
+    EXPECT_EQ(cell(0, 0)->Picture.pixelColor(2, 1), QColor(10, 20, 30));
+    EXPECT_EQ(cell(0, 1)->HasPicture, 0);
 }
 
 TEST_F(PrintingTest, SavingIntoLongerStreamKeepsTheOldTail)

@@ -1,0 +1,32 @@
+// What the two paper and margin dialogs share: the four margin spin edits with "单位:毫米",
+// the "打印纸:" Setup button and OK and Cancel.
+#pragma once
+
+#include <QRect>
+
+class QDialog;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace printing {
+
+struct MarginControls {
+    QSpinBox* TopMargin;
+    QSpinBox* BottomMargin;
+    QSpinBox* LeftMargin;
+    QSpinBox* RightMargin;
+    QPushButton* SpeedButton2; // Setup
+    QPushButton* BitBtn1;      // 确定
+    QPushButton* BitBtn2;      // 取消
+
+    // Margins as the grid gives them: left, top as the corner, right, bottom as the other.
+    void show(const QRect& margins);
+    QRect margins() const;
+};
+
+// Lays the controls out on the dialog (in `group`, or on the dialog itself) with the caption
+// "报表属性设置"; OK is the default button and Esc cancels.
+MarginControls placeMarginControls(QDialog* dialog, QWidget* group);
+
+} // namespace printing
