@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -18,6 +17,8 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/CachedWrite.h"
+#include "printing/FunctionKeys.h"
 #include "printing/ReportControl.h"
 
 namespace {
@@ -110,6 +111,7 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* owner)
     update->SQL(db::UpdateKind::Delete) << DeleteSql;
     Query->SetCachedUpdates(true);
     Query->SetUpdateObject(update);
+    new printing::FunctionKeys(this, {{Qt::Key_F11, Button_Print}, {Qt::Key_F12, Button_Close}});
 }
 
 TSelectPrintTableForm::~TSelectPrintTableForm() = default;
@@ -142,7 +144,6 @@ void TSelectPrintTableForm::FormShow()
         Button_Excel->hide();
         Button_Close->move(155, Button_Close->y());
     }
-    qApp->installEventFilter(this);
     if (PrintIndex.isEmpty()) {
         ShowWarningBox(QStringLiteral("没有GPRINT_INDEX"));
     } else {
@@ -365,10 +366,8 @@ void TSelectPrintTableForm::Button_DeleteClick()
         return;
     Query->Delete();
     try {
-        Query->ApplyUpdates();
-        Query->CommitUpdates();
+        printing::applyOrCancel(*Query);
     } catch (...) {
-        Query->CancelUpdates();
         FillTemplateList();
         throw;
     }
@@ -402,24 +401,4 @@ void TSelectPrintTableForm::Button_CloseClick()
 void TSelectPrintTableForm::CheckBox1Click()
 {
     SaveSetting(Setting, CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
-}
-
-// F11 and F12 work whichever control has the focus.
-bool TSelectPrintTableForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F11 && Button_Print->isEnabled()) {
-                Button_PrintClick();
-                return true;
-            }
-            if (key == Qt::Key_F12 && Button_Close->isEnabled()) {
-                Button_CloseClick();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
