@@ -18,17 +18,12 @@
 #include "printing/CachedWrite.h"
 #include "printing/FunctionKeys.h"
 #include "printing/SavePrintTableFormUnit.h"
+#include "printing/TemplateCatalogue.h"
 
 namespace {
 
 const QString CatalogueSql = QStringLiteral(
     "SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :PRINT_INDEX AND PRINT_TYPE = :PRINT_TYPE");
-const QString UpdateSqlText = QStringLiteral(
-    "UPDATE SYS_PRINT_NAME_TABLE SET PRINT_INDEX = :PRINT_INDEX, PRINT_NAME = :PRINT_NAME, PRINT_TYPE = :PRINT_TYPE, "
-    "PRINT_ID = :PRINT_ID WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
-const QString DeleteSqlText =
-    QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
-
 QPushButton* makeButton(QWidget* parent, const QString& caption, int left)
 {
     auto* button = new QPushButton(caption, parent);
@@ -75,14 +70,9 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget* owner)
                                       {Qt::Key_F3, button_Ok}, {Qt::Key_Return, button_Ok},
                                       {Qt::Key_Enter, button_Ok}, {Qt::Key_F12, button_close}});
 
-    Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     Query->SetFieldsData({{"PRINT_NAME", "报表名称"}, {"PRINT_INDEX", "PRINT_INDEX"}, {"PRINT_ID", "序号"},
                           {"EDIT_NAME", "编辑人员"}, {"EDIT_DATE", "编辑日期"}, {"PRINT_TYPE", "PRINT_TYPE"}});
-    auto* update = new db::UpdateSql(Query.get());
-    update->SQL(db::UpdateKind::Modify) << UpdateSqlText;
-    update->SQL(db::UpdateKind::Delete) << DeleteSqlText;
-    Query->SetCachedUpdates(true);
-    Query->SetUpdateObject(update);
+    printing::setUpCatalogueWrites(*Query);
     Query->AfterScroll = [this](db::DataSet&) { ShowCurrentTitle(); };
     Query->AfterEdit = [this](db::DataSet& dataSet) {
         dataSet.FieldByName(QStringLiteral("PRINT_TYPE"))->SetAsString(PrintType);

@@ -19,6 +19,8 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/CachedWrite.h"
 #include "printing/FunctionKeys.h"
+#include "printing/TemplateCatalogue.h"
+#include "printing/creport.h"
 #include "printing/ReportControl.h"
 
 namespace {
@@ -26,13 +28,42 @@ namespace {
 const QString Setting = QStringLiteral("整页打印");
 const QString CatalogueSql =
     QStringLiteral("SELECT  *  FROM  SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :PRINT_INDEX ORDER BY PRINT_TYPE");
-// Rows are written by their id: titles are not unique within a print key.
-const QString DeleteSql =
-    QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
+
+// The designer, owned by the application, with this window's settings; a catalogue template
+// is loaded before it is shown.
+void openDesigner(TSelectPrintTableForm& window, const TSelectPrintTableForm::DesignerRequest& request)
+{
+    TCreportForm designer;
+    designer.PrintFields = *request.Fields;
+    designer.PrintType = request.PrintType;
+    designer.DatabaseName = db::MainDatabaseName;
+    designer.TemplateFolder = window.TemplateFolder;
+    designer.TemplateTable = window.TemplateTable;
+    designer.PrintIndex = window.PrintIndex;
+    designer.MasterDataSet = window.MasterDataSet;
+    designer.OrganisationName = CompanyName;
+    designer.TodayText = TodayText;
+    designer.ImeName = CurrentImeName;
+    designer.UserName = CurrentUserName;
+    designer.BrowseColor = BrowseColor;
+    designer.FocusColor = FocusColor;
+    designer.EditColor = EditColor;
+    designer.SqlType = SqlType;
+    if (request.Adding) {
+        designer.DetailDataSet = window.DetailDataSet;
+        if (request.PrintType == QLatin1String("M"))
+            designer.BookmarkDataSet = window.BookmarkDataSet;
+    } else {
+        designer.TemplateId = request.PrintId;
+        designer.LoadCatalogueTemplate();
+    }
+    designer.setWindowState(Qt::WindowMaximized);
+    designer.exec();
+}
 
 TSelectPrintTableForm::DesignerOpener& designerOpener()
 {
-    static TSelectPrintTableForm::DesignerOpener opener;
+    static TSelectPrintTableForm::DesignerOpener opener = openDesigner;
     return opener;
 }
 
@@ -72,7 +103,6 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& ge
 TSelectPrintTableForm::TSelectPrintTableForm(QWidget* owner)
     : QDialog(owner),
       Query(std::make_unique<TZWQuery>(this)),
-      QyPrintFile(std::make_unique<db::DataSet>()),
       ReportRunTime1(std::make_unique<TReportRunTime>()),
       ZWExcel(std::make_unique<TZWExcel>()),
       DatasetToExcel1(std::make_unique<TDatasetToExcel>())
@@ -105,12 +135,8 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* owner)
     connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 
-    Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     Query->SetFieldsData({{"PRINT_NAME", "报表名称"}, {"PRINT_INDEX", ""}, {"PRINT_ID", "序号"}, {"PRINT_TYPE", ""}});
-    auto* update = new db::UpdateSql(Query.get());
-    update->SQL(db::UpdateKind::Delete) << DeleteSql;
-    Query->SetCachedUpdates(true);
-    Query->SetUpdateObject(update);
+    printing::setUpCatalogueWrites(*Query);
     new printing::FunctionKeys(this, {{Qt::Key_F11, Button_Print}, {Qt::Key_F12, Button_Close}});
 }
 
@@ -118,7 +144,7 @@ TSelectPrintTableForm::~TSelectPrintTableForm() = default;
 
 void TSelectPrintTableForm::setDesignerOpener(DesignerOpener opener)
 {
-    designerOpener() = std::move(opener);
+    designerOpener() = opener ? std::move(opener) : DesignerOpener(openDesigner);
 }
 
 void TSelectPrintTableForm::showEvent(QShowEvent* event)
@@ -133,13 +159,9 @@ void TSelectPrintTableForm::showEvent(QShowEvent* event)
 void TSelectPrintTableForm::FormShow()
 {
     Query->SetDatabaseName(db::MainDatabaseName);
-    QyPrintFile->SetDatabaseName(db::MainDatabaseName);
     Query->SqlType = SqlType;
-    ReportRunTime1->SetDataLines().clear();
     ReportRunTime1->DefaultDataSet = BookmarkDataSet;
-    for (const QString& binding : {MasterDataSet, DetailDataSet})
-        if (!binding.isEmpty())
-            ReportRunTime1->SetDataLines() << QStringLiteral("SetDataSet(") + binding + QStringLiteral(");");
+    printing::setBindingLines(*ReportRunTime1, MasterDataSet, DetailDataSet);
     if (!Button_Excel->isEnabled()) {
         Button_Excel->hide();
         Button_Close->move(155, Button_Close->y());
@@ -260,26 +282,16 @@ bool TSelectPrintTableForm::LoadTemplate(bool preview)
     }
     const QString id = Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString();
     if (!TemplateFolder.isEmpty()) {
-        const QString path = QDir(TemplateFolder).filePath(id);
-        if (!QFileInfo(path).isFile()) {
-            ShowWarningBox(QStringLiteral("报表模版文件:") + QDir::toNativeSeparators(path)
-                           + QStringLiteral("\r\n没有找到报表模版文件"));
+        const auto path = printing::templateFile(TemplateFolder, id);
+        if (!path)
             return false;
-        }
-        ReportRunTime1->SetReportFile(path);
+        ReportRunTime1->SetReportFile(*path);
         return ReportRunTime1->TemplateLoaded();
     }
-    QyPrintFile->Close();
-    QyPrintFile->SQL().clear();
-    QyPrintFile->SQL() << QStringLiteral("SELECT * FROM %1 WHERE PRINT_ID = :PRINT_ID").arg(TemplateTable);
-    QyPrintFile->ParamByName(QStringLiteral("PRINT_ID")).SetAsString(id);
-    QyPrintFile->Open();
-    if (QyPrintFile->IsEmpty()) {
-        ShowWarningBox(QStringLiteral("数据库里没有找到报表模版文件"));
+    auto body = printing::templateBlob(db::MainDatabaseName, TemplateTable, id);
+    if (!body)
         return false;
-    }
-    QByteArray body = QyPrintFile->FieldByName(QStringLiteral("PRINT_TABLE"))->AsBytes();
-    QBuffer stream(&body);
+    QBuffer stream(&*body);
     stream.open(QIODevice::ReadOnly);
     return ReportRunTime1->LoadFromStream(stream, 0);
 }
@@ -321,10 +333,6 @@ void TSelectPrintTableForm::Button_PreClick()
 
 void TSelectPrintTableForm::OpenDesigner(const DesignerRequest& request)
 {
-    if (!designerOpener()) {
-        ShowWarningBox(QStringLiteral("没有报表设计窗口"));
-        return;
-    }
     designerOpener()(*this, request);
     ReopenCatalogue();
 }

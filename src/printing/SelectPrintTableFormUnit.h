@@ -47,8 +47,8 @@ public:
     // add right (or the administrator); printing and previewing are for everyone here.
     TProgramRights Rights;
 
-    // Opens the template designer for a new template (empty id) or a catalogue template;
-    // the designer window sets it. Returns when the designer is closed.
+    // Opens the template designer for a new template or a catalogue template and returns
+    // when it is closed; tests put their own in place (nullptr brings back the designer).
     struct DesignerRequest {
         const TPrintFieldsArray* Fields;
         QString PrintType;
@@ -67,7 +67,6 @@ public:
                 *Button_Print = nullptr, *Button_Excel = nullptr, *Button_Close = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     std::unique_ptr<TZWQuery> Query;
-    std::unique_ptr<db::DataSet> QyPrintFile;
     std::unique_ptr<TReportRunTime> ReportRunTime1;
     std::unique_ptr<TZWExcel> ZWExcel;
     std::unique_ptr<TDatasetToExcel> DatasetToExcel1;
