@@ -1,7 +1,7 @@
 // Fuzz target of the report template reader: any bytes either load into a grid or are
 // refused, never crash; whatever loads writes back to bytes that read again to the same;
 // and after a few editing operations (chosen by the input's last bytes) the grid still
-// writes a template that reads.
+// writes a template that reads (or that is refused only for growing beyond the limits).
 //   UBSAN_OPTIONS=halt_on_error=1 build-fuzz/fuzz/fuzz_template -max_len=6000 <corpus> <seeds>
 // Seeds: ZW_TEMPLATE_SEEDS=<folder> test_printing writes the tests' templates there.
 #include <QApplication>
@@ -128,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         control.render(&page);
         try {
             printing::readTemplate(saved(control), nullptr);
-        } catch (const printing::TemplateFormatError&) {
-            std::abort();
+        } catch (const printing::TemplateFormatError& error) {
+            if (error.refusal != printing::Refusal::BeyondLimits)
+                std::abort();
         }
     }
     control.ClearTable();

@@ -1073,7 +1073,7 @@ bool TReportControl::LoadFromStream(QIODevice& stream, qint64 position)
     printing::Template loaded;
     try {
         if (!stream.seek(position))
-            throw printing::TemplateFormatError(false, "cannot position the stream");
+            throw printing::TemplateFormatError(printing::Refusal::Damaged, "cannot position the stream");
         loaded = printing::readTemplate(stream.readAll(), this);
     } catch (const printing::TemplateFormatError&) {
         ui::Dialogs::warning(this, QStringLiteral("提示信息"), printing::refusalMessage(printing::TemplateReader::Grid));

@@ -32,7 +32,8 @@ constexpr qsizetype LineRecordSize = 32;
 // A cell record with empty texts and no picture, in the oldest version.
 constexpr qsizetype MinCellRecordSize = 100 + 4 + 60 + 12;
 
-[[noreturn]] void damaged(const char* what) { throw TemplateFormatError(false, what); }
+[[noreturn]] void damaged(const char* what) { throw TemplateFormatError(Refusal::Damaged, what); }
+[[noreturn]] void beyondLimits(const char* what) { throw TemplateFormatError(Refusal::BeyondLimits, what); }
 
 class Reader {
 public:
@@ -57,8 +58,10 @@ public:
     std::int32_t extent(std::int32_t most = MaxExtent)
     {
         const std::int32_t value = int32();
-        if (value < 0 || value > most)
-            damaged("a size out of range");
+        if (value < 0)
+            damaged("a negative size");
+        if (value > most)
+            beyondLimits("a size out of range");
         return value;
     }
     PageRect rect()
@@ -148,7 +151,7 @@ void readFont(Reader& in, LogFont& font)
     for (std::int32_t* field : {&font.lfHeight, &font.lfWidth, &font.lfEscapement, &font.lfOrientation, &font.lfWeight})
         *field = in.int32();
     if (font.lfHeight < -MaxExtent || font.lfHeight > MaxExtent)
-        damaged("a font height out of range");
+        beyondLimits("a font height out of range");
     for (std::uint8_t* field : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet,
                                 &font.lfOutPrecision, &font.lfClipPrecision, &font.lfQuality, &font.lfPitchAndFamily})
         *field = in.byte();
@@ -369,8 +372,10 @@ qsizetype bitmapImageLength(QByteArrayView bytes)
     } else {
         damaged("an unknown bitmap header");
     }
-    if (width <= 0 || width > MaxBitmapSide || height == 0 || height > MaxBitmapSide || height < -MaxBitmapSide)
-        damaged("a bitmap size out of range");
+    if (width <= 0 || height == 0)
+        damaged("a bitmap without pixels");
+    if (width > MaxBitmapSide || height > MaxBitmapSide || height < -MaxBitmapSide)
+        beyondLimits("a bitmap size out of range");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         damaged("an unknown bitmap depth");
     if (compression != 0 && compression != 3)
@@ -431,21 +436,25 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
     Reader in(bytes);
     Template result;
     if (in.left() < 2)
-        throw TemplateFormatError(true, "no magic");
+        throw TemplateFormatError(Refusal::BadMagic, "no magic");
     result.header.magic = in.word();
     if (result.header.magic != MagicV55 && result.header.magic != MagicV56 && result.header.magic != MagicV57)
-        throw TemplateFormatError(true, "an unknown magic");
+        throw TemplateFormatError(Refusal::BadMagic, "an unknown magic");
     readHeader(in, result.header);
     const std::int32_t lineCount = in.int32();
-    if (lineCount < 0 || lineCount > MaxLines)
-        damaged("a line count out of range");
+    if (lineCount < 0)
+        damaged("a negative line count");
+    if (lineCount > MaxLines)
+        beyondLimits("a line count out of range");
     in.need(qsizetype(lineCount) * 4);
     std::vector<std::int32_t> cellCounts(static_cast<size_t>(lineCount));
     qsizetype leastBytes = 0;
     for (std::int32_t& count : cellCounts) {
         count = in.int32();
-        if (count < 1 || count > MaxCellsPerLine)
-            damaged("a cell count out of range");
+        if (count < 1)
+            damaged("a line without cells");
+        if (count > MaxCellsPerLine)
+            beyondLimits("a cell count out of range");
         leastBytes += LineRecordSize + count * MinCellRecordSize;
     }
     in.need(leastBytes);
@@ -474,7 +483,7 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
             lineWidth += line.cell(c)->Width;
         }
         if (lineWidth > MaxLineWidth)
-            damaged("a line wider than any page");
+            beyondLimits("a line wider than any page");
     }
     linkMergedAreas(result, refs);
     for (std::int32_t* field : {&result.trailer.paperSize, &result.trailer.orientation, &result.trailer.paperLength,

@@ -48,12 +48,15 @@ struct Template {
     TemplateTrailer trailer;
 };
 
-// A stream that is not a template: badMagic when its first two bytes are none of the three
-// versions, otherwise a damaged or truncated one.
+// Why a stream is not taken as a template: its first two bytes are none of the three
+// versions; it is damaged or truncated; or it holds sizes or counts beyond anything a
+// template of a page has (kept out so that the grid's arithmetic stays in range).
+enum class Refusal { BadMagic, Damaged, BeyondLimits };
+
 class TemplateFormatError : public std::runtime_error {
 public:
-    TemplateFormatError(bool badMagic, const char* what) : std::runtime_error(what), badMagic(badMagic) {}
-    bool badMagic;
+    TemplateFormatError(Refusal refusal, const char* what) : std::runtime_error(what), refusal(refusal) {}
+    Refusal refusal;
 };
 
 // Who reads a template, for the message a refused stream gets: the grid control, the report

@@ -295,13 +295,13 @@ TEST(TemplateStream, BadMagicAndDamageAreToldApartWithEachReadersText)
         printing::readTemplate(bytes, nullptr);
         FAIL() << "a stream with a bad magic was read";
     } catch (const printing::TemplateFormatError& error) {
-        EXPECT_TRUE(error.badMagic);
+        EXPECT_EQ(error.refusal, printing::Refusal::BadMagic);
     }
     try {
         printing::readTemplate(twoCells().bytes().chopped(1), nullptr);
         FAIL() << "a truncated stream was read";
     } catch (const printing::TemplateFormatError& error) {
-        EXPECT_FALSE(error.badMagic);
+        EXPECT_EQ(error.refusal, printing::Refusal::Damaged);
     }
     using printing::TemplateReader;
     EXPECT_EQ(printing::refusalMessage(TemplateReader::Grid), QStringLiteral("格式不正确"));

@@ -10,14 +10,11 @@
 
 namespace {
 
-ZWPictureHook* pictureHook = nullptr;
 
 bool isPictureType(db::FieldType type) { return type == db::FieldType::Blob || type == db::FieldType::Graphic; }
 
 } // namespace
 
-void SetPictureHook(ZWPictureHook* hook) { pictureHook = hook; }
-ZWPictureHook* PictureHook() { return pictureHook; }
 
 QString ShortenedMemoText(const QString& text, const QFontMetrics& metrics, int cellWidth)
 {
@@ -58,8 +55,6 @@ TZWDBGrid::TZWDBGrid(QWidget* parent)
 
 TZWDBGrid::~TZWDBGrid()
 {
-    if (pictureShown_ && pictureHook)
-        pictureHook->ClosePicture(this);
     delete viewer_;
 }
 
@@ -142,25 +137,37 @@ void TZWDBGrid::CellClick(const QModelIndex& index)
     if (!DataSource() || !model_->dataSet() || !field)
         return;
     const QString caption = model_->headerData(index.column(), Qt::Horizontal).toString();
-    if (isPictureType(field->DataType())) {
-        if (pictureHook) {
-            pictureHook->ShowPicture(this, caption, DataSource(), field->FieldName());
-            pictureShown_ = true;
-        }
-        return;
-    }
-    if (field->DataType() == db::FieldType::Memo)
+    if (isPictureType(field->DataType()))
+        showPicture(*field, caption);
+    else if (field->DataType() == db::FieldType::Memo)
         showMemo(*field, caption);
 }
 
-void TZWDBGrid::showMemo(db::Field& field, const QString& caption)
+TFormMemo& TZWDBGrid::viewer(const QString& caption)
 {
     if (!viewer_) {
         viewer_ = new TFormMemo;
         FormMemo = viewer_;
     }
     viewer_->setWindowTitle(caption);
-    TZWDBMemo* memo = viewer_->DBMemo1;
+    return *viewer_;
+}
+
+void TZWDBGrid::showPicture(db::Field& field, const QString& caption)
+{
+    TFormMemo& shown = viewer(caption);
+    shown.DBMemo1->hide();
+    shown.DBImage1->show();
+    shown.DBImage1->SetDataSource(DataSource());
+    shown.DBImage1->SetDataField(field.FieldName());
+    shown.show();
+    shown.raise();
+}
+
+void TZWDBGrid::showMemo(db::Field& field, const QString& caption)
+{
+    TFormMemo& shown = viewer(caption);
+    TZWDBMemo* memo = shown.DBMemo1;
     db::DataSet* set = model_->dataSet();
     // The text edited for the field shown before is written into the record first.
     if (!memo->DataField().isEmpty() && memo->DataField() != field.FieldName() && memo->DataSource() == DataSource()) {
@@ -171,8 +178,10 @@ void TZWDBGrid::showMemo(db::Field& field, const QString& caption)
     memo->SetDataField(field.FieldName());
     memo->setFont(font());
     memo->setEnabled(MemoEditable);
-    viewer_->show();
-    viewer_->raise();
+    shown.DBImage1->hide();
+    memo->show();
+    shown.show();
+    shown.raise();
 }
 
 void TZWDBGrid::dataSetActiveChanged(bool active)
@@ -181,11 +190,8 @@ void TZWDBGrid::dataSetActiveChanged(bool active)
         return;
     if (viewer_) {
         viewer_->DBMemo1->SetDataField(QString());
+        viewer_->DBImage1->SetDataField(QString());
         viewer_->close();
-    }
-    if (pictureShown_ && pictureHook) {
-        pictureHook->ClosePicture(this);
-        pictureShown_ = false;
     }
 }
 

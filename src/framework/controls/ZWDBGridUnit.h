@@ -1,7 +1,6 @@
 // TZWDBGrid: the data grid a query drives when no list grid is bound. It applies the query's
 // field list to its columns, shows memo fields as cut-off text and pictures inside their
-// cells, opens the memo viewer (or, through the window layer's hook, the picture viewer) on
-// a clicked cell, and paints money columns as ledger digit cells.
+// cells, opens the memo and picture viewer on a clicked cell, and paints money columns as ledger digit cells.
 #pragma once
 
 #include <QPointer>
@@ -11,19 +10,6 @@
 #include "framework/controls/ZWDBGridMemo.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
-
-// How the data grid shows a picture field; the window layer registers its picture viewer.
-class ZWPictureHook {
-public:
-    virtual ~ZWPictureHook() = default;
-    // Shows the picture of the field under the caption, following the data source's record.
-    virtual void ShowPicture(QWidget* grid, const QString& caption, db::DataSource* source, const QString& fieldName) = 0;
-    // The grid's data set closed: the viewer that grid opened lets go of the field and closes.
-    virtual void ClosePicture(QWidget* grid) = 0;
-};
-// The hook in use (none: picture cells open nothing); the caller keeps ownership.
-void SetPictureHook(ZWPictureHook* hook);
-ZWPictureHook* PictureHook();
 
 // A memo's text as a cell shows it: shortened by at least one character and until it fits
 // before "..." (at least 2 pixels), followed by "...".
@@ -79,14 +65,15 @@ private:
     class ActiveLink;
 
     const TFieldsData* fieldsEntry(const QString& fieldName) const;
+    TFormMemo& viewer(const QString& caption);
     void showMemo(db::Field& field, const QString& caption);
+    void showPicture(db::Field& field, const QString& caption);
     void dataSetActiveChanged(bool active);
 
     std::unique_ptr<db::DataSetModel> model_;
     std::unique_ptr<ActiveLink> activeLink_;
     TFieldsDataArray fieldsData_;
     QPointer<TFormMemo> viewer_;
-    bool pictureShown_ = false;
     bool fieldsApplied_ = false;
     QColor savedColour_;
     Layout noLayout_;

@@ -1,6 +1,8 @@
 // The table model of a data set.
 #include "DataSetModel.h"
 
+#include <QScopedValueRollback>
+
 namespace db {
 
 class DataSetModel::Link final : public DataLink {
@@ -15,12 +17,14 @@ protected:
     void dataSetScrolled() override { emit model_.currentRowChanged(model_.currentRow()); }
     void rowInserted(int position) override
     {
+        const QScopedValueRollback following(model_.following_, true);
         model_.beginInsertRows({}, position, position);
         ++model_.rows_;
         model_.endInsertRows();
     }
     void rowRemoved(int position) override
     {
+        const QScopedValueRollback following(model_.following_, true);
         model_.beginRemoveRows({}, position, position);
         --model_.rows_;
         model_.endRemoveRows();
@@ -122,6 +126,10 @@ int DataSetModel::currentRow() const
 
 void DataSetModel::setCurrentRow(int row)
 {
+    // A view reacting to a change the data set is making follows the data set's own cursor
+    // afterwards; moving it now would re-enter the change (cancel a row being cancelled).
+    if (following_)
+        return;
     if (db::DataSet* set = dataSet(); set && row != currentRow())
         set->SetRecNo(row + 1);
 }

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<Link> link_;
     std::vector<Field*> columns_;
     int rows_ = 0;
+    bool following_ = false; // passing on a change of the data set's rows
 };
 
 } // namespace db

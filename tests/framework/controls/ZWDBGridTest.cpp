@@ -1,28 +1,30 @@
-// The data grid: the query's field list on its columns, memo cells cut off, the memo viewer
-// following clicks and writing edited text back, picture cells opened through the window
-// layer's hook, and the viewers closed with the data set.
+// The data grid: the query's field list on its columns, memo cells cut off, the viewer
+// following clicks (memos writing edited text back, pictures following the record), and the
+// viewer closed with the data set.
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "framework/controls/ZWDBGridUnit.h"
 #include "framework/data/ZWQueryUnit.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/Tag.h"
 #include "support/ScratchDatabase.h"
 
 namespace {
 
-// Records what the grid asks of the picture viewer.
-class RecordingPictureHook : public ZWPictureHook {
-public:
-    RecordingPictureHook() { SetPictureHook(this); }
-    ~RecordingPictureHook() override { SetPictureHook(nullptr); }
-    void ShowPicture(QWidget*, const QString& caption, db::DataSource*, const QString& fieldName) override
-    {
-        log << "show " + caption + " " + fieldName;
-    }
-    void ClosePicture(QWidget*) override { log << "close"; }
-    QStringList log;
-};
+// A small picture as the bytes a graphic field holds.
+QByteArray pictureBytes(const QColor& colour)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 
 TFieldsData described(const QString& name, const QString& caption, int width = 0, bool visible = true)
 {
@@ -54,7 +56,6 @@ protected:
     }
 
     test::ScratchDatabase scratch;
-    RecordingPictureHook hook;
     QWidget form;
     TZWQuery query{&form};
     db::DataSource source;
@@ -118,18 +119,34 @@ TEST_F(ZWDBGridTest, MemoViewerFollowsClicksAndWritesTheEditBack)
     EXPECT_FALSE(viewer->DBMemo1->isEnabled());
 }
 
-TEST_F(ZWDBGridTest, PicturesOpenThroughTheHookAndViewersCloseWithTheDataSet)
+TEST_F(ZWDBGridTest, PictureViewerFollowsTheRecordAndClosesWithTheDataSet)
 {
+    db::Statement insert(scratch.database(), "INSERT INTO ZD_ROW (ID, PHOTO) VALUES ('A2', :PHOTO)");
+    insert.bind("PHOTO", pictureBytes(Qt::red));
+    insert.step();
     query.OpenQuery();
     grid->CellClick(cell("ID"));
-    EXPECT_TRUE(hook.log.isEmpty()) << "a text cell opens nothing";
+    EXPECT_FALSE(grid->Viewer()) << "a text cell opens nothing";
     grid->CellClick(cell("PHOTO"));
+    TFormMemo* viewer = grid->Viewer();
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), "PHOTO");
+    EXPECT_TRUE(viewer->DBImage1->isVisibleTo(viewer));
+    EXPECT_FALSE(viewer->DBMemo1->isVisibleTo(viewer));
+    EXPECT_TRUE(viewer->DBImage1->Picture().isNull()) << "the first row has no picture";
+    query.Next();
+    ASSERT_FALSE(viewer->DBImage1->Picture().isNull()) << "the viewer follows the record";
+    EXPECT_EQ(viewer->DBImage1->Picture().pixelColor(0, 0), QColor(Qt::red));
+
     grid->CellClick(cell("NOTE"));
-    ASSERT_TRUE(grid->Viewer());
+    EXPECT_EQ(grid->Viewer(), viewer) << "one viewer for memos and pictures";
+    EXPECT_FALSE(viewer->DBImage1->isVisibleTo(viewer));
+    EXPECT_TRUE(viewer->DBMemo1->isVisibleTo(viewer));
     query.CloseQuery();
-    EXPECT_EQ(hook.log, (QStringList{"show PHOTO PHOTO", "close"}));
-    EXPECT_FALSE(grid->Viewer()->isVisible());
-    EXPECT_EQ(grid->Viewer()->DBMemo1->DataField(), "");
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(viewer->DBMemo1->DataField(), "");
+    EXPECT_EQ(viewer->DBImage1->DataField(), "");
 }
 
 TEST_F(ZWDBGridTest, LedgerCellsShowExactlyTheEntrysCells)

@@ -211,3 +211,26 @@ TEST_F(DataSourceTest, ModelShowsVisibleFieldsAndFollowsTheRows)
 }
 
 } // namespace
+
+// A view moving its current row while the model passes on a change of the data set's rows must not
+// move the data set: cancelling an appended row would otherwise cancel it a second time.
+TEST_F(DataSourceTest, ViewFollowingARemovedRowDoesNotMoveTheDataSet)
+{
+    set.SetCachedUpdates(true);
+    set.Open();
+    db::DataSetModel model(&source);
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &model,
+                     [&](const QModelIndex&, int first) { model.setCurrentRow(std::max(0, first - 1)); });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                     [&](const QModelIndex&, int first) { model.setCurrentRow(first); });
+    set.Last();
+    set.Append();
+    EXPECT_EQ(set.State(), db::DataSetState::Insert) << "the view's move must not leave the new row";
+    set.Cancel();
+    EXPECT_EQ(set.State(), db::DataSetState::Browse);
+    EXPECT_EQ(set.RecordCount(), 3);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(set.RecNo(), 3) << "back on the row the append started from";
+    model.setCurrentRow(0);
+    EXPECT_EQ(set.RecNo(), 1) << "outside a change the view still moves the data set";
+}

@@ -1,0 +1,30 @@
+// The columns of the archive master table that an archive layout can use, with what the slot
+// dialog stores for each, and the slot grid of the archive layout designer.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "framework/forms/CardPlacer.h"
+
+struct ArchiveFieldColumn {
+    QString Choice;    // how the slot dialog offers it
+    QString FieldName;
+    QString FieldType; // "String", "Date" or "Float"
+    int FieldWidth;
+    int DisplayWidth;
+    QString Kind;      // default kind: "D" for dates, "T" for the others
+};
+
+// The 25 choices of the slot dialog, in the order it offers them.
+const std::vector<ArchiveFieldColumn>& ArchiveFieldColumns();
+// The column's entry, or nullptr for any other name.
+const ArchiveFieldColumn* FindArchiveFieldColumn(const QString& fieldName);
+
+inline const QString ArchiveIdColumn = QStringLiteral("ARCHIVE_ID");
+inline const QString ArchiveNameColumn = QStringLiteral("ARCHIVE_NAME");
+inline const QString ArchiveNoteColumn = QStringLiteral("TEXT_NOTE");
+inline constexpr int ArchiveSlotCount = 21;
+
+// The designer's preview: the slot grid, the slot buttons and the four placers.
+const CardLayout& ArchiveDesignerLayout();

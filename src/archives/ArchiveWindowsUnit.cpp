@@ -1,0 +1,10 @@
+// The archive windows the main window opens from its menus.
+#include "archives/ArchiveWindowsUnit.h"
+
+#include "archives/ArchiveTypeFormUnit.h"
+#include "shell/MainFormUnit.h"
+
+std::map<QString, std::function<QWidget*(TMainForm*)>> ArchiveWindowMakers()
+{
+    return {{QStringLiteral("ArchiveTypeForm"), [](TMainForm* main) -> QWidget* { return OpenArchiveTypeForm(main); }}};
+}

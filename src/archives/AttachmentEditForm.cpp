@@ -1,0 +1,271 @@
+// The attachment editor.
+#include "AttachmentEditForm.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/SelectOptionUnit.h"
+#include "framework/forms/ZWChildUnit.h"
+#include "framework/forms/ShowPictureFormUnit.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Placed.h"
+#include "platform/ui/Tag.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString quoted(const QString& text) { return u"\""_s + text + u"\""_s; }
+
+} // namespace
+
+TAttachmentEditForm::TAttachmentEditForm(const AttachmentKind& kind, QWidget* owner)
+    : TZWBasePopEditShowForm(owner), kind_(kind)
+{
+    setWindowTitle(kind.WindowCaption);
+    resize(830, 150);
+    Panel1->setGeometry(0, 0, 830, 110);
+    Panel2->setGeometry(0, 110, 830, 40);
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(false);
+    ui::placed<QLabel>(Panel1, "Label1", {8, 12, 60, 20})->setText(kind.TitleCaption);
+    ui::placed<QLabel>(Panel1, "Label2", {8, 40, 60, 20})->setText(u"序号"_s);
+    ui::placed<QLabel>(Panel1, "Label3", {8, 68, 60, 20})->setText(u"备注"_s);
+    ZWDBComboEdit1 = ui::placed<TZWDBComboEdit>(Panel1, "ZWDBComboEdit1", {72, 10, 740, 21});
+    ZWDBComboEdit1->SetButtonHint(u"电子文件选择"_s);
+    ZWDBComboEdit1->OnButtonClick = [this] { Guarded([this] { ZWDBComboEdit1ButtonClick(); }); };
+    ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit1", {72, 38, 120, 21});
+    ZWDBEdit2 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit2", {72, 66, 740, 21});
+    ZWDBEdit2->SetReadOnly(true);
+    if (kind.Pictures) {
+        ZWDBEdit1->EditType = etInteger;
+        ZWDBEdit1->SetMaxLength(4);
+    } else {
+        ZWDBEdit1->SetReadOnly(true);
+    }
+    for (auto* control : std::initializer_list<ZWBoundProperties*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
+        control->SetDataSource(DS);
+    // The data source leaves these as they are: the title's button chooses while editing and
+    // views or exports while browsing.
+    for (QWidget* control : std::initializer_list<QWidget*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
+        ui::setTag(control, 100);
+    ZWDBComboEdit1->SetDataField(kind.TitleField);
+    ZWDBEdit1->SetDataField(kind.OrderField);
+    ZWDBEdit2->SetDataField(u"NOTE"_s);
+    FormCreate();
+}
+
+// A restored window goes back to Top 160.
+void TAttachmentEditForm::FormCreate()
+{
+    TZWBasePopEditShowForm::FormCreate();
+    ZWChild->RestoreTop = 160;
+}
+
+bool TAttachmentEditForm::editing() const
+{
+    return EditDataSet && (EditDataSet->State() == db::DataSetState::Insert ||
+                           EditDataSet->State() == db::DataSetState::Edit);
+}
+
+QString TAttachmentEditForm::field(const QString& name) const
+{
+    if (!EditDataSet || !EditDataSet->Active() || (EditDataSet->IsEmpty() && !editing()))
+        return {};
+    return EditDataSet->FieldByName(name)->AsString();
+}
+
+void TAttachmentEditForm::FormShow()
+{
+    TZWBasePopEditShowForm::FormShow();
+    move(x(), 50);
+    if (OpenForAdd)
+        Button_addClick();
+    else if (OpenForEdit)
+        button_editClick();
+}
+
+void TAttachmentEditForm::Button_addClick()
+{
+    storedForNewRow_.clear();
+    TZWBasePopEditShowForm::Button_addClick();
+    ZWDBComboEdit1->setFocus();
+}
+
+void TAttachmentEditForm::button_editClick()
+{
+    TZWBasePopEditShowForm::button_editClick();
+    ZWDBComboEdit1->setFocus();
+}
+
+// The stored file goes only once the row's delete has been committed.
+void TAttachmentEditForm::button_deleteClick()
+{
+    if (!EditDataSet || EditDataSet->IsEmpty())
+        return;
+    const QString id = recordId();
+    const bool hasFile = !title().isEmpty();
+    db::Database& database = db::Database::named(EditDataSet->DatabaseName());
+    db::Transaction transaction(database);
+    if (hasFile)
+        attachments::RemoveAfterCommit(database, id);
+    TZWBasePopEditShowForm::button_deleteClick();
+    if (EditDataSet->OperationDone)
+        transaction.commit();
+}
+
+void TAttachmentEditForm::button_saveClick()
+{
+    if (title().trimmed().isEmpty() && ZWDBComboEdit1->text().trimmed().isEmpty()) {
+        ShowWarningBoxFor(this, kind_.NoFileMessage);
+        ZWDBComboEdit1->setFocus();
+        return;
+    }
+    try {
+        TZWBasePopEditShowForm::button_saveClick();
+    } catch (...) {
+        // A refused save must not leave the user without a way back.
+        button_cancel->setEnabled(editing());
+        throw;
+    }
+    storedForNewRow_.clear();
+}
+
+// A new row whose file was stored but that is never saved leaves no file behind.
+void TAttachmentEditForm::button_cancelClick()
+{
+    if (!EditDataSet)
+        return;
+    const QString orphan = storedForNewRow_;
+    TZWBasePopEditShowForm::button_cancelClick();
+    if (!orphan.isEmpty())
+        QFile::remove(attachments::StoredPath(orphan));
+    storedForNewRow_.clear();
+}
+
+void TAttachmentEditForm::ZWDBComboEdit1ButtonClick()
+{
+    if (editing())
+        ChooseFile();
+    else
+        ViewOrExport();
+}
+
+void TAttachmentEditForm::renewTakenId()
+{
+    db::Database& database = db::Database::named(EditDataSet->DatabaseName());
+    const QString id = recordId();
+    if (!id.isEmpty() && !attachments::RecordIdTaken(database, kind_, id))
+        return;
+    EditDataSet->FieldByName(kind_.KeyField)
+        ->SetAsString(attachments::NewRecordId(database, kind_, QDateTime::currentDateTime()));
+}
+
+// A new row is posted only with its file in the store: an abandoned choice leaves no row.
+void TAttachmentEditForm::ChooseFile()
+{
+    const QString oldTitle = title();
+    if (!oldTitle.isEmpty() &&
+        !ShowQuestionBox(u"以前保存的"_s + kind_.FileNoun + quoted(oldTitle) + u"将被新选的"_s + kind_.FileNoun +
+                         u"替换，是否继续"_s))
+        return;
+    const QString path =
+        ui::Dialogs::openFileName(this, kind_.TitleCaption, kind_.Pictures ? attachments::PictureFilter : QString());
+    if (path.isEmpty())
+        return;
+    const QString newTitle = attachments::TitleOfPath(path);
+    if (newTitle.isEmpty()) {
+        ShowWarningBoxFor(this, kind_.NoFileMessage);
+        return;
+    }
+    if (kind_.Pictures && !attachments::IsPictureName(newTitle)) {
+        ShowWarningBoxFor(this, u"图片格式必须是: BMP 、JPG 或 JPEG 格式"_s);
+        return;
+    }
+    if (!attachments::EnsureFolder())
+        return;
+    const bool adding = EditDataSet->State() == db::DataSetState::Insert;
+    if (adding && storedForNewRow_.isEmpty())
+        renewTakenId();
+    if (!attachments::StoreFile(path, recordId())) {
+        ShowErrorBoxFor(this, kind_.SaveError);
+        button_cancelClick();
+        return;
+    }
+    if (adding)
+        storedForNewRow_ = recordId();
+    EditDataSet->FieldByName(kind_.TitleField)->SetAsString(newTitle);
+    // Only saving is left: the stored file now matches the title.
+    button_cancel->setEnabled(false);
+}
+
+bool TAttachmentEditForm::storedFileThere()
+{
+    if (QFileInfo::exists(attachments::StoredPath(recordId())))
+        return true;
+    ShowWarningBoxFor(this, quoted(title()) + kind_.FileNoun + u"不存在"_s);
+    return false;
+}
+
+void TAttachmentEditForm::ViewOrExport()
+{
+    if (!EditDataSet || !EditDataSet->Active() || EditDataSet->IsEmpty() || title().isEmpty()) {
+        if (kind_.Pictures)
+            ShowWarningBoxFor(this, u"没有保存的图片"_s);
+        return;
+    }
+    const QString first = kind_.ViewFirst ? kind_.ViewChoice : kind_.ExportChoice;
+    const QString second = kind_.ViewFirst ? kind_.ExportChoice : kind_.ViewChoice;
+    const int choice = SelectOption2(first, second, u"操作选择窗口"_s);
+    if (choice == 0)
+        return;
+    if ((choice == 1) == kind_.ViewFirst)
+        viewFile();
+    else
+        exportFile();
+}
+
+void TAttachmentEditForm::exportFile()
+{
+    const QString target = ui::Dialogs::saveFileName(this, kind_.TitleCaption,
+                                                     kind_.Pictures ? attachments::PictureFilter : QString(),
+                                                     attachments::SafeFileName(title()));
+    if (target.isEmpty() || !storedFileThere())
+        return;
+    if (attachments::CopyOut(recordId(), target))
+        ShowWarningBoxFor(this, kind_.ExportDone + target);
+    else
+        ShowWarningBoxFor(this, kind_.ExportError);
+}
+
+// The copy for viewing is named by the title reduced to a safe name; a file the desktop would
+// run as a program is offered for export instead of being opened.
+void TAttachmentEditForm::viewFile()
+{
+    if (!storedFileThere())
+        return;
+    if (!kind_.Pictures && attachments::IsRunnable(title(), attachments::StoredPath(recordId()))) {
+        exportFile();
+        return;
+    }
+    const QString path = attachments::ViewPath(title());
+    if (!attachments::CopyOut(recordId(), path)) {
+        ShowWarningBoxFor(this, kind_.ViewError);
+        return;
+    }
+    if (kind_.Pictures)
+        ShowPictureFile(u"图片显示窗口"_s, path, title());
+    else if (!attachments::OpenWithDesktop(path))
+        ShowWarningBoxFor(this, kind_.ViewError);
+}

@@ -1,0 +1,207 @@
+// The attachment store and its table of kinds.
+#include "AttachmentStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+
+using namespace Qt::StringLiterals;
+
+namespace attachments {
+
+namespace {
+
+// What the documents and the pictures of every kind share: fields and texts.
+struct KindTexts {
+    const char16_t *key, *title, *order, *titleCaption, *noFile, *noun, *saveError, *exportDone, *exportError,
+        *viewError, *viewChoice, *exportChoice;
+    bool pictures;
+};
+
+const KindTexts DocumentTexts{u"FILE_RECORD_ID",   u"FILE_TITLE_NAME", u"FILE_ORDER",         u"文件名称",
+                              u"必须选择要保存的电子文档", u"电子文档",  u"电子文档保存过程发生错误", u"电子文档成功导出到：",
+                              u"电子文档导出错误",  u"电子文档复制错误", u"浏览电子文档",          u"导出电子文档",
+                              false};
+const KindTexts PictureTexts{u"PICTURE_RECORD_ID", u"PICTURE_TITLE_NAME", u"PICTURE_ORDER",      u"图片名称",
+                             u"必须选择要保存的图片文件", u"图片文件",      u"图片文件保存过程发生错误", u"图片文件成功导出到：",
+                             u"图片文件复制错误",   u"图片文件复制错误",   u"浏览图片",              u"导出图片",
+                             true};
+
+AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString& owner, const QString& prefix,
+                        const QString& windowCaption)
+{
+    AttachmentKind kind;
+    kind.Table = table;
+    kind.KeyField = QString::fromUtf16(t.key);
+    kind.OwnerField = owner;
+    kind.IdPrefix = prefix;
+    kind.TitleField = QString::fromUtf16(t.title);
+    kind.OrderField = QString::fromUtf16(t.order);
+    kind.Pictures = t.pictures;
+    kind.WindowCaption = windowCaption;
+    kind.TitleCaption = QString::fromUtf16(t.titleCaption);
+    kind.NoFileMessage = QString::fromUtf16(t.noFile);
+    kind.FileNoun = QString::fromUtf16(t.noun);
+    kind.SaveError = QString::fromUtf16(t.saveError);
+    kind.ExportDone = QString::fromUtf16(t.exportDone);
+    kind.ExportError = QString::fromUtf16(t.exportError);
+    kind.ViewError = QString::fromUtf16(t.viewError);
+    kind.ViewChoice = QString::fromUtf16(t.viewChoice);
+    kind.ExportChoice = QString::fromUtf16(t.exportChoice);
+    kind.ViewFirst = t.pictures;
+    return kind;
+}
+
+std::function<bool(const QString&)>& desktopOpener()
+{
+    static std::function<bool(const QString&)> current;
+    return current;
+}
+
+// Names the desktop runs rather than shows.
+const QStringList RunnableSuffixes = {
+    u"desktop"_s, u"sh"_s,  u"bash"_s, u"csh"_s, u"ksh"_s, u"zsh"_s, u"fish"_s, u"py"_s,  u"pl"_s,
+    u"rb"_s,      u"php"_s, u"run"_s,  u"bin"_s, u"appimage"_s, u"jar"_s, u"exe"_s, u"com"_s, u"bat"_s,
+    u"cmd"_s,     u"msi"_s, u"vbs"_s,  u"js"_s,  u"ps1"_s, u"elf"_s, u"so"_s, u"out"_s,
+};
+
+} // namespace
+
+const AttachmentKind& ArchiveDocuments()
+{
+    static const AttachmentKind kind =
+        makeKind(DocumentTexts, u"ZW_MARCHIVE_MASTER_FILE_TABLE"_s, u"ARCHIVE_RECORD_ID"_s, u"A"_s, u"档案电子文档保存窗口"_s);
+    return kind;
+}
+
+const AttachmentKind& ArchivePictures()
+{
+    static const AttachmentKind kind = makeKind(PictureTexts, u"ZW_MARCHIVE_MASTER_PICTURE_TABLE"_s,
+                                                u"ARCHIVE_RECORD_ID"_s, u"B"_s, u"档案图片保存窗口"_s);
+    return kind;
+}
+
+QString Folder() { return QDir(ProgramDir).filePath(u"DataFile"_s); }
+
+QString StoredPath(const QString& recordId) { return QDir(Folder()).filePath(SafeFileName(recordId)); }
+
+bool EnsureFolder()
+{
+    const QString folder = Folder();
+    if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
+        return true;
+    ShowWarningBox(u"文件夹 "_s + folder + u" 建立过程发生错误"_s);
+    return false;
+}
+
+bool RecordIdTaken(db::Database& database, const AttachmentKind& kind, const QString& recordId)
+{
+    if (QFileInfo::exists(StoredPath(recordId)))
+        return true;
+    db::Statement statement(database, u"SELECT COUNT(*) FROM "_s + kind.Table + u" WHERE "_s + kind.KeyField +
+                                          u" = :ID"_s);
+    statement.bind(u"ID"_s, recordId);
+    return statement.step() && statement.value(0).toInt() > 0;
+}
+
+QString NewRecordId(db::Database& database, const AttachmentKind& kind, const QDateTime& at)
+{
+    QDateTime time = at;
+    QString id;
+    do {
+        id = kind.IdPrefix + time.toString(u"yyMMddHHmmss"_s);
+        time = time.addSecs(1);
+    } while (RecordIdTaken(database, kind, id));
+    return id;
+}
+
+bool IsPictureName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toUpper();
+    return suffix == u"BMP"_s || suffix == u"JPG"_s || suffix == u"JPEG"_s;
+}
+
+QString TitleOfPath(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+QString SafeFileName(const QString& title)
+{
+    QString name;
+    for (const QChar c : TitleOfPath(title))
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            name += c;
+    name = name.trimmed();
+    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+        return u"attachment"_s;
+    return name;
+}
+
+bool StoreFile(const QString& source, const QString& recordId)
+{
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(StoredPath(recordId));
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError)
+            return false; // the temporary file goes with `out`
+        if (out.write(block) != block.size())
+            return false;
+    }
+    return out.commit();
+}
+
+bool CopyOut(const QString& recordId, const QString& target)
+{
+    const QString stored = StoredPath(recordId);
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(stored).absoluteFilePath())
+        return true;
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return false;
+    return QFile::copy(stored, target);
+}
+
+QString ViewPath(const QString& title) { return QDir(TempDir.isEmpty() ? GetTempDir() : TempDir).filePath(SafeFileName(title)); }
+
+bool IsRunnable(const QString& title, const QString& path)
+{
+    if (RunnableSuffixes.contains(QFileInfo(SafeFileName(title)).suffix().toLower()))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4) || head.startsWith("MZ");
+}
+
+bool OpenWithDesktop(const QString& path)
+{
+    if (desktopOpener())
+        return desktopOpener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void SetDesktopOpener(std::function<bool(const QString&)> opener) { desktopOpener() = std::move(opener); }
+
+void RemoveAfterCommit(db::Database& database, const QString& recordId)
+{
+    const QString path = StoredPath(recordId);
+    database.afterCommit([path] { QFile::remove(path); });
+}
+
+} // namespace attachments

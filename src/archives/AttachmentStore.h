@@ -1,0 +1,86 @@
+// The attachment store: one plain file per attached document or picture in the folder
+// DataFile under the program folder, named by the attachment row's record id without an
+// extension; the row keeps the name of the file it was taken from as its title. Every kind
+// of attachment (a table with its key, owner and id prefix, and the texts its editor shows)
+// is one row of the table of kinds; the archive documents and pictures are the first two.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+struct AttachmentKind {
+    QString Table;
+    QString KeyField;   // record id, also the stored file's name
+    QString OwnerField;
+    QString IdPrefix;
+    QString TitleField;
+    QString OrderField;
+    bool Pictures = false;
+    // The editor's texts.
+    QString WindowCaption;     // "档案电子文档保存窗口"
+    QString TitleCaption;      // label of the title edit
+    QString NoFileMessage;     // "必须选择要保存的电子文档"
+    QString FileNoun;          // "电子文档" / "图片文件": the replace question and the missing file
+    QString SaveError;         // the copy into the store failed
+    QString ExportDone;        // followed by the chosen path
+    QString ExportError;
+    QString ViewError;
+    QString ViewChoice, ExportChoice;
+    bool ViewFirst = false;    // the order of the two choices of the option window
+};
+
+namespace attachments {
+
+const AttachmentKind& ArchiveDocuments();
+const AttachmentKind& ArchivePictures();
+
+// ProgramDir + "/DataFile".
+QString Folder();
+QString StoredPath(const QString& recordId);
+// Creates the folder (one level) when it is missing; false (with "文件夹 … 建立过程发生错误"
+// shown) when that fails.
+bool EnsureFolder();
+
+// A record id of the kind for the time: prefix + "yymmddhhnnss". An id that its table
+// already holds, or whose file already lies in the store, is renewed with the next second,
+// so a stored file never belongs to two rows.
+QString NewRecordId(db::Database& database, const AttachmentKind& kind, const QDateTime& at);
+bool RecordIdTaken(db::Database& database, const AttachmentKind& kind, const QString& recordId);
+
+// The stored name's picture formats: ".BMP", ".JPG" or ".JPEG" in any case.
+bool IsPictureName(const QString& fileName);
+// The file dialogs' filter, matching those extensions in any case.
+inline const QString PictureFilter = QStringLiteral("BMP JPG JPEG|*.[Bb][Mm][Pp];*.[Jj][Pp][Gg];*.[Jj][Pp][Ee][Gg]");
+
+// The part of a chosen path after its last "/" or "\".
+QString TitleOfPath(const QString& path);
+// The title reduced to a bare file name that stays in the folder it is put in: no folder
+// parts, no control characters, never "." or ".." or empty ("attachment" then).
+QString SafeFileName(const QString& title);
+
+// Copies the file to the stored file of the id through a temporary file in the store,
+// which replaces the stored file only once complete: a failed copy leaves the old one.
+bool StoreFile(const QString& source, const QString& recordId);
+// Copies the stored file out (replacing the target); false when it failed.
+bool CopyOut(const QString& recordId, const QString& target);
+// The temporary copy's path for viewing: TempDir + the title's safe name.
+QString ViewPath(const QString& title);
+// Whether the desktop would run the file instead of showing it: an executable or script
+// by its name or its first bytes, or a desktop entry.
+bool IsRunnable(const QString& title, const QString& path);
+
+// Opens the file with the program the desktop associates with it; false when none could.
+bool OpenWithDesktop(const QString& path);
+// Replaces the desktop call, for tests; an empty function restores it.
+void SetDesktopOpener(std::function<bool(const QString&)> opener);
+
+// Removes the stored file of the id once the database's open transaction commits (at
+// once when none is open); a rolled-back delete keeps the file.
+void RemoveAfterCommit(db::Database& database, const QString& recordId);
+
+} // namespace attachments

@@ -1,0 +1,58 @@
+// The start-up sequence.
+#include "shell/ProgramStartUnit.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <memory>
+
+#include "framework/data/ZWFunFileUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Application.h"
+#include "shell/DMUnit.h"
+#include "shell/EnrolFormUnit.h"
+#include "shell/LogonFormUnit.h"
+#include "shell/MainFormUnit.h"
+#include "shell/ShowExceptionUnit.h"
+#include "shell/ShowFormUnit.h"
+
+using namespace Qt::StringLiterals;
+
+int RunProgram(const TStartOptions& options)
+{
+    auto splash = std::make_unique<TShowForm>(options.SplashInterval);
+    splash->show();
+    splash->repaint();
+    StartupFailed = false;
+    QGuiApplication::setApplicationDisplayName(options.Title);
+    ui::Application::setReporter(ShowExceptionMessage);
+
+    TDM dm;
+    if (!dm.DataModuleCreate())
+        return 1;
+    TMainForm mainForm(options.Title);
+    if (!mainForm.Started())
+        return 0;
+    for (const auto& [formName, maker] : options.WindowMakers)
+        mainForm.WindowMakers[formName] = maker;
+    splash->WaitForTimer();
+    splash.reset();
+
+    const bool administratorExists =
+        SelectNumber(db::MainDatabaseName, u"SELECT  Count(USE_ID) from SYS_USER_TABLE WHERE  SYS_USER ='是'"_s) > 0;
+    if (options.Smoke) {
+        QTextStream(stdout) << (administratorExists ? "logon" : "set-up") << "\n";
+        return 0;
+    }
+    std::unique_ptr<QDialog> dialog;
+    if (administratorExists)
+        dialog = std::make_unique<TLogonForm>();
+    else
+        dialog = std::make_unique<TEnrolForm>();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    dialog.reset();
+    if (!accepted)
+        return 1;
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,41 @@
+// TSetAutoIDForm, "编号方式设置窗口": the switches of automatic numbering, the overdue-lending
+// reminder and the automatic backup at start, and how archive numbers are formed. Esc saves
+// exactly as "确定" does; there is no other way out.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QPushButton;
+class RadioGroupBox;
+
+class TSetAutoIDForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSetAutoIDForm(QWidget* owner = nullptr);
+
+    QCheckBox* CheckBox1;  // 档案编号
+    QCheckBox* CheckBox2;  // 档案明细编号
+    QCheckBox* CheckBox3;  // 档案借阅编号
+    QCheckBox* CheckBox4;  // 过期未还提醒
+    QCheckBox* CheckBox5;  // 不自动数据备份 (ticked = backup on)
+    QCheckBox* CheckBox6;  // 教师编号
+    RadioGroupBox* RadioGroup1;
+    QPushButton* Button_ok;
+
+    void FormShow();
+    void Button_okClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override { Button_okClick(); }
+
+private:
+    struct Switch {
+        QString setting;
+        QCheckBox* box;
+        bool inverted;
+    };
+    std::array<Switch, 6> switches() const;
+};

@@ -1,0 +1,323 @@
+// The main window: the openers with their rights and refusals, the open-window list, the
+// system commands' guards, the icons, and what it offers when first shown.
+#include <QAction>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "ShellTestBase.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "platform/db/Statement.h"
+#include "support/WhenShown.h"
+#include "framework/controls/ZWRegistryUnit.h"
+#include "shell/AboutFormUnit.h"
+#include "shell/DataRebuildFormUnit.h"
+#include "shell/MainFormUnit.h"
+#include "shell/SetAutoIDFormUnit.h"
+#include "shell/ZWMainUnit.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MainFormTest : public test::ShellDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        CompanyName.clear();
+        form = std::make_unique<TMainForm>(test::uniqueTitle());
+        ASSERT_TRUE(form->Started());
+    }
+    void TearDown() override
+    {
+        for (QWidget* window : made)
+            delete window;
+    }
+
+    // Lets the opener make a plain window for the form name.
+    void provide(const QString& formName)
+    {
+        form->WindowMakers[formName] = [this](TMainForm* owner) {
+            auto* window = new QWidget(owner, Qt::Window);
+            made.push_back(window);
+            return window;
+        };
+    }
+    void trigger(const QString& item) { form->Action(item)->trigger(); }
+    QStringList openCaptions() const
+    {
+        QStringList captions;
+        for (QAction* action : form->menuBar()->actions().at(5)->menu()->actions())
+            captions << action->text();
+        return captions;
+    }
+    void addArchive(const QString& id, const QDate& date)
+    {
+        db::Statement insert(database(), u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, DATE_FIELD1) VALUES (?, ?)"_s);
+        insert.bind(0, id);
+        insert.bind(1, date.isValid() ? QVariant(date) : QVariant());
+        insert.execute();
+    }
+    void addLending(const QString& id, const QString& archive, const QDate& limit, const QDate& returned = {})
+    {
+        db::Statement insert(database(), u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, "
+                                         "RETURN_LIMIT_DATE, RETURN_DATE) VALUES (?, ?, ?, ?)"_s);
+        insert.bind(0, id);
+        insert.bind(1, archive);
+        insert.bind(2, limit);
+        insert.bind(3, returned.isValid() ? QVariant(returned) : QVariant());
+        insert.execute();
+    }
+
+    std::unique_ptr<TMainForm> form;
+    std::vector<QPointer<QWidget>> made;
+};
+
+TEST_F(MainFormTest, TheMenuHasItsGroupsAndTheSchoolInTheCaption)
+{
+    database().exec(u"UPDATE SYS_COMPANY_TABLE SET COMPANY_NAME = '实验小学' WHERE COMPANY_ID = 'G001'"_s);
+    TMainForm second(test::uniqueTitle());
+    EXPECT_EQ(second.windowTitle(), u"实验小学Morvessa"_s);
+    QStringList tops;
+    for (QAction* action : second.menuBar()->actions())
+        tops << action->text();
+    EXPECT_EQ(tops, (QStringList{u"学生资料管理"_s, u"学校档案管理"_s, u"基本资料录入编辑"_s, u"系统管理"_s,
+                                 u"帮助[F1]"_s, u" "_s}));
+    EXPECT_EQ(second.Action(u"N33"_s)->text(), u"档案明细资料查询"_s);
+    EXPECT_EQ(second.Action(u"EXITMENU"_s)->shortcut(), QKeySequence(u"Ctrl+T"_s));
+    for (const char* hidden : {"N10", "N6", "N11"})
+        EXPECT_FALSE(second.Action(QString::fromLatin1(hidden))->isVisible());
+}
+
+TEST_F(MainFormTest, OpenersCheckTheRightAndSayWhatIsNotBuiltYet)
+{
+    logOnAs(u"U1"_s, false);
+    trigger(u"N15"_s);
+    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学校档案录入编辑\"中的权限"_s);
+    trigger(u"USERMENU"_s);
+    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"用户管理\"中的权限"_s);
+    trigger(u"N33"_s);
+    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"档案明细资料查询\"中的权限"_s);
+
+    grantBrowse(u"U1"_s, 2, 2);
+    trigger(u"N15"_s);
+    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学校档案录入编辑"_s));
+    trigger(u"CHANGEPASSWORDMENU"_s);
+    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"用户口令修改"_s)) << "checks nothing";
+
+    logOnAs(u"ADMIN"_s, true);
+    trigger(u"N100"_s);
+    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学生资料录入编辑"_s));
+    EXPECT_EQ(form->ZWMain->OpenCount(), 0);
+}
+
+TEST_F(MainFormTest, AnOpenWindowIsBroughtForwardInsteadOfOpenedTwice)
+{
+    logOnAs(u"U1"_s, false);
+    grantBrowse(u"U1"_s, 2, 2);
+    provide(u"ArchiveForm"_s);
+    trigger(u"N15"_s);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->objectName(), u"ArchiveForm"_s);
+    EXPECT_EQ(openCaptions(), QStringList{u"学校档案录入编辑"_s});
+    made[0]->showMinimized();
+    trigger(u"N15"_s);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_FALSE(made[0]->isMinimized());
+    form->menuBar()->actions().at(5)->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(openCaptions(), QStringList{u"学校档案录入编辑"_s});
+    EXPECT_TRUE(dialogs.calls().empty());
+
+    // With a window open the main window stays.
+    SkipAutoBackup = true;
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(dialogs.last().text, u"请先关闭打开的全部子程序后,才能退出系统"_s);
+}
+
+TEST_F(MainFormTest, SystemCommandsKeepTheirGuards)
+{
+    logOnAs(u"U1"_s, false);
+    const std::pair<const char*, const char16_t*> refusals[] = {
+        {"N28", u"只有系统管理员才能有设置修改编号方式的权限"},
+        {"N22", u"只有系统管理员才能有恢复数据库的权限"},
+        {"N26", u"您没有在程序\"数据修复\"中的权限"},
+        {"N5", u"您没有在程序\"数据备份管理\"中的权限"},
+        {"N7", u"您没有在程序\"过时数据删除\"中的权限"},
+    };
+    for (const auto& [item, text] : refusals) {
+        trigger(QString::fromLatin1(item));
+        EXPECT_EQ(dialogs.last().text, QString::fromUtf16(text)) << item;
+    }
+
+    logOnAs(u"ADMIN"_s, true);
+    provide(u"StudentsForm"_s);
+    trigger(u"N100"_s);
+    for (const char* item : {"N28", "N26", "N7"}) {
+        trigger(QString::fromLatin1(item));
+        EXPECT_EQ(dialogs.last().text, u"请先关闭其它的窗口"_s) << item;
+    }
+    form->ZWMain->Busy = true;
+    trigger(u"N1"_s);
+    EXPECT_EQ(dialogs.last().text, u"当数据备份与恢复窗口或过时数据删除窗口打开时,不能打开其它的窗口"_s);
+}
+
+TEST_F(MainFormTest, IconsClickTheirMenuItemOnlyWhileItIsEnabled)
+{
+    logOnAs(u"ADMIN"_s, true);
+    provide(u"StudentsForm"_s);
+    auto* icon = form->findChild<QLabel*>(u"Image13"_s);
+    ASSERT_TRUE(icon);
+    form->Action(u"N100"_s)->setEnabled(false);
+    QTest::mouseDClick(icon, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last().text, u"请先关闭打开的其它窗口"_s);
+    EXPECT_TRUE(made.empty());
+    form->Action(u"N100"_s)->setEnabled(true);
+    QTest::mouseDClick(icon, Qt::LeftButton);
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(MainFormTest, TheBackupIsOfferedAtStartUnlessSwitchedOffOrJustSetUp)
+{
+    dialogs.answerNo();
+    form->FormShow();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"是否备份数据 ?"_s});
+    dialogs.clear();
+    SkipAutoBackup = true;
+    form->FormShow();
+    SkipAutoBackup = false;
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    form->FormShow();
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
+{
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    logOnAs(u"U1"_s, false);
+    grantBrowse(u"U1"_s, 2, 2);
+    database().exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE) "
+                    "VALUES ('DATE_FIELD1', '档案日期', 'Date')"_s);
+    const QDate today = QDate::currentDate();
+    addArchive(u"A1"_s, today.addDays(-30));
+    addArchive(u"A2"_s, today.addDays(-29));
+    addArchive(u"A3"_s, today.addDays(-400));
+    addArchive(u"A4"_s, QDate());
+    ReminderField = u"DATE_FIELD1"_s;
+    ReminderDays = 30;
+    provide(u"ArchiveForm"_s);
+    dialogs.answerYes();
+    form->FormShow();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"有 2 个档案的档案日期到了设定的提醒日\r\n是否去看看这些档案 ?"_s});
+    const QString limit = u"'"_s + today.addDays(-30).toString(u"yyyy-MM-dd"_s) + u"'"_s;
+    EXPECT_EQ(form->ArchivePresetWhere, u"((NOT(DATE_FIELD1 IS NULL)) AND (DATE_FIELD1 <= "_s + limit + u"))"_s);
+    EXPECT_TRUE(form->ArchivePresetCaption.startsWith(u"查找条件：(档案日期 - "_s));
+    EXPECT_TRUE(form->ArchivePresetCaption.endsWith(u") 小于等于 30"_s));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(openCaptions(), QStringList{u"学校档案录入编辑"_s});
+    trigger(u"N15"_s);
+    EXPECT_EQ(made.size(), 1u) << "the reminder's window is the archive window";
+
+    // Without the right, or with a setting that is no date column, nothing is asked.
+    dialogs.clear();
+    for (const QString& field : {u"TEXT_FIELD1) OR (1=1"_s, u"DATE_FIELD2"_s}) {
+        ReminderField = field;
+        form->FormShow();
+    }
+    ReminderField = u"DATE_FIELD1"_s;
+    logOnAs(u"U2"_s, false);
+    form->FormShow();
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
+{
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    const QDate today = QDate::currentDate();
+    addArchive(u"A1"_s, today);
+    addLending(u"L1"_s, u"A1"_s, today.addDays(-1));
+    addLending(u"L2"_s, u"A1"_s, today);                         // due today: not yet overdue
+    addLending(u"L3"_s, u"A1"_s, today.addDays(-9), today);      // returned
+    addLending(u"L4"_s, u"GONE"_s, today.addDays(-9));           // no archive
+    logOnAs(u"U1"_s, false);
+    grantBrowse(u"U1"_s, 2, 5);
+    form->FormShow();
+    EXPECT_TRUE(dialogs.calls().empty()) << "the setting is off";
+    SaveSetting(u"过期未还提醒"_s, u"是"_s);
+    dialogs.answerYes();
+    form->FormShow();
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    const QString question = dialogs.calls().front().text;
+    EXPECT_TRUE(question.endsWith(u"\r\n有 1 个借阅档案过借阅期限未归还,是否显示这些借阅档案资料 ?"_s));
+    EXPECT_TRUE(question.startsWith(u"今天日期："_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s)));
+    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学校档案借阅查询"_s)) << "the lending query is not built yet";
+    EXPECT_EQ(form->LendPresetWhere, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < '"_s +
+                                         today.toString(u"yyyy-MM-dd"_s) + u"')"_s);
+    dialogs.clear();
+    logOnAs(u"U2"_s, false);
+    form->FormShow();
+    EXPECT_TRUE(dialogs.calls().empty()) << "no browse right";
+}
+
+TEST_F(MainFormTest, StartUpSettingsAreReadWhenTheWindowIsMade)
+{
+    const struct {
+        const char16_t* field;
+        const char16_t* days;
+        const char16_t* expectedField;
+        int expectedDays;
+    } cases[] = {
+        {u"否", u"12", u"", -1},  // "否" switches the reminder off and leaves the days alone
+        {u"DATE_FIELD2", u"14.6", u"DATE_FIELD2", 15},
+    };
+    for (const auto& c : cases) {
+        SaveSetting(u"提醒字段"_s, QString::fromUtf16(c.field));
+        SaveSetting(u"提醒天数"_s, QString::fromUtf16(c.days));
+        ReminderDays = -1;
+        TMainForm window(test::uniqueTitle());
+        EXPECT_EQ(ReminderField, QString::fromUtf16(c.expectedField));
+        EXPECT_EQ(ReminderDays, c.expectedDays);
+    }
+    database().exec(u"UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = '学籍档案查询' WHERE COMPOSE_ID = 2 AND PROGRAM_ID = 4"_s);
+    TMainForm renamed(test::uniqueTitle());
+    EXPECT_EQ(ArchiveDetailTitle, u"学籍档案"_s);
+    EXPECT_EQ(renamed.Action(u"N33"_s)->text(), u"学籍档案查询"_s);
+    EXPECT_EQ(renamed.findChild<QLabel*>(u"Image4"_s)->text(), u"学籍档案查询"_s);
+}
+
+TEST_F(MainFormTest, TheColourIsChosenAndRemembered)
+{
+    dialogs.answerColour(QColor(0x10, 0x20, 0x30));
+    trigger(u"N11"_s);
+    EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(ReadRegistryInteger(MainColorValue), QString::number(0x302010));
+    TMainForm next(test::uniqueTitle());
+    EXPECT_EQ(next.Panel1->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    dialogs.answerColour(std::nullopt);
+    trigger(u"N11"_s);
+    EXPECT_EQ(dialogs.calls().size(), 3u) << "the colour dialog, the notice, the colour dialog";
+}
+
+TEST_F(MainFormTest, AdministratorsOpenTheModalSystemWindows)
+{
+    logOnAs(u"ADMIN"_s, true);
+    test::whenShown<TSetAutoIDForm>([](TSetAutoIDForm* settings) { settings->Button_ok->click(); });
+    trigger(u"N28"_s);
+    test::whenShown<QDialog>([](QDialog* shown) {
+        auto* repair = dynamic_cast<TDataRebuildForm*>(shown);
+        ASSERT_TRUE(repair);
+        repair->Button_Close->click();
+    });
+    trigger(u"N26"_s);
+    test::whenShown<TAboutForm>([](TAboutForm* about) { about->accept(); });
+    trigger(u"N2"_s);
+    EXPECT_EQ(GetSetting(u"分类编号"_s), u"0"_s);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The program's start end to end: the advice without a data folder, then on a freshly installed
+// one the set-up, the main window, and at the next start the logon, all driven by keys.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ShellTestBase.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/forms/SelectItemFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Installer.h"
+#include "platform/ui/Settings.h"
+#include "shell/DMUnit.h"
+#include "shell/EnrolFormUnit.h"
+#include "shell/LogonFormUnit.h"
+#include "shell/MainFormUnit.h"
+#include "shell/ProgramStartUnit.h"
+#include "shell/SetAutoIDFormUnit.h"
+#include "shell/StartupFilesUnit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the action once the window is shown, however long the start-up before it takes; a window
+// that never comes fails the test instead of hanging it.
+template <typename Window>
+void whenVisible(std::function<void(Window*)> act)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+        if (Window* window = test::shownWindow<Window>()) {
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        } else if (++*tries > 3000) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the window was not shown";
+            QCoreApplication::exit(2);
+        }
+    });
+    poll->start(10);
+}
+
+void saveImage(QWidget* window, const QString& name)
+{
+    if (const QByteArray folder = qgetenv("ZW_SCREENSHOTS"); !folder.isEmpty())
+        window->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+}
+
+class ProgramStartTest : public ::testing::Test {
+protected:
+    ProgramStartTest() : previousAliases(db::Aliases::file()), previousSettings(ui::Settings::file())
+    {
+        db::Aliases::setFile(dir.filePath(u"aliases.ini"_s));
+        ui::Settings::setFile(dir.filePath(u"settings.ini"_s));
+        options.SplashInterval = 0;
+        options.Title = test::uniqueTitle();
+        SkipAutoBackup = false;
+        IsAdministrator = false;
+        CurrentUserId.clear();
+    }
+    ~ProgramStartTest() override
+    {
+        db::Aliases::setFile(previousAliases);
+        ui::Settings::setFile(previousSettings);
+    }
+
+    QTemporaryDir dir;
+    QString previousAliases, previousSettings;
+    TStartOptions options;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(ProgramStartTest, WithoutTheAliasOrItsDatabaseTheAdviceShowsAndTheProgramEnds)
+{
+    EXPECT_EQ(RunProgram(options), 1);
+    EXPECT_EQ(dialogs.texts(), QStringList{TDM::AliasAdvice});
+    EXPECT_TRUE(TDM::AliasAdvice.contains(u"zwschool-install"_s));
+    EXPECT_FALSE(TDM::AliasAdvice.contains(u"Window7"_s));
+    db::Aliases::add(db::MainAlias, dir.filePath(u"empty"_s));
+    QDir().mkpath(dir.filePath(u"empty"_s));
+    dialogs.clear();
+    EXPECT_EQ(RunProgram(options), 1);
+    EXPECT_EQ(dialogs.texts(), QStringList{TDM::AliasAdvice});
+    EXPECT_TRUE(StartupFailed);
+}
+
+TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
+{
+    const QString data = dir.filePath(u"prog/data"_s);
+    db::Installer::install(data);
+    QFile stray(dir.filePath(u"prog/OLD_TABLE.DB"_s));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+
+    // First start: the set-up, typed in, its school kind and numbering settings confirmed by keys.
+    whenVisible<TEnrolForm>([](TEnrolForm* form) {
+        saveImage(form, u"setup.png"_s);
+        for (const QString& text : {u"实验小学"_s, u"A01"_s, u"王老师"_s, u"pass1"_s, u"pass1"_s}) {
+            QWidget* focused = form->focusWidget();
+            ASSERT_TRUE(focused);
+            test::typeText(focused, text);
+            QTest::keyClick(focused, Qt::Key_Return);
+        }
+        whenVisible<TSelectItemForm>([](TSelectItemForm* picker) { QTest::keyClick(picker->Button_ok, Qt::Key_Space); });
+        whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) {
+            saveImage(settings, u"numbering.png"_s);
+            QTest::keyClick(settings, Qt::Key_Escape);
+        });
+        QTest::keyClick(form, Qt::Key_F3);
+    });
+    whenVisible<TMainForm>([](TMainForm* window) {
+        saveImage(window, u"main.png"_s);
+        EXPECT_EQ(window->windowTitle(), u"实验小学Morvessa"_s);
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+        if (window->isVisible())
+            window->close();
+    });
+    EXPECT_EQ(RunProgram(options), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"您的用户名称是：王老师\n\r用户编号是：A01"_s});
+    EXPECT_EQ(CurrentUserId, u"A01"_s);
+    EXPECT_FALSE(stray.exists()) << "stray table files of the program folder are removed";
+    EXPECT_TRUE(QFile::exists(data + u"/zwschool.db"_s));
+
+    // Second start: the logon by name; the backup offer is declined.
+    CurrentUserId.clear();
+    SkipAutoBackup = false;
+    dialogs.clear();
+    dialogs.answerNo();
+    whenVisible<TLogonForm>([](TLogonForm* form) {
+        saveImage(form, u"logon.png"_s);
+        test::typeText(form->UserIDBox->lineEdit(), u"王老师"_s);
+        QTest::keyClick(form->UserIDBox->lineEdit(), Qt::Key_Return);
+        test::typeText(form->PasswordEdit, u"pass1"_s);
+        QTest::keyClick(form->PasswordEdit, Qt::Key_F3);
+    });
+    whenVisible<TMainForm>([](TMainForm* window) { window->close(); });
+    EXPECT_EQ(RunProgram(options), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"是否备份数据 ?"_s});
+    EXPECT_EQ(CurrentUserId, u"A01"_s);
+    EXPECT_TRUE(IsAdministrator);
+
+    // A failed logon ends the program.
+    whenVisible<TLogonForm>([](TLogonForm* form) { QTest::keyClick(form, Qt::Key_Escape); });
+    EXPECT_EQ(RunProgram(options), 1);
+}
+
+TEST_F(ProgramStartTest, WithoutAnAdministratorTheSetUpComesEvenWhenUsersExist)
+{
+    db::Installer::install(dir.filePath(u"prog/data"_s));
+    {
+        db::Database database(db::MainDatabaseName, db::MainAlias);
+        database.open();
+        database.exec(u"INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('B02', '李', '否', '有效')"_s);
+    }
+    bool shown = false;
+    whenVisible<TEnrolForm>([&shown](TEnrolForm* form) {
+        shown = true;
+        QTest::keyClick(form, Qt::Key_F4);
+    });
+    EXPECT_EQ(RunProgram(options), 1) << "a set-up closed without completing ends the program";
+    EXPECT_TRUE(shown);
+}
+
+// Every visible button, edit and combo box of the two dialogs can be told apart by a screen reader.
+template <typename Dialog>
+void expectAccessibleNames()
+{
+    Dialog dialog;
+    dialog.show();
+    for (QWidget* widget : dialog.template findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                             (qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget->parentWidget()));
+        if (!control || !widget->isVisible())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(accessible);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className();
+    }
+}
+
+TEST_F(ProgramStartTest, TheDialogsControlsHaveAccessibleNames)
+{
+    db::Installer::install(dir.filePath(u"prog/data"_s));
+    db::Database database(db::MainDatabaseName, db::MainAlias);
+    database.open();
+    expectAccessibleNames<TLogonForm>();
+    expectAccessibleNames<TEnrolForm>();
+}
+
+TEST(StartupFilesTest, OnlyUpperCaseTableFilesOfTheProgramFolderGo)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"prog"_s), data = program + u"/data"_s;
+    QDir().mkpath(data);
+    const QStringList files = {u"prog/A.DB"_s, u"prog/B.MB"_s, u"prog/c.db"_s, u"prog/D.Db"_s, u"prog/SYS_BACK_TABLE.DB"_s,
+                               u"prog/E.TXT"_s, u"prog/data/F.DB"_s, u"prog/data/zwschool.db"_s};
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(DeleteStrayTableFiles(data, data), 0) << "the same folder: nothing";
+    EXPECT_EQ(DeleteStrayTableFiles(program, data), 2);
+    QStringList left;
+    for (const QString& name : files)
+        if (QFile::exists(dir.filePath(name)))
+            left << name;
+    EXPECT_EQ(left, (QStringList{u"prog/c.db"_s, u"prog/D.Db"_s, u"prog/SYS_BACK_TABLE.DB"_s, u"prog/E.TXT"_s,
+                                 u"prog/data/F.DB"_s, u"prog/data/zwschool.db"_s}));
+}
+
+} // namespace
