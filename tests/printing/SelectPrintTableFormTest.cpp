@@ -18,6 +18,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Installer.h"
 #include "platform/db/Statement.h"
 #include "printing/ListTemplate.h"
 #include "printing/PrinterDevMode.h"
@@ -218,6 +219,17 @@ TEST_F(SelectPrintTableFormTest, PrintingKeepsTheCallersRowAndTheWindowAndWrites
         QFile::copy(output.filePath("report.pdf"), "/tmp/zw_select_print.pdf");
         form->grab().save("/tmp/zw_select_print_window.png");
     }
+}
+
+TEST_F(SelectPrintTableFormTest, TheShippedTemplatesAreInstalledAndPrintFromTheirCatalogueRow)
+{
+    ASSERT_TRUE(db::Installer::templateIds().contains("200800000007"));
+    ASSERT_TRUE(QFile::exists(QDir(installed.dataFolder()).filePath("200800000007")));
+    TReportControl grid;
+    ASSERT_TRUE(grid.LoadFromFile(QDir(installed.dataFolder()).filePath("200800000007")));
+    ASSERT_EQ(grid.lineCount(), 4);
+    EXPECT_EQ(grid.line(0)->cell(0)->Text, "档案资料");
+    EXPECT_EQ(grid.line(2)->cell(1)->Text, "[档案编号]");
 }
 
 TEST(ListTemplateTest, ATemplateNeedsADetailFieldWithACaption)
