@@ -12,13 +12,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Installer.h"
+#include "platform/excel/XlsReader.h"
 #include "platform/db/Statement.h"
 #include "printing/ListTemplate.h"
 #include "printing/PrinterDevMode.h"
@@ -27,6 +30,7 @@
 #include "printing/SelectPrintTableFormUnit.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
 
 namespace {
 
@@ -230,6 +234,43 @@ TEST_F(SelectPrintTableFormTest, TheShippedTemplatesAreInstalledAndPrintFromThei
     ASSERT_EQ(grid.lineCount(), 4);
     EXPECT_EQ(grid.line(0)->cell(0)->Text, "档案资料");
     EXPECT_EQ(grid.line(2)->cell(1)->Text, "[档案编号]");
+}
+
+TEST_F(SelectPrintTableFormTest, TheExportToAFileWritesTheCallersListAsAWorksheet)
+{
+    addRow("T1", "用户名单");
+    form = std::make_unique<TSelectPrintTableForm>();
+    form->PrintIndex = printIndex;
+    form->Button_Excel->setEnabled(true);
+    form->ZWExcel->DataSet = &users;
+    form->ZWExcel->ReportName = "用户";
+    form->ExcelFields = {{"USE_ID", "", "编号"}, {"USE_NAME", "", "姓名"}};
+    form->ExcelID = true;
+    form->show();
+    EXPECT_TRUE(form->Button_Excel->isVisible());
+    const QString file = output.filePath("users");
+    dialogs.answerPath(file);
+    test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* window) {
+        window->RadioGroup->SetItemIndex(0);
+        window->Button_ok->click();
+    });
+    form->Button_ExcelClick();
+    EXPECT_EQ(dialogs.texts().last(), "数据成功导出到：" + file + ".XLS");
+    std::map<std::pair<int, int>, QString> cells;
+    excel::visitXlsFirstSheet(file + ".XLS", [&](const excel::Cell& cell) {
+        cells[{cell.row, cell.column}] = cell.text.toString();
+    }, 936);
+    EXPECT_EQ(cells.at({0, 0}), "序号");
+    EXPECT_EQ(cells.at({0, 2}), "姓名");
+    EXPECT_EQ(cells.at({3, 0}), "3");
+    EXPECT_EQ(cells.at({3, 2}), "王五");
+}
+
+TEST_F(SelectPrintTableFormTest, WithoutTheExportTheCloseButtonTakesItsPlace)
+{
+    show();
+    EXPECT_FALSE(form->Button_Excel->isVisible());
+    EXPECT_EQ(form->Button_Close->x(), 155);
 }
 
 TEST(ListTemplateTest, ATemplateNeedsADetailFieldWithACaption)
