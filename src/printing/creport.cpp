@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +24,12 @@
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/Border.h"
 #include "printing/CachedWrite.h"
+#include "printing/Color.h"
+#include "printing/diagonal.h"
+#include "printing/margink.h"
+#include "printing/vsplit.h"
 #include "printing/NewDialog.h"
 #include "printing/SavePrintTableEditFormUnit.h"
 #include "printing/SavePrintTableFormUnit.h"
@@ -123,7 +130,15 @@ void TCreportForm::BuildToolBars()
     commands->addSeparator();
     for (const GridCommand& command : GridCommands)
         add(QString::fromUtf8(command.hint), [this, &command] { RunGridCommand(QString::fromUtf8(command.name)); });
+    add(QStringLiteral("纵向拆分单元格"), [this] { VSplitCellClick(); });
+    add(QStringLiteral("拆分单元格"), [this] { SplitCellClick(); });
+    add(QStringLiteral("单元格边框设置"), [this] { CellBorderLineClick(); });
+    add(QStringLiteral("单元格斜线设置"), [this] { CellDiagonalLineClick(); });
+    add(QStringLiteral("字体设置"), [this] { CellFontClick(); });
+    add(QStringLiteral("单元格颜色设置"), [this] { CellColorClick(); });
+    add(QStringLiteral("打印设置"), [this] { MarginSettingClick(); });
     commands->addSeparator();
+    add(QStringLiteral("宿放为窗口大小"), [this] { FitToWindow(); });
     add(QStringLiteral("放大"), [this] { SetZoom(Zoom + 10); });
     add(QStringLiteral("缩小"), [this] { SetZoom(Zoom - 10); });
     add(QStringLiteral("填图片"), [this] { SpeedButton10Click(); });
@@ -131,6 +146,7 @@ void TCreportForm::BuildToolBars()
     add(QStringLiteral("退出"), [this] { reject(); });
 
     auto* fields = new QHBoxLayout;
+    fields->addLayout(BuildFontBar());
     fields->addWidget(new QLabel(QStringLiteral("数值格式:")));
     fields->addWidget(CellDispFormt);
     fields->addWidget(new QLabel(QStringLiteral("变量与函数")));
@@ -157,6 +173,43 @@ void TCreportForm::BuildToolBars()
     layout->addWidget(commands);
     layout->addLayout(fields);
     layout->addWidget(ScrollBox1, 1);
+}
+
+QLayout* TCreportForm::BuildFontBar()
+{
+    auto* bar = new QHBoxLayout;
+    fontbox = new QFontComboBox;
+    fontbox->setMaxVisibleItems(15);
+    fontbox->setCurrentFont(QFont(QStringLiteral("宋体")));
+    fontsize = new QComboBox;
+    fontsize->setEditable(true);
+    fontsize->addItems({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
+    fontsize->setCurrentIndex(1);
+    bar->addWidget(fontbox);
+    bar->addWidget(fontsize);
+    connect(fontbox, &QFontComboBox::currentFontChanged, this, [this] { fontboxChange(); });
+    connect(fontsize, &QComboBox::currentTextChanged, this, [this] { fontboxChange(); });
+    const auto toggle = [this, bar](const QString& text, auto handler) {
+        auto* button = new QToolButton;
+        button->setText(text);
+        button->setCheckable(true);
+        connect(button, &QToolButton::clicked, this, handler);
+        bar->addWidget(button);
+        return button;
+    };
+    bold = toggle(QStringLiteral("B"), [this] { fontboxChange(); });
+    italic = toggle(QStringLiteral("I"), [this] { fontboxChange(); });
+    underline = toggle(QStringLiteral("U"), [this] { fontboxChange(); });
+    const auto alignGroup = [this, &toggle](std::initializer_list<std::pair<QString, QToolButton**>> buttons) {
+        auto* group = new QButtonGroup(this);
+        for (const auto& [text, button] : buttons) {
+            *button = toggle(text, [this] { left1Click(); });
+            group->addButton(*button);
+        }
+    };
+    alignGroup({{QStringLiteral("左"), &left1}, {QStringLiteral("中"), &center1}, {QStringLiteral("右"), &right1}});
+    alignGroup({{QStringLiteral("上"), &top1}, {QStringLiteral("正"), &medium1}, {QStringLiteral("下"), &bottom1}});
+    return bar;
 }
 
 void TCreportForm::SetCaption(const QString& caption)
@@ -628,4 +681,131 @@ void TCreportForm::SpeedButton4Click()
 void TCreportForm::SpeedButton11Click()
 {
     PreviewOrPrint(false);
+}
+
+// ---------------------------------------------------------------- dialogs and the font bar
+
+TReportCell* TCreportForm::LastSelected()
+{
+    if (!ReportControl1->LastSelectedCell)
+        messageBox(this, QStringLiteral("请选择单元格!!!"));
+    return ReportControl1->LastSelectedCell;
+}
+
+void TCreportForm::CellBorderLineClick()
+{
+    TReportCell* cell = LastSelected();
+    if (!cell)
+        return;
+    TBorderForm dialog(this);
+    dialog.TakeFrom(ReportControl1->FocusCell ? *ReportControl1->FocusCell : *cell);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.Apply(*ReportControl1);
+    Changed();
+}
+
+void TCreportForm::CellDiagonalLineClick()
+{
+    if (!ReportControl1->FocusCell)
+        return;
+    TDiagonalForm dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.Apply(*ReportControl1);
+        Changed();
+    }
+}
+
+void TCreportForm::CellColorClick()
+{
+    if (!LastSelected())
+        return;
+    TColorForm dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.Apply(*ReportControl1);
+        Changed();
+    }
+}
+
+namespace {
+
+printing::LogFont logFontOf(const QFont& font)
+{
+    printing::LogFont result = printing::LogFont::cellDefault();
+    result.lfHeight = -((font.pointSize() > 0 ? font.pointSize() : 9) * 96 + 36) / 72;
+    result.lfWeight = font.bold() ? 700 : 400;
+    result.lfItalic = font.italic() ? 1 : 0;
+    result.lfUnderline = font.underline() ? 1 : 0;
+    result.setFaceName(font.family());
+    return result;
+}
+
+} // namespace
+
+void TCreportForm::CellFontClick()
+{
+    TReportCell* cell = LastSelected();
+    if (!cell)
+        return;
+    QFont initial(cell->Font.faceName());
+    initial.setPointSize(std::max(1, std::abs(cell->Font.lfHeight) * 72 / 96));
+    if (const auto font = ui::Dialogs::font(this, QString(), initial)) {
+        ReportControl1->SetCellFont(logFontOf(*font));
+        Changed();
+    }
+}
+
+void TCreportForm::VSplitCellClick()
+{
+    if (!ReportControl1->FocusCell)
+        return;
+    TVSplitForm dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.Apply(*ReportControl1);
+        Changed();
+    }
+}
+
+void TCreportForm::SplitCellClick()
+{
+    ReportControl1->SplitCell();
+    fontboxChange();
+    Changed();
+}
+
+void TCreportForm::MarginSettingClick()
+{
+    if (TMarginkForm::Execute(ReportControl1, this, [this] { FitToWindow(); }) == 1)
+        Changed();
+}
+
+// The zoom at which the whole page fits the window, at most 100 %.
+void TCreportForm::FitToWindow()
+{
+    const int h = std::max(1, int(ReportControl1->SavedPageHeight));
+    const int w = std::max(1, int(ReportControl1->SavedPageWidth));
+    const int vertical = height() - 160 < h ? (height() - 160) * 100 / h : 100;
+    const int horizontal = width() - 171 < w ? (width() - 171) * 100 / w : 100;
+    SetZoom(std::min(vertical, horizontal));
+}
+
+void TCreportForm::fontboxChange()
+{
+    if (!ReportControl1->FocusCell)
+        return;
+    QFont font(fontbox->currentFont().family());
+    const int size = fontsize->currentText().toInt();
+    font.setPointSize(size > 0 ? size : 9);
+    font.setBold(bold->isChecked());
+    font.setItalic(italic->isChecked());
+    font.setUnderline(underline->isChecked());
+    ReportControl1->SetCellFont(logFontOf(font));
+    Changed();
+}
+
+void TCreportForm::left1Click()
+{
+    const int horizontal = right1->isChecked() ? 2 : center1->isChecked() ? 1 : left1->isChecked() ? 0 : 3;
+    const int vertical = bottom1->isChecked() ? 2 : medium1->isChecked() ? 1 : top1->isChecked() ? 0 : 3;
+    ReportControl1->SetCellAlign(horizontal, vertical);
+    Changed();
 }

@@ -18,7 +18,9 @@
 #include "printing/ReportRunTime.h"
 
 class QComboBox;
+class QFontComboBox;
 class QIODevice;
+class QLayout;
 class QListWidget;
 class QScrollArea;
 class QToolButton;
@@ -67,6 +69,11 @@ public:
     QComboBox* CellDispFormt = nullptr;
     QComboBox* Lsum = nullptr;
     QToolButton* PreviewButton = nullptr;
+    QFontComboBox* fontbox = nullptr;
+    QComboBox* fontsize = nullptr;
+    QToolButton *bold = nullptr, *italic = nullptr, *underline = nullptr;
+    QToolButton *left1 = nullptr, *center1 = nullptr, *right1 = nullptr;
+    QToolButton *top1 = nullptr, *medium1 = nullptr, *bottom1 = nullptr;
 
     // ---- loading; false (after the message) when nothing was loaded, the state untouched
     bool LoadTemplateFile(const QString& path);
@@ -103,6 +110,18 @@ public:
     void SetZoom(int percent);
     // The grid commands that need no dialog, by their menu text ("插入行(&I)" ...).
     void RunGridCommand(const QString& name);
+    void CellBorderLineClick();
+    void CellDiagonalLineClick();
+    void CellColorClick();
+    void CellFontClick();
+    void VSplitCellClick();
+    void SplitCellClick();
+    void MarginSettingClick();
+    void FitToWindow();
+    // The tool bar's font, size and styles for every selected cell.
+    void fontboxChange();
+    // The alignment buttons: 0 left/top, 1 centre, 2 right/bottom, 3 no button down.
+    void left1Click();
 
     // Closing asks the close question.
     void reject() override;
@@ -113,6 +132,9 @@ protected:
 
 private:
     void BuildToolBars();
+    QLayout* BuildFontBar();
+    // The cell the border, font and colour commands start from; after the message none.
+    TReportCell* LastSelected();
     void FormShow();
     bool LoadGridFromFile(const QString& path);
     bool ReadCatalogueBody(const QString& id);

@@ -2,6 +2,7 @@
 // catalogue and to free files, loads that change nothing when they fail, the close question,
 // the field, function and format commands, pictures, and printing the grid as it stands.
 #include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,7 +17,9 @@
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "printing/Border.h"
 #include "printing/ListTemplate.h"
+#include "printing/diagonal.h"
 #include "printing/PrinterDevMode.h"
 #include "printing/SavePrintTableFormUnit.h"
 #include "printing/creport.h"
@@ -219,6 +222,35 @@ TEST_F(DesignerTest, FieldButtonsFunctionsAndFormatsWriteIntoEverySelectedCell)
     }
     designer->SetZoom(5);
     EXPECT_EQ(designer->Zoom, TCreportForm::MinZoom);
+}
+
+TEST_F(DesignerTest, TheFontBarAlignmentAndCellDialogsActOnTheSelectedCells)
+{
+    designer->MakeNewTable(2, 2);
+    designer->CellBorderLineClick();
+    designer->CellColorClick();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"请选择单元格!!!", "请选择单元格!!!"}));
+    EXPECT_TRUE(designer->Saved);
+
+    select({{0, 0}, {1, 1}});
+    designer->center1->click();
+    EXPECT_EQ(cell(0, 0)->HorzAlign, 1);
+    EXPECT_EQ(cell(0, 0)->VertAlign, 3);
+    EXPECT_EQ(cell(1, 1)->HorzAlign, 1);
+    EXPECT_EQ(cell(0, 1)->HorzAlign, 0);
+    designer->bold->click();
+    EXPECT_EQ(cell(1, 1)->Font.lfWeight, 700);
+    EXPECT_EQ(cell(0, 1)->Font.lfWeight, TReportCell().Font.lfWeight);
+    designer->fontsize->setCurrentText("20");
+    EXPECT_EQ(cell(0, 0)->Font.lfHeight, -27);
+
+    designer->Saved = true;
+    test::whenShown<TDiagonalForm>([](TDiagonalForm* dialog) { dialog->reject(); });
+    designer->CellDiagonalLineClick();
+    EXPECT_TRUE(designer->Saved); // cancelled
+    test::whenShown<TBorderForm>([](TBorderForm* dialog) { dialog->reject(); });
+    designer->CellBorderLineClick();
+    EXPECT_FALSE(designer->Saved); // the border command counts a cancel as a change too
 }
 
 TEST_F(DesignerTest, PicturesComeFromBitmapsJpegsAndIcons)
