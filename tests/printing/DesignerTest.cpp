@@ -1,6 +1,7 @@
 // The template designer against an installed database: new, save and Save As into the
 // catalogue and to free files, loads that change nothing when they fail, the close question,
 // the field, function and format commands, pictures, and printing the grid as it stands.
+#include <QBuffer>
 #include <QComboBox>
 #include <QToolButton>
 #include <QDir>
@@ -251,6 +252,38 @@ TEST_F(DesignerTest, TheFontBarAlignmentAndCellDialogsActOnTheSelectedCells)
     test::whenShown<TBorderForm>([](TBorderForm* dialog) { dialog->reject(); });
     designer->CellBorderLineClick();
     EXPECT_FALSE(designer->Saved); // the border command counts a cancel as a change too
+}
+
+TEST_F(DesignerTest, ATemplateFromThePreviewIsSavedBackIntoItsStreamAndStillAsksOnClosing)
+{
+    QByteArray bytes = printing::MakeListTemplate("预览", Fields);
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(designer->LoadTemplateStream(stream));
+    EXPECT_TRUE(designer->StreamMode && !designer->FileMode);
+    select({{0, 0}});
+    designer->LsumChange(designer->Lsum->findText("Date"));
+    designer->N29Click();
+    EXPECT_TRUE(bytes.contains("<Date>"));
+    EXPECT_FALSE(designer->Saved);
+    dialogs.answerNo();
+    designer->reject();
+    EXPECT_FALSE(designer->isVisible());
+}
+
+TEST_F(DesignerTest, ClosingAChangedTemplateStillAsksOnExit)
+{
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    designer->RunGridCommand("删除行(&D)");
+    dialogs.answerYes();
+    designer->FileCloseClick();
+    EXPECT_EQ(designer->ReportControl1->lineCount(), 0);
+    EXPECT_EQ(designer->windowTitle(), "[无报表]");
+    EXPECT_FALSE(designer->CatalogueMode);
+    dialogs.answerCancel();
+    designer->reject();
+    EXPECT_TRUE(designer->isVisible());
 }
 
 TEST_F(DesignerTest, PicturesComeFromBitmapsJpegsAndIcons)

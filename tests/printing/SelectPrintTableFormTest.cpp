@@ -273,6 +273,26 @@ TEST_F(SelectPrintTableFormTest, WithoutTheExportTheCloseButtonTakesItsPlace)
     EXPECT_EQ(form->Button_Close->x(), 155);
 }
 
+TEST_F(SelectPrintTableFormTest, AddingAndChangingOpenTheDesignerAndRefillTheList)
+{
+    addRow("T1", "用户名单");
+    std::vector<TSelectPrintTableForm::DesignerRequest> requests;
+    TSelectPrintTableForm::setDesignerOpener([&](TSelectPrintTableForm&, const auto& request) {
+        requests.push_back(request);
+        addRow(QString("BX%1").arg(requests.size()), "新的");
+    });
+    show();
+    form->button_AddClick();
+    form->button_EditClick();
+    TSelectPrintTableForm::setDesignerOpener(nullptr);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].Adding);
+    EXPECT_EQ(requests[0].PrintType, "M");
+    EXPECT_FALSE(requests[1].Adding);
+    EXPECT_EQ(requests[1].PrintId, "T1");
+    EXPECT_EQ(form->TemplateNames(), (QStringList{"用户名单", "新的", "新的"}));
+}
+
 TEST(ListTemplateTest, ATemplateNeedsADetailFieldWithACaption)
 {
     EXPECT_THROW(printing::MakeListTemplate("空", {{"A", "", "M", true, true}, {"B", "乙", "M", true, false}}),
