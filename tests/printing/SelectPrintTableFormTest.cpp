@@ -143,6 +143,21 @@ TEST_F(SelectPrintTableFormTest, EveryRefusalOfThePrintFlowSaysWhy)
     }
 }
 
+TEST_F(SelectPrintTableFormTest, ATemplateThatDoesNotLoadStopsThePrint)
+{
+    addRow("T1", "用户名单");
+    QFile file(QDir(installed.dataFolder()).filePath("T1"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no report template");
+    file.close();
+    show();
+    users.SetRecNo(3);
+    form->Button_PrintClick();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_FALSE(QFile::exists(output.filePath("report.pdf")));
+    EXPECT_EQ(users.RecNo(), 3);
+}
+
 TEST_F(SelectPrintTableFormTest, ABodyFromTheTemplateTableIsPrintedLikeAFile)
 {
     addRow("T1", "用户名单");
