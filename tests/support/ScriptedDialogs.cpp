@@ -111,6 +111,15 @@ bool ScriptedDialogs::showBox(QWidget* owner, const QString& caption, const QStr
     return answer && answer->accepted;
 }
 
+ui::Dialogs::Reply ScriptedDialogs::askYesNoCancel(QWidget* owner, const QString& caption, const QString& text)
+{
+    record({Kind::Question, caption, text, {}, Icon::Warning, owner});
+    const auto answer = take(Kind::Question, caption + QStringLiteral(": ") + text);
+    if (!answer || answer->cancelled)
+        return Reply::Cancel;
+    return answer->accepted ? Reply::Yes : Reply::No;
+}
+
 QString ScriptedDialogs::chooseFile(FileKind fileKindAsked, QWidget* owner, const QString& caption,
                                     const QString& filter, const QString& start)
 {

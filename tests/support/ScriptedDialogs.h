@@ -35,6 +35,8 @@ public:
     // Answers, used in the order queued.
     void answerYes() { queue({.kind = Kind::Question, .accepted = true}); }
     void answerNo() { queue({.kind = Kind::Question}); }
+    // For a Yes/No/Cancel box (answerYes and answerNo serve it too).
+    void answerCancel() { queue({.kind = Kind::Question, .cancelled = true}); }
     // For an open, save or folder dialog; empty text cancels.
     void answerPath(const QString& path) { queue({.kind = Kind::Folder, .path = path}); }
     void answerColour(std::optional<QColor> colour) { queue({.kind = Kind::Colour, .colour = colour}); }
@@ -50,6 +52,7 @@ public:
     void clear() { calls_.clear(); }
 
     bool showBox(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;
+    Reply askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     QString chooseFile(FileKind kind, QWidget* owner, const QString& caption, const QString& filter,
                        const QString& start) override;
     std::optional<QColor> chooseColour(QWidget* owner, const QString& caption, const QColor& initial) override;
@@ -60,6 +63,7 @@ private:
     struct Answer {
         Kind kind = Kind::Question;
         bool accepted = false;
+        bool cancelled = false;
         QString path = {};
         std::optional<QColor> colour = std::nullopt;
         std::optional<QFont> font = std::nullopt;

@@ -84,7 +84,8 @@ struct CellPlace {
 
 class BiffReader {
 public:
-    BiffReader(const QByteArray& stream, const CellVisitor& visit) : stream_(stream), visit_(visit) {}
+    BiffReader(const QByteArray& stream, const CellVisitor& visit, int codePage)
+        : stream_(stream), visit_(visit), codePage_(codePage) {}
 
     void read()
     {
@@ -382,7 +383,7 @@ private:
     const QByteArray& stream_;
     const CellVisitor& visit_;
     Version version_ = Version::Biff8;
-    int codePage_ = 1252;
+    int codePage_;
     bool base1904_ = false;
     bool inSheet_ = false;
     int formatCount_ = 0;
@@ -408,7 +409,7 @@ bool isBareBiffStream(const QByteArray& head)
         && (type == WorksheetType || type == GlobalsType || type == WorkspaceType);
 }
 
-void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit)
+void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit, int codePage)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -416,7 +417,7 @@ void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit)
     const QByteArray bytes = file.readAll();
     const QByteArray stream = isBareBiffStream(bytes) ? bytes : workbookStream(bytes, fileName);
     try {
-        BiffReader(stream, visit).read();
+        BiffReader(stream, visit, codePage).read();
     } catch (const Overrun& e) {
         throw Error(Error::Damaged, fileName, QString::fromLatin1(e.what()));
     } catch (const BiffReader::Encrypted&) {

@@ -12,7 +12,8 @@ namespace excel {
 // Whether a file's first bytes are a bare BIFF stream's opening record.
 bool isBareBiffStream(const QByteArray& head);
 
-// Visits the cells of the first worksheet in the order the file stores them.
-void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit);
+// Visits the cells of the first worksheet in the order the file stores them. Byte texts of a
+// file that names no code page are read in the one given (this program's own files: GBK).
+void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit, int codePage = 1252);
 
 } // namespace excel

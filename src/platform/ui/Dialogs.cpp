@@ -124,6 +124,21 @@ bool Dialogs::question(QWidget* owner, const QString& caption, const QString& te
     return service().showBox(owner, caption, text, Icon::Question);
 }
 
+Dialogs::Reply Dialogs::yesNoCancel(QWidget* owner, const QString& caption, const QString& text)
+{
+    return service().askYesNoCancel(owner, caption, text);
+}
+
+Dialogs::Reply Dialogs::askYesNoCancel(QWidget* owner, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    owner);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes ? Reply::Yes : answer == QMessageBox::No ? Reply::No : Reply::Cancel;
+}
+
 QString Dialogs::openFileName(QWidget* owner, const QString& caption, const QString& filter, const QString& start)
 {
     return service().chooseFile(FileKind::Open, owner, caption, filter, start);

@@ -17,6 +17,7 @@ public:
     enum class Icon { Warning, Error, Question };
     enum class FileKind { Open, Save, Folder };
     enum class PrinterKind { Print, PageSetup };
+    enum class Reply { Yes, No, Cancel };
 
     virtual ~Dialogs() = default;
 
@@ -29,6 +30,8 @@ public:
     // A modal, topmost box. A question offers Yes and No and answers true only for Yes
     // (closing it counts as No); the other kinds offer OK and answer true.
     virtual bool showBox(QWidget* owner, const QString& caption, const QString& text, Icon icon) = 0;
+    // A warning box with Yes, No and Cancel (closing it counts as Cancel).
+    virtual Reply askYesNoCancel(QWidget* owner, const QString& caption, const QString& text);
     // A file or folder name; empty when cancelled. The filter takes either the
     // "Text|*.txt|All|*.*" pairs the windows give or Qt's own form.
     virtual QString chooseFile(FileKind kind, QWidget* owner, const QString& caption, const QString& filter,
@@ -41,6 +44,7 @@ public:
     static void warning(QWidget* owner, const QString& caption, const QString& text);
     static void error(QWidget* owner, const QString& caption, const QString& text);
     static bool question(QWidget* owner, const QString& caption, const QString& text);
+    static Reply yesNoCancel(QWidget* owner, const QString& caption, const QString& text);
     static QString openFileName(QWidget* owner, const QString& caption, const QString& filter,
                                 const QString& start = {});
     static QString saveFileName(QWidget* owner, const QString& caption, const QString& filter,

@@ -18,6 +18,14 @@
 
 namespace {
 
+// A folder's listing comes in name order.
+QStringList sortedNames(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+
 // Every table a fresh database holds, in name order.
 const QStringList InstalledTables = {
     "SYS_ARCHIVE_DBGRID_TABLE", "SYS_ARCHIVE_DETAIL_FIELD_TABLE", "SYS_ARCHIVE_DETAIL_TABLE",
@@ -373,7 +381,7 @@ TEST_F(InstallerTest, CreatesTheFoldersAndDatabaseAndRegistersTheAlias)
     EXPECT_EQ(result.templatesCopied, db::Installer::templateIds());
     EXPECT_EQ(db::Aliases::path(db::MainAlias), program + "/data");
     EXPECT_TRUE(QFileInfo(program + "/DataFile").isDir());
-    EXPECT_EQ(QDir(program + "/data").entryList(QDir::Files), QStringList{"zwschool.db"} + db::Installer::templateIds());
+    EXPECT_EQ(QDir(program + "/data").entryList(QDir::Files), sortedNames(QStringList{"zwschool.db"} + db::Installer::templateIds()));
     db::Database fresh("FreshBase", db::MainAlias);
     fresh.open();
     EXPECT_EQ(fresh.tableNames(), InstalledTables);
@@ -404,7 +412,7 @@ TEST_F(InstallerTest, RefusesAnExistingDatabaseAndChangesNothing)
         EXPECT_TRUE(e.message().startsWith("A database already exists")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(installed.dataFolder() + "/zwschool.db"))) << e.message().toStdString();
     }
-    EXPECT_EQ(QDir(installed.dataFolder()).entryList(QDir::Files), QStringList{"zwschool.db"} + db::Installer::templateIds());
+    EXPECT_EQ(QDir(installed.dataFolder()).entryList(QDir::Files), sortedNames(QStringList{"zwschool.db"} + db::Installer::templateIds()));
     EXPECT_EQ(db::Aliases::path(db::MainAlias), elsewhere);
     EXPECT_EQ(rows(database(), "SELECT LEND_NAME FROM ZW_LEND_NAME_TABLE"), (QList<QStringList>{{"张"}}));
     EXPECT_EQ(database().tableNames(), InstalledTables);

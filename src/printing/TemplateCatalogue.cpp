@@ -1,0 +1,64 @@
+#include "TemplateCatalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/UpdateSql.h"
+#include "printing/ReportRunTime.h"
+
+namespace printing {
+
+void setUpCatalogueWrites(TZWQuery& query)
+{
+    query.SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
+    auto* update = new db::UpdateSql(&query);
+    update->SQL(db::UpdateKind::Insert)
+        << QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
+                          "VALUES (:PRINT_INDEX, :PRINT_NAME, :PRINT_TYPE, :PRINT_ID)");
+    update->SQL(db::UpdateKind::Modify)
+        << QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_INDEX = :PRINT_INDEX, PRINT_NAME = :PRINT_NAME, "
+                          "PRINT_TYPE = :PRINT_TYPE, PRINT_ID = :PRINT_ID "
+                          "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
+    update->SQL(db::UpdateKind::Delete)
+        << QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
+    query.SetCachedUpdates(true);
+    query.SetUpdateObject(update);
+}
+
+std::optional<QString> templateFile(const QString& folder, const QString& id)
+{
+    const QString path = QDir(folder).filePath(id);
+    if (QFileInfo(path).isFile())
+        return path;
+    ShowWarningBox(QStringLiteral("报表模版文件:") + QDir::toNativeSeparators(path)
+                   + QStringLiteral("\r\n没有找到报表模版文件"));
+    return std::nullopt;
+}
+
+std::optional<QByteArray> templateBlob(const QString& databaseName, const QString& table, const QString& id)
+{
+    db::DataSet body;
+    body.SetDatabaseName(databaseName.isEmpty() ? db::MainDatabaseName : databaseName);
+    body.SQL() << QStringLiteral("SELECT * FROM %1 WHERE PRINT_ID = :PRINT_ID").arg(table);
+    body.ParamByName(QStringLiteral("PRINT_ID")).SetAsString(id);
+    body.Open();
+    if (body.IsEmpty()) {
+        ShowWarningBox(QStringLiteral("数据库里没有找到报表模版文件"));
+        return std::nullopt;
+    }
+    return body.FieldByName(QStringLiteral("PRINT_TABLE"))->AsBytes();
+}
+
+void setBindingLines(TReportRunTime& runTime, const QString& master, const QString& detail)
+{
+    runTime.SetDataLines().clear();
+    for (const QString& binding : {master, detail})
+        if (!binding.isEmpty())
+            runTime.SetDataLines() << QStringLiteral("SetDataSet(") + binding + QStringLiteral(");");
+}
+
+} // namespace printing

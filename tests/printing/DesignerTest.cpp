@@ -1,0 +1,324 @@
+// The template designer against an installed database: new, save and Save As into the
+// catalogue and to free files, loads that change nothing when they fail, the close question,
+// the field, function and format commands, pictures, and printing the grid as it stands.
+#include <QBuffer>
+#include <QComboBox>
+#include <QToolButton>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "printing/Border.h"
+#include "printing/ListTemplate.h"
+#include "printing/diagonal.h"
+#include "printing/PrinterDevMode.h"
+#include "printing/SavePrintTableFormUnit.h"
+#include "printing/creport.h"
+#include "support/InstalledDatabase.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
+
+namespace {
+
+const TPrintFieldsArray Fields{{"USE_ID", "编号", "M", true, true}, {"USE_NAME", "姓名", "M", true, true}};
+
+class DesignerTest : public test::InstalledDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+        printing::setPdfOutputFileName(output.filePath("report.pdf"));
+        database().exec("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('UserForm', 'T1', 'M', '用户名单');");
+        write(folder("T1"), printing::MakeListTemplate("用户名单", Fields));
+        designer = std::make_unique<TCreportForm>();
+        designer->PrintFields = Fields;
+        designer->PrintIndex = "UserForm";
+        designer->PrintType = "M";
+        designer->TemplateFolder = installed.dataFolder();
+        designer->show();
+    }
+    void TearDown() override
+    {
+        designer->Saved = true;
+        designer.reset();
+        printing::setPdfOutputFileName({});
+        TReportControl::setPrinterPageSource(nullptr);
+    }
+
+    QString folder(const QString& name) const { return QDir(installed.dataFolder()).filePath(name); }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList catalogue()
+    {
+        return test::rowTexts(database(), "SELECT PRINT_ID || ':' || PRINT_NAME FROM SYS_PRINT_NAME_TABLE ORDER BY PRINT_ID");
+    }
+    TReportCell* cell(int line, int index) { return designer->ReportControl1->line(line)->cell(index); }
+    void select(std::initializer_list<std::pair<int, int>> cells)
+    {
+        designer->ReportControl1->ClearSelection();
+        for (const auto& [l, c] : cells)
+            designer->ReportControl1->SelectCell(cell(l, c));
+    }
+    // Chooses the option, then (once that window is gone) runs the next action.
+    static void chooseOption(int index, std::function<void()> next = {})
+    {
+        test::whenShown<TSelectItemQueryForm>([index, next](TSelectItemQueryForm* window) {
+            window->RadioGroup->SetItemIndex(index);
+            window->Button_ok->click();
+            if (next)
+                next();
+        });
+    }
+
+    QTemporaryDir output;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TCreportForm> designer;
+};
+
+TEST_F(DesignerTest, ANewReportIsSavedThroughSaveAsAndASecondCatalogueSaveAsRenamesTheSameRow)
+{
+    designer->MakeNewTable(2, 3);
+    select({{0, 0}});
+    designer->LsumChange(0);
+    EXPECT_FALSE(designer->Saved);
+    chooseOption(0, [] {
+        test::whenShown<TSavePrintTableForm>([](TSavePrintTableForm* prompt) {
+            prompt->ZWEdit1->setText("新报表");
+            prompt->Button_ok->click();
+        });
+    });
+    designer->N29Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    ASSERT_EQ(catalogue().size(), 2);
+    const QString id = designer->TemplateId;
+    EXPECT_TRUE(id.startsWith("BX") && id.size() == 14) << id.toStdString();
+    EXPECT_TRUE(designer->Saved && designer->CatalogueMode);
+    ASSERT_FALSE(read(folder(id)).isEmpty());
+
+    designer->LsumChange(1);
+    ASSERT_TRUE(designer->SaveAsCatalogue("改名"));
+    EXPECT_EQ(catalogue(), (QStringList{id + ":改名", "T1:用户名单"}));
+    EXPECT_EQ(designer->TemplateId, id);
+    EXPECT_EQ(designer->TemplateName, "改名");
+}
+
+TEST_F(DesignerTest, ACatalogueTemplateSavedKeepsItsIdAndAFreeFileSaveAsTakesOverSave)
+{
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    EXPECT_TRUE(designer->CatalogueMode);
+    select({{1, 0}});
+    designer->LsumChange(3);
+    designer->N29Click();
+    EXPECT_EQ(catalogue(), QStringList{"T1:用户名单"});
+    const QByteArray catalogued = read(folder("T1"));
+
+    const QString free = output.filePath("mine.rep");
+    ASSERT_TRUE(designer->SaveAsFile(free));
+    EXPECT_FALSE(designer->CatalogueMode);
+    EXPECT_EQ(designer->FileName, free);
+    select({{1, 1}});
+    designer->LsumChange(4);
+    designer->N29Click();
+    EXPECT_EQ(read(folder("T1")), catalogued);
+    EXPECT_NE(read(free), catalogued);
+    EXPECT_TRUE(designer->Saved);
+}
+
+TEST_F(DesignerTest, OpeningAFreeFileTakesItsTitleAndAFailedLoadChangesNothing)
+{
+    const QString sales = output.filePath("Sales.REP");
+    write(sales, printing::MakeListTemplate("销售", Fields));
+    ASSERT_TRUE(designer->OpenFreeFile(sales));
+    EXPECT_EQ(designer->TemplateName, "Sales");
+    EXPECT_EQ(designer->windowTitle(), sales);
+    EXPECT_TRUE(designer->FileMode && designer->Saved && !designer->CatalogueMode);
+
+    const QString junk = output.filePath("junk.rep");
+    write(junk, "not a template at all, not at all");
+    EXPECT_FALSE(designer->OpenFreeFile(junk));
+    EXPECT_EQ(designer->FileName, sales);
+    EXPECT_EQ(designer->windowTitle(), sales);
+    EXPECT_EQ(designer->TemplateName, "Sales");
+
+    dialogs.clear();
+    EXPECT_FALSE(designer->OpenCatalogueTemplate("GONE", "没有"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"报表模版文件:" + QDir::toNativeSeparators(folder("GONE"))
+                                           + "\r\n没有找到报表模版文件"});
+    EXPECT_TRUE(designer->TemplateId.isEmpty());
+    EXPECT_FALSE(designer->CatalogueMode);
+}
+
+TEST_F(DesignerTest, ChangesAreAskedAboutBeforeClosingAndBeforeOpeningAnother)
+{
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    designer->RunGridCommand("插入行(&I)");
+    EXPECT_FALSE(designer->Saved);
+    dialogs.answerCancel();
+    designer->reject();
+    EXPECT_TRUE(designer->isVisible());
+    const QString question = "保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”";
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+
+    const QString other = output.filePath("other.rep");
+    write(other, printing::MakeListTemplate("别的", Fields));
+    dialogs.answerCancel();
+    EXPECT_FALSE(designer->OpenFreeFile(other));
+    EXPECT_EQ(designer->TemplateId, "T1");
+    dialogs.answerNo();
+    EXPECT_TRUE(designer->OpenFreeFile(other));
+
+    designer->RunGridCommand("插入行(&I)");
+    dialogs.answerYes();
+    designer->reject();
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_TRUE(designer->Saved);
+}
+
+TEST_F(DesignerTest, FieldButtonsFunctionsAndFormatsWriteIntoEverySelectedCell)
+{
+    designer->MakeNewTable(3, 2);
+    select({{0, 0}, {0, 2}});
+    designer->SpeedButton18Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"没有选择数据字段"});
+    designer->MasterListBox->setCurrentRow(0);
+    designer->SpeedButton18Click();
+    designer->ReportControl1->ClearSelection();
+    designer->ReportControl1->FocusCell = nullptr;
+    dialogs.clear();
+    designer->SpeedButton9Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"请先选择单元格!!!"});
+    select({{1, 0}, {1, 1}, {1, 2}});
+    designer->DetailListBox->setCurrentRow(1);
+    designer->SpeedButton9Click();
+    EXPECT_EQ(cell(0, 0)->Text, "{编号}");
+    EXPECT_EQ(cell(0, 1)->Text, "");
+    EXPECT_EQ(cell(0, 2)->Text, "{编号}");
+    EXPECT_EQ(cell(1, 1)->Text, "[姓名]");
+    designer->LsumChange(designer->Lsum->findText("Sum()"));
+    designer->CellDispFormtChange(designer->CellDispFormt->findText("0.00"));
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(cell(1, c)->Text, "<Sum()>");
+        EXPECT_EQ(cell(1, c)->DisplayFormat, "0.00");
+    }
+    designer->SetZoom(5);
+    EXPECT_EQ(designer->Zoom, TCreportForm::MinZoom);
+}
+
+TEST_F(DesignerTest, TheFontBarAlignmentAndCellDialogsActOnTheSelectedCells)
+{
+    designer->MakeNewTable(2, 2);
+    designer->CellBorderLineClick();
+    designer->CellColorClick();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"请选择单元格!!!", "请选择单元格!!!"}));
+    EXPECT_TRUE(designer->Saved);
+
+    select({{0, 0}, {1, 1}});
+    designer->center1->click();
+    EXPECT_EQ(cell(0, 0)->HorzAlign, 1);
+    EXPECT_EQ(cell(0, 0)->VertAlign, 3);
+    EXPECT_EQ(cell(1, 1)->HorzAlign, 1);
+    EXPECT_EQ(cell(0, 1)->HorzAlign, 0);
+    designer->bold->click();
+    EXPECT_EQ(cell(1, 1)->Font.lfWeight, 700);
+    EXPECT_EQ(cell(0, 1)->Font.lfWeight, TReportCell().Font.lfWeight);
+    designer->fontsize->setCurrentText("20");
+    EXPECT_EQ(cell(0, 0)->Font.lfHeight, -27);
+
+    designer->Saved = true;
+    test::whenShown<TDiagonalForm>([](TDiagonalForm* dialog) { dialog->reject(); });
+    designer->CellDiagonalLineClick();
+    EXPECT_TRUE(designer->Saved); // cancelled
+    test::whenShown<TBorderForm>([](TBorderForm* dialog) { dialog->reject(); });
+    designer->CellBorderLineClick();
+    EXPECT_FALSE(designer->Saved); // the border command counts a cancel as a change too
+}
+
+TEST_F(DesignerTest, ATemplateFromThePreviewIsSavedBackIntoItsStreamAndStillAsksOnClosing)
+{
+    QByteArray bytes = printing::MakeListTemplate("预览", Fields);
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(designer->LoadTemplateStream(stream));
+    EXPECT_TRUE(designer->StreamMode && !designer->FileMode);
+    select({{0, 0}});
+    designer->LsumChange(designer->Lsum->findText("Date"));
+    designer->N29Click();
+    EXPECT_TRUE(bytes.contains("<Date>"));
+    EXPECT_FALSE(designer->Saved);
+    dialogs.answerNo();
+    designer->reject();
+    EXPECT_FALSE(designer->isVisible());
+}
+
+TEST_F(DesignerTest, ClosingAChangedTemplateStillAsksOnExit)
+{
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    designer->RunGridCommand("删除行(&D)");
+    dialogs.answerYes();
+    designer->FileCloseClick();
+    EXPECT_EQ(designer->ReportControl1->lineCount(), 0);
+    EXPECT_EQ(designer->windowTitle(), "[无报表]");
+    EXPECT_FALSE(designer->CatalogueMode);
+    dialogs.answerCancel();
+    designer->reject();
+    EXPECT_TRUE(designer->isVisible());
+}
+
+TEST_F(DesignerTest, PicturesComeFromBitmapsJpegsAndIcons)
+{
+    designer->MakeNewTable(1, 1);
+    for (const char* format : {"bmp", "jpg", "ico"}) {
+        const QString path = output.filePath(QString("picture.") + format);
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(path, format)) << format;
+        select({{0, 0}});
+        dialogs.answerPath(path);
+        designer->SpeedButton10Click();
+        EXPECT_FALSE(cell(0, 0)->Picture.isNull()) << format;
+        designer->SpeedButton16Click();
+        EXPECT_TRUE(cell(0, 0)->Picture.isNull()) << format;
+    }
+}
+
+TEST_F(DesignerTest, PrintingTheGridReadsTheCallersDataAndLeavesTheGridAlone)
+{
+    database().exec("DELETE FROM SYS_USER_TABLE; INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('U9', '赵六');");
+    db::DataSet users;
+    users.SetDatabaseName(db::MainDatabaseName);
+    users.SQL() << "SELECT USE_ID, USE_NAME FROM SYS_USER_TABLE";
+    users.Open();
+    designer->BookmarkDataSet = &users;
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    designer->SpeedButton11Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(output.filePath("report.pdf")));
+    EXPECT_TRUE(designer->Saved);
+    if (qEnvironmentVariableIsSet("ZW_KEEP_PICTURES"))
+        designer->grab().save("/tmp/zw_designer.png");
+}
+
+} // namespace
