@@ -827,6 +827,8 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
         shadow_->ApplyUpdates();
         shadow_->Close();
         if (!editingRow) {
+            // The form's handler may have changed the key just now: look for the row it wrote.
+            shadow_->SQL() = QStringList{shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + BuildKeyWhere()};
             shadow_->Open();
             const bool stored = !shadow_->IsEmpty();
             shadow_->Close();

@@ -103,6 +103,23 @@ TEST_F(ZWQueryTest, AppendAndEditWriteThroughTheShadowQuery)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+TEST_F(ZWQueryTest, AKeyTidiedByTheFormBeforePostIsFoundAfterTheWrite)
+{
+    // The form trims and upper-cases the typed key just before the row is written.
+    query.BeforePost = [](db::DataSet& set) {
+        db::Field* id = set.FieldByName("ID");
+        id->SetAsString(id->AsString().trimmed().toUpper());
+    };
+    query.OpenQuery();
+    query.AppendRow();
+    query.FieldByName("ID")->SetAsString(" a7 ");
+    query.FieldByName("NAME")->SetAsString("Tidied");
+    query.PostRow();
+    EXPECT_TRUE(query.OperationDone);
+    EXPECT_TRUE(dialogs.calls().empty()) << "the stored row is checked under the key it was written with";
+    EXPECT_EQ(stored("SELECT NAME FROM ZQ_MASTER WHERE ID = 'A7'"), "Tidied");
+}
+
 TEST_F(ZWQueryTest, FormHandlersRunAfterTheComponentsWorkAndOnce)
 {
     TCheckDataArray rules{DuplicateCheck("ZQ_MASTER", "NAME", "名称重复")};
