@@ -1,17 +1,19 @@
 // zwschool: the program's entry point. It runs the start-up: the data folder's check, the main
 // window, then the logon or, on a database without an administrator, the first-run set-up.
 //
-// Usage: zwschool [--smoke]
+// Usage: zwschool [--smoke] [template]
 //   --smoke  runs the start-up (alias check, connection, run-time state, main window) up to the
 //            logon or set-up, prints "logon" or "set-up" and quits with exit code 0; messages go
 //            to stderr instead of boxes, so it never waits for anyone. Tests and CI use it to
 //            check that the program starts.
+//   template a report template file that every template designer window opens first.
 #include <QCommandLineParser>
 #include <QTextStream>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "archives/ArchiveWindowsUnit.h"
+#include "framework/data/ZWStateUnit.h"
 #include "shell/ProgramStartUnit.h"
 
 namespace {
@@ -43,7 +45,11 @@ int main(int argc, char** argv)
     const QCommandLineOption smoke(QStringLiteral("smoke"),
                                    QStringLiteral("Start up to the logon or set-up, say which, then quit."));
     parser.addOption(smoke);
+    parser.addPositionalArgument(QStringLiteral("template"),
+                                 QStringLiteral("A report template file every designer window opens."), QStringLiteral("[template]"));
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        ProgramArgument = parser.positionalArguments().first();
 
     ConsoleDialogs console;
     TStartOptions options;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
 #include "framework/forms/SelectOptionUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -105,6 +106,8 @@ TCreportForm::TCreportForm(QWidget* owner)
 
     printing::setUpCatalogueWrites(*Query);
     SetCaption(NoTemplate);
+    if (!ProgramArgument.isEmpty())
+        LoadTemplateFile(ProgramArgument);
     ReportControl1->UpdatePageSize();
     resize(1000, 700);
 }

@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "framework/data/ZWStateUnit.h"
+
+#include "framework/data/ZWStateUnit.h"
+
 #include <memory>
 
 #include "framework/controls/ZWEditUnit.h"
@@ -166,6 +170,20 @@ TEST_F(DesignerTest, OpeningAFreeFileTakesItsTitleAndAFailedLoadChangesNothing)
                                            + "\r\n没有找到报表模版文件"});
     EXPECT_TRUE(designer->TemplateId.isEmpty());
     EXPECT_FALSE(designer->CatalogueMode);
+}
+
+TEST_F(DesignerTest, EveryNewDesignerOpensTheProgramsArgumentFirst)
+{
+    const QString sales = output.filePath("Sales.REP");
+    write(sales, printing::MakeListTemplate("销售", Fields));
+    ProgramArgument = sales;
+    TCreportForm opened;
+    ProgramArgument.clear();
+    EXPECT_EQ(opened.FileName, sales);
+    EXPECT_TRUE(opened.FileMode && opened.Saved);
+    EXPECT_EQ(opened.windowTitle(), sales);
+    TCreportForm plain;
+    EXPECT_TRUE(plain.FileName.isEmpty()) << "without an argument nothing is opened";
 }
 
 TEST_F(DesignerTest, ChangesAreAskedAboutBeforeClosingAndBeforeOpeningAnother)

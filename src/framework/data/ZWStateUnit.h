@@ -25,6 +25,8 @@ inline QString TempDir;
 inline QString TodayText;   // "YYYY-MM-DD"
 inline QString NowTimeText; // "HH:MM"
 inline QString CurrentImeName;
+// The program's first command-line argument: the template file every designer window opens.
+inline QString ProgramArgument;
 
 // Constants of the run.
 inline const TSqlType SqlType = urStandard;
