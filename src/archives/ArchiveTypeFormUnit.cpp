@@ -91,6 +91,8 @@ TArchiveTypeForm::TArchiveTypeForm(QWidget* owner) : TZWDForm(owner)
         ShowToolButton(button, false);
     Panel_Tree = ui::placed<QWidget>(Panel1, "Panel_Tree", {0, 0, 330, 448});
     ZWTreeView = ui::placed<TZWTreeView>(Panel_Tree, "ZWTreeView", {0, 0, 330, 448});
+    // A collapsed type shows the closed folder again.
+    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
     Panel_Edit = ui::placed<QWidget>(Panel1, "Panel_Edit", {334, 0, 426, 448});
     ZWDBEdit_ORDER_ID = edit(Panel_Edit, "ORDER_ID", u"序号"_s, 0, u"ORDER_ID"_s, false, DS);
     ZWDBEdit_ORDER_ID->EditType = etInteger;

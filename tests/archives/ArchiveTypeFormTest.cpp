@@ -111,6 +111,16 @@ TEST_F(ArchiveTypeFormTest, NewTypesGetTreeCodesAndSiblingNumbers)
     form->button_saveClick();
     EXPECT_TRUE(form->Panel_Tree->isEnabled());
     EXPECT_EQ(form->ZWTreeView->FindNodeByID("001002")->text(0), "短期");
+
+    // Expanded types show the open folder, collapsed ones the closed folder again.
+    QTreeWidgetItem* paper = form->ZWTreeView->FindNodeByID("001");
+    paper->setExpanded(false);
+    EXPECT_EQ(TZWTreeView::ImageIndex(paper), 0);
+    paper->setExpanded(true);
+    EXPECT_EQ(TZWTreeView::ImageIndex(paper), 1);
+    paper->setExpanded(false);
+    EXPECT_EQ(TZWTreeView::ImageIndex(paper), 0);
+    paper->setExpanded(true);
     EXPECT_TRUE(form->grab().save(QString(ZW_SCREENSHOT_DIR) + "/archive_type_form.png"));
 }
 

@@ -79,7 +79,7 @@ TTreeData* TZWTreeView::NodeData(const QTreeWidgetItem* node)
 
 int TZWTreeView::ImageIndex(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toInt() : -1; }
 
-void TZWTreeView::setImage(QTreeWidgetItem* node, int image)
+void TZWTreeView::SetNodeImage(QTreeWidgetItem* node, int image)
 {
     if (ImageByLevel)
         image = levelOf(node);
@@ -89,7 +89,7 @@ void TZWTreeView::setImage(QTreeWidgetItem* node, int image)
     node->setIcon(0, style()->standardIcon(icons[std::clamp(image, 0, 2)]));
 }
 
-void TZWTreeView::setImageByChildren(QTreeWidgetItem* node) { setImage(node, node->childCount() > 0 ? 0 : 2); }
+void TZWTreeView::setImageByChildren(QTreeWidgetItem* node) { SetNodeImage(node, node->childCount() > 0 ? 0 : 2); }
 
 // ---- node data
 
@@ -147,7 +147,7 @@ void TZWTreeView::BuildRoot()
     clear();
     TTreeData* data = newData(RootID, RootName);
     QTreeWidgetItem* root = AddNode(nullptr, data, RootID, RootName);
-    setImage(root, 0);
+    SetNodeImage(root, 0);
     root->setExpanded(true);
 }
 
@@ -204,7 +204,7 @@ void TZWTreeView::expanded(QTreeWidgetItem* node)
     if (OnExpanding && node->childCount() > 0 && IsPlaceholder(node->child(0)))
         OnExpanding(node);
     LoadChildren(node);
-    setImage(node, 1);
+    SetNodeImage(node, 1);
 }
 
 void TZWTreeView::LoadChildren(QTreeWidgetItem* node)
@@ -228,7 +228,7 @@ void TZWTreeView::LoadChildren(QTreeWidgetItem* node)
         const QString name = rows->Fields(1)->AsString();
         const QString caption = (query.padWidth != 0 ? PadLeftZeros(name, query.padWidth) : name) + query.suffix;
         if (QTreeWidgetItem* child = AddNode(node, newData(id, name), id, caption)) {
-            setImage(node, 0);
+            SetNodeImage(node, 0);
             setImageByChildren(child);
         }
     }
@@ -241,7 +241,7 @@ QTreeWidgetItem* TZWTreeView::AddChildNode(QTreeWidgetItem* parent, const QStrin
         return nullptr;
     QTreeWidgetItem* child = AddNode(parent, newData(id, name), id, name);
     if (child) {
-        setImage(parent, 0);
+        SetNodeImage(parent, 0);
         setImageByChildren(child);
     }
     return child;

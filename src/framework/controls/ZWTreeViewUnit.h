@@ -57,6 +57,8 @@ public:
     static TTreeData* NodeData(const QTreeWidgetItem* node);
     // 0 closed folder, 1 expanded folder, 2 leaf; with ImageByLevel the node's level.
     static int ImageIndex(const QTreeWidgetItem* node);
+    // Gives the node that image (the window decides, say, what a collapsed node shows).
+    void SetNodeImage(QTreeWidgetItem* node, int image);
 
 private:
     struct NodeQuery {
@@ -71,7 +73,6 @@ private:
     void addPlaceholder(QTreeWidgetItem* node);
     bool countSaysChildren(const QString& id) const;
     QString statement(const NodeQuery& query, const QString& id) const;
-    void setImage(QTreeWidgetItem* node, int image);
     void setImageByChildren(QTreeWidgetItem* node);
     void deleteItem(QTreeWidgetItem* node);
 
