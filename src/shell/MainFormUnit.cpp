@@ -535,7 +535,11 @@ TBackupHost TMainForm::backupHost()
     auto progress = std::make_shared<TZWThread>();
     TBackupHost host;
     host.OpenChildCount = [this] { return ZWMain->OpenCount(); };
-    host.GetBackupFolder = [] { return GetBackupFolder(BackupFolderValue, true); };
+    host.GetBackupFolder = [] {
+        // A folder remembered without its closing "/" still names the folder, not its parent.
+        const QString folder = GetBackupFolder(BackupFolderValue, true);
+        return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+    };
     host.CheckBackupFolder = [](const QString& folder) { return CheckBackupFolder(BackupFolderValue, folder, false); };
     host.StartProgress = [progress](const QString& caption) {
         progress->Caption = caption;

@@ -355,6 +355,12 @@ TEST_F(MainFormTest, BackupRestoreAndRepairLeaveTheDatabaseConnected)
     EXPECT_TRUE(dialogs.last().text.startsWith(u"数据库成功备份到："_s + other + u'/')) << qPrintable(dialogs.last().text);
     EXPECT_EQ(ReadRegistryString(BackupFolderValue), other + u'/');
     EXPECT_TRUE(database().isOpen());
+    // Remembered without the closing "/".
+    WriteRegistryString(BackupFolderValue, other);
+    dialogs.clear();
+    dialogs.answerYes();
+    trigger(u"N5"_s);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"数据库成功备份到："_s + other + u'/')) << qPrintable(dialogs.last().text);
 
     dialogs.answerPath(QString());
     trigger(u"N22"_s);
