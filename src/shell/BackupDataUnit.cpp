@@ -110,6 +110,18 @@ bool carryOver(const QString& dataFolder, const QString& restored)
     return true;
 }
 
+// The restored folder and files get the modes of those they replace, not the private ones of
+// the scratch folder: other users of the data folder keep their access.
+void keepModes(const QString& dataFolder, const QString& restored)
+{
+    QFile::setPermissions(restored, QFileInfo(dataFolder).permissions());
+    for (const QFileInfo& entry : QDir(restored).entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QFileInfo old(dataFolder + u'/' + entry.fileName());
+        if (old.isFile())
+            QFile::setPermissions(entry.absoluteFilePath(), old.permissions());
+    }
+}
+
 // Exchanges two folders in one step where the file system can; elsewhere in two renames.
 bool exchangeFolders(const QString& a, const QString& b)
 {
@@ -159,6 +171,7 @@ bool restoreIntoDataFolder(TZWBackupFile& backup, const QString& archive)
         QFile::remove(scratch.path() + u'/' + db::DatabaseFileName + journal);
     if (!databaseIsWhole(scratch.path() + u'/' + db::DatabaseFileName) || !carryOver(dataFolder, scratch.path()))
         return false;
+    keepModes(dataFolder, scratch.path());
     // After the exchange the scratch path holds the old folder, removed with it.
     return exchangeFolders(scratch.path(), dataFolder);
 }

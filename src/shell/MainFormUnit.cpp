@@ -20,6 +20,7 @@
 #include "framework/data/SelectReportFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
+#include "framework/forms/ZWFormFunUnit.h"
 #include "framework/data/ZWThreadUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -153,6 +154,18 @@ bool isReminderColumn(const QString& field)
 }
 
 QString chineseDate(const QDate& date) { return date.toString(u"yyyy'年'MM'月'dd'日'"_s); }
+
+// Backup, restore and repair let go of the database; whatever is opened afterwards needs it.
+// A failure here shows when the database is next used.
+void reconnectMainDatabase()
+{
+    try {
+        db::Database& database = db::Database::named(db::MainDatabaseName);
+        if (!database.isOpen())
+            database.open();
+    } catch (const std::exception&) {
+    }
+}
 
 QFrame* makePanel(QWidget* parent, const QString& name)
 {
@@ -522,23 +535,12 @@ TBackupHost TMainForm::backupHost()
     auto progress = std::make_shared<TZWThread>();
     TBackupHost host;
     host.OpenChildCount = [this] { return ZWMain->OpenCount(); };
-    host.GetBackupFolder = [this] {
-        QString folder = ReadRegistryString(BackupFolderValue);
-        if (folder.isEmpty()) {
-            folder = ui::Dialogs::folder(this, u"选择保存备份文件的文件夹"_s);
-            if (!folder.isEmpty())
-                WriteRegistryString(BackupFolderValue, folder);
-        }
-        return folder;
+    host.GetBackupFolder = [] {
+        // A folder remembered without its closing "/" still names the folder, not its parent.
+        const QString folder = GetBackupFolder(BackupFolderValue, true);
+        return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
     };
-    host.CheckBackupFolder = [this](const QString& folder) {
-        if (IsDirectory(folder))
-            return folder;
-        const QString chosen = ui::Dialogs::folder(this, u"选择保存备份文件的文件夹"_s);
-        if (!chosen.isEmpty())
-            WriteRegistryString(BackupFolderValue, chosen);
-        return chosen;
-    };
+    host.CheckBackupFolder = [](const QString& folder) { return CheckBackupFolder(BackupFolderValue, folder, false); };
     host.StartProgress = [progress](const QString& caption) {
         progress->Caption = caption;
         progress->Start();
@@ -552,6 +554,7 @@ void TMainForm::AutoBackup()
     if (!ShowQuestionBox(u"是否备份数据"_s))
         return;
     BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
+    reconnectMainDatabase();
 }
 
 void TMainForm::DateReminder()
@@ -616,6 +619,7 @@ void TMainForm::N5Click()
         return;
     }
     BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
+    reconnectMainDatabase();
 }
 
 void TMainForm::N22Click()
@@ -625,6 +629,7 @@ void TMainForm::N22Click()
         return;
     }
     RestoreData(backupHost(), *ZWBackupFile);
+    reconnectMainDatabase();
 }
 
 void TMainForm::N7Click()
@@ -658,6 +663,7 @@ void TMainForm::N26Click()
     TDataRebuildForm form(this);
     form.ShowErrorLog = [this](const QStringList& lines) { ShowErrorLog(lines, this); };
     form.exec();
+    reconnectMainDatabase();
 }
 
 void TMainForm::N28Click()

@@ -92,6 +92,30 @@ bool writeDecision(TRestoreMode mode, bool exists, qint32 existingDate, qint32 s
     return false;
 }
 
+// The mode a program gives a new file: read and write for all, less the process's umask
+// (read from the kernel, as setting it to find it out would race the other threads).
+QFile::Permissions newFilePermissions()
+{
+    static const QFile::Permissions permissions = [] {
+        unsigned mask = 022;
+        QFile status(u"/proc/self/status"_s);
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    mask = line.mid(6).trimmed().toUInt(nullptr, 8);
+        const unsigned mode = 0666 & ~mask;
+        QFile::Permissions result;
+        const std::pair<unsigned, QFile::Permissions> bits[] = {
+            {0400, QFile::ReadOwner | QFile::ReadUser}, {0200, QFile::WriteOwner | QFile::WriteUser},
+            {040, QFile::ReadGroup}, {020, QFile::WriteGroup}, {04, QFile::ReadOther}, {02, QFile::WriteOther}};
+        for (const auto& [bit, flags] : bits)
+            if (mode & bit)
+                result |= flags;
+        return result;
+    }();
+    return permissions;
+}
+
 bool replaceFile(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -206,6 +230,9 @@ struct TZWBackupFile::Reader {
         temp.setAutoRemove(false);
         if (!temp.open())
             return -1;
+        // Not the temporary's private mode: a replaced file keeps its own, a new one is ordinary.
+        const QFileInfo existing(target);
+        temp.setPermissions(existing.isFile() ? existing.permissions() : newFilePermissions());
         staged.push_back({target, temp.fileName(), date});
         return int(staged.size()) - 1;
     }

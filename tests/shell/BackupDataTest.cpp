@@ -220,6 +220,19 @@ TEST_F(BackupDataTest, RestoreBringsBackTheDataAndLogsOut)
               QStringList{});
 }
 
+TEST_F(BackupDataTest, RestoreKeepsTheDataFolderOpenToWhomItWas)
+{
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(installed.dataFolder(), mode));
+    const QFile::Permissions database = QFileInfo(installed.dataFolder() + u"/zwschool.db"_s).permissions();
+    ASSERT_TRUE(backUp());
+    ASSERT_TRUE(restore(archiveName()));
+    const auto user = QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(installed.dataFolder()).permissions() & ~user, mode & ~user);
+    EXPECT_EQ(QFileInfo(installed.dataFolder() + u"/zwschool.db"_s).permissions() & ~user, database & ~user);
+}
+
 TEST_F(BackupDataTest, FailedRestoresLeaveTheDataFolderAsItWas)
 {
     ASSERT_TRUE(backUp());

@@ -2,7 +2,9 @@
 // system commands' guards, the icons, and what it offers when first shown.
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "ShellTestBase.h"
+#include "framework/data/OpenDirFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Statement.h"
 #include "support/WhenShown.h"
@@ -318,6 +321,67 @@ TEST_F(MainFormTest, AdministratorsOpenTheModalSystemWindows)
     test::whenShown<TAboutForm>([](TAboutForm* about) { about->accept(); });
     trigger(u"N2"_s);
     EXPECT_EQ(GetSetting(u"分类编号"_s), u"0"_s);
+}
+
+TEST_F(MainFormTest, BackupRestoreAndRepairLeaveTheDatabaseConnected)
+{
+    logOnAs(u"ADMIN"_s, true);
+    grantBrowse(u"ADMIN"_s, 4, 1);
+    QDir(installed.dataFileFolder()).removeRecursively();
+    const QString folder = installed.scratchPath(u"backups"_s) + u'/';
+    QDir().mkpath(folder);
+    WriteRegistryString(BackupFolderValue, folder);
+
+    // The remembered folder is offered, not taken unasked.
+    dialogs.answerYes();
+    trigger(u"N5"_s);
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[0].text, u"是否备份文件保存到:\r"_s + folder + u" ?"_s);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"数据库成功备份到："_s + folder)) << qPrintable(dialogs.last().text);
+    EXPECT_TRUE(database().isOpen());
+    // Another folder when the remembered one is declined.
+    const QString other = installed.scratchPath(u"other"_s);
+    QDir().mkpath(other);
+    const auto choose = [](const QString& chosen) {
+        test::whenShown<TDirOpenForm>([chosen](TDirOpenForm* chooser) {
+            chooser->Edit1->setText(chosen);
+            chooser->button_ok->click();
+        });
+    };
+    dialogs.clear();
+    dialogs.answerNo();
+    choose(other);
+    trigger(u"N5"_s);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"数据库成功备份到："_s + other + u'/')) << qPrintable(dialogs.last().text);
+    EXPECT_EQ(ReadRegistryString(BackupFolderValue), other + u'/');
+    EXPECT_TRUE(database().isOpen());
+    // Remembered without the closing "/".
+    WriteRegistryString(BackupFolderValue, other);
+    dialogs.clear();
+    dialogs.answerYes();
+    trigger(u"N5"_s);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"数据库成功备份到："_s + other + u'/')) << qPrintable(dialogs.last().text);
+
+    dialogs.answerPath(QString());
+    trigger(u"N22"_s);
+    EXPECT_TRUE(database().isOpen()) << "after a cancelled restore";
+
+    dialogs.clear();
+    test::whenShown<QDialog>([&](QDialog* shown) {
+        auto* repair = dynamic_cast<TDataRebuildForm*>(shown);
+        ASSERT_TRUE(repair);
+        choose(other);
+        repair->Button_ok->click();
+        repair->Button_Close->click();
+    });
+    trigger(u"N26"_s);
+    EXPECT_EQ(dialogs.last().text, u"数据库文件修复完成"_s);
+    EXPECT_TRUE(database().isOpen());
+
+    // The next window's rights check reaches the database.
+    logOnAs(u"U1"_s, false);
+    trigger(u"N15"_s);
+    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学校档案录入编辑\"中的权限"_s);
 }
 
 } // namespace

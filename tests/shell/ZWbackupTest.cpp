@@ -248,6 +248,25 @@ TEST_F(BackupTest, RoundTripOfAFolder)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(BackupTest, RestoredFilesGetTheModesOfOrdinaryFiles)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"new.txt"_s, "new", Stamp);
+    writeFile(source + u"kept.txt"_s, "kept", Stamp);
+    ASSERT_TRUE(backup.Backup(source, path(u"modes.arc"_s), true));
+    const QString target = folder(u"target"_s);
+    writeFile(target + u"kept.txt"_s, "old", Stamp);
+    const auto kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target + u"kept.txt"_s, kept));
+    writeFile(target + u"plain.txt"_s, "a file made the ordinary way", Stamp);
+
+    ASSERT_TRUE(backup.Restore(path(u"modes.arc"_s), target));
+    // A new file as any other program would make it; a replaced one keeps the mode it had.
+    EXPECT_EQ(QFileInfo(target + u"new.txt"_s).permissions(), QFileInfo(target + u"plain.txt"_s).permissions());
+    EXPECT_EQ(QFileInfo(target + u"kept.txt"_s).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
+              kept & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser));
+}
+
 TEST_F(BackupTest, FileListComesFirstAndIsNeverRestored)
 {
     const QString source = folder(u"src"_s);
