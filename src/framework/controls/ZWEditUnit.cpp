@@ -115,14 +115,19 @@ void ZWFocusLook::enterLook()
 {
     if (!FocusColorChange)
         return;
-    NormalColor = Color();
+    // A second focus-in without a focus-out between keeps the colour saved the first time.
+    if (!focusLookOn_)
+        NormalColor = Color();
+    focusLookOn_ = true;
     SetColor(ColorOnFocus);
 }
 
 void ZWFocusLook::exitLook()
 {
-    if (FocusColorChange)
-        SetColor(NormalColor);
+    if (!FocusColorChange)
+        return;
+    focusLookOn_ = false;
+    SetColor(NormalColor);
 }
 
 // ---- the filtered line edit

@@ -67,6 +67,7 @@ protected:
 
 private:
     QWidget* self_;
+    bool focusLookOn_ = false;
 };
 
 // A widget with the focus colours, offering them (and its Tag) to the data source.

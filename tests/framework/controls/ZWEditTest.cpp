@@ -187,6 +187,14 @@ TEST(ZWEditTest, FocusColoursOnEnterAndRestoreOnExit)
     window.focus(other);
     EXPECT_EQ(fixed->Color(), normal);
     EXPECT_EQ(fixed->NormalColor, QColor(Qt::green));
+
+    // Gaining the focus again without losing it (a message box's window coming back) must not
+    // take the focus colour for the normal one.
+    window.focus(edit);
+    QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit, &again);
+    window.focus(other);
+    EXPECT_EQ(edit->Color(), normal);
 }
 
 // The button and caption edits as a user sees them, the first one focused (saved as a PNG
