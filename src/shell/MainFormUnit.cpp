@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "framework/controls/ImesFormUnit.h"
 #include "framework/controls/ZWRegistryUnit.h"
 #include "framework/data/SelectReportFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
@@ -702,7 +703,14 @@ void TMainForm::N6Click()
     update();
 }
 
-void TMainForm::N10Click() { ShowWarningBox(NotBuiltText(Action(u"N10"_s)->text())); }
+void TMainForm::N10Click()
+{
+    TSelectImesForm chooser(this);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    CurrentImeName = chooser.ZWComboBox1->currentText();
+    WriteRegistryString(u"ZWSchoolImes"_s, CurrentImeName);
+}
 
 void TMainForm::N11Click()
 {

@@ -18,6 +18,7 @@
 #include "platform/db/Statement.h"
 #include "support/WhenShown.h"
 #include "framework/controls/ZWRegistryUnit.h"
+#include "framework/controls/ImesFormUnit.h"
 #include "shell/AboutFormUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/MainFormUnit.h"
@@ -305,6 +306,24 @@ TEST_F(MainFormTest, TheColourIsChosenAndRemembered)
     dialogs.answerColour(std::nullopt);
     trigger(u"N11"_s);
     EXPECT_EQ(dialogs.calls().size(), 3u) << "the colour dialog, the notice, the colour dialog";
+}
+
+TEST_F(MainFormTest, TheInputMethodChosenIsRememberedOnlyOnOk)
+{
+    CurrentImeName = u"previous"_s;
+    test::whenShown<TSelectImesForm>([](TSelectImesForm* chooser) {
+        chooser->ZWComboBox1->setEditText(u"fcitx"_s);
+        chooser->Button_Close->click();
+    });
+    trigger(u"N10"_s);
+    EXPECT_EQ(CurrentImeName, u"previous"_s);
+    test::whenShown<TSelectImesForm>([](TSelectImesForm* chooser) {
+        chooser->ZWComboBox1->setEditText(u"fcitx"_s);
+        chooser->Button_ok->click();
+    });
+    trigger(u"N10"_s);
+    EXPECT_EQ(CurrentImeName, u"fcitx"_s);
+    EXPECT_EQ(ReadRegistryString(u"ZWSchoolImes"_s), u"fcitx"_s);
 }
 
 TEST_F(MainFormTest, AdministratorsOpenTheModalSystemWindows)
