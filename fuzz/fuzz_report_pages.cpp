@@ -12,32 +12,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/ui/Dialogs.h"
+#include "FuzzPrinting.h"
 #include "printing/ReportControl.h"
 #include "printing/ReportRunTime.h"
 
 namespace {
 
-// Boxes answer at once; nothing is shown.
-class SilentDialogs : public ui::Dialogs {
-public:
-    bool showBox(QWidget*, const QString&, const QString&, Icon) override { return false; }
-    QString chooseFile(FileKind, QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QColor> chooseColour(QWidget*, const QString&, const QColor&) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(QWidget*, const QString&, const QFont&) override { return std::nullopt; }
-    bool setUpPrinter(QWidget*, const QString&, QPrinter&, PrinterKind) override { return false; }
-};
-
-// Lines of 16 pixels, 8 pixels a character: fast, and no fonts involved.
-class PlainMeasurer : public printing::TextMeasurer {
-public:
-    int textHeight(const QString& text, const printing::LogFont&, int width) const override
-    {
-        return 16 * (1 + int(text.size()) * 8 / qMax(width, 1));
-    }
-    int lineHeight(const printing::LogFont&) const override { return 16; }
-    void drawText(QPainter&, const QRect&, const QString&, const printing::LogFont&, int) const override {}
-};
+using fuzz::PlainMeasurer;
+using fuzz::SilentDialogs;
 
 void setUp()
 {
