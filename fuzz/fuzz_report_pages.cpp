@@ -16,37 +16,9 @@
 #include "printing/ReportControl.h"
 #include "printing/ReportRunTime.h"
 
-namespace {
-
-using fuzz::PlainMeasurer;
-using fuzz::SilentDialogs;
-
-void setUp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_report_pages";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    static SilentDialogs dialogs;
-    static PlainMeasurer measurer;
-    static bool installed = [] {
-        ui::Dialogs::install(&dialogs);
-        printing::TextMeasurer::install(&measurer);
-        TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
-        return true;
-    }();
-    Q_UNUSED(app);
-    Q_UNUSED(installed);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    setUp();
+    fuzz::setUpPrinting();
     QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     TReportRunTime runTime;
     runTime.PrintFields = {{"ID", "编号", "M", true, true}, {"NAME", "名称", "D", true, true}};

@@ -16,8 +16,6 @@
 
 namespace {
 
-using fuzz::PlainMeasurer;
-using fuzz::SilentDialogs;
 
 QByteArray written(const printing::Template& t)
 {
@@ -30,22 +28,8 @@ QByteArray written(const printing::Template& t)
 
 TReportControl& grid()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_template";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    static SilentDialogs dialogs;
-    static PlainMeasurer measurer;
-    static TReportControl* control = [] {
-        ui::Dialogs::install(&dialogs);
-        printing::TextMeasurer::install(&measurer);
-        TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
-        return new TReportControl;
-    }();
-    Q_UNUSED(app);
+    fuzz::setUpPrinting();
+    static TReportControl* control = new TReportControl; // lives as long as the process
     return *control;
 }
 
