@@ -1,10 +1,13 @@
 // Cost of the "GBK" collation: a 100,000-row table of Chinese names sorted with ORDER BY
-// ... COLLATE GBK against COLLATE BINARY, in the same run.
+// ... COLLATE GBK against COLLATE BINARY, in the same run. A collation that only calls
+// memcmp is timed beside them: SQLite's sorter takes any collation other than BINARY
+// through its general record comparison, so that one is the floor of any callback.
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sqlite3.h>
 
@@ -13,7 +16,7 @@
 namespace {
 
 constexpr int Rows = 100000;
-constexpr int Rounds = 7;
+constexpr int Rounds = 15;
 
 // A name of 2 to 4 common hanzi: GBK codes of the first level of GB2312 (lead B0-D7).
 QByteArray randomName(std::mt19937& random)
@@ -26,6 +29,12 @@ QByteArray randomName(std::mt19937& random)
         gbk.append(char(l)).append(char(t));
     }
     return db::gbk::decode(gbk).toUtf8();
+}
+
+int memcmpOnly(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    const int r = std::memcmp(a, b, size_t(std::min(aLength, bLength)));
+    return r ? r : aLength - bLength;
 }
 
 void exec(sqlite3* handle, const char* sql) { sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
@@ -53,6 +62,7 @@ int main()
     sqlite3* handle = nullptr;
     sqlite3_open(":memory:", &handle);
     db::gbk::registerCollation(handle);
+    sqlite3_create_collation_v2(handle, "MEMCMP", SQLITE_UTF8, nullptr, memcmpOnly, nullptr);
     exec(handle, "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(8) COLLATE GBK)");
     exec(handle, "BEGIN");
     sqlite3_stmt* insert = nullptr;
@@ -67,15 +77,17 @@ int main()
     sqlite3_finalize(insert);
     exec(handle, "COMMIT");
 
-    double gbk = 1e300, binary = 1e300;
+    double gbk = 1e300, binary = 1e300, floor = 1e300;
     for (int r = 0; r < Rounds; ++r) {
         gbk = std::min(gbk, sortedScan(handle, "SELECT NAME FROM T ORDER BY NAME COLLATE GBK"));
         binary = std::min(binary, sortedScan(handle, "SELECT NAME FROM T ORDER BY NAME COLLATE BINARY"));
+        floor = std::min(floor, sortedScan(handle, "SELECT NAME FROM T ORDER BY NAME COLLATE MEMCMP"));
     }
     sqlite3_close(handle);
     std::printf("%d rows, best of %d rounds\n", Rows, Rounds);
     std::printf("ORDER BY ... COLLATE GBK    %8.1f ms\n", gbk);
     std::printf("ORDER BY ... COLLATE BINARY %8.1f ms\n", binary);
+    std::printf("ORDER BY ... COLLATE MEMCMP %8.1f ms (floor of a collation: %.3f)\n", floor, floor / binary);
     std::printf("ratio: %.3f\n", gbk / binary);
     return 0;
 }

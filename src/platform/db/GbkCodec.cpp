@@ -158,17 +158,16 @@ inline uint32_t bmpKey(const Tables& t, char32_t cp)
     return code ? code : OutsideGbk + cp;
 }
 
-// The index of the first byte in which the texts differ within their first length bytes.
-inline int firstDifference(const unsigned char* x, const unsigned char* y, int length)
+// The index of the first byte from i in which the texts differ within their first length bytes.
+inline int firstDifference(const unsigned char* x, const unsigned char* y, int i, int length)
 {
-    int i = 0;
     while (i < length && x[i] == y[i])
         ++i;
     return i;
 }
 
 // Compares key by key from j, a character start in both texts behind which they are equal.
-[[gnu::noinline]] int compareFrom(const Tables& t, const unsigned char* x, int aLength, const unsigned char* y, int bLength, int j)
+int compareFrom(const Tables& t, const unsigned char* x, int aLength, const unsigned char* y, int bLength, int j)
 {
     int k = j;
     while (j < aLength && k < bLength) {
@@ -180,14 +179,13 @@ inline int firstDifference(const unsigned char* x, const unsigned char* y, int l
     return (j < aLength) - (k < bLength);
 }
 
-// The comparison of the collation. It decides the usual cases (two different ASCII
-// characters, two different hanzi) in a few instructions, and leaves the rest to compareFrom.
-[[gnu::always_inline]] inline int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
+// The comparison from start, a character start in both texts behind which they are equal,
+// when the texts go on with something other than two hanzi. It skips the equal bytes and
+// decides two different ASCII characters, or two different hanzi, at once.
+[[gnu::noinline]] int compareRest(const Tables& t, const unsigned char* x, int aLength, const unsigned char* y, int bLength, int start)
 {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
     const int common = aLength < bLength ? aLength : bLength;
-    const int i = firstDifference(x, y, common);
+    const int i = firstDifference(x, y, start, common);
     int j = i;
     if (i < common) {
         // ASCII bytes start characters and are their own keys.
@@ -195,17 +193,37 @@ inline int firstDifference(const unsigned char* x, const unsigned char* y, int l
             return order(x[i], y[i]);
         // Back up to a character start in both texts: a byte that is no continuation byte
         // always starts one, and before i both texts hold the same bytes.
-        while (j > 0 && ((x[j] & 0xC0) == 0x80 || (y[j] & 0xC0) == 0x80))
+        while (j > start && ((x[j] & 0xC0) == 0x80 || (y[j] & 0xC0) == 0x80))
             --j;
-        // Two different hanzi have different keys (one key per character).
         if (i - j < 3 && j + 3 <= common)
             if (const char32_t ca = hanzi(x + j), cb = hanzi(y + j); ca && cb)
                 return order(bmpKey(t, ca), bmpKey(t, cb));
     } else {
-        while (j > 0 && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
+        while (j > start && (isContinuation(x, aLength, j) || isContinuation(y, bLength, j)))
             --j;
     }
     return compareFrom(t, x, aLength, y, bLength, j);
+}
+
+// The comparison of the collation. Names are compared a hanzi at a time: two names mostly
+// differ in their first character, so that the loop's exit is predicted, where a loop over
+// equal bytes stops after 0, 1 or 2 of them and is mispredicted on nearly every call.
+[[gnu::always_inline]] inline int compareWith(const Tables& t, const char* a, int aLength, const char* b, int bLength)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const int common = aLength < bLength ? aLength : bLength;
+    int j = 0;
+    while (j + 3 <= common) {
+        const char32_t ca = hanzi(x + j), cb = hanzi(y + j);
+        if (!ca || !cb)
+            break;
+        // Two different hanzi have different keys (one key per character).
+        if (ca != cb)
+            return order(bmpKey(t, ca), bmpKey(t, cb));
+        j += 3;
+    }
+    return compareRest(t, x, aLength, y, bLength, j);
 }
 
 // The collation callback gets the tables as its argument: no check of their first use per call.
