@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/Statement.h"
+#include "platform/db/Utf8Text.h"
 
 namespace db::detail {
 
@@ -70,7 +71,7 @@ QVariant ResultStore::variant(quint32 row, int column) const
     case RealCell:
         return r.real;
     case TextCell:
-        return QString::fromUtf8(r.data, r.size);
+        return utf8::toString(r.data, r.size);
     case BlobCell:
         return QByteArray(r.data, r.size);
     default:

@@ -9,6 +9,7 @@
 #include "platform/db/DataSetStore.h"
 #include "platform/db/Error.h"
 #include "platform/db/GbkCodec.h"
+#include "platform/db/Utf8Text.h"
 
 namespace db {
 
@@ -470,7 +471,7 @@ namespace {
 QVariant textVariant(const char* data, qsizetype size)
 {
     QVariant v{QString()};
-    v.setValue(QString::fromUtf8(data, size));
+    v.setValue(utf8::toString(data, size));
     return v;
 }
 } // namespace
@@ -480,7 +481,7 @@ QVariant Field::typedValue(const detail::RawValue& raw) const
     using namespace detail;
     if (raw.kind == NullCell)
         return {};
-    const auto text = [&] { return QString::fromUtf8(raw.data, raw.size); };
+    const auto text = [&] { return utf8::toString(raw.data, raw.size); };
     const auto number = [&]() -> QVariant { return raw.kind == IntCell ? QVariant(qlonglong(raw.integer)) : QVariant(raw.real); };
     switch (type_) {
     case FieldType::SmallInt:
@@ -600,7 +601,7 @@ QString Field::AsString() const
         // Texts of text and date columns are already what the field shows.
         if (r.kind == detail::TextCell
             && (type_ == FieldType::String || type_ == FieldType::Memo || type_ == FieldType::Date || type_ == FieldType::Unknown))
-            return QString::fromUtf8(r.data, r.size);
+            return utf8::toString(r.data, r.size);
         return textOf(typedValue(r));
     }
     return textOf(AsVariant());
