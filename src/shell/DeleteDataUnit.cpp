@@ -37,10 +37,12 @@ constexpr AttachmentTable ArchiveAttachments[] = {
      "ZW_ARCHIVE_DETAIL_TABLE"},
 };
 
-// Tables whose every row names a stored file: (table, file id column).
+// Tables whose every row names a stored file: (table, file id column). The file lies in the
+// attachment folder, or, with an extension column, in the data folder as id + extension.
 struct FileColumn {
     const char* table;
     const char* idColumn;
+    const char* extensionColumn = nullptr;
 };
 
 constexpr FileColumn StudentFiles[] = {
@@ -80,6 +82,8 @@ constexpr const char* StudentTables[] = {
 constexpr FileColumn TeacherFiles[] = {
     {"ZW_EMPLOYEE_MASTER_FILE_TABLE", "FILE_RECORD_ID"},
     {"ZW_EMPLOYEE_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID"},
+    // An employee's photo: record id + extension, in the data folder.
+    {"ZW_EMPLOYEE_TABLE", "EMPLOYEE_RECORD_ID", "EMPLOYEE_PICTURE"},
 };
 
 constexpr const char* TeacherTables[] = {"ZW_EMPLOYEE_TABLE", "ZW_EMPLOYEE_MASTER_FILE_TABLE",
@@ -116,19 +120,26 @@ public:
         statement.execute();
     }
 
-    // Remembers the first column of every row as a stored file to remove after the commit.
-    void collectFiles(const QString& sql)
+    // Remembers the first column of every row (followed by the second, if selected) as a
+    // file of the folder to remove after the commit.
+    void collectFiles(const QString& sql, const QString& folder)
     {
         db::Statement statement(database_, announced(sql));
         while (statement.step())
             if (!statement.isNull(0))
-                files_ << statement.text(0);
+                files_.push_back({folder, statement.text(0) + (statement.columnCount() > 1 ? statement.text(1) : QString())});
     }
+    void collectFiles(const QString& sql) { collectFiles(sql, folder_); }
 
     void collectAllFiles(const FileColumn& column)
     {
-        if (hasTable(column.table))
-            collectFiles(QStringLiteral("SELECT %1 FROM %2").arg(column.idColumn, column.table));
+        if (!hasTable(column.table))
+            return;
+        if (!column.extensionColumn)
+            return collectFiles(QStringLiteral("SELECT %1 FROM %2").arg(column.idColumn, column.table));
+        collectFiles(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 <> ''")
+                         .arg(column.idColumn, column.extensionColumn, column.table),
+                     database_.folder());
     }
 
     void deleteAll(const char* table)
@@ -141,7 +152,7 @@ public:
     TPurgeResult commit()
     {
         auto result = std::make_shared<TPurgeResult>();
-        database_.afterCommit([result, folder = folder_, files = files_] { RemoveFiles(folder, files, *result); });
+        database_.afterCommit([result, files = files_] { RemoveFiles(files, *result); });
         transaction_.commit();
         return *result;
     }
@@ -162,12 +173,15 @@ private:
         return sql;
     }
 
-    static void RemoveFiles(const QString& folder, const QStringList& ids, TPurgeResult& result)
+    struct StoredFile {
+        QString folder;
+        QString name;
+    };
+
+    static void RemoveFiles(const std::vector<StoredFile>& files, TPurgeResult& result)
     {
-        if (folder.isEmpty())
-            return;
-        for (const QString& id : ids) {
-            if (!IsBareFileName(id))
+        for (const auto& [folder, id] : files) {
+            if (folder.isEmpty() || !IsBareFileName(id))
                 continue;
             const QString path = QDir(folder).filePath(id);
             if (!QFileInfo(path).isFile())
@@ -183,7 +197,7 @@ private:
     QString folder_;
     QStringList tables_;
     db::Transaction transaction_;
-    QStringList files_;
+    std::vector<StoredFile> files_;
 };
 
 // The rows of an attachment table whose owner row no longer exists.
