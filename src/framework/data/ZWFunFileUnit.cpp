@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "framework/data/SelectDateUnit.h"
@@ -588,7 +591,38 @@ QString ProgramDirFromDataDir(const QString& dataDir)
 
 bool IsDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-QString GetTempDir() { return QDir::tempPath() + QLatin1Char('/'); }
+namespace {
+// Whether path is a real folder (no link) of this user that nobody else may enter; a folder
+// of ours with wider rights is narrowed first.
+bool IsPrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return false;
+    return (info.st_mode & 077) == 0 || chmod(name.constData(), 0700) == 0;
+}
+
+QString PrivateFolderIn(const QString& base)
+{
+    const QString path = base + QStringLiteral("/zwschool-") + QString::number(getuid());
+    mkdir(QFile::encodeName(path).constData(), 0700); // fails harmlessly when it exists
+    return IsPrivateFolder(path) ? path : QString();
+}
+} // namespace
+
+QString GetTempDir()
+{
+    // The desktop gives every user a temporary folder of their own; the system's is shared by
+    // every user of the machine, so the copies of the school's documents go to a folder in it
+    // that only this user can read. Taken by somebody else, the user's runtime folder serves.
+    QString folder = PrivateFolderIn(QDir::tempPath());
+    if (folder.isEmpty())
+        folder = PrivateFolderIn(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QLatin1Char('/');
+}
 
 void DeleteTableFiles(const QString& folder)
 {

@@ -114,7 +114,8 @@ QString MonthDayCondition(const QDate& date, const QString& fieldName, TSqlType 
 // last component; a first-level folder gives the root.
 QString ProgramDirFromDataDir(const QString& dataDir);
 bool IsDirectory(const QString& path);
-// The system's temporary folder with a trailing separator.
+// The user's own folder in the system's temporary folder (made on first use, entered by
+// nobody else), with a trailing separator.
 QString GetTempDir();
 // Deletes the stray table files (".DB", ".MB", any case) of a folder, "SYS_BACK_TABLE.DB"
 // excepted. The data folder itself and the database file are never touched.

@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <map>
 
@@ -381,6 +383,42 @@ TEST_F(ZWFunFileFilesTest, DirectoriesAndTheTemporaryFolder)
     EXPECT_FALSE(IsDirectory(""));
     EXPECT_TRUE(GetTempDir().endsWith('/'));
     EXPECT_TRUE(IsDirectory(GetTempDir()));
+}
+
+// Copies of documents are opened from the temporary folder: it must be the user's alone,
+// never a folder or link somebody else put there under the expected name.
+TEST_F(ZWFunFileFilesTest, TheTemporaryFolderIsTheUsersAlone)
+{
+    const QByteArray savedTemp = qgetenv("TMPDIR"), savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QDir().mkpath(path("tmp"));
+    QDir().mkpath(path("run"));
+    QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TMPDIR", QFile::encodeName(path("tmp")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("run")));
+    const QString own = path("tmp") + "/zwschool-" + QString::number(getuid());
+    const auto mode = [](const QString& folder) {
+        struct stat info {};
+        lstat(QFile::encodeName(folder).constData(), &info);
+        return info.st_mode & 0777;
+    };
+
+    EXPECT_EQ(GetTempDir(), own + "/");
+    EXPECT_EQ(mode(own), 0700u);
+    chmod(QFile::encodeName(own).constData(), 0777); // left open by an older copy
+    EXPECT_EQ(GetTempDir(), own + "/");
+    EXPECT_EQ(mode(own), 0700u);
+    // A link in its place is not followed: the runtime folder serves instead.
+    QDir(own).removeRecursively();
+    QDir().mkpath(path("elsewhere"));
+    ASSERT_TRUE(QFile::link(path("elsewhere"), own));
+    EXPECT_EQ(GetTempDir(), path("run") + "/zwschool-" + QString::number(getuid()) + "/");
+
+    qputenv("TMPDIR", savedTemp);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
 }
 
 } // namespace
