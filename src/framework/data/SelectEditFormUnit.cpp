@@ -265,8 +265,10 @@ void TSelectEditForm::showEvent(QShowEvent* event)
     guarded([this] {
         if (!Query->Active())
             Query->OpenQuery();
-        if (Query->FieldCount() > 0)
+        if (Query->FieldCount() > 0) {
             Query->Fields(0)->SetDisplayWidth(60);
+            DBGrid->setColumnWidth(0, DBGrid->fontMetrics().averageCharWidth() * 60);
+        }
     });
     DSStateChange();
     QDialog::showEvent(event);

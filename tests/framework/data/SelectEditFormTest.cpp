@@ -62,6 +62,7 @@ TEST_F(SelectEditFormTest, SetUpFromTheThreeNames)
     EXPECT_EQ(form.BaseSql(), "SELECT *  FROM  ZW_LEND_NAME_TABLE  ORDER BY LEND_NAME");
     EXPECT_EQ(form.Query->RecordCount(), 3);
     EXPECT_EQ(form.GridModel->headerData(0, Qt::Horizontal).toString(), "借阅人员");
+    EXPECT_EQ(form.DBGrid->columnWidth(0), form.DBGrid->fontMetrics().averageCharWidth() * 60);
     EXPECT_EQ(form.Label1->text(), "按回车键进行查找");
     EXPECT_TRUE(form.ZWDBEdit1->isReadOnly());
     EXPECT_TRUE(form.button_ok->isEnabled());
