@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QTreeView>
 
 #include "platform/ui/Locale.h"
 
@@ -88,6 +90,12 @@ public:
     {
         QFileDialog dialog(owner, caption, startPath(start), qtFilter(filter));
         dialog.setProxyModel(new FileColumns(&dialog));
+        // The detail view's date column holds a whole date and time, beside a narrower name.
+        if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            details->header()->resizeSection(0, 180);
+            details->header()->resizeSection(
+                3, details->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16);
+        }
         switch (kind) {
         case FileKind::Open:
             dialog.setFileMode(QFileDialog::ExistingFile);
