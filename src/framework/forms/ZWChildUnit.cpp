@@ -236,13 +236,17 @@ ui::WindowHandle TZWChild::ShowChild(int showMode)
         const int mainWidth = main ? main->width() : 0;
         const int top = std::min(90, int(std::nearbyint((mainFrame.height() - owner_->height()) / 2.0 + 5)));
         const int left = std::max(2, int(std::nearbyint((mainWidth - owner_->width()) / 2.0 - 1)));
+        const QPoint origin = main ? mainFrame.topLeft() : QPoint();
+        const QPoint place = origin + (ui::tag(owner_) == 10 ? QPoint(-4, -4) : QPoint(left, top));
         post(ShowFormMessage);
         if (!owner_->isVisible()) {
             keepAboveMainWindow(owner_, main);
+            // Placed before it is shown, the window system puts the frame there, title bar included.
+            owner_->move(place);
             owner_->show();
+        } else {
+            owner_->move(place);
         }
-        const QPoint origin = main ? mainFrame.topLeft() : QPoint();
-        owner_->move(origin + (ui::tag(owner_) == 10 ? QPoint(-4, -4) : QPoint(left, top)));
         return handle_;
     } catch (...) {
         ui::postWindowMessage(CloseFormMessage, handle_);
