@@ -32,6 +32,7 @@
 #include "shell/BackupDataUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
+#include "shell/ReopenDatabaseUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/StartupFilesUnit.h"
 #include "shell/ZWMainUnit.h"
@@ -155,18 +156,6 @@ bool isReminderColumn(const QString& field)
 }
 
 QString chineseDate(const QDate& date) { return date.toString(u"yyyy'年'MM'月'dd'日'"_s); }
-
-// Backup, restore and repair let go of the database; whatever is opened afterwards needs it.
-// A failure here shows when the database is next used.
-void reconnectMainDatabase()
-{
-    try {
-        db::Database& database = db::Database::named(db::MainDatabaseName);
-        if (!database.isOpen())
-            database.open();
-    } catch (const std::exception&) {
-    }
-}
 
 QFrame* makePanel(QWidget* parent, const QString& name)
 {
@@ -554,8 +543,8 @@ void TMainForm::AutoBackup()
 {
     if (!ShowQuestionBox(u"是否备份数据"_s))
         return;
+    const TReopenDatabase reopen(db::MainDatabaseName);
     BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
-    reconnectMainDatabase();
 }
 
 void TMainForm::DateReminder()
@@ -619,8 +608,8 @@ void TMainForm::N5Click()
         ShowWarningBoxFor(nullptr, RefusalText(u"数据备份管理"_s));
         return;
     }
+    const TReopenDatabase reopen(db::MainDatabaseName);
     BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
-    reconnectMainDatabase();
 }
 
 void TMainForm::N22Click()
@@ -629,8 +618,9 @@ void TMainForm::N22Click()
         ShowWarningBox(u"只有系统管理员才能有恢复数据库的权限"_s);
         return;
     }
+    // Opened again on the restored file, so that the next window finds it.
+    const TReopenDatabase reopen(db::MainDatabaseName);
     RestoreData(backupHost(), *ZWBackupFile);
-    reconnectMainDatabase();
 }
 
 void TMainForm::N7Click()
@@ -664,7 +654,6 @@ void TMainForm::N26Click()
     TDataRebuildForm form(this);
     form.ShowErrorLog = [this](const QStringList& lines) { ShowErrorLog(lines, this); };
     form.exec();
-    reconnectMainDatabase();
 }
 
 void TMainForm::N28Click()

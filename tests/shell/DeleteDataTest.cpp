@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ShellTestBase.h"
 #include "platform/db/Error.h"
@@ -20,6 +21,7 @@
 #include "shell/DeleteDataFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "shell/YearFormUnit.h"
+#include "shell/ZWPackTableUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -245,6 +247,21 @@ TEST_F(DeleteDataTest, AFailingDeleteInTheDatabaseRollsBackTheWholeItem)
     EXPECT_EQ(everything(), before);
 }
 
+TEST_F(DeleteDataTest, PackingLeavesTheDatabaseOpenWhetherItSucceedsOrFails)
+{
+    TZWPackTable packer;
+    packer.DataBase = &database();
+    packer.Pack();
+    EXPECT_TRUE(database().isOpen());
+    // Another program reading the database makes the exclusive open fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database().fileName()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT * FROM SYS_USER_TABLE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(packer.Pack(), db::Error);
+    sqlite3_close(other);
+    EXPECT_TRUE(database().isOpen());
+}
+
 } // namespace
 
 // ---- the windows
@@ -453,6 +470,7 @@ TEST_F(DeleteDataFormTest, AllStudentsThroughTheWindowThenPacks)
     dialogs.answerYes();
     form->Button_ok->click();
     EXPECT_EQ(dialogs.texts(), (QStringList{u"删除全部学生资料 ?"_s, u"数据成功删除"_s}));
+    EXPECT_TRUE(database().isOpen()) << "the pack lets go of it; the next window needs it";
     EXPECT_TRUE(ids(u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s).isEmpty());
     EXPECT_FALSE(storedFiles().contains(u"K1"_s));
 }
