@@ -520,17 +520,20 @@ bool TMainForm::openWindow(const QString& formName, const QString& caption, cons
     return true;
 }
 
-TBackupHost TMainForm::backupHost()
+TBackupHost TMainForm::backupHost(bool atStart)
 {
     auto progress = std::make_shared<TZWThread>();
     TBackupHost host;
     host.OpenChildCount = [this] { return ZWMain->OpenCount(); };
-    host.GetBackupFolder = [] {
+    host.GetBackupFolder = [atStart] {
         // A folder remembered without its closing "/" still names the folder, not its parent.
-        const QString folder = GetBackupFolder(BackupFolderValue, true);
+        const QString folder = GetBackupFolder(BackupFolderValue, !atStart);
         return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
     };
-    host.CheckBackupFolder = [](const QString& folder) { return CheckBackupFolder(BackupFolderValue, folder, false); };
+    host.CheckBackupFolder = [atStart](const QString& folder) {
+        return CheckBackupFolder(BackupFolderValue, folder, atStart);
+    };
+    host.GoOnAfterPackFailure = atStart;
     host.StartProgress = [progress](const QString& caption) {
         progress->Caption = caption;
         progress->Start();
@@ -544,7 +547,7 @@ void TMainForm::AutoBackup()
     if (!ShowQuestionBox(u"是否备份数据"_s))
         return;
     const TReopenDatabase reopen(db::MainDatabaseName);
-    BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
+    BackupData(backupHost(true), *ZWBackupFile, *ZWPackTable);
 }
 
 void TMainForm::DateReminder()
@@ -609,7 +612,7 @@ void TMainForm::N5Click()
         return;
     }
     const TReopenDatabase reopen(db::MainDatabaseName);
-    BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
+    BackupData(backupHost(false), *ZWBackupFile, *ZWPackTable);
 }
 
 void TMainForm::N22Click()
@@ -620,7 +623,7 @@ void TMainForm::N22Click()
     }
     // Opened again on the restored file, so that the next window finds it.
     const TReopenDatabase reopen(db::MainDatabaseName);
-    RestoreData(backupHost(), *ZWBackupFile);
+    RestoreData(backupHost(false), *ZWBackupFile);
 }
 
 void TMainForm::N7Click()

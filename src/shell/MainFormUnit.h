@@ -105,7 +105,9 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildStartPage();
-    TBackupHost backupHost();
+    // From the menu the remembered folder is confirmed first; at start it is taken unasked, a
+    // missing one is offered another, and a failed pack does not end the backup.
+    TBackupHost backupHost(bool atStart);
     // Makes, shows and registers a window; false when it is not built yet.
     bool openWindow(const QString& formName, const QString& caption, const QString& menuItem);
     bool anyWindowOpen() const;

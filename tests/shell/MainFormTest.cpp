@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <memory>
 
 #include "ShellTestBase.h"
@@ -24,6 +25,7 @@
 #include "shell/MainFormUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/ZWMainUnit.h"
+#include "shell/ZWbackupUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -199,6 +201,66 @@ TEST_F(MainFormTest, TheBackupIsOfferedAtStartUnlessSwitchedOffOrJustSetUp)
     SaveSetting(u"不自动数据备份"_s, u"是"_s);
     form->FormShow();
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(MainFormTest, TheBackupAtStartTakesTheRememberedFolderAndGoesOnAfterAFailedPack)
+{
+    QDir(installed.dataFileFolder()).removeRecursively();
+    const QString folder = installed.scratchPath(u"backups"_s) + u'/';
+    QDir().mkpath(folder);
+    WriteRegistryString(BackupFolderValue, folder);
+    const auto archiveSaved = [](const QString& text, const QString& into) {
+        return text.startsWith(u"数据库成功备份到："_s + into) && !text.contains(u'\r');
+    };
+
+    // Taken without asking.
+    dialogs.answerYes();
+    form->FormShow();
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts()[0], u"是否备份数据 ?"_s);
+    EXPECT_TRUE(archiveSaved(dialogs.texts()[1], folder)) << qPrintable(dialogs.texts()[1]);
+    EXPECT_TRUE(database().isOpen());
+
+    // A remembered folder that is gone: another one is offered and remembered.
+    QDir(folder).removeRecursively();
+    const QString other = installed.scratchPath(u"other"_s);
+    QDir().mkpath(other);
+    test::whenShown<TDirOpenForm>([other](TDirOpenForm* chooser) {
+        chooser->Edit1->setText(other);
+        chooser->button_ok->click();
+    });
+    dialogs.clear();
+    dialogs.answerYes();
+    dialogs.answerYes();
+    form->FormShow();
+    ASSERT_EQ(dialogs.texts().size(), 3);
+    EXPECT_TRUE(dialogs.texts()[1].endsWith(u"此路径不存在,是否选择新的保存数据备份文件的路径 ?"_s))
+        << qPrintable(dialogs.texts()[1]);
+    EXPECT_TRUE(archiveSaved(dialogs.texts()[2], other + u'/')) << qPrintable(dialogs.texts()[2]);
+    EXPECT_EQ(ReadRegistryString(BackupFolderValue), other + u'/');
+
+    // Another program reading the database while the archive is written makes the pack fail;
+    // the backup still ends with its archive named.
+    sqlite3* reader = nullptr;
+    form->ZWBackupFile->OnProgress = [this, &reader](TZWBackupFile*, const QString&, TPercentage, bool&) {
+        if (reader)
+            return;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database().fileName()).constData(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT * FROM SYS_USER_TABLE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    dialogs.onCall = [&reader](const ScriptedDialogs::Call&) {
+        sqlite3_close(reader);
+        reader = nullptr;
+    };
+    dialogs.clear();
+    dialogs.answerYes();
+    form->FormShow();
+    form->ZWBackupFile->OnProgress = nullptr;
+    dialogs.onCall = nullptr;
+    ASSERT_EQ(dialogs.texts().size(), 3);
+    EXPECT_TRUE(dialogs.texts()[1].endsWith(u"\n\r但是数据库整理过程发生错误"_s)) << qPrintable(dialogs.texts()[1]);
+    EXPECT_TRUE(archiveSaved(dialogs.texts()[2], other + u'/')) << qPrintable(dialogs.texts()[2]);
+    EXPECT_TRUE(database().isOpen());
 }
 
 TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
