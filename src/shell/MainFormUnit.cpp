@@ -520,6 +520,17 @@ bool TMainForm::openWindow(const QString& formName, const QString& caption, cons
     return true;
 }
 
+void TMainForm::openWithPreset(TWindowPreset& slot, TWindowPreset preset, const QString& formName,
+                               const QString& menuItem)
+{
+    slot = std::move(preset);
+    struct Clear {
+        TWindowPreset& slot;
+        ~Clear() { slot = {}; }
+    } clear{slot};
+    openWindow(formName, Action(menuItem)->text(), menuItem);
+}
+
 TBackupHost TMainForm::backupHost(bool atStart)
 {
     auto progress = std::make_shared<TZWThread>();
@@ -573,10 +584,11 @@ void TMainForm::DateReminder()
     if (!ShowQuestionBox(u"有 "_s + QString::number(count) + u" 个档案的"_s + caption + u"到了设定的提醒日"_s +
                          u"\r\n"_s + u"是否去看看这些档案"_s))
         return;
-    ArchivePresetCaption = u"查找条件：("_s + caption + u" - "_s + chineseDate(today) + u") 小于等于 "_s +
-                           QString::number(ReminderDays);
-    ArchivePresetWhere = where;
-    openWindow(u"ArchiveForm"_s, Action(u"N15"_s)->text(), u"N15"_s);
+    openWithPreset(ArchivePreset,
+                   {u"查找条件：("_s + caption + u" - "_s + chineseDate(today) + u") 小于等于 "_s +
+                        QString::number(ReminderDays),
+                    where, true},
+                   u"ArchiveForm"_s, u"N15"_s);
 }
 
 void TMainForm::LendReminder()
@@ -601,8 +613,7 @@ void TMainForm::LendReminder()
         return;
     if (IsBusy())
         return;
-    LendPresetWhere = where;
-    openWindow(u"QueryArchiveLendForm"_s, Action(u"N35"_s)->text(), u"N35"_s);
+    openWithPreset(LendPreset, {QString(), where, true}, u"QueryArchiveLendForm"_s, u"N35"_s);
 }
 
 void TMainForm::N5Click()

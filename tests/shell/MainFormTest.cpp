@@ -54,6 +54,16 @@ protected:
             return window;
         };
     }
+    // As provide, remembering the preset in the slot as each window is made.
+    void provideWithPreset(const QString& formName, TWindowPreset TMainForm::*slot)
+    {
+        form->WindowMakers[formName] = [this, slot](TMainForm* owner) {
+            presets.push_back(owner->*slot);
+            auto* window = new QWidget(owner, Qt::Window);
+            made.push_back(window);
+            return window;
+        };
+    }
     void trigger(const QString& item) { form->Action(item)->trigger(); }
     QStringList openCaptions() const
     {
@@ -82,6 +92,7 @@ protected:
 
     std::unique_ptr<TMainForm> form;
     std::vector<QPointer<QWidget>> made;
+    std::vector<TWindowPreset> presets;
 };
 
 TEST_F(MainFormTest, TheMenuHasItsGroupsAndTheSchoolInTheCaption)
@@ -277,18 +288,27 @@ TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
     addArchive(u"A4"_s, QDate());
     ReminderField = u"DATE_FIELD1"_s;
     ReminderDays = 30;
-    provide(u"ArchiveForm"_s);
+    provideWithPreset(u"ArchiveForm"_s, &TMainForm::ArchivePreset);
     dialogs.answerYes();
     form->FormShow();
     EXPECT_EQ(dialogs.texts(), QStringList{u"有 2 个档案的档案日期到了设定的提醒日\r\n是否去看看这些档案 ?"_s});
     const QString limit = u"'"_s + today.addDays(-30).toString(u"yyyy-MM-dd"_s) + u"'"_s;
-    EXPECT_EQ(form->ArchivePresetWhere, u"((NOT(DATE_FIELD1 IS NULL)) AND (DATE_FIELD1 <= "_s + limit + u"))"_s);
-    EXPECT_TRUE(form->ArchivePresetCaption.startsWith(u"查找条件：(档案日期 - "_s));
-    EXPECT_TRUE(form->ArchivePresetCaption.endsWith(u") 小于等于 30"_s));
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_TRUE(presets[0].UsePreset);
+    EXPECT_EQ(presets[0].Where, u"((NOT(DATE_FIELD1 IS NULL)) AND (DATE_FIELD1 <= "_s + limit + u"))"_s);
+    EXPECT_TRUE(presets[0].Caption.startsWith(u"查找条件：(档案日期 - "_s));
+    EXPECT_TRUE(presets[0].Caption.endsWith(u") 小于等于 30"_s));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(openCaptions(), QStringList{u"学校档案录入编辑"_s});
     trigger(u"N15"_s);
     EXPECT_EQ(made.size(), 1u) << "the reminder's window is the archive window";
+    // The preset was for that opening only: the next one from the menu starts unfiltered.
+    delete made[0].data();
+    trigger(u"N15"_s);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_FALSE(presets[1].UsePreset);
+    EXPECT_TRUE(presets[1].Where.isEmpty());
+    EXPECT_FALSE(form->ArchivePreset.UsePreset);
 
     // Without the right, or with a setting that is no date column, nothing is asked.
     dialogs.clear();
@@ -313,18 +333,23 @@ TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
     addLending(u"L4"_s, u"GONE"_s, today.addDays(-9));           // no archive
     logOnAs(u"U1"_s, false);
     grantBrowse(u"U1"_s, 2, 5);
+    provideWithPreset(u"QueryArchiveLendForm"_s, &TMainForm::LendPreset);
     form->FormShow();
     EXPECT_TRUE(dialogs.calls().empty()) << "the setting is off";
     SaveSetting(u"过期未还提醒"_s, u"是"_s);
     dialogs.answerYes();
     form->FormShow();
-    ASSERT_EQ(dialogs.calls().size(), 2u);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
     const QString question = dialogs.calls().front().text;
     EXPECT_TRUE(question.endsWith(u"\r\n有 1 个借阅档案过借阅期限未归还,是否显示这些借阅档案资料 ?"_s));
     EXPECT_TRUE(question.startsWith(u"今天日期："_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s)));
-    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学校档案借阅查询"_s)) << "the lending query is not built yet";
-    EXPECT_EQ(form->LendPresetWhere, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < '"_s +
-                                         today.toString(u"yyyy-MM-dd"_s) + u"')"_s);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_TRUE(presets[0].UsePreset);
+    EXPECT_EQ(presets[0].Where, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < '"_s +
+                                    today.toString(u"yyyy-MM-dd"_s) + u"')"_s);
+    EXPECT_FALSE(form->LendPreset.UsePreset);
+    EXPECT_TRUE(form->LendPreset.Where.isEmpty()) << "for that opening only";
+    delete made[0].data();
     dialogs.clear();
     logOnAs(u"U2"_s, false);
     form->FormShow();
