@@ -124,13 +124,21 @@ TEST_F(MainFormTest, OpenersCheckTheRightAndSayWhatIsNotBuiltYet)
     grantBrowse(u"U1"_s, 2, 2);
     trigger(u"N15"_s);
     EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学校档案录入编辑"_s));
+    // The password window checks nothing: a user without any right on it gets it.
+    provide(u"PasswordChangeForm"_s);
+    dialogs.clear();
     trigger(u"CHANGEPASSWORDMENU"_s);
-    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"用户口令修改"_s)) << "checks nothing";
+    EXPECT_TRUE(dialogs.calls().empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->objectName(), u"PasswordChangeForm"_s);
+    EXPECT_EQ(openCaptions(), QStringList{u"用户口令修改"_s});
+    delete made[0].data();
 
     logOnAs(u"ADMIN"_s, true);
     trigger(u"N100"_s);
     EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学生资料录入编辑"_s));
-    EXPECT_EQ(form->ZWMain->OpenCount(), 0);
+    EXPECT_EQ(form->ZWMain->FindOpen(u"StudentsForm"_s), 0);
+    EXPECT_EQ(made.size(), 1u);
 }
 
 TEST_F(MainFormTest, AnOpenWindowIsBroughtForwardInsteadOfOpenedTwice)
