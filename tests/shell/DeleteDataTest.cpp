@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,6 +16,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
@@ -462,6 +465,53 @@ TEST_F(DeleteDataFormTest, AFailureShowsTheErrorAndLeavesEverythingAsItWas)
     form->Button_ok->click();
     EXPECT_EQ(dialogs.texts(), QStringList{u"删除全部学生资料 ?"_s});
     EXPECT_EQ(everything(), before);
+}
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(DeleteDataFormTest, TheArchiveListShowsTheTypeFirstAndItsFooterFollowsTheColumns)
+{
+    TDeleteArchivesForm chooser;
+    whenModal<TZWFindForm>([](TZWFindForm* find) {
+        find->AllDataButton->click();
+        whenModal<TSelectItemForm>(keepDefaultOrder);
+    });
+    chooser.show();
+    QApplication::processEvents();
+    QStringList shown;
+    const QHeaderView* header = chooser.DBGrid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int column = header->logicalIndex(visual); !header->isSectionHidden(column))
+            shown << header->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, (QStringList{u"档案类别"_s, u"档案编号"_s, u"档案名称"_s, u"档案日期"_s, u"保密等级"_s, u"存放位置"_s,
+                                  u"档案备注"_s, u"建档人员"_s, u"建档日期"_s, u"修改人员"_s, u"修改日期"_s}));
+
+    // The footer row sits below the viewport; scrolling the columns must repaint it too.
+    QWidget* footer = nullptr;
+    const int below = chooser.DBGrid->viewport()->geometry().bottom() + 1;
+    for (QWidget* child : chooser.DBGrid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->y() == below && child->height() > 0)
+            footer = child;
+    ASSERT_TRUE(footer);
+    PaintCounter counter;
+    footer->installEventFilter(&counter);
+    QScrollBar* scroll = chooser.DBGrid->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST_F(DeleteDataFormTest, AllStudentsThroughTheWindowThenPacks)
