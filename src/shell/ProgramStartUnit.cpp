@@ -16,6 +16,7 @@
 #include "shell/MainFormUnit.h"
 #include "shell/ShowExceptionUnit.h"
 #include "shell/ShowFormUnit.h"
+#include "shell/UserRightsUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,11 @@ int RunProgram(const TStartOptions& options)
     TMainForm mainForm(options.Title);
     if (!mainForm.Started())
         return 0;
+    try {
+        UpperCaseUserIds(db::MainDatabaseName);
+    } catch (const std::exception&) {
+        // A database that cannot be written keeps its ids; their users log on by name.
+    }
     RegisterAdministrationWindows(mainForm.WindowMakers);
     for (const auto& [formName, maker] : options.WindowMakers)
         mainForm.WindowMakers[formName] = maker;
