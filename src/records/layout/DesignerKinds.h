@@ -1,0 +1,15 @@
+// The six layout designers as descriptors: their slot buttons, their preview placers and the
+// presets of their fixed slots.
+#pragma once
+
+#include <vector>
+
+#include "records/layout/SlotKinds.h"
+
+namespace records {
+
+const DesignerKind& ArchiveDesigner(); // TSetArchiveFieldForm
+
+std::vector<const DesignerKind*> AllDesignerKinds();
+
+} // namespace records
