@@ -31,6 +31,9 @@ CardLayout makeDesignerLayout()
     for (const records::SlotPlacerSpec& placer : designer.Placers)
         layout.Placers.push_back({placer.Kinds.value(0), placer.Columns, placer.ControlPrefix, placer.TwinPrefix,
                                   placer.FirstSlot, placer.LastSlot});
+    // The card placer sends its note column to the note line through a placer of its own.
+    layout.Placers.push_back({QStringLiteral("T"), {designer.NoteColumn}, designer.NoteControl.section(u'_', 0, 0) + u'_',
+                              {}, 0, 0});
     layout.NoteColumn = designer.NoteColumn;
     return layout;
 }

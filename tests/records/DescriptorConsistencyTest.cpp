@@ -124,13 +124,22 @@ QStringList cardProblems(const CardKind& kind)
 QStringList designerProblems(const DesignerKind& kind)
 {
     QStringList problems = placerProblems(kind.Name, *kind.Catalogue, kind.Geometry, kind.Placers);
-    for (const QString& column : kind.CaptionOnly + QStringList{kind.NoteColumn})
-        if (!kind.Catalogue->find(column))
+    for (const QString& column : kind.CaptionOnly) {
+        const CatalogueColumn* fixed = kind.Catalogue->find(column);
+        if (!fixed || fixed->OnlySlot == 0)
             problems << kind.Name + u": fixed column "_s + column;
+    }
+    if (!kind.NoteColumn.isEmpty() && (!kind.Catalogue->find(kind.NoteColumn) || kind.NoteControl.isEmpty()))
+        problems << kind.Name + u": note column "_s + kind.NoteColumn;
     for (const SlotPreset& preset : kind.Presets)
         if (!kind.Catalogue->find(preset.Column))
             problems << kind.Name + u": preset "_s + preset.Column;
     return problems;
+}
+
+void expectNone(const QStringList& problems, const QString& owner)
+{
+    EXPECT_TRUE(problems.isEmpty()) << owner.toStdString() << ": " << problems.join(u"; "_s).toStdString();
 }
 
 class DescriptorConsistencyTest : public test::InstalledDatabaseTest {};
@@ -138,16 +147,17 @@ class DescriptorConsistencyTest : public test::InstalledDatabaseTest {};
 TEST_F(DescriptorConsistencyTest, EveryCatalogueFitsItsInstalledTables)
 {
     for (const FieldCatalogue* catalogue : AllCatalogues())
-        EXPECT_EQ(catalogueProblems(database(), *catalogue), QStringList()) << catalogue->Name.toStdString();
+        expectNone(catalogueProblems(database(), *catalogue), catalogue->Name);
 }
 
 TEST_F(DescriptorConsistencyTest, EveryCardAndDesignerFitsItsCatalogue)
 {
     EXPECT_EQ(AllCardKinds().size(), 9u);
+    EXPECT_EQ(AllDesignerKinds().size(), 6u);
     for (const CardKind* kind : AllCardKinds())
-        EXPECT_EQ(cardProblems(*kind), QStringList()) << kind->Name.toStdString();
+        expectNone(cardProblems(*kind), kind->Name);
     for (const DesignerKind* kind : AllDesignerKinds())
-        EXPECT_EQ(designerProblems(*kind), QStringList()) << kind->Name.toStdString();
+        expectNone(designerProblems(*kind), kind->Name);
 }
 
 TEST_F(DescriptorConsistencyTest, AMisspeltDescriptorIsFound)

@@ -684,6 +684,10 @@ TEST(ArchiveDesignerPlan, PlacesPreviewsFromSlot3OnAndTheNoteOnItsLine)
     EXPECT_EQ(p.label(1).Caption, u"档案编号"_s);
     EXPECT_EQ(p.label(2).Caption, u"档案名称"_s);
     EXPECT_EQ(p.find(u"ZWDBEdit_ARCHIVE_NAME"_s)->Slot, 0);
+    // The name moves only from slot 3 on.
+    const SlotPlan moved = SlotPlanner::PlanDesigner(test::definitions({row(u"ARCHIVE_NAME"_s, u"T"_s, 5)}),
+                                                     ArchiveDesigner());
+    EXPECT_EQ(moved.find(u"ZWDBEdit_ARCHIVE_NAME"_s)->Top, 30);
     const PlannedControl* combo = p.find(u"ZWDBComboEdit_TEXT_FIELD9"_s);
     EXPECT_EQ(combo->Left, 63);
     EXPECT_EQ(combo->Top, 50);

@@ -8,7 +8,12 @@
 
 namespace records {
 
-const DesignerKind& ArchiveDesigner(); // TSetArchiveFieldForm
+const DesignerKind& ArchiveDesigner();         // TSetArchiveFieldForm
+const DesignerKind& ArchiveDetailDesigner();   // TSetArchiveDetailFieldForm
+const DesignerKind& StudentDesigner();         // TSetStudentsFieldForm
+const DesignerKind& TeachingTeacherDesigner(); // TSetStudentsEmployeeFieldForm
+const DesignerKind& ScoreDesigner();           // TSetStudentsSubjectFieldForm
+const DesignerKind& EmployeeDesigner();        // TSetEmployeeFieldForm
 
 std::vector<const DesignerKind*> AllDesignerKinds();
 

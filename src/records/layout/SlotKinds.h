@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -23,6 +24,13 @@ inline const QString UndefinedCaption = QStringLiteral("未定义");
 enum class PlacerRole { Date, PickList, Text, Number };
 
 struct SlotPlacerSpec {
+    SlotPlacerSpec(PlacerRole role, QStringList kinds, QStringList columns, QString controlPrefix, QString twinPrefix,
+                   int first, int last, bool records = false)
+        : Role(role), Kinds(std::move(kinds)), Columns(std::move(columns)), ControlPrefix(std::move(controlPrefix)),
+          TwinPrefix(std::move(twinPrefix)), FirstSlot(first), LastSlot(last), Records(records)
+    {
+    }
+
     PlacerRole Role;
     QStringList Kinds;     // compared exactly: "D"; "DT"; "T"; "T" and "B"
     QStringList Columns;
@@ -31,6 +39,19 @@ struct SlotPlacerSpec {
     int FirstSlot = 0;     // the slots it moves a control onto, compared as exact whole numbers
     int LastSlot = 0;
     bool Records = false;  // its controls go into SlotControls and may widen
+    QString ControlDrops;  // the part of the column name the controls' names leave out
+
+    QString control(const QString& column) const { return ControlPrefix + column.mid(dropped(column)); }
+    QString twin(const QString& column) const
+    {
+        return TwinPrefix.isEmpty() ? QString() : TwinPrefix + column.mid(dropped(column));
+    }
+
+private:
+    qsizetype dropped(const QString& column) const
+    {
+        return column.startsWith(ControlDrops) ? ControlDrops.size() : 0;
+    }
 };
 
 // Slot n below the last lies in grid column (n − 1) mod 4 and row (n − 1) div 4; the last slot
@@ -125,9 +146,12 @@ struct DesignerKind {
     int ButtonHeight = 20;
     QRect NoteButton;
     std::vector<SlotPlacerSpec> Placers;
-    QString NoteColumn;             // goes onto the note line whatever its slot
-    int NoteTabOrder = 0;
     QStringList CaptionOnly;        // fixed columns whose caption goes onto their button, no preview moves
+    QString NoteColumn;             // its preview goes onto the note line, whatever its slot and kind
+    QString NoteControl;
+    int NoteTabOrder = -1;          // -1 keeps the form's
+    std::vector<std::pair<int, QString>> FormCaptions;  // buttons the form captions otherwise than "未定义"
+    std::vector<std::pair<int, QString>> EmptyCaptions; // what an empty layout shows
     std::vector<SlotPreset> Presets;
     std::vector<int> DisabledButtons;
     QString Hint;                   // the red line under the slots

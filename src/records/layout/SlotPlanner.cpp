@@ -9,13 +9,11 @@ namespace records {
 namespace {
 
 // What placing does besides moving: cards bind their controls, designers size and raise
-// their previews and send the note column to the note line.
+// their previews.
 struct PlaceRules {
     bool Bind = true;
     int Width = 0; // 0 keeps the control's width
     bool Raise = false;
-    QString NoteColumn;
-    int NoteTabOrder = 0;
 };
 
 // The slot as a whole number of the range, 0 when it is none (fractions, 0, out of range).
@@ -37,9 +35,9 @@ void putOnSlot(SlotPlan& plan, PlannedControl& control, int slot, const QString&
 {
     const SlotGeometry& g = plan.Geometry;
     control.TabOrder = slot;
-    moveTo(control, slot == g.SlotCount ? g.NoteLeft : g.left(slot), g.top(slot));
+    moveTo(control, g.left(slot), g.top(slot));
     control.Slot = slot;
-    if (rules.Width > 0 && slot != g.SlotCount)
+    if (rules.Width > 0)
         control.Width = rules.Width;
     control.Raised = control.Raised || rules.Raise;
     plan.label(slot).Caption = caption;
@@ -62,18 +60,15 @@ QString placeField(SlotPlan& plan, const std::vector<SlotPlacerSpec>& placers, c
     const SlotPlacerSpec* placer = placerFor(placers, column, findType);
     if (!placer)
         return {};
-    const QString name = placer->ControlPrefix + column;
+    const QString name = placer->control(column);
     if (!placer->TwinPrefix.isEmpty())
-        plan.control(placer->TwinPrefix + column).Top = plan.Geometry.ParkedTop;
+        plan.control(placer->twin(column)).Top = plan.Geometry.ParkedTop;
     PlannedControl& control = plan.control(name);
     if (rules.Bind) {
         control.Column = column;
         control.TabStop = true;
     }
-    if (!rules.NoteColumn.isEmpty() && column == rules.NoteColumn) {
-        putOnSlot(plan, control, plan.Geometry.SlotCount, caption, rules);
-        control.TabOrder = rules.NoteTabOrder;
-    } else if (const int n = exactSlot(slot, placer->FirstSlot, placer->LastSlot)) {
+    if (const int n = exactSlot(slot, placer->FirstSlot, placer->LastSlot)) {
         putOnSlot(plan, control, n, caption, rules);
         if (placer->Records)
             plan.SlotControls[n] = name;
@@ -184,9 +179,25 @@ void sizePanel(SlotPlan& plan, const CardKind& kind)
     plan.PanelHeight = kind.PanelHeightBase + lowest;
 }
 
-PlaceRules designerRules(const DesignerKind& kind)
+PlaceRules designerRules(const DesignerKind& kind) { return {false, kind.Geometry.ControlWidth, kind.RaisePlaced}; }
+
+void setCaptions(SlotPlan& plan, const std::vector<std::pair<int, QString>>& captions)
 {
-    return {false, kind.Geometry.ControlWidth, kind.RaisePlaced, kind.NoteColumn, kind.NoteTabOrder};
+    for (const auto& [slot, caption] : captions)
+        plan.label(slot).Caption = caption;
+}
+
+// The note preview goes onto the note line by its column alone.
+void placeDesignerNote(SlotPlan& plan, const DesignerKind& kind, const QString& caption)
+{
+    const SlotGeometry& g = plan.Geometry;
+    PlannedControl& note = plan.control(kind.NoteControl);
+    moveTo(note, g.NoteLeft, g.NoteTop);
+    note.Slot = g.SlotCount;
+    if (kind.NoteTabOrder >= 0)
+        note.TabOrder = kind.NoteTabOrder;
+    note.Raised = kind.RaisePlaced;
+    plan.label(g.SlotCount).Caption = caption;
 }
 
 } // namespace
@@ -238,10 +249,15 @@ void SlotPlanner::MoveNoteLineTo(SlotPlan& plan, const CardKind& kind, int row)
 SlotPlan SlotPlanner::PlanDesigner(const std::vector<FieldDefinition>& rows, const DesignerKind& kind)
 {
     SlotPlan plan(kind.Geometry);
+    setCaptions(plan, kind.FormCaptions);
+    if (rows.empty())
+        setCaptions(plan, kind.EmptyCaptions);
     for (const FieldDefinition& row : rows) {
         if (kind.CaptionOnly.contains(row.FieldName))
             if (const CatalogueColumn* column = kind.Catalogue->find(row.FieldName))
                 plan.label(column->OnlySlot).Caption = row.DisplayName;
+        if (!kind.NoteColumn.isEmpty() && row.FieldName == kind.NoteColumn)
+            placeDesignerNote(plan, kind, row.DisplayName);
         PlaceField(plan, kind, row.FieldName, row.FindType, row.slot(), row.DisplayName);
     }
     return plan;
