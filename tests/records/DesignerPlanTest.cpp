@@ -160,6 +160,22 @@ const NoteCase NoteCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryDesigner, DesignerNote, testing::ValuesIn(NoteCases),
                          [](const auto& info) { return info.param.kind->Name.toStdString(); });
 
+TEST(DesignerPlaceField, AColumnSavedOnAnOccupiedSlotStandsInFrontOfTheOldOne)
+{
+    const DesignerKind& kind = EmployeeDesigner();
+    SlotPlan p = plan(kind, {row(u"EMPLOYEE_TEXT_FIELD3"_s, u"DT"_s, 5, u"旧"_s)});
+    EXPECT_EQ(SlotPlanner::PlaceField(p, kind, u"EMPLOYEE_TEXT_FIELD4"_s, u"T"_s, 5, u"新"_s),
+              u"ZWDBEdit_EMPLOYEE_TEXT_FIELD4"_s);
+    EXPECT_EQ(p.find(u"ZWDBComboEdit_EMPLOYEE_TEXT_FIELD3"_s)->Left, 63);
+    EXPECT_EQ(p.onSlot(5)->Name, u"ZWDBEdit_EMPLOYEE_TEXT_FIELD4"_s);
+    EXPECT_EQ(p.label(5).Caption, u"新"_s);
+    // An emptied slot comes back without a column: nothing moves, the button reads "未定义".
+    const size_t before = p.Controls.size();
+    EXPECT_TRUE(SlotPlanner::PlaceField(p, kind, {}, {}, 5, UndefinedCaption).isEmpty());
+    EXPECT_EQ(p.Controls.size(), before);
+    EXPECT_EQ(p.label(5).Caption, u"新"_s) << "the handler captions the button itself";
+}
+
 TEST(DetailDesigner, PreviewsCarryTheArchiveColumnsNames)
 {
     const SlotPlan p = plan(ArchiveDetailDesigner(), {row(u"DETAIL_TEXT_FIELD3"_s, u"DT"_s, 9),

@@ -147,9 +147,10 @@ CardKind personCard(const QString& name, const FieldCatalogue& catalogue, const 
 
 CardKind makeEditStudents(const QString& name)
 {
-    // Both student cards take the sex drop-down with "kindsDT()" as well as "kindsT()"/"B" and keep the window
-    // centred on the main window: the student card's own description holds over the shared
-    // table, which gives "kindsDT()" to the record card only and "kindsT()"/"B" to the stand-alone card only.
+    // Both student cards take the sex drop-down with "DT" as well as "T"/"B", fall back on
+    // "学员编号"/"学员名称", and keep the window centred on the main window (no Top 50): the
+    // student card's own description holds over the shared table, which gives "DT" to the record
+    // card only and "T"/"B" to the stand-alone card only.
     return personCard(name, StudentCatalogue(), u"STUDENTS_"_s, 16, {u"学员编号"_s, u"学员名称"_s}, true);
 }
 
@@ -159,7 +160,7 @@ CardKind makeEmployee()
     // the designer presets "员工编号"/"员工姓名".
     CardKind kind = personCard(u"TEditEmployeeForm"_s, EmployeeCatalogue(), u"EMPLOYEE_"_s, 6,
                                {u"员工编号"_s, u"员工名称"_s}, false);
-    kind.ShowTop = 50;
+    kind.ShowTop = 50; // as the employee card's own show handler says
     return kind;
 }
 
@@ -179,12 +180,14 @@ CardKind makeScore()
         numbers(kindsTB(), numbered(u"SUBJECT_NUMBER_FIELD"_s, 36), 1, 36),
     };
     kind.FirstHiddenLabel = 3;
-    kind.ShowTop = 50;
+    kind.ShowTop = 50; // the score card's own show handler
     return kind;
 }
 
 CardKind makeTeachingTeacher()
 {
+    // Laid out again after a redesign: a plan is made from nothing, so controls widened by the
+    // former layout get their 135 back and its SlotControls entries are gone.
     CardKind kind = cardOf(u"TSelectStudentsEmployeeForm"_s, TeachingTeacherCatalogue());
     SlotGeometry& g = kind.Geometry;
     g.FirstTop = 7;
@@ -240,6 +243,8 @@ const CardKind& EditArchivesCard()
 const CardKind& ShowArchivesCard()
 {
     static const CardKind kind = [] {
+        // A name defined "DT" shows nowhere on this card, as on the staging card: the name is
+        // typed on every layout the dialog writes.
         CardKind k = archiveCard(u"TShowArchivesForm"_s, ArchiveCatalogue(), {}, 22, false);
         k.MoveNoteLine = PullUpArchiveSlots;
         return k;

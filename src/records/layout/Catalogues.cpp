@@ -100,6 +100,7 @@ FieldCatalogue makeDetailCatalogue()
 FieldCatalogue makeStudentCatalogue()
 {
     FieldCatalogue c{u"students"_s, u"SYS_STUDENTS_FIELD_TABLE"_s, u"ZW_STUDENTS_TABLE"_s, true, false, 37, {}, {}};
+    // Text 14 is stored 50/20 like 1 to 13, as the dialog's catalogue has it; the column holds 160.
     addTexts(c.Columns, u"STUDENTS_TEXT_FIELD"_s, 1, 14, 50, 20);
     addTexts(c.Columns, u"STUDENTS_TEXT_FIELD"_s, 15, 16, 160, 80);
     addDates(c.Columns, u"STUDENTS_DATE_FIELD"_s, 5);
@@ -114,7 +115,7 @@ FieldCatalogue makeStudentCatalogue()
     c.Columns.push_back({u"身份证字段"_s, u"STUDENTS_CARD_ID"_s, stringType(), 20, 18, u"T"_s, {u"T"_s},
                          InputMode::TypedLocked, InputMode::TypedLocked});
     c.Columns.push_back(key(u"备注字段"_s, u"STUDENTS_TEXT_NOTE"_s, 160, 80, 37));
-    // Every seeded row is typed "stringType()", the birthday too, as the students window seeds them.
+    // Every seeded row is typed "String", the birthday too, as the students window seeds them.
     c.Seed = {
         {1, u"STUDENTS_ID"_s, u"学号"_s, stringType(), u"T"_s, 13, 10, u"是"_s},
         {2, u"STUDENTS_NAME"_s, u"姓名"_s, stringType(), u"T"_s, 20, 10, u"是"_s},
@@ -133,6 +134,8 @@ FieldCatalogue makeTeachingTeacherCatalogue()
 {
     FieldCatalogue c{u"teaching teachers"_s, u"SYS_STUDENTS_EMPLOYEE_FIELD_TABLE"_s, u"ZW_STUDENTS_EMPLOYEE_TABLE"_s,
                      false, false, 21, {}, {}};
+    // The dialog stores 50/20 for all eight texts, as its catalogue says; the widths are
+    // interpreted nowhere, the columns 6 to 8 of the record table still hold 160.
     addTexts(c.Columns, u"STUDENTS_E_TEXT_FIELD"_s, 1, 8, 50, 20);
     addDates(c.Columns, u"STUDENTS_E_DATE_FIELD"_s, 3);
     addNumbers(c.Columns, u"STUDENTS_E_NUMBER_FIELD"_s, 4);

@@ -235,6 +235,9 @@ void SlotPlanner::MoveNoteLine(SlotPlan& plan, const CardKind& kind)
         MoveNoteLineTo(plan, kind, 1);
 }
 
+// The line moves only when its label lies lower than the target, for row 1 as for the others:
+// it always starts on the last line, so the test never holds it back on a card laid out once,
+// and it keeps a second layout of the same card from moving the line down.
 void SlotPlanner::MoveNoteLineTo(SlotPlan& plan, const CardKind& kind, int row)
 {
     const SlotGeometry& g = plan.Geometry;
