@@ -160,6 +160,49 @@ TEST_F(DescriptorConsistencyTest, EveryCardAndDesignerFitsItsCatalogue)
         expectNone(designerProblems(*kind), kind->Name);
 }
 
+struct ShapeCase {
+    const FieldCatalogue* catalogue;
+    size_t choices;
+    const char* first; // choice text → column, at both ends of the list
+    const char* firstColumn;
+    const char* last;
+    const char* lastColumn;
+};
+
+const ShapeCase Shapes[] = {
+    {&ArchiveCatalogue(), 25, "1字符字段", "TEXT_FIELD1", "备注字段", "TEXT_NOTE"},
+    {&ArchiveDetailCatalogue(), 25, "1字符字段", "DETAIL_TEXT_FIELD1", "备注字段", "DETAIL_TEXT_NOTE"},
+    {&StudentCatalogue(), 43, "1字符字段", "STUDENTS_TEXT_FIELD1", "备注字段", "STUDENTS_TEXT_NOTE"},
+    {&TeachingTeacherCatalogue(), 17, "1字符字段", "STUDENTS_E_TEXT_FIELD1", "备注字段", "STUDENTS_E_TEXT_NOTE"},
+    {&ScoreCatalogue(), 46, "学期字段", "SUBJECT_YEAR_FIELD", "备注字段", "SUBJECT_TEXT_NOTE"},
+    {&EmployeeCatalogue(), 33, "1字符字段", "EMPLOYEE_TEXT_FIELD1", "备注字段", "EMPLOYEE_TEXT_NOTE"},
+};
+
+TEST(CatalogueShape, OffersItsChoicesInTheDialogsOrderAndMatchesThemExactly)
+{
+    for (const ShapeCase& c : Shapes) {
+        const FieldCatalogue& catalogue = *c.catalogue;
+        SCOPED_TRACE(catalogue.Name.toStdString());
+        ASSERT_EQ(catalogue.Columns.size(), c.choices);
+        EXPECT_EQ(catalogue.Columns.front().Choice, QString::fromUtf8(c.first));
+        EXPECT_EQ(catalogue.Columns.back().Choice, QString::fromUtf8(c.last));
+        EXPECT_EQ(catalogue.fieldNameOfChoice(QString::fromUtf8(c.first)), QLatin1String(c.firstColumn));
+        EXPECT_EQ(catalogue.fieldNameOfChoice(QString::fromUtf8(c.last)), QLatin1String(c.lastColumn));
+        EXPECT_TRUE(catalogue.fieldNameOfChoice(QString::fromUtf8(c.first) + u" "_s).isEmpty());
+        EXPECT_EQ(catalogue.find(QString()), nullptr);
+        QStringList choices, columns;
+        for (const CatalogueColumn& column : catalogue.Columns) {
+            choices << column.Choice;
+            columns << column.FieldName;
+        }
+        EXPECT_EQ(choices.removeDuplicates(), 0);
+        EXPECT_EQ(columns.removeDuplicates(), 0);
+    }
+    EXPECT_EQ(StudentCatalogue().find(u"STUDENTS_TEXT_FIELD14"_s)->FieldWidth, 50);
+    EXPECT_EQ(StudentCatalogue().find(u"STUDENTS_TEXT_FIELD15"_s)->FieldWidth, 160);
+    EXPECT_EQ(StudentCatalogue().find(u"STUDENTS_ORDER_ID"_s), nullptr);
+}
+
 TEST_F(DescriptorConsistencyTest, AMisspeltDescriptorIsFound)
 {
     FieldCatalogue catalogue = ArchiveCatalogue();
