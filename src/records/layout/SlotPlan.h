@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -36,7 +37,7 @@ struct SlotPlan {
     explicit SlotPlan(const SlotGeometry& geometry);
 
     SlotGeometry Geometry;
-    std::vector<PlannedControl> Controls;   // in the order the layout first touched them
+    std::deque<PlannedControl> Controls;    // in the order the layout first touched them (references stay valid)
     std::vector<PlannedLabel> Labels;       // Labels[n − 1] is the label (or button) of slot n
     std::map<int, QString> SlotControls;    // slot → recorded text control
     std::map<int, QString> LastPlaced;      // slot → the control placed on it last
