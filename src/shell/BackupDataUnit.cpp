@@ -223,18 +223,21 @@ bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& pa
         return false;
     }
     packer.DataBase = db::Database::find(db::MainDatabaseName);
+    bool packed = true;
     try {
         packer.Pack();
     } catch (const std::exception&) {
         progress.stop();
         ShowWarningBox(SavedToText + archive + u"\n\r"_s + u"但是数据库整理过程发生错误"_s);
-        return false;
+        if (!host.GoOnAfterPackFailure)
+            return false;
+        packed = false;
     }
     const QString dataFile = withSeparator(ProgramDir) + u"DataFile"_s;
     progress.stop();
     if (!IsDirectory(dataFile) || !ShowQuestionBox(u"是否备份电子文件"_s)) {
         ShowWarningBox(SavedToText + archive);
-        return true;
+        return packed;
     }
     progress.start(u"正在备份数据....."_s);
     const QString copyName = withSeparator(folder) + SafeNamePart(CompanyName) + u"Qeltra"_s +
@@ -246,7 +249,7 @@ bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& pa
     else
         ShowWarningBox(SavedToText + archive + u"\r\n"_s +
                        u"Qeltra电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的DataFile目录下的文件复制到其他地方保存起来"_s);
-    return true;
+    return packed;
 }
 
 bool RestoreData(const TBackupHost& host, TZWBackupFile& backup)

@@ -29,6 +29,8 @@ struct TBackupHost {
     std::function<void(const QString& caption)> StartProgress = [](const QString&) {};
     std::function<void()> StopProgress = [] {};
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // After a pack that failed (and said so), the attachment copy is still offered.
+    bool GoOnAfterPackFailure = false;
 };
 
 // Stores every file directly in the data folder into one archive in the backup folder, packs

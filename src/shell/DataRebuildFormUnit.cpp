@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TableUtility.h"
+#include "shell/ReopenDatabaseUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -115,6 +116,7 @@ void TDataRebuildForm::FormShow() { ShowRunning(false); }
 
 void TDataRebuildForm::Button_okClick()
 {
+    const TReopenDatabase reopen(db::MainDatabaseName);
     if (BackupBeforeRepair())
         RebuildTables();
 }

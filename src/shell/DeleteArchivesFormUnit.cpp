@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/ZWDataSourceUnit.h"
@@ -219,15 +220,28 @@ void TDeleteArchivesForm::list()
         if (order_.isEmpty())
             order_ = u" ORDER BY ARCHIVE_ID"_s;
     }
-    // The type's name is not stored with the archive; it is looked up for the list.
-    const QString head = u"SELECT *, (SELECT ARCHIVE_TYPE_NAME FROM ZW_ARCHIVE_TYPE_TABLE WHERE "
-                         "ZW_ARCHIVE_TYPE_TABLE.ARCHIVE_TYPE_ID = ZW_ARCHIVE_MASTER_TABLE.ARCHIVE_TYPE_ID) AS "
-                         "ARCHIVE_TYPE_NAME FROM ZW_ARCHIVE_MASTER_TABLE "_s;
+    const QString head = u"SELECT "_s + selectedColumns() + u" FROM ZW_ARCHIVE_MASTER_TABLE "_s;
     const QString sql = condition_.isEmpty() ? head + order_ : head + u"WHERE "_s + condition_ + order_;
     Query->CloseQuery();
     Query->SQL() = QStringList{sql};
     Query->OpenQuery();
     DBGrid->RecalcFooters();
+}
+
+// The columns in the order of the field list, so that the grid shows them so.
+QString TDeleteArchivesForm::selectedColumns() const
+{
+    static const QRegularExpression column(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    QStringList columns;
+    for (const TFieldsData& f : fieldsData_) {
+        if (f.FieldName == u"ARCHIVE_TYPE_NAME"_s)
+            // The type's name is not stored with the archive; it is looked up for the list.
+            columns << u"(SELECT ARCHIVE_TYPE_NAME FROM ZW_ARCHIVE_TYPE_TABLE WHERE ZW_ARCHIVE_TYPE_TABLE.ARCHIVE_TYPE_ID "
+                       "= ZW_ARCHIVE_MASTER_TABLE.ARCHIVE_TYPE_ID) AS ARCHIVE_TYPE_NAME"_s;
+        else if (column.match(f.FieldName).hasMatch() && !columns.contains(f.FieldName))
+            columns << f.FieldName;
+    }
+    return columns.join(u", "_s);
 }
 
 // A cancelled search keeps the condition and the list it gave.

@@ -47,6 +47,7 @@ private:
     // Runs the find dialog; false when it was cancelled (condition and list stay).
     bool find();
     void list();
+    QString selectedColumns() const;
 
     TFieldsDataArray fieldsData_;
     QString condition_;

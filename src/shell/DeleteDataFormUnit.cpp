@@ -14,6 +14,7 @@
 #include "platform/db/Error.h"
 #include "shell/DeleteArchivesFormUnit.h"
 #include "shell/DeleteDataUnit.h"
+#include "shell/ReopenDatabaseUnit.h"
 #include "shell/YearFormUnit.h"
 #include "shell/ZWPackTableUnit.h"
 
@@ -92,6 +93,7 @@ void TDeleteDataForm::Button_okClick()
         return;
     }
     thread_->Caption = u"正在删除数据....."_s;
+    const TReopenDatabase reopen(db::MainDatabaseName);
     TPurgeResult result;
     try {
         if (!runItem(item, result)) {

@@ -105,7 +105,7 @@ bool IsBareFileName(const QString& id)
 class PurgeRun {
 public:
     PurgeRun(db::Database& database, QString fileFolder)
-        : database_(opened(database)), folder_(std::move(fileFolder)), tables_(database.tableNames()),
+        : database_(database), folder_(std::move(fileFolder)), tables_(database.tableNames()),
           transaction_(database)
     {
     }
@@ -158,14 +158,6 @@ public:
     }
 
 private:
-    // A pack leaves the database closed; the next purge opens it again.
-    static db::Database& opened(db::Database& database)
-    {
-        if (!database.isOpen())
-            database.open();
-        return database;
-    }
-
     static QString announced(const QString& sql)
     {
         if (statementHook())

@@ -228,7 +228,8 @@ void TEnrolForm::Button_OkClick()
     if (!CheckInput())
         return;
     const QString company = ZWEdit1->text().trimmed();
-    const QString id = ZWEdit4->text().trimmed();
+    // Ids are kept in upper case; the confirmation names the id as stored.
+    const QString id = ZWEdit4->text().trimmed().toUpper();
     const QString name = ZWEdit5->text().trimmed();
     if (!SaveCompany(company) || !SaveUser(id, name, ZWEdit2->text().trimmed()))
         return;
@@ -246,7 +247,7 @@ void TEnrolForm::Button_OkClick()
     if (RunNumberingSettings)
         RunNumberingSettings();
     ui::Dialogs::warning(nullptr, u"提示信息"_s,
-                         u"您的用户名称是："_s + ZWEdit5->text() + u"\n\r"_s + u"用户编号是："_s + ZWEdit4->text());
+                         u"您的用户名称是："_s + ZWEdit5->text() + u"\n\r"_s + u"用户编号是："_s + id);
     SeedReportCatalogue();
     done(QDialog::Accepted);
 }

@@ -78,7 +78,9 @@ bool TLogonForm::LogOn(const QString& userText, const QString& password)
         return false;
     db::Statement users(db::Database::named(db::MainDatabaseName),
                         u"SELECT USE_ID, USE_NAME, USE_PASSWORD, SYS_USER FROM SYS_USER_TABLE "
-                        "WHERE (USE_ID = :USER_TEXT OR USE_NAME = :USER_TEXT) AND STOP_RIGHT = '有效'"_s);
+                        "WHERE (USE_ID = :USER_ID OR USE_NAME = :USER_TEXT) AND STOP_RIGHT = '有效'"_s);
+    // Ids are stored in upper case, whatever case they are typed in; names as typed.
+    users.bind(u"USER_ID"_s, userText.toUpper());
     users.bind(u"USER_TEXT"_s, userText);
     while (users.step()) {
         if (!PasswordMatches(password, users.text(2)))

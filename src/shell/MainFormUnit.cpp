@@ -33,6 +33,7 @@
 #include "shell/BackupDataUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
+#include "shell/ReopenDatabaseUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/StartupFilesUnit.h"
 #include "shell/ZWMainUnit.h"
@@ -156,18 +157,6 @@ bool isReminderColumn(const QString& field)
 }
 
 QString chineseDate(const QDate& date) { return date.toString(u"yyyy'年'MM'月'dd'日'"_s); }
-
-// Backup, restore and repair let go of the database; whatever is opened afterwards needs it.
-// A failure here shows when the database is next used.
-void reconnectMainDatabase()
-{
-    try {
-        db::Database& database = db::Database::named(db::MainDatabaseName);
-        if (!database.isOpen())
-            database.open();
-    } catch (const std::exception&) {
-    }
-}
 
 QFrame* makePanel(QWidget* parent, const QString& name)
 {
@@ -532,17 +521,31 @@ bool TMainForm::openWindow(const QString& formName, const QString& caption, cons
     return true;
 }
 
-TBackupHost TMainForm::backupHost()
+void TMainForm::openWithPreset(TWindowPreset& slot, TWindowPreset preset, const QString& formName,
+                               const QString& menuItem)
+{
+    slot = std::move(preset);
+    struct Clear {
+        TWindowPreset& slot;
+        ~Clear() { slot = {}; }
+    } clear{slot};
+    openWindow(formName, Action(menuItem)->text(), menuItem);
+}
+
+TBackupHost TMainForm::backupHost(bool atStart)
 {
     auto progress = std::make_shared<TZWThread>();
     TBackupHost host;
     host.OpenChildCount = [this] { return ZWMain->OpenCount(); };
-    host.GetBackupFolder = [] {
+    host.GetBackupFolder = [atStart] {
         // A folder remembered without its closing "/" still names the folder, not its parent.
-        const QString folder = GetBackupFolder(BackupFolderValue, true);
+        const QString folder = GetBackupFolder(BackupFolderValue, !atStart);
         return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
     };
-    host.CheckBackupFolder = [](const QString& folder) { return CheckBackupFolder(BackupFolderValue, folder, false); };
+    host.CheckBackupFolder = [atStart](const QString& folder) {
+        return CheckBackupFolder(BackupFolderValue, folder, atStart);
+    };
+    host.GoOnAfterPackFailure = atStart;
     host.StartProgress = [progress](const QString& caption) {
         progress->Caption = caption;
         progress->Start();
@@ -555,8 +558,8 @@ void TMainForm::AutoBackup()
 {
     if (!ShowQuestionBox(u"是否备份数据"_s))
         return;
-    BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
-    reconnectMainDatabase();
+    const TReopenDatabase reopen(db::MainDatabaseName);
+    BackupData(backupHost(true), *ZWBackupFile, *ZWPackTable);
 }
 
 void TMainForm::DateReminder()
@@ -582,10 +585,11 @@ void TMainForm::DateReminder()
     if (!ShowQuestionBox(u"有 "_s + QString::number(count) + u" 个档案的"_s + caption + u"到了设定的提醒日"_s +
                          u"\r\n"_s + u"是否去看看这些档案"_s))
         return;
-    ArchivePresetCaption = u"查找条件：("_s + caption + u" - "_s + chineseDate(today) + u") 小于等于 "_s +
-                           QString::number(ReminderDays);
-    ArchivePresetWhere = where;
-    openWindow(u"ArchiveForm"_s, Action(u"N15"_s)->text(), u"N15"_s);
+    openWithPreset(ArchivePreset,
+                   {u"查找条件：("_s + caption + u" - "_s + chineseDate(today) + u") 小于等于 "_s +
+                        QString::number(ReminderDays),
+                    where, true},
+                   u"ArchiveForm"_s, u"N15"_s);
 }
 
 void TMainForm::LendReminder()
@@ -610,8 +614,7 @@ void TMainForm::LendReminder()
         return;
     if (IsBusy())
         return;
-    LendPresetWhere = where;
-    openWindow(u"QueryArchiveLendForm"_s, Action(u"N35"_s)->text(), u"N35"_s);
+    openWithPreset(LendPreset, {QString(), where, true}, u"QueryArchiveLendForm"_s, u"N35"_s);
 }
 
 void TMainForm::N5Click()
@@ -620,8 +623,8 @@ void TMainForm::N5Click()
         ShowWarningBoxFor(nullptr, RefusalText(u"数据备份管理"_s));
         return;
     }
-    BackupData(backupHost(), *ZWBackupFile, *ZWPackTable);
-    reconnectMainDatabase();
+    const TReopenDatabase reopen(db::MainDatabaseName);
+    BackupData(backupHost(false), *ZWBackupFile, *ZWPackTable);
 }
 
 void TMainForm::N22Click()
@@ -630,8 +633,9 @@ void TMainForm::N22Click()
         ShowWarningBox(u"只有系统管理员才能有恢复数据库的权限"_s);
         return;
     }
-    RestoreData(backupHost(), *ZWBackupFile);
-    reconnectMainDatabase();
+    // Opened again on the restored file, so that the next window finds it.
+    const TReopenDatabase reopen(db::MainDatabaseName);
+    RestoreData(backupHost(false), *ZWBackupFile);
 }
 
 void TMainForm::N7Click()
@@ -665,7 +669,6 @@ void TMainForm::N26Click()
     TDataRebuildForm form(this);
     form.ShowErrorLog = [this](const QStringList& lines) { ShowErrorLog(lines, this); };
     form.exec();
-    reconnectMainDatabase();
 }
 
 void TMainForm::N28Click()

@@ -30,6 +30,13 @@ struct TWindowOpener {
     enum Requirement { Right, Administrator, Nothing } requirement = Right;
 };
 
+// The pre-filter a reminder hands the window it opens, for that opening only.
+struct TWindowPreset {
+    QString Caption;
+    QString Where;
+    bool UsePreset = false;
+};
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -62,10 +69,10 @@ public:
     // A window without a maker is not built yet; its opener says so.
     std::map<QString, std::function<QWidget*(TMainForm*)>> WindowMakers;
     // The pre-filter the date reminder hands the archive window, and the lending reminder the
-    // lending query.
-    QString ArchivePresetCaption;
-    QString ArchivePresetWhere;
-    QString LendPresetWhere;
+    // lending query. A maker uses it when UsePreset is on; it is cleared once the window is
+    // made, so that a later ordinary opening starts unfiltered.
+    TWindowPreset ArchivePreset;
+    TWindowPreset LendPreset;
 
     QAction* Action(const QString& name) const;
     const std::vector<TWindowOpener>& Openers() const;
@@ -105,9 +112,13 @@ private:
     void buildMenu();
     void buildToolBar();
     void buildStartPage();
-    TBackupHost backupHost();
+    // From the menu the remembered folder is confirmed first; at start it is taken unasked, a
+    // missing one is offered another, and a failed pack does not end the backup.
+    TBackupHost backupHost(bool atStart);
     // Makes, shows and registers a window; false when it is not built yet.
     bool openWindow(const QString& formName, const QString& caption, const QString& menuItem);
+    // As openWindow, with the preset in its slot while the window is made.
+    void openWithPreset(TWindowPreset& slot, TWindowPreset preset, const QString& formName, const QString& menuItem);
     bool anyWindowOpen() const;
 
     std::map<QString, QAction*> actions_;

@@ -16,6 +16,7 @@
 #include "shell/MainFormUnit.h"
 #include "shell/ShowExceptionUnit.h"
 #include "shell/ShowFormUnit.h"
+#include "shell/UserRightsUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,11 @@ int RunProgram(const TStartOptions& options)
     // The title names the program in the task bar; as the application's display name the
     // platform would append it to every window's and message box's caption.
     mainForm.setWindowIconText(options.Title);
+    try {
+        UpperCaseUserIds(db::MainDatabaseName);
+    } catch (const std::exception&) {
+        // A database that cannot be written keeps its ids; their users log on by name.
+    }
     RegisterAdministrationWindows(mainForm.WindowMakers);
     for (const auto& [formName, maker] : options.WindowMakers)
         mainForm.WindowMakers[formName] = maker;

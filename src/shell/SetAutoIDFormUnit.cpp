@@ -22,7 +22,7 @@ const QString No = u"否"_s;
 TSetAutoIDForm::TSetAutoIDForm(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(u"编号方式设置窗口"_s);
-    // No close box: the only way out is "确定" (or Esc, which presses it).
+    // No close box: the ways out are "确定" and Esc, which saves nothing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     CheckBox1 = new QCheckBox(u"系统自动填写档案编号"_s, this);
     CheckBox2 = new QCheckBox(u"系统自动填写档案明细资料编号"_s, this);

@@ -1,6 +1,6 @@
 // TSetAutoIDForm, "编号方式设置窗口": the switches of automatic numbering, the overdue-lending
-// reminder and the automatic backup at start, and how archive numbers are formed. Esc saves
-// exactly as "确定" does; there is no other way out.
+// reminder and the automatic backup at start, and how archive numbers are formed. "确定" saves;
+// Esc, the only other way out, closes it saving nothing.
 #pragma once
 
 #include <QDialog>
@@ -29,7 +29,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override { Button_okClick(); }
 
 private:
     struct Switch {

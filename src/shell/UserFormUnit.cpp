@@ -182,7 +182,9 @@ void TUserForm::setUpdateStatements()
     for (const TFieldsData& f : fieldsData_) {
         columns << f.FieldName;
         values << u":"_s + f.FieldName;
-        sets << u"  "_s + f.FieldName + u" = :"_s + f.FieldName;
+        // The id never changes after creation: the rights and layouts are stored under it.
+        if (f.FieldName != u"USE_ID"_s)
+            sets << u"  "_s + f.FieldName + u" = :"_s + f.FieldName;
     }
     UpdateSQL1->ModifySQL = QStringList{u"UPDATE SYS_USER_TABLE"_s, u"SET"_s, sets.join(u",\n"_s), u"WHERE"_s,
                                         u"  USE_ID = :OLD_USE_ID"_s};
@@ -249,8 +251,11 @@ void TUserForm::DSStateChange()
 
 void TUserForm::QueryBeforePost()
 {
-    // User ids are kept in upper case.
+    // A new user's id is stored in upper case; an existing id is left exactly as stored.
+    const bool inserting = Query->State() == db::DataSetState::Insert;
     for (const QString& name : {u"USE_ID"_s, u"USE_NAME"_s}) {
+        if (name == u"USE_ID"_s && !inserting)
+            continue;
         db::Field* field = Query->FieldByName(name);
         QString value = field->AsString().trimmed();
         if (name == u"USE_ID"_s)

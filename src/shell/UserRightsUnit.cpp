@@ -7,6 +7,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
@@ -203,4 +204,51 @@ QStringList RemoveRowsOfDeletedUsers(const QString& databaseName)
                                        .arg(QLatin1String(table))))
             failed << QLatin1String(table);
     return failed;
+}
+
+namespace {
+
+QStringList tablesNamingUsers(db::Database& database)
+{
+    QStringList tables;
+    for (const QString& table : database.tableNames()) {
+        db::Statement column(database, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(:TABLE_NAME) "
+                                                      "WHERE name = 'USE_ID'"));
+        column.bind(QStringLiteral("TABLE_NAME"), table);
+        if (column.step() && column.value(0).toInt() > 0)
+            tables << table;
+    }
+    return tables;
+}
+
+} // namespace
+
+QStringList UpperCaseUserIds(const QString& databaseName)
+{
+    db::Database& database = db::Database::named(databaseName);
+    QStringList ids;
+    {
+        db::Statement users(database, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE USE_ID IS NOT NULL"));
+        while (users.step())
+            ids << users.text(0);
+    }
+    QStringList changed;
+    for (const QString& id : ids)
+        if (id != id.toUpper() && !ids.contains(id.toUpper()))
+            changed << id;
+    if (changed.isEmpty())
+        return changed;
+    db::Transaction transaction(database);
+    const QStringList tables = tablesNamingUsers(database);
+    for (const QString& id : changed)
+        for (const QString& table : tables) {
+            // Rows already under the new id belong to no user (none has it): the user's own replace them.
+            db::Statement rename(database, QStringLiteral("UPDATE OR REPLACE %1 SET USE_ID = :NEW_ID WHERE USE_ID = :OLD_ID")
+                                               .arg(table));
+            rename.bind(QStringLiteral("NEW_ID"), id.toUpper());
+            rename.bind(QStringLiteral("OLD_ID"), id);
+            rename.execute();
+        }
+    transaction.commit();
+    return changed;
 }

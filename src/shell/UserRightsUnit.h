@@ -1,6 +1,7 @@
 // The rules of the user window apart from its widgets: the five rights boxes of one user on one
 // program with their immediate writes and the browse coupling, the initial password of a new
-// user, and the clean-up of the rows that deleted users leave behind.
+// user, the clean-up of the rows that deleted users leave behind, and the upper-casing of ids
+// stored in lower case.
 #pragma once
 
 #include <QString>
@@ -67,3 +68,10 @@ QString NewInitialPassword();
 QStringList RemoveRowsOfDeletedUsers(const QString& databaseName);
 // The per-user tables that the clean-up visits, in its order.
 extern const std::array<const char*, 20> PerUserTables;
+
+// Ids are entered in upper case and never change afterwards. An installation that stored them
+// otherwise has each such id upper-cased once, in every table that names it (the user, the
+// rights, the layouts and selections), all in one transaction. An id whose upper-case form
+// another user already has stays as it is. Answers the ids changed; raises db::Error when a
+// write fails, with nothing changed.
+QStringList UpperCaseUserIds(const QString& databaseName);

@@ -74,7 +74,9 @@ public:
     static inline const QString HideMessage = QStringLiteral("TZWHideFormMessage");
     static inline const QString CloseMessage = QStringLiteral("TZWCloseFormMessage");
     static inline const QString OpenWindowsCaption = QStringLiteral("打开的窗口");
-    static inline const QString ImageFilter = QStringLiteral("BMP,JPG,JPEG|*.bmp;*.jpg;*.jpeg;*.BMP;*.JPG;*.JPEG");
+    // Patterns blind to case, for choosers that match names case by case ("Photo.Jpg").
+    static inline const QString ImageFilter =
+        QStringLiteral("BMP,JPG,JPEG|*.[Bb][Mm][Pp];*.[Jj][Pp][Gg];*.[Jj][Pp][Ee][Gg]");
 
 signals:
     // Another start asked this copy to come forward (it has been raised).

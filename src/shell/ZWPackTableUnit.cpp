@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TableUtility.h"
+#include "shell/ReopenDatabaseUnit.h"
 
 TZWPackTable::TZWPackTable(QObject* owner) : QObject(owner) {}
 
@@ -20,6 +21,7 @@ void TZWPackTable::Pack()
     if (!DataBase)
         throw db::Error(db::OpenFailed, QStringLiteral("No database to pack"));
     db::Database& database = *DataBase;
+    const TReopenDatabase reopen(database.databaseName());
     database.closeDataSets();
     // The exclusive open is what makes packing fail while another program holds the tables.
     database.openExclusive();

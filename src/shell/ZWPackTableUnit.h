@@ -18,8 +18,8 @@ public:
 
     // Packs every table of DataBase (a table named SYS_BACK_TABLE, with or without ".DB", is
     // not one of them). Every data set of the database is closed first; the database is left
-    // closed and opens again with the next data set. Raises db::Error when another connection
-    // holds the database or the pack fails.
+    // open again in the shared mode, whatever the outcome. Raises db::Error when another
+    // connection holds the database or the pack fails.
     void Pack();
     // True for the tables Pack leaves alone.
     static bool IsSkipped(const QString& tableName);

@@ -116,6 +116,7 @@ TEST_F(DataRebuildFormTest, HealthyDatabaseIsCopiedAndRepaired)
     form.Button_okClick();
     EXPECT_EQ(boxes(), QStringList({u"修复前需要备份一下数据库文件,请选择保存备份文件的位置"_s,
                                             u"数据库文件成功备份到："_s + copyName(), u"数据库文件修复完成"_s}));
+    EXPECT_TRUE(database().isOpen()) << "for the next window";
     EXPECT_EQ(test::contents(test::snapshot(copyName())), test::contents(data));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(count(u"T"_s), 200);
@@ -129,6 +130,7 @@ TEST_F(DataRebuildFormTest, CancelledChooserDoesNothing)
     choose(QString());
     form.Button_okClick();
     EXPECT_EQ(boxes(), QStringList{u"修复前需要备份一下数据库文件,请选择保存备份文件的位置"_s});
+    EXPECT_TRUE(database().isOpen()) << "closed for the copy, open again";
     EXPECT_EQ(test::snapshot(installed.programFolder()), before);
     EXPECT_TRUE(QDir(chosen).isEmpty());
 }

@@ -7,12 +7,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ShellTestBase.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
@@ -20,6 +24,7 @@
 #include "shell/DeleteDataFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "shell/YearFormUnit.h"
+#include "shell/ZWPackTableUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -245,6 +250,21 @@ TEST_F(DeleteDataTest, AFailingDeleteInTheDatabaseRollsBackTheWholeItem)
     EXPECT_EQ(everything(), before);
 }
 
+TEST_F(DeleteDataTest, PackingLeavesTheDatabaseOpenWhetherItSucceedsOrFails)
+{
+    TZWPackTable packer;
+    packer.DataBase = &database();
+    packer.Pack();
+    EXPECT_TRUE(database().isOpen());
+    // Another program reading the database makes the exclusive open fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database().fileName()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT * FROM SYS_USER_TABLE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(packer.Pack(), db::Error);
+    sqlite3_close(other);
+    EXPECT_TRUE(database().isOpen());
+}
+
 } // namespace
 
 // ---- the windows
@@ -447,12 +467,60 @@ TEST_F(DeleteDataFormTest, AFailureShowsTheErrorAndLeavesEverythingAsItWas)
     EXPECT_EQ(everything(), before);
 }
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(DeleteDataFormTest, TheArchiveListShowsTheTypeFirstAndItsFooterFollowsTheColumns)
+{
+    TDeleteArchivesForm chooser;
+    whenModal<TZWFindForm>([](TZWFindForm* find) {
+        find->AllDataButton->click();
+        whenModal<TSelectItemForm>(keepDefaultOrder);
+    });
+    chooser.show();
+    QApplication::processEvents();
+    QStringList shown;
+    const QHeaderView* header = chooser.DBGrid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int column = header->logicalIndex(visual); !header->isSectionHidden(column))
+            shown << header->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, (QStringList{u"档案类别"_s, u"档案编号"_s, u"档案名称"_s, u"档案日期"_s, u"保密等级"_s, u"存放位置"_s,
+                                  u"档案备注"_s, u"建档人员"_s, u"建档日期"_s, u"修改人员"_s, u"修改日期"_s}));
+
+    // The footer row sits below the viewport; scrolling the columns must repaint it too.
+    QWidget* footer = nullptr;
+    const int below = chooser.DBGrid->viewport()->geometry().bottom() + 1;
+    for (QWidget* child : chooser.DBGrid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && child->y() == below && child->height() > 0)
+            footer = child;
+    ASSERT_TRUE(footer);
+    PaintCounter counter;
+    footer->installEventFilter(&counter);
+    QScrollBar* scroll = chooser.DBGrid->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST_F(DeleteDataFormTest, AllStudentsThroughTheWindowThenPacks)
 {
     choose(3);
     dialogs.answerYes();
     form->Button_ok->click();
     EXPECT_EQ(dialogs.texts(), (QStringList{u"删除全部学生资料 ?"_s, u"数据成功删除"_s}));
+    EXPECT_TRUE(database().isOpen()) << "the pack lets go of it; the next window needs it";
     EXPECT_TRUE(ids(u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s).isEmpty());
     EXPECT_FALSE(storedFiles().contains(u"K1"_s));
 }

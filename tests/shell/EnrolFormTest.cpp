@@ -90,7 +90,8 @@ TEST_F(EnrolFormTest, ACompletedSetUpCreatesTheAdministratorAndLogsHimOn)
     database().exec(u"INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID) VALUES ('G001001', '教务处', 'G001')"_s);
     database().exec(u"INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_ID, PRINT_NAME, PRINT_TYPE) "
                     "VALUES ('ArchiveForm', '200800000007', '我的档案报表', 'M')"_s);
-    fill(u"实验小学"_s, u"A01"_s, u"王老师"_s, u" pass1 "_s, u"pass1"_s);
+    // The id typed in lower case is stored, shown and logged on in upper case.
+    fill(u"实验小学"_s, u"a01"_s, u"王老师"_s, u" pass1 "_s, u"pass1"_s);
     complete(1);
 
     EXPECT_EQ(form.result(), QDialog::Accepted);

@@ -64,6 +64,7 @@ TEST_F(LogonFormTest, ByIdOrByNameAndTheFirstWhosePasswordMatches)
         bool administrator;
     } cases[] = {
         {u"A01", u"secret", u"A01", true},     // by id
+        {u"a01", u"secret", u"A01", true},     // by id typed in lower case
         {u"王老师", u"secret", u"A01", true},  // by name
         {u" A01 ", u" other ", u"B02", false}, // by name, which is also an id; blanks trimmed
     };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 #include "ShellTestBase.h"
 #include "framework/data/OpenDirFormUnit.h"
@@ -27,6 +28,7 @@
 #include "shell/MainFormUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/ZWMainUnit.h"
+#include "shell/ZWbackupUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +52,16 @@ protected:
     void provide(const QString& formName)
     {
         form->WindowMakers[formName] = [this](TMainForm* owner) {
+            auto* window = new QWidget(owner, Qt::Window);
+            made.push_back(window);
+            return window;
+        };
+    }
+    // As provide, remembering the preset in the slot as each window is made.
+    void provideWithPreset(const QString& formName, TWindowPreset TMainForm::*slot)
+    {
+        form->WindowMakers[formName] = [this, slot](TMainForm* owner) {
+            presets.push_back(owner->*slot);
             auto* window = new QWidget(owner, Qt::Window);
             made.push_back(window);
             return window;
@@ -83,6 +95,7 @@ protected:
 
     std::unique_ptr<TMainForm> form;
     std::vector<QPointer<QWidget>> made;
+    std::vector<TWindowPreset> presets;
 };
 
 TEST_F(MainFormTest, TheMenuHasItsGroupsAndTheSchoolInTheCaption)
@@ -114,13 +127,21 @@ TEST_F(MainFormTest, OpenersCheckTheRightAndSayWhatIsNotBuiltYet)
     grantBrowse(u"U1"_s, 2, 2);
     trigger(u"N15"_s);
     EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学校档案录入编辑"_s));
+    // The password window checks nothing: a user without any right on it gets it.
+    provide(u"PasswordChangeForm"_s);
+    dialogs.clear();
     trigger(u"CHANGEPASSWORDMENU"_s);
-    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"用户口令修改"_s)) << "checks nothing";
+    EXPECT_TRUE(dialogs.calls().empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->objectName(), u"PasswordChangeForm"_s);
+    EXPECT_EQ(openCaptions(), QStringList{u"用户口令修改"_s});
+    delete made[0].data();
 
     logOnAs(u"ADMIN"_s, true);
     trigger(u"N100"_s);
     EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学生资料录入编辑"_s));
-    EXPECT_EQ(form->ZWMain->OpenCount(), 0);
+    EXPECT_EQ(form->ZWMain->FindOpen(u"StudentsForm"_s), 0);
+    EXPECT_EQ(made.size(), 1u);
 }
 
 TEST_F(MainFormTest, AnOpenWindowIsBroughtForwardInsteadOfOpenedTwice)
@@ -204,6 +225,66 @@ TEST_F(MainFormTest, TheBackupIsOfferedAtStartUnlessSwitchedOffOrJustSetUp)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+TEST_F(MainFormTest, TheBackupAtStartTakesTheRememberedFolderAndGoesOnAfterAFailedPack)
+{
+    QDir(installed.dataFileFolder()).removeRecursively();
+    const QString folder = installed.scratchPath(u"backups"_s) + u'/';
+    QDir().mkpath(folder);
+    WriteRegistryString(BackupFolderValue, folder);
+    const auto archiveSaved = [](const QString& text, const QString& into) {
+        return text.startsWith(u"数据库成功备份到："_s + into) && !text.contains(u'\r');
+    };
+
+    // Taken without asking.
+    dialogs.answerYes();
+    form->FormShow();
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts()[0], u"是否备份数据 ?"_s);
+    EXPECT_TRUE(archiveSaved(dialogs.texts()[1], folder)) << qPrintable(dialogs.texts()[1]);
+    EXPECT_TRUE(database().isOpen());
+
+    // A remembered folder that is gone: another one is offered and remembered.
+    QDir(folder).removeRecursively();
+    const QString other = installed.scratchPath(u"other"_s);
+    QDir().mkpath(other);
+    test::whenShown<TDirOpenForm>([other](TDirOpenForm* chooser) {
+        chooser->Edit1->setText(other);
+        chooser->button_ok->click();
+    });
+    dialogs.clear();
+    dialogs.answerYes();
+    dialogs.answerYes();
+    form->FormShow();
+    ASSERT_EQ(dialogs.texts().size(), 3);
+    EXPECT_TRUE(dialogs.texts()[1].endsWith(u"此路径不存在,是否选择新的保存数据备份文件的路径 ?"_s))
+        << qPrintable(dialogs.texts()[1]);
+    EXPECT_TRUE(archiveSaved(dialogs.texts()[2], other + u'/')) << qPrintable(dialogs.texts()[2]);
+    EXPECT_EQ(ReadRegistryString(BackupFolderValue), other + u'/');
+
+    // Another program reading the database while the archive is written makes the pack fail;
+    // the backup still ends with its archive named.
+    sqlite3* reader = nullptr;
+    form->ZWBackupFile->OnProgress = [this, &reader](TZWBackupFile*, const QString&, TPercentage, bool&) {
+        if (reader)
+            return;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(database().fileName()).constData(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT * FROM SYS_USER_TABLE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    dialogs.onCall = [&reader](const ScriptedDialogs::Call&) {
+        sqlite3_close(reader);
+        reader = nullptr;
+    };
+    dialogs.clear();
+    dialogs.answerYes();
+    form->FormShow();
+    form->ZWBackupFile->OnProgress = nullptr;
+    dialogs.onCall = nullptr;
+    ASSERT_EQ(dialogs.texts().size(), 3);
+    EXPECT_TRUE(dialogs.texts()[1].endsWith(u"\n\r但是数据库整理过程发生错误"_s)) << qPrintable(dialogs.texts()[1]);
+    EXPECT_TRUE(archiveSaved(dialogs.texts()[2], other + u'/')) << qPrintable(dialogs.texts()[2]);
+    EXPECT_TRUE(database().isOpen());
+}
+
 TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
 {
     SaveSetting(u"不自动数据备份"_s, u"是"_s);
@@ -218,18 +299,27 @@ TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
     addArchive(u"A4"_s, QDate());
     ReminderField = u"DATE_FIELD1"_s;
     ReminderDays = 30;
-    provide(u"ArchiveForm"_s);
+    provideWithPreset(u"ArchiveForm"_s, &TMainForm::ArchivePreset);
     dialogs.answerYes();
     form->FormShow();
     EXPECT_EQ(dialogs.texts(), QStringList{u"有 2 个档案的档案日期到了设定的提醒日\r\n是否去看看这些档案 ?"_s});
     const QString limit = u"'"_s + today.addDays(-30).toString(u"yyyy-MM-dd"_s) + u"'"_s;
-    EXPECT_EQ(form->ArchivePresetWhere, u"((NOT(DATE_FIELD1 IS NULL)) AND (DATE_FIELD1 <= "_s + limit + u"))"_s);
-    EXPECT_TRUE(form->ArchivePresetCaption.startsWith(u"查找条件：(档案日期 - "_s));
-    EXPECT_TRUE(form->ArchivePresetCaption.endsWith(u") 小于等于 30"_s));
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_TRUE(presets[0].UsePreset);
+    EXPECT_EQ(presets[0].Where, u"((NOT(DATE_FIELD1 IS NULL)) AND (DATE_FIELD1 <= "_s + limit + u"))"_s);
+    EXPECT_TRUE(presets[0].Caption.startsWith(u"查找条件：(档案日期 - "_s));
+    EXPECT_TRUE(presets[0].Caption.endsWith(u") 小于等于 30"_s));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(openCaptions(), QStringList{u"学校档案录入编辑"_s});
     trigger(u"N15"_s);
     EXPECT_EQ(made.size(), 1u) << "the reminder's window is the archive window";
+    // The preset was for that opening only: the next one from the menu starts unfiltered.
+    delete made[0].data();
+    trigger(u"N15"_s);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_FALSE(presets[1].UsePreset);
+    EXPECT_TRUE(presets[1].Where.isEmpty());
+    EXPECT_FALSE(form->ArchivePreset.UsePreset);
 
     // Without the right, or with a setting that is no date column, nothing is asked.
     dialogs.clear();
@@ -254,18 +344,23 @@ TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
     addLending(u"L4"_s, u"GONE"_s, today.addDays(-9));           // no archive
     logOnAs(u"U1"_s, false);
     grantBrowse(u"U1"_s, 2, 5);
+    provideWithPreset(u"QueryArchiveLendForm"_s, &TMainForm::LendPreset);
     form->FormShow();
     EXPECT_TRUE(dialogs.calls().empty()) << "the setting is off";
     SaveSetting(u"过期未还提醒"_s, u"是"_s);
     dialogs.answerYes();
     form->FormShow();
-    ASSERT_EQ(dialogs.calls().size(), 2u);
+    ASSERT_EQ(dialogs.calls().size(), 1u);
     const QString question = dialogs.calls().front().text;
     EXPECT_TRUE(question.endsWith(u"\r\n有 1 个借阅档案过借阅期限未归还,是否显示这些借阅档案资料 ?"_s));
     EXPECT_TRUE(question.startsWith(u"今天日期："_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s)));
-    EXPECT_EQ(dialogs.last().text, TMainForm::NotBuiltText(u"学校档案借阅查询"_s)) << "the lending query is not built yet";
-    EXPECT_EQ(form->LendPresetWhere, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < '"_s +
-                                         today.toString(u"yyyy-MM-dd"_s) + u"')"_s);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_TRUE(presets[0].UsePreset);
+    EXPECT_EQ(presets[0].Where, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < '"_s +
+                                    today.toString(u"yyyy-MM-dd"_s) + u"')"_s);
+    EXPECT_FALSE(form->LendPreset.UsePreset);
+    EXPECT_TRUE(form->LendPreset.Where.isEmpty()) << "for that opening only";
+    delete made[0].data();
     dialogs.clear();
     logOnAs(u"U2"_s, false);
     form->FormShow();

@@ -17,6 +17,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// What the three password fields held when the window was closed; the window is gone soon after.
+class TextsAtClose : public QObject {
+public:
+    explicit TextsAtClose(TPasswordChangeForm* form) : form_(form) { form->installEventFilter(this); }
+    bool closed = false;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_ && event->type() == QEvent::Close && !closed) {
+            closed = true;
+            texts = {form_->ZWEdit1->text(), form_->ZWEdit2->text(), form_->ZWEdit3->text()};
+        }
+        return false;
+    }
+
+private:
+    TPasswordChangeForm* form_;
+};
+
 class PasswordChangeFormTest : public test::ShellDatabaseTest {
 protected:
     void SetUp() override
@@ -83,8 +104,11 @@ TEST_F(PasswordChangeFormTest, ASuccessfulChangeStoresTheTrimmedHashAndTheLogonF
     form->ZWEdit1->setText(u" old1 "_s);
     form->ZWEdit2->setText(u" new1 "_s);
     form->ZWEdit3->setText(u"new1"_s);
+    TextsAtClose atClose(form);
     QTest::keyClick(form->ZWEdit3, Qt::Key_F3);
     EXPECT_EQ(dialogs.texts(), QStringList{u"口令改变成功"_s});
+    EXPECT_TRUE(atClose.closed);
+    EXPECT_EQ(atClose.texts, (QStringList{u" old1 "_s, QString(), QString()})) << "the new passwords emptied";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
     const QString hash = storedHash();
@@ -105,8 +129,10 @@ TEST_F(PasswordChangeFormTest, CloseEmptiesTheNewPasswordsAndStoresNothing)
     form->ZWEdit1->setText(u"old1"_s);
     form->ZWEdit2->setText(u"new1"_s);
     form->ZWEdit3->setText(u"new1"_s);
+    TextsAtClose atClose(form);
     QTest::keyClick(form->ZWEdit1, Qt::Key_F4);
-    EXPECT_TRUE(!alive || form->ZWEdit2->text().isEmpty());
+    EXPECT_TRUE(atClose.closed);
+    EXPECT_EQ(atClose.texts, (QStringList{u"old1"_s, QString(), QString()})) << "the new passwords emptied";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
     EXPECT_EQ(storedHash(), before);

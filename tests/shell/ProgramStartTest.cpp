@@ -20,13 +20,16 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/Settings.h"
 #include "shell/DMUnit.h"
 #include "shell/EnrolFormUnit.h"
 #include "shell/LogonFormUnit.h"
 #include "shell/MainFormUnit.h"
 #include "shell/ProgramStartUnit.h"
+#include "shell/PasswordHashUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
+#include "shell/ZWMainUnit.h"
 #include "shell/StartupFilesUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -162,6 +165,35 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
     // A failed logon ends the program.
     whenVisible<TLogonForm>([](TLogonForm* form) { QTest::keyClick(form, Qt::Key_Escape); });
     EXPECT_EQ(RunProgram(options), 1);
+}
+
+TEST_F(ProgramStartTest, AnAdministratorStoredInLowerCaseLogsOnByIdWithHisRights)
+{
+    db::Installer::install(dir.filePath(u"prog/data"_s));
+    {
+        db::Database database(db::MainDatabaseName, db::MainAlias);
+        database.open();
+        db::Statement user(database, u"INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) "
+                                     "VALUES ('adm', '老王', ?, '是', '有效')"_s);
+        user.bind(0, HashPassword(u"pass1"_s));
+        user.execute();
+        database.exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('adm', 4, 1, '是')"_s);
+    }
+    dialogs.answerNo(); // no backup
+    whenVisible<TLogonForm>([](TLogonForm* form) {
+        test::typeText(form->UserIDBox->lineEdit(), u"adm"_s);
+        QTest::keyClick(form->UserIDBox->lineEdit(), Qt::Key_Return);
+        test::typeText(form->PasswordEdit, u"pass1"_s);
+        QTest::keyClick(form->PasswordEdit, Qt::Key_F3);
+    });
+    bool backupRight = false;
+    whenVisible<TMainForm>([&backupRight](TMainForm* window) {
+        backupRight = window->ZWMain->CheckRight(u"系统管理"_s, u"数据备份管理"_s, CurrentUserId);
+        window->close();
+    });
+    EXPECT_EQ(RunProgram(options), 0);
+    EXPECT_EQ(CurrentUserId, u"ADM"_s);
+    EXPECT_TRUE(backupRight) << "the rights moved with the id";
 }
 
 TEST_F(ProgramStartTest, WithoutAnAdministratorTheSetUpComesEvenWhenUsersExist)

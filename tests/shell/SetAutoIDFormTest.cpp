@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(SetAutoIDFormTest, AFreshDatabaseShowsOnlyTheBackupTickedAndEscSavesLikeOk)
+TEST_F(SetAutoIDFormTest, AFreshDatabaseShowsOnlyTheBackupTickedEscSavesNothingAndOkSaves)
 {
     TSetAutoIDForm form;
     form.show();
@@ -41,6 +41,14 @@ TEST_F(SetAutoIDFormTest, AFreshDatabaseShowsOnlyTheBackupTickedAndEscSavesLikeO
     form.CheckBox1->click();
     form.setResult(-1);
     QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_TRUE(stored().isEmpty()) << "Esc cancels";
+
+    form.show();
+    form.CheckBox5->click();
+    form.CheckBox1->click();
+    QTest::keyClick(form.Button_ok, Qt::Key_Space);
     EXPECT_FALSE(form.isVisible());
     // In GBK order.
     EXPECT_EQ(stored(), (QStringList{u"不自动数据备份|是"_s, u"档案编号|是"_s, u"档案借阅编号|否"_s, u"档案明细编号|否"_s,

@@ -170,6 +170,29 @@ TEST_F(UserFormTest, TheAdministratorCanBeNeitherStoppedNorDeleted)
     EXPECT_EQ(users().size(), 2);
 }
 
+TEST_F(UserFormTest, EditingKeepsTheStoredIdAndClosingKeepsItsRights)
+{
+    // An administrator of an installation whose ids were stored in lower case edits himself.
+    addUser(u"adm"_s, u"老王"_s, u"pw2"_s, true);
+    for (int program = 1; program <= 15; ++program)
+        grantBrowse(u"adm"_s, 1, program);
+    logOnAs(u"adm"_s, true);
+    form->Query->CloseQuery();
+    form->Query->OpenQuery();
+    locate(u"adm"_s);
+    form->button_edit->click();
+    set(u"NOTE"_s, u"改过"_s);
+    form->button_save->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID, NOTE FROM SYS_USER_TABLE WHERE USE_NAME = '老王'"_s),
+              QStringList{u"adm|改过"_s});
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'adm'"_s),
+              QStringList{u"15"_s});
+}
+
 TEST_F(UserFormTest, DeletingAUserTakesItsRightsAndClosingItsLayouts)
 {
     run(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U01', 1, 1, '是')"_s);

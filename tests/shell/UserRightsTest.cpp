@@ -164,4 +164,30 @@ TEST_F(UserRightsTest, TheCleanUpRemovesTheRowsOfDeletedUsersFromEveryPerUserTab
             << table;
 }
 
+TEST_F(UserRightsTest, IdsStoredInLowerCaseAreUpperCasedWithEveryRowThatNamesThem)
+{
+    addUser(u"adm"_s, u"老王"_s, u"pw"_s, true);
+    addUser(u"bob"_s, u"鲍勃"_s, u"pw"_s);
+    addUser(u"BOB"_s, u"大鲍勃"_s, u"pw"_s);  // takes the upper-case form: "bob" stays
+    grantBrowse(u"adm"_s, 1, 1);
+    grantBrowse(u"bob"_s, 1, 1);
+    for (const char* table : PerUserTables)
+        if (QLatin1String(table) != QLatin1String("SYS_RIGHT_TABLE"))
+            run(u"INSERT INTO %1 (USE_ID) VALUES ('adm')"_s.arg(QLatin1String(table)));
+    // A row left by a deleted user of the new id gives way.
+    run(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('ADM', 1, 1, '否')"_s);
+
+    EXPECT_EQ(UpperCaseUserIds(db::MainDatabaseName), QStringList{u"adm"_s});
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID, USE_NAME FROM SYS_USER_TABLE ORDER BY USE_ID"_s),
+              (QStringList{u"ADM|老王"_s, u"BOB|大鲍勃"_s, u"U01|张三"_s, u"bob|鲍勃"_s}));
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID, BROWSE_RIGHT FROM SYS_RIGHT_TABLE ORDER BY USE_ID"_s),
+              (QStringList{u"ADM|是"_s, u"bob|是"_s}));
+    for (const char* table : PerUserTables)
+        if (QLatin1String(table) != QLatin1String("SYS_RIGHT_TABLE"))
+            EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID FROM %1"_s.arg(QLatin1String(table))),
+                      QStringList{u"ADM"_s})
+                << table;
+    EXPECT_TRUE(UpperCaseUserIds(db::MainDatabaseName).isEmpty()) << "once";
+}
+
 } // namespace

@@ -6,13 +6,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 #include "ShellTestBase.h"
 #include "platform/db/Aliases.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Settings.h"
 #include "shell/ZWMainUnit.h"
 
@@ -248,7 +251,18 @@ TEST_F(ZWMainTest, TheBackgroundPictureIsRememberedInTheSettings)
     EXPECT_EQ(dialogs.last().text, u"图像文件不存在"_s);
     dialogs.answerPath(picture);
     EXPECT_EQ(manager->SelectBackgroundImage(), picture);
-    EXPECT_TRUE(dialogs.last().filter.contains(u"*.jpeg"_s));
+    // The chooser's patterns, matched name by name with case as a file system has it.
+    const QString filter = ui::Dialogs::qtFilter(dialogs.last().filter);
+    const QStringList patterns = filter.mid(filter.indexOf(u'(') + 1).chopped(1).split(u' ');
+    const auto offered = [&patterns](const QString& name) {
+        return std::any_of(patterns.begin(), patterns.end(), [&name](const QString& pattern) {
+            return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+        });
+    };
+    for (const QString& name : {u"Photo.Jpg"_s, u"a.bmp"_s, u"B.BMP"_s, u"c.jpeg"_s, u"D.JPEG"_s, u"e.jPg"_s})
+        EXPECT_TRUE(offered(name)) << qPrintable(name);
+    for (const QString& name : {u"f.png"_s, u"g.jpg.txt"_s, u"jpg"_s})
+        EXPECT_FALSE(offered(name)) << qPrintable(name);
     EXPECT_EQ(manager->LoadBackgroundImage(), picture);
     QFile::remove(picture);
     EXPECT_TRUE(manager->LoadBackgroundImage().isEmpty()) << "a file that is gone is not offered";

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <cmath>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -210,6 +211,8 @@ TZWNDBGrid::TZWNDBGrid(QWidget* parent)
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZWNDBGrid::modelWasReset);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { columnResized(); });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { columnMoved(); });
+    // The footer lies outside the viewport, so a horizontal scroll does not move it by itself.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footerBar_, qOverload<>(&QWidget::update));
     connect(model_.get(), &db::DataSetModel::currentRowChanged, this, [this](int row) {
         if (row < 0 || row == currentIndex().row())
             return;
