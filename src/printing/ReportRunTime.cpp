@@ -28,8 +28,8 @@ const QString Caption = QStringLiteral("提示信息");
 const QString BuildError = QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
 const QString NoRecords = QStringLiteral("没有数据记录");
 const QString Untitled = QStringLiteral("未命名报表");
-constexpr double PixelsPerMmX = 3.6095238;
-constexpr double PixelsPerMmY = 3.49158249158;
+using printing::PixelsPerMmX;
+using printing::PixelsPerMmY;
 
 std::function<QDateTime()> clockSource;
 

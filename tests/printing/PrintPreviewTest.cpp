@@ -314,6 +314,48 @@ TEST_F(PrintTest, MarginDialogShowsTheTemplateMarginsAndCustomPaperReachesThePri
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// What a template cannot hold is refused at the dialogs, with a message, and never reaches
+// the grid; the largest values they let through are saved and read back.
+TEST_F(PrintTest, MarginAndPaperDialogsRefuseWhatATemplateCannotHold)
+{
+    const int most = printing::MaxPageMm;
+    grid->SetMargin(20, 20, 10, 15);
+    test::whenShown<TMarginkForm>([&](TMarginkForm* form) {
+        form->Controls.TopMargin->setValue(-1);
+        form->Controls.BitBtn1->click();
+        EXPECT_TRUE(form->isVisible());
+        form->Controls.TopMargin->setValue(0);
+        form->Controls.RightMargin->setValue(most + 1);
+        form->Controls.BitBtn1->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(grid->GetMargin(), QRect(QPoint(20, 20), QPoint(10, 15)));
+        whenOpen<TSelectItemQueryForm>([&](TSelectItemQueryForm* choice) {
+            choice->RadioGroup->SetItemIndex(0);
+            whenOpen<TSetPrintPaperForm>([&](TSetPrintPaperForm* paper) {
+                for (const auto& [width, height] : {std::pair{"30000", "100"}, {"100", "-3"}}) {
+                    paper->ZWEdit1->setText(width);
+                    paper->ZWEdit2->setText(height);
+                    paper->Button_ok->click();
+                    EXPECT_TRUE(paper->isVisible()) << width << height;
+                }
+                paper->ZWEdit1->setText(QString::number(most));
+                paper->ZWEdit2->setText("150");
+                paper->Button_ok->click();
+            });
+            choice->Button_ok->click();
+        });
+        form->Controls.SpeedButton2->click();
+        form->Controls.RightMargin->setValue(most);
+        form->Controls.BitBtn1->click();
+    });
+    EXPECT_EQ(TMarginkForm::Execute(grid.get(), nullptr), 1);
+    const QString range = QStringLiteral("必须在0到%1毫米之间").arg(most);
+    EXPECT_EQ(dialogs.texts(), QStringList({"上边距" + range, "右边距" + range, "纸张宽度" + range, "纸张高度" + range}));
+    ASSERT_TRUE(PrintingTest::load(save()));
+    EXPECT_EQ(grid->GetMargin(), QRect(QPoint(20, 0), QPoint(most, 15)));
+    EXPECT_EQ(grid->PaperWidth, most * 10);
+}
+
 TEST_F(PrintTest, CancellingTheMarginDialogPutsThePaperBackWhenTheTemplateHadOne)
 {
     const auto customThenEscape = [](bool refuseFirst) {
