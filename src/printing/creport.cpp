@@ -106,8 +106,7 @@ TCreportForm::TCreportForm(QWidget* owner)
 
     printing::setUpCatalogueWrites(*Query);
     SetCaption(NoTemplate);
-    if (!ProgramArgument.isEmpty())
-        LoadTemplateFile(ProgramArgument);
+    OpenProgramArgument();
     ReportControl1->UpdatePageSize();
     resize(1000, 700);
 }
@@ -262,6 +261,23 @@ bool TCreportForm::LoadTemplateFile(const QString& path)
     Saved = true;
     SetCaption(path);
     return true;
+}
+
+// Every designer opens the template named on the command line first, until it once fails to
+// open: the user is told then, and later designers open empty without asking again.
+void TCreportForm::OpenProgramArgument()
+{
+    static QString refused;
+    if (ProgramArgument.isEmpty() || ProgramArgument == refused)
+        return;
+    try {
+        if (LoadTemplateFile(ProgramArgument))
+            return;
+        // Not a template: the grid has said so.
+    } catch (const db::Error&) {
+        messageBox(this, QStringLiteral("不能打开报表模板文件:%1").arg(QDir::toNativeSeparators(ProgramArgument)));
+    }
+    refused = ProgramArgument;
 }
 
 bool TCreportForm::LoadTemplateStream(QIODevice& stream)

@@ -137,6 +137,7 @@ private:
     TReportCell* LastSelected();
     void FormShow();
     bool LoadGridFromFile(const QString& path);
+    void OpenProgramArgument();
     bool ReadCatalogueBody(const QString& id);
     void WriteBlobRow();
     void PutFieldText(QListWidget* list, QChar open, QChar close);

@@ -186,6 +186,27 @@ TEST_F(DesignerTest, EveryNewDesignerOpensTheProgramsArgumentFirst)
     EXPECT_TRUE(plain.FileName.isEmpty()) << "without an argument nothing is opened";
 }
 
+TEST_F(DesignerTest, AnArgumentThatCannotBeOpenedIsReportedOnceAndTheDesignersOpenEmpty)
+{
+    const QString junk = output.filePath("junk.rep");
+    write(junk, "not a template");
+    const QString missing = output.filePath("missing.rep");
+    const std::pair<QString, QString> cases[] = {
+        {missing, "不能打开报表模板文件:" + QDir::toNativeSeparators(missing)}, {junk, "格式不正确"}};
+    for (const auto& [argument, message] : cases) {
+        dialogs.clear();
+        ProgramArgument = argument;
+        for (int n = 0; n < 2; ++n) {
+            TCreportForm opened;
+            EXPECT_TRUE(opened.FileName.isEmpty());
+            EXPECT_EQ(opened.windowTitle(), "[无报表]");
+            EXPECT_EQ(opened.ReportControl1->lineCount(), 0);
+        }
+        ProgramArgument.clear();
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+    }
+}
+
 TEST_F(DesignerTest, ChangesAreAskedAboutBeforeClosingAndBeforeOpeningAnother)
 {
     designer->TemplateId = "T1";
