@@ -1036,7 +1036,7 @@ void TReportRunTime::RebuildPreview()
 }
 
 // The page set-up works on the template as loaded, from a file or a stream alike; the file
-// is rewritten only when the dialog changed something.
+// is rewritten only when the dialog changed something and the caller may change templates.
 bool TReportRunTime::EditPageSetup()
 {
     std::unique_ptr<TMarginForm> form = TMarginForm::CreateForTemplate(preview_.get(), templateBytes_);
@@ -1044,7 +1044,7 @@ bool TReportRunTime::EditPageSetup()
         return false;
     if (form->Changed) {
         const QByteArray bytes = form->TemplateBytes();
-        if (!reportFile_.isEmpty()) {
+        if (!reportFile_.isEmpty() && SaveTemplateChanges) {
             QFile file(reportFile_);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
                 throw db::Error(0, QStringLiteral("不能写入文件 %1: %2").arg(reportFile_, file.errorString()));

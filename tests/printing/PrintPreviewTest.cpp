@@ -407,6 +407,7 @@ TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
     out.close();
     runTime->SetReportFile(file);
     runTime->DefaultDataSet = items.get();
+    runTime->SaveTemplateChanges = true;
     // paper: 0 not asked for, 1 the printer set-up cancelled, 2 confirmed.
     const auto setUp = [this](int leftMargin, int paper) {
         test::whenShown<TPreviewForm>([=, this](TPreviewForm* preview) {
@@ -460,6 +461,38 @@ TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
     });
     runTime->Preview(true);
     EXPECT_EQ(runTime->Header.topMm, 30);
+}
+
+// A user without the right to change templates sets the page up for this print only; what the
+// template cannot hold is refused here too.
+TEST_F(PrintTest, WithoutTheRightThePreviewsPageSetUpLeavesTheSharedTemplateAlone)
+{
+    addRecords(3);
+    const QByteArray bytes = makeTemplate(listTemplate());
+    const QString file = folder.filePath("t.ept");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    runTime->SetReportFile(file);
+    runTime->DefaultDataSet = items.get();
+    test::whenShown<TPreviewForm>([](TPreviewForm* preview) {
+        whenOpen<TMarginForm>([](TMarginForm* form) {
+            form->Controls.LeftMargin->setValue(-1);
+            form->Controls.BitBtn1->click();
+            EXPECT_TRUE(form->isVisible());
+            form->Controls.LeftMargin->setValue(25);
+            form->Controls.BitBtn1->click();
+        });
+        preview->SpeedButton1->click();
+        preview->close();
+    });
+    runTime->Preview(true);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("左边距必须在0到%1毫米之间").arg(printing::MaxPageMm)});
+    EXPECT_EQ(runTime->Header.leftMm, 25);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), bytes);
 }
 
 } // namespace

@@ -208,10 +208,15 @@ TEST_F(SelectPrintTableFormTest, OnlyTheAddRightOrTheAdministratorChangesSharedT
     EXPECT_TRUE(form->Button_Pre->isEnabled());
     form->Button_DeleteClick();
     EXPECT_EQ(test::rowTexts(database(), "SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE"), QStringList{"T1"});
+    // The preview's page set-up may rewrite the shared template only with the same right.
+    form->Button_PrintClick();
+    EXPECT_FALSE(form->ReportRunTime1->SaveTemplateChanges);
     IsAdministrator = true;
     show(false);
+    form->Button_PrintClick();
     IsAdministrator = false;
     EXPECT_TRUE(form->button_Add->isEnabled());
+    EXPECT_TRUE(form->ReportRunTime1->SaveTemplateChanges);
 }
 
 TEST_F(SelectPrintTableFormTest, PrintingKeepsTheCallersRowAndTheWindowAndWritesTheList)
