@@ -93,6 +93,20 @@ protected:
         return dark;
     }
 
+    // Three records and the list template, loaded from the file t.ept; answers its bytes.
+    QByteArray loadListTemplateFile()
+    {
+        addRecords(3);
+        const QByteArray bytes = makeTemplate(listTemplate());
+        QFile out(folder.filePath("t.ept"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        runTime->SetReportFile(out.fileName());
+        runTime->DefaultDataSet = items.get();
+        return bytes;
+    }
+
     QTemporaryDir folder;
 };
 
@@ -398,15 +412,8 @@ TEST_F(PrintTest, CancellingTheMarginDialogPutsThePaperBackWhenTheTemplateHadOne
 
 TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
 {
-    addRecords(3);
-    const QByteArray bytes = makeTemplate(listTemplate());
+    const QByteArray bytes = loadListTemplateFile();
     const QString file = folder.filePath("t.ept");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-    out.close();
-    runTime->SetReportFile(file);
-    runTime->DefaultDataSet = items.get();
     runTime->SaveTemplateChanges = true;
     // paper: 0 not asked for, 1 the printer set-up cancelled, 2 confirmed.
     const auto setUp = [this](int leftMargin, int paper) {
@@ -467,15 +474,8 @@ TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
 // template cannot hold is refused here too.
 TEST_F(PrintTest, WithoutTheRightThePreviewsPageSetUpLeavesTheSharedTemplateAlone)
 {
-    addRecords(3);
-    const QByteArray bytes = makeTemplate(listTemplate());
+    const QByteArray bytes = loadListTemplateFile();
     const QString file = folder.filePath("t.ept");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-    out.close();
-    runTime->SetReportFile(file);
-    runTime->DefaultDataSet = items.get();
     test::whenShown<TPreviewForm>([](TPreviewForm* preview) {
         whenOpen<TMarginForm>([](TMarginForm* form) {
             form->Controls.LeftMargin->setValue(-1);
