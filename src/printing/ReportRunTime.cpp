@@ -916,22 +916,28 @@ bool TReportRunTime::Print(bool noDialog)
         QPrinter& printer = printing::currentPrinter();
         const QString title = ReportTitle.isEmpty() ? Untitled : ReportTitle;
         printer.setDocName(title);
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            printer.setOutputFileName(printing::pdfOutputFileName(title));
+        QWidget* owner = preview_ ? static_cast<QWidget*>(preview_.get()) : QApplication::activeWindow();
+        const auto cancelled = [this] {
+            if (!InPreview)
+                unbind();
+            return false;
+        };
         int from = 1, to = PageCount();
         if (!noDialog) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(1, to);
-            if (!ui::Dialogs::printerSetup(preview_ ? static_cast<QWidget*>(preview_.get()) : QApplication::activeWindow(),
-                                           printer)) {
-                if (!InPreview)
-                    unbind();
-                return false;
-            }
+            if (!ui::Dialogs::printerSetup(owner, printer))
+                return cancelled();
             if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
                 from = std::max(1, printer.fromPage());
                 to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
             }
+        }
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            const QString file = printing::choosePdfFile(owner, title);
+            if (file.isEmpty())
+                return cancelled();
+            printer.setOutputFileName(file);
         }
         printPages(printer, from, to);
     } catch (const std::exception&) {

@@ -495,4 +495,54 @@ TEST_F(PrintTest, WithoutTheRightThePreviewsPageSetUpLeavesTheSharedTemplateAlon
     EXPECT_EQ(in.readAll(), bytes);
 }
 
+// Without a printer the pages go to a PDF file the user names: the save dialog proposes the
+// report's title in a folder that exists, never the name of a file that is there already.
+TEST_F(PrintTest, WithoutAPrinterThePdfFileIsAskedForUnderTheReportsTitle)
+{
+    if (printing::SystemPrinterInstalled())
+        GTEST_SKIP() << "the pages would go to the system's printer";
+    printing::setPdfOutputFileName({});
+    QTemporaryDir home;
+    struct Environment {
+        const char* name;
+        QByteArray kept = qgetenv(name);
+        ~Environment()
+        {
+            if (kept.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, kept);
+        }
+    } homeVariable{"HOME"}, configVariable{"XDG_CONFIG_HOME"};
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    addRecords(3);
+    load(makeTemplate(listTemplate()));
+    runTime->ReportTitle = "学生名单";
+
+    dialogs.answerPath({}); // no Documents folder: the home folder; cancelled
+    EXPECT_FALSE(runTime->Print(true));
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs.last().caption, "打印到PDF文件");
+    EXPECT_EQ(dialogs.last().text, home.filePath("学生名单.pdf"));
+    EXPECT_TRUE(QDir(home.path()).entryList({"*.pdf"}).isEmpty());
+
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    QFile earlier(home.filePath("Documents/学生名单.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const QString proposed = home.filePath("Documents/学生名单(2).pdf");
+    dialogs.answerPath(proposed);
+    EXPECT_TRUE(runTime->Print(true));
+    EXPECT_EQ(dialogs.last().text, proposed);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    QFile written(proposed);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+    EXPECT_EQ(dialogs.calls().size(), 2u);
+}
+
 } // namespace
