@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "WindowPicture.h"
 
 #include "framework/data/ZWStateUnit.h"
 
@@ -356,8 +359,15 @@ TEST_F(DesignerTest, PrintingTheGridReadsTheCallersDataAndLeavesTheGridAlone)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_TRUE(QFile::exists(output.filePath("report.pdf")));
     EXPECT_TRUE(designer->Saved);
-    if (qEnvironmentVariableIsSet("ZW_KEEP_PICTURES"))
-        designer->grab().save("/tmp/zw_designer.png");
+    // The page shows white with the template's text on it, and the tool bars' captions are whole.
+    const QImage picture = windowPicture(designer.get(), "designer");
+    QWidget* viewport = designer->ScrollBox1->viewport();
+    const QRect page(designer->ReportControl1->mapTo(designer.get(), QPoint(0, 0)), designer->ReportControl1->size());
+    const QRect visible = page & QRect(viewport->mapTo(designer.get(), QPoint(0, 0)), viewport->size());
+    ASSERT_FALSE(visible.isEmpty());
+    EXPECT_EQ(picture.pixel(visible.right() - 2, visible.bottom() - 2), qRgb(255, 255, 255));
+    EXPECT_GT(darkShare(picture, visible), 0.0005);
+    expectWholeCaptions(designer.get());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "WindowPicture.h"
+
 #include "RunTimeFixture.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "printing/Margin.h"
@@ -144,8 +146,13 @@ TEST_F(PrintTest, PreviewPagesZoomsAndPrintsAChoiceOfPages)
         {
             const printing::QtTextMeasurer qt; // the page as the user sees it, with Qt's text
             const printing::TextMeasurer* fixed = printing::TextMeasurer::install(&qt);
-            preview->grab().save(folder.filePath("preview.png"));
-            runTime->ProcessingNotice()->grab().save(folder.filePath("notice.png"));
+            // The page shows ink where its lines are, white below them.
+            const QImage picture = windowPicture(preview, "preview");
+            const QRect page(preview->ReportControl1->mapTo(preview, QPoint(0, 0)), preview->ReportControl1->size());
+            EXPECT_GT(darkShare(picture, page.adjusted(0, 0, 0, -page.height() / 2)), 0.002);
+            expectWholeCaptions(preview);
+            windowPicture(runTime->ProcessingNotice(), "notice");
+            expectWholeCaptions(runTime->ProcessingNotice());
             printing::TextMeasurer::install(fixed);
         }
         const int fitted = preview->Zoom;
@@ -175,11 +182,6 @@ TEST_F(PrintTest, PreviewPagesZoomsAndPrintsAChoiceOfPages)
     EXPECT_EQ(runTime->PreviewForm(), nullptr);
     EXPECT_EQ(renderedPages().size(), 2u);
     EXPECT_TRUE(runTime->DataSets().empty());
-    if (const QByteArray keep = qgetenv("ZW_KEEP_PNG"); !keep.isEmpty()) {
-        QFile::copy(folder.filePath("preview.png"), QString(keep) + "/preview.png");
-        QFile::copy(folder.filePath("notice.png"), QString(keep) + "/notice.png");
-        QFile::copy(folder.filePath("report.pdf"), QString(keep) + "/report.pdf");
-    }
 }
 
 TEST_F(PrintTest, PreviewFitsThePageIntoTheWindowAndShowsNothingWithoutPages)

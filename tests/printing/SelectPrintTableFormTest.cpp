@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "WindowPicture.h"
+
 #include <map>
 #include <memory>
 
@@ -239,10 +241,8 @@ TEST_F(SelectPrintTableFormTest, PrintingKeepsTheCallersRowAndTheWindowAndWrites
     QFile::remove(output.filePath("report.pdf"));
     form->Button_PrintClick();
     EXPECT_TRUE(QFile::exists(output.filePath("report.pdf")));
-    if (qEnvironmentVariableIsSet("ZW_KEEP_PICTURES")) {
-        QFile::copy(output.filePath("report.pdf"), "/tmp/zw_select_print.pdf");
-        form->grab().save("/tmp/zw_select_print_window.png");
-    }
+    windowPicture(form.get(), "select_print_window");
+    expectWholeCaptions(form.get());
 }
 
 TEST_F(SelectPrintTableFormTest, TheShippedTemplatesAreInstalledAndPrintFromTheirCatalogueRow)
