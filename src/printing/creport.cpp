@@ -26,7 +26,6 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/Border.h"
-#include "printing/CachedWrite.h"
 #include "printing/Color.h"
 #include "printing/diagonal.h"
 #include "printing/margink.h"
@@ -105,6 +104,15 @@ TCreportForm::TCreportForm(QWidget* owner)
     BuildToolBars();
 
     printing::setUpCatalogueWrites(*Query);
+    // PRINT_ID is "BX", the day and a running number, so that two saves in one second still
+    // get ids of their own; one taken meanwhile is drawn anew, else refused with this message.
+    Query->SetCheckData({DuplicateCheck(QStringLiteral("SYS_PRINT_NAME_TABLE"), QStringLiteral("PRINT_ID"),
+                                        QStringLiteral("报表模板记录编号重复"))});
+    Query->SetInsertData({TInsertData{.FieldName = QStringLiteral("PRINT_ID"),
+                                      .Caption = QStringLiteral("报表模板记录编号"),
+                                      .Digits = 12,
+                                      .Kind = QStringLiteral("D"),
+                                      .Prefix = QStringLiteral("BX")}});
     SetCaption(NoTemplate);
     OpenProgramArgument();
     ReportControl1->UpdatePageSize();
@@ -433,20 +441,18 @@ bool TCreportForm::SaveAsCatalogue(const QString& title)
             Query->SQL().clear();
             Query->SQL() << CatalogueSql;
             Query->ParamByName(QStringLiteral("PRINT_ID")).SetAsString(QString());
-            Query->Open();
+            Query->OpenQuery();
         }
         if (Query->IsEmpty()) {
-            Query->Append();
-            Query->FieldByName(QStringLiteral("PRINT_ID"))
-                ->SetAsString(QStringLiteral("BX") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")));
+            Query->StampDay = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+            Query->AppendRow();
         } else {
-            Query->Edit();
+            Query->EditRow();
         }
         Query->FieldByName(QStringLiteral("PRINT_INDEX"))->SetAsString(PrintIndex);
         Query->FieldByName(QStringLiteral("PRINT_TYPE"))->SetAsString(PrintType);
         Query->FieldByName(QStringLiteral("PRINT_NAME"))->SetAsString(title);
-        Query->Post();
-        printing::applyOrCancel(*Query);
+        Query->PostRow();
         TemplateName = title;
     } catch (const std::exception&) {
         if (Query->State() != db::DataSetState::Browse)

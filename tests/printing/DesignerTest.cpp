@@ -2,6 +2,7 @@
 // catalogue and to free files, loads that change nothing when they fail, the close question,
 // the field, function and format commands, pictures, and printing the grid as it stands.
 #include <QBuffer>
+#include <QDate>
 #include <QComboBox>
 #include <QToolButton>
 #include <QDir>
@@ -208,6 +209,27 @@ TEST_F(DesignerTest, AnArgumentThatCannotBeOpenedIsReportedOnceAndTheDesignersOp
         ProgramArgument.clear();
         EXPECT_EQ(dialogs.texts(), QStringList{message});
     }
+}
+
+// Ids are the day and a running number: new templates saved in the same second, in two
+// windows, get ids of their own, and a row taken by someone else is not overwritten.
+TEST_F(DesignerTest, TemplatesSavedInOneSecondGetIdsOfTheirOwn)
+{
+    const QString today = "BX" + QDate::currentDate().toString("yyyyMMdd");
+    database().exec("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('UserForm', '" + today + "0007', 'M', '别人的')");
+    designer->MakeNewTable(1, 1);
+    ASSERT_TRUE(designer->SaveAsCatalogue("甲"));
+    TCreportForm second;
+    second.PrintIndex = "UserForm";
+    second.PrintType = "M";
+    second.TemplateFolder = installed.dataFolder();
+    second.MakeNewTable(2, 1);
+    ASSERT_TRUE(second.SaveAsCatalogue("乙"));
+    EXPECT_EQ(designer->TemplateId, today + "0008");
+    EXPECT_EQ(second.TemplateId, today + "0009");
+    EXPECT_EQ(catalogue(), (QStringList{today + "0007:别人的", today + "0008:甲", today + "0009:乙", "T1:用户名单"}));
+    EXPECT_NE(read(folder(today + "0008")), read(folder(today + "0009")));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
 TEST_F(DesignerTest, ChangesAreAskedAboutBeforeClosingAndBeforeOpeningAnother)
