@@ -11,6 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +27,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Colour.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/Border.h"
 #include "printing/Color.h"
@@ -132,8 +136,8 @@ void TCreportForm::BuildToolBars()
     add(QStringLiteral("打开report文件"), [this] { FileOpenClick(); });
     add(QStringLiteral("新建表格"), [this] { NewTableClick(); });
     add(QStringLiteral("关闭当前文件"), [this] { FileCloseClick(); });
-    add(QStringLiteral("保存"), [this] { N29Click(); })->setShortcut(Qt::Key_F2);
-    add(QStringLiteral("另存为"), [this] { FileSaveClick(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(QStringLiteral("保存"), [this] { N29Click(); });
+    add(QStringLiteral("另存为"), [this] { FileSaveClick(); });
     PreviewButton = qobject_cast<QToolButton*>(
         commands->widgetForAction(add(QStringLiteral("打印预览"), [this] { SpeedButton4Click(); })));
     add(QStringLiteral("打印"), [this] { SpeedButton11Click(); });
@@ -180,9 +184,45 @@ void TCreportForm::BuildToolBars()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setMenuBar(BuildMenus());
     layout->addWidget(commands);
     layout->addLayout(fields);
     layout->addWidget(ScrollBox1, 1);
+}
+
+// The menus carry the commands' shortcuts; the tool buttons run the same handlers.
+QMenuBar* TCreportForm::BuildMenus()
+{
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    const auto item = [this](QMenu* menu, const QString& text, auto handler, QKeySequence keys = {}) {
+        QAction* action = menu->addAction(text, this, handler);
+        action->setShortcut(keys);
+        return action;
+    };
+    item(file, QStringLiteral("打开(&O)"), [this] { FileOpenClick(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, QStringLiteral("保存"), [this] { N29Click(); }, QKeySequence(Qt::Key_F2));
+    item(file, QStringLiteral("另存为(&S)"), [this] { FileSaveClick(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(file, QStringLiteral("关闭(&C)"), [this] { FileCloseClick(); });
+    file->addSeparator();
+    item(file, QStringLiteral("报表属性设置(&M)"), [this] { MarginSettingClick(); });
+    item(file, QStringLiteral("打印预览"), [this] { SpeedButton4Click(); });
+    item(file, QStringLiteral("打印"), [this] { SpeedButton11Click(); });
+    file->addSeparator();
+    item(file, QStringLiteral("退出(&X)"), [this] { reject(); }, QKeySequence(Qt::ALT | Qt::Key_F4));
+    QMenu* table = bar->addMenu(QStringLiteral("表格(&T)"));
+    item(table, QStringLiteral("新建表格(&N)"), [this] { NewTableClick(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    table->addSeparator();
+    for (const GridCommand& command : GridCommands)
+        item(table, QString::fromUtf8(command.name), [this, &command] { RunGridCommand(QString::fromUtf8(command.name)); });
+    item(table, QStringLiteral("纵向拆分单元格"), [this] { VSplitCellClick(); });
+    item(table, QStringLiteral("拆分单元格(&L)"), [this] { SplitCellClick(); });
+    table->addSeparator();
+    item(table, QStringLiteral("边框线"), [this] { CellBorderLineClick(); });
+    item(table, QStringLiteral("斜线"), [this] { CellDiagonalLineClick(); });
+    item(table, QStringLiteral("字体..."), [this] { CellFontClick(); });
+    item(table, QStringLiteral("颜色..."), [this] { CellColorClick(); });
+    return bar;
 }
 
 QLayout* TCreportForm::BuildFontBar()
@@ -550,6 +590,7 @@ void TCreportForm::FileCloseClick()
     ReportControl1->UpdatePageSize();
     SetCaption(NoTemplate);
     CatalogueMode = false;
+    FitToWindow();
 }
 
 // ---------------------------------------------------------------- grid commands
@@ -608,6 +649,7 @@ void TCreportForm::PutFieldText(QListWidget* list, QChar open, QChar close)
         return;
     }
     PutCellText(open + list->currentItem()->text() + close);
+    fontboxChange();
 }
 
 void TCreportForm::SpeedButton18Click()
@@ -627,6 +669,7 @@ void TCreportForm::LsumChange(int index)
     if (index < 0 || !focus || std::find(selected.begin(), selected.end(), focus) == selected.end())
         return;
     PutCellText(QLatin1Char('<') + Lsum->itemText(index) + QLatin1Char('>'));
+    fontboxChange();
 }
 
 void TCreportForm::CellDispFormtChange(int index)
@@ -760,6 +803,7 @@ printing::LogFont logFontOf(const QFont& font)
     result.lfWeight = font.bold() ? 700 : 400;
     result.lfItalic = font.italic() ? 1 : 0;
     result.lfUnderline = font.underline() ? 1 : 0;
+    result.lfStrikeOut = font.strikeOut() ? 1 : 0;
     result.setFaceName(font.family());
     return result;
 }
@@ -773,10 +817,18 @@ void TCreportForm::CellFontClick()
         return;
     QFont initial(cell->Font.faceName());
     initial.setPointSize(std::max(1, std::abs(cell->Font.lfHeight) * 72 / 96));
-    if (const auto font = ui::Dialogs::font(this, QString(), initial)) {
-        ReportControl1->SetCellFont(logFontOf(*font));
-        Changed();
-    }
+    initial.setBold(cell->Font.lfWeight >= 600);
+    initial.setItalic(cell->Font.lfItalic != 0);
+    initial.setUnderline(cell->Font.lfUnderline != 0);
+    initial.setStrikeOut(cell->Font.lfStrikeOut != 0);
+    const auto font = ui::Dialogs::font(this, QString(), initial);
+    if (!font)
+        return;
+    ReportControl1->SetCellFont(logFontOf(*font));
+    // Qt's font dialog has no colour of its own: the text colour is chosen right after it.
+    if (const auto colour = ui::Dialogs::colour(this, QStringLiteral("字体颜色"), ui::fromBgr(cell->TextColor)))
+        ReportControl1->SetCellTextColor(ui::toBgr(*colour));
+    Changed();
 }
 
 void TCreportForm::VSplitCellClick()
@@ -801,6 +853,12 @@ void TCreportForm::MarginSettingClick()
 {
     if (TMarginkForm::Execute(ReportControl1, this, [this] { FitToWindow(); }) == 1)
         Changed();
+}
+
+void TCreportForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitToWindow();
 }
 
 // The zoom at which the whole page fits the window, at most 100 %.

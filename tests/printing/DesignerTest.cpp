@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QFontComboBox>
+#include <QMenuBar>
+#include <QTest>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@
 #include "platform/db/DataSet.h"
 #include "printing/Border.h"
 #include "printing/ListTemplate.h"
+#include "printing/NewDialog.h"
 #include "printing/diagonal.h"
 #include "printing/PrinterDevMode.h"
 #include "printing/SavePrintTableFormUnit.h"
@@ -230,6 +234,77 @@ TEST_F(DesignerTest, TemplatesSavedInOneSecondGetIdsOfTheirOwn)
     EXPECT_EQ(catalogue(), (QStringList{today + "0007:别人的", today + "0008:甲", today + "0009:乙", "T1:用户名单"}));
     EXPECT_NE(read(folder(today + "0008")), read(folder(today + "0009")));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(DesignerTest, TheFileAndTableMenusAndTheirShortcutsOpenTheirCommands)
+{
+    auto* bar = designer->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (QAction* menu : bar->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"文件(&F)", "表格(&T)"}));
+    bool chosen = false, made = false;
+    const auto press = [this](Qt::Key key) {
+        QApplication::setActiveWindow(designer.get());
+        QTest::keyClick(designer.get(), key, Qt::ControlModifier);
+    };
+    test::whenShown<TSelectItemQueryForm>([&](TSelectItemQueryForm* choice) {
+        chosen = true;
+        choice->reject();
+    });
+    press(Qt::Key_O);
+    EXPECT_TRUE(chosen) << "Ctrl+O opens a template";
+    test::whenShown<TfrmNewTable>([&](TfrmNewTable* dialog) {
+        made = true;
+        dialog->reject();
+    });
+    press(Qt::Key_N);
+    EXPECT_TRUE(made) << "Ctrl+N makes a new table";
+}
+
+// A field or function put into a cell takes the tool bar's font; the font dialog also sets
+// strike-out and the text colour.
+TEST_F(DesignerTest, InsertedFieldsTakeTheToolBarsFontAndTheFontDialogItsEffects)
+{
+    designer->MakeNewTable(2, 1);
+    designer->fontsize->setCurrentText("14");
+    designer->bold->setChecked(true);
+    select({{0, 0}});
+    designer->MasterListBox->setCurrentRow(1);
+    designer->SpeedButton18Click();
+    EXPECT_EQ(cell(0, 0)->Text, "{姓名}");
+    EXPECT_EQ(cell(0, 0)->Font.lfHeight, -19);
+    EXPECT_EQ(cell(0, 0)->Font.lfWeight, 700);
+    select({{0, 1}});
+    designer->LsumChange(1);
+    EXPECT_EQ(cell(0, 1)->Text, "<序号>");
+    EXPECT_EQ(cell(0, 1)->Font.lfHeight, -19);
+
+    QFont struck(designer->fontbox->currentFont().family());
+    struck.setPointSize(12);
+    struck.setStrikeOut(true);
+    dialogs.answerFont(struck);
+    dialogs.answerColour(QColor(255, 0, 0));
+    designer->CellFontClick();
+    EXPECT_EQ(cell(0, 1)->Font.lfStrikeOut, 1);
+    EXPECT_EQ(cell(0, 1)->Font.lfHeight, -16);
+    EXPECT_EQ(cell(0, 1)->TextColor, 0x0000FFu);
+}
+
+TEST_F(DesignerTest, TheZoomFitsTheWindowWhenItIsResizedAndAfterClosingTheTemplate)
+{
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    EXPECT_EQ(designer->Zoom, 100);
+    designer->resize(500, 400);
+    const int fitted = (400 - 160) * 100 / designer->ReportControl1->SavedPageHeight;
+    EXPECT_EQ(designer->Zoom, std::min(fitted, (500 - 171) * 100 / designer->ReportControl1->SavedPageWidth));
+    designer->SetZoom(100);
+    dialogs.answerYes();
+    designer->FileCloseClick();
+    EXPECT_LT(designer->Zoom, 100);
+    EXPECT_EQ(designer->ReportControl1->Scale, designer->Zoom);
 }
 
 TEST_F(DesignerTest, ChangesAreAskedAboutBeforeClosingAndBeforeOpeningAnother)

@@ -310,8 +310,10 @@ TEST_F(SelectPrintTableFormTest, TheShippedMasterDetailTemplatePrintsItsMasterAn
     for (const char* expected : {"档案明细资料报表", "综合类", "A-01", "校史", "资料编号", "U1", "张三", "王五"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
     EXPECT_EQ(page.count("A-01"), 1);
-    if (const QString keep = qEnvironmentVariable("ZW_KEEP_PICTURES"); !keep.isEmpty())
+    if (const QString keep = qEnvironmentVariable("ZW_KEEP_PICTURES"); !keep.isEmpty()) {
+        QFile::remove(QDir(keep).filePath("master_detail.pdf"));
         QFile::copy(output.filePath("report.pdf"), QDir(keep).filePath("master_detail.pdf"));
+    }
 }
 
 TEST_F(SelectPrintTableFormTest, TheExportToAFileWritesTheCallersListAsAWorksheet)

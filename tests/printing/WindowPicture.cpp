@@ -23,8 +23,11 @@ QImage windowPicture(QWidget* window, const QString& name)
         for (int x = 0; x < picture.width() && colours.size() < 8; x += 3)
             colours.insert(picture.pixel(x, y));
     EXPECT_GE(colours.size(), 8) << name.toStdString() << " looks blank";
-    if (const QString keep = qEnvironmentVariable("ZW_KEEP_PICTURES"); !keep.isEmpty() && QDir(keep).exists())
-        QFile::copy(path, QDir(keep).filePath(name + QStringLiteral(".png")));
+    if (const QString keep = qEnvironmentVariable("ZW_KEEP_PICTURES"); !keep.isEmpty() && QDir(keep).exists()) {
+        const QString kept = QDir(keep).filePath(name + QStringLiteral(".png"));
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+    }
     return picture;
 }
 
