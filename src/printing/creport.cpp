@@ -206,8 +206,6 @@ QMenuBar* TCreportForm::BuildMenus()
     item(file, QStringLiteral("关闭(&C)"), [this] { FileCloseClick(); });
     file->addSeparator();
     item(file, QStringLiteral("报表属性设置(&M)"), [this] { MarginSettingClick(); });
-    item(file, QStringLiteral("打印预览"), [this] { SpeedButton4Click(); });
-    item(file, QStringLiteral("打印"), [this] { SpeedButton11Click(); });
     file->addSeparator();
     item(file, QStringLiteral("退出(&X)"), [this] { reject(); }, QKeySequence(Qt::ALT | Qt::Key_F4));
     QMenu* table = bar->addMenu(QStringLiteral("表格(&T)"));
