@@ -157,17 +157,10 @@ void TArchiveTypeForm::FormCreate()
 {
     TZWDForm::FormCreate();
     Query->SetTableName(Table);
-    UpdateSQL1->ModifySQL = {
-        u"update ZW_ARCHIVE_TYPE_TABLE set ARCHIVE_TYPE_ID = :ARCHIVE_TYPE_ID, ORDER_ID = :ORDER_ID,"_s,
-        u" ARCHIVE_TYPE_NAME = :ARCHIVE_TYPE_NAME, PRIOR_ID = :PRIOR_ID, NOTE = :NOTE, CREATE_NAME = :CREATE_NAME,"_s,
-        u" CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE"_s,
-        u"where ARCHIVE_TYPE_ID = :OLD_ARCHIVE_TYPE_ID"_s};
-    UpdateSQL1->InsertSQL = {
-        u"insert into ZW_ARCHIVE_TYPE_TABLE (ARCHIVE_TYPE_ID, ORDER_ID, ARCHIVE_TYPE_NAME, PRIOR_ID, NOTE,"_s,
-        u" CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE)"_s,
-        u"values (:ARCHIVE_TYPE_ID, :ORDER_ID, :ARCHIVE_TYPE_NAME, :PRIOR_ID, :NOTE, :CREATE_NAME, :CREATE_DATE,"_s,
-        u" :EDIT_NAME, :EDIT_DATE)"_s};
-    UpdateSQL1->DeleteSQL = {u"delete from ZW_ARCHIVE_TYPE_TABLE"_s, u"where ARCHIVE_TYPE_ID = :OLD_ARCHIVE_TYPE_ID"_s};
+    UpdateSQL1->Generate(Table,
+                         {u"ARCHIVE_TYPE_ID"_s, u"ORDER_ID"_s, u"ARCHIVE_TYPE_NAME"_s, u"PRIOR_ID"_s, u"NOTE"_s,
+                          u"CREATE_NAME"_s, u"CREATE_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s},
+                         {u"ARCHIVE_TYPE_ID"_s});
     Query->SQL() = QStringList{u"SELECT  *  FROM  ZW_ARCHIVE_TYPE_TABLE WHERE  ARCHIVE_TYPE_ID = 'G001'"_s};
     setRules();
     stateWatch_->SetDataSet(Query);

@@ -178,19 +178,11 @@ void TUserForm::FormCreate()
 // The cached row is written by the user id it was read with.
 void TUserForm::setUpdateStatements()
 {
-    QStringList columns, values, sets;
-    for (const TFieldsData& f : fieldsData_) {
+    QStringList columns;
+    for (const TFieldsData& f : fieldsData_)
         columns << f.FieldName;
-        values << u":"_s + f.FieldName;
-        // The id never changes after creation: the rights and layouts are stored under it.
-        if (f.FieldName != u"USE_ID"_s)
-            sets << u"  "_s + f.FieldName + u" = :"_s + f.FieldName;
-    }
-    UpdateSQL1->ModifySQL = QStringList{u"UPDATE SYS_USER_TABLE"_s, u"SET"_s, sets.join(u",\n"_s), u"WHERE"_s,
-                                        u"  USE_ID = :OLD_USE_ID"_s};
-    UpdateSQL1->InsertSQL = QStringList{u"INSERT INTO SYS_USER_TABLE"_s, u"  ("_s + columns.join(u", "_s) + u")"_s,
-                                        u"VALUES"_s, u"  ("_s + values.join(u", "_s) + u")"_s};
-    UpdateSQL1->DeleteSQL = QStringList{u"DELETE FROM SYS_USER_TABLE"_s, u"WHERE"_s, u"  USE_ID = :OLD_USE_ID"_s};
+    // The id never changes after creation: the rights and layouts are stored under it.
+    UpdateSQL1->Generate(u"SYS_USER_TABLE"_s, columns, {u"USE_ID"_s}, db::KeyColumn::Kept);
 }
 
 void TUserForm::FormShow()

@@ -208,22 +208,10 @@ void TSelectEditForm::SetupTable(const QString& fieldName, const QString& captio
     fieldsData_[0].FieldName = fieldName;
     fieldsData_[0].Caption = caption;
 
-    const QString& f = fieldName;
-    UpdateSQL1->ModifySQL = {QStringLiteral("UPDATE ") + tableName,
-                             QStringLiteral("SET"),
-                             QStringLiteral("  ") + f + QStringLiteral(" = :") + f + u',',
-                             QStringLiteral("  EDIT_NAME = :EDIT_NAME,"),
-                             QStringLiteral("  EDIT_DATE = :EDIT_DATE,"),
-                             QStringLiteral("  CREATE_NAME = :CREATE_NAME,"),
-                             QStringLiteral("  CREATE_DATE = :CREATE_DATE"),
-                             QStringLiteral("WHERE"),
-                             QStringLiteral("  ") + f + QStringLiteral(" = :OLD_") + f};
-    UpdateSQL1->InsertSQL = {QStringLiteral("INSERT INTO ") + tableName,
-                             QStringLiteral("  (") + f + QStringLiteral(", EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE)"),
-                             QStringLiteral("VALUES"),
-                             QStringLiteral("  (:") + f + QStringLiteral(", :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")};
-    UpdateSQL1->DeleteSQL = {QStringLiteral("DELETE FROM ") + tableName, QStringLiteral("WHERE"),
-                             QStringLiteral("  ") + f + QStringLiteral(" = :OLD_") + f};
+    UpdateSQL1->Generate(tableName,
+                         {fieldName, QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"),
+                          QStringLiteral("CREATE_DATE")},
+                         {fieldName});
 
     Label1->setText(caption);
     setWindowTitle(caption + QStringLiteral("数据选择编辑窗口"));
