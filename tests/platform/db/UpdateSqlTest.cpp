@@ -87,13 +87,6 @@ TEST_P(UpdateSqlGenerateTest, TextsWriteEveryColumnAndFindTheRowByTheOldKey)
     EXPECT_EQ(db::sqltext::parameterNames(update.DeleteSQL.join('\n')), oldKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UpdateSqlGenerateTest, ::testing::ValuesIn(GenerateCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateSqlGenerateTest, ::testing::ValuesIn(GenerateCases));
 
 } // namespace
