@@ -12,6 +12,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -117,26 +118,17 @@ TArchiveTypeForm::~TArchiveTypeForm()
 
 void TArchiveTypeForm::setRules()
 {
-    const auto described = [](const char* field, const QString& caption, const char* type, bool required,
-                              const QString& findKind, QWidget* focus) {
-        TFieldsData rule;
-        rule.FieldName = QLatin1String(field);
-        rule.Caption = caption;
-        rule.DataType = QLatin1String(type);
-        rule.Required = required;
-        rule.FindKind = findKind;
-        rule.FocusControl = focus;
-        rule.Visible = true;
-        return rule;
-    };
-    fieldsData_ = {described("ORDER_ID", u"序号"_s, "C", true, {}, ZWDBEdit_ORDER_ID),
-                   described("ARCHIVE_TYPE_ID", u"纪录编号"_s, "C", false, {}, nullptr),
-                   described("ARCHIVE_TYPE_NAME", u"档案类别"_s, "C", true, u"T"_s, ZWDBEdit_ARCHIVE_TYPE_NAME),
-                   described("NOTE", u"备注"_s, "C", false, {}, nullptr),
-                   described("CREATE_NAME", u"建档人员"_s, "C", false, {}, nullptr),
-                   described("CREATE_DATE", u"建档日期"_s, "D", false, {}, nullptr),
-                   described("EDIT_NAME", u"修改人员"_s, "C", false, {}, nullptr),
-                   described("EDIT_DATE", u"修改日期"_s, "D", false, {}, nullptr)};
+    fieldsData_ = {FieldEntry(u"ORDER_ID"_s, u"序号"_s, u"C"_s).Required().Focus(ZWDBEdit_ORDER_ID),
+                   FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"纪录编号"_s, u"C"_s),
+                   FieldEntry(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s)
+                       .Required()
+                       .Find(u"T"_s)
+                       .Focus(ZWDBEdit_ARCHIVE_TYPE_NAME),
+                   FieldEntry(u"NOTE"_s, u"备注"_s, u"C"_s),
+                   FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s),
+                   FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s),
+                   FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s),
+                   FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s)};
     TCheckData siblings;
     siblings.Items[0] = {u"PRIOR_ID"_s, u"PRIOR_ID"_s, {}, {}, u"C"_s};
     siblings.Items[1] = {u"ORDER_ID"_s, u"ORDER_ID"_s, {}, {}, u"C"_s};

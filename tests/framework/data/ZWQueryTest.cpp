@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -387,14 +388,7 @@ TEST_F(ZWQueryTest, DetailNeedsMasterRows)
 
 TFieldsData display(const QString& name, const QString& type, int width, bool visible, const QString& footer = {})
 {
-    TFieldsData f;
-    f.FieldName = name;
-    f.Caption = name + "标题";
-    f.DataType = type;
-    f.DisplayWidth = width;
-    f.Visible = visible;
-    f.FooterKind = footer;
-    return f;
+    return FieldEntry(name, name + "标题", type).Width(width).Shown(visible).Footer(footer);
 }
 
 TEST_F(ZWQueryTest, FieldDisplayRules)
