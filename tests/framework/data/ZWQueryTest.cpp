@@ -60,9 +60,7 @@ protected:
                         "INSERT INTO ZQ_MASTER VALUES ('A2', '李', 2, NULL); "
                         "INSERT INTO ZQ_DETAIL VALUES ('A1', 1); INSERT INTO ZQ_DETAIL VALUES ('A1', 2); "
                         "INSERT INTO ZQ_DETAIL VALUES ('A2', 1)");
-        update.InsertSQL = {"insert into ZQ_MASTER (ID, NAME, NO, DAY)", "values (:ID, :NAME, :NO, :DAY)"};
-        update.ModifySQL = {"update ZQ_MASTER", "set ID = :ID, NAME = :NAME, NO = :NO, DAY = :DAY", "where ID = :OLD_ID"};
-        update.DeleteSQL = {"delete from ZQ_MASTER", "where ID = :OLD_ID"};
+        update.Generate("ZQ_MASTER", {"ID", "NAME", "NO", "DAY"}, {"ID"});
         query.SetName("Query");
         query.SetTableName("ZQ_MASTER");
         query.SetCachedUpdates(true);
