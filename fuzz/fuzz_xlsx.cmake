@@ -1,1 +1,1 @@
-zw_add_fuzzer(fuzz_xlsx SOURCES fuzz_xlsx.cpp FuzzInput.h LIBS zw_platform_excel)
+zw_add_fuzzer(fuzz_xlsx SOURCES fuzz_xlsx.cpp FuzzInput.h FuzzCells.h LIBS zw_platform_excel)

@@ -1,15 +1,18 @@
-// Any bytes as an .xlsx file: the reader must read them or raise excel::Error, nothing else.
+// Any bytes as an .xlsx file: the reader must read them or raise excel::Error, nothing else,
+// and every cell it gives keeps the cell-text rule.
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzCells.h"
 #include "FuzzInput.h"
 #include "platform/excel/Error.h"
 #include "platform/excel/XlsxReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::InputFile input(data, size, ".xlsx");
     try {
-        excel::visitXlsxFirstSheet(fuzz::inputFile(data, size, ".xlsx"), [](const excel::Cell&) {});
+        excel::visitXlsxFirstSheet(input.name(), [](const excel::Cell& cell) { fuzz::checkCell(cell, false); });
     } catch (const excel::Error&) {
     }
     return 0;

@@ -1,20 +1,15 @@
 // The columns of the archive master table that an archive layout can use, with what the slot
-// dialog stores for each, and the slot grid of the archive layout designer.
+// dialog stores for each, and the slot grid of the archive layout designer. Both come from the
+// archive catalogue and designer descriptor of the record engine.
 #pragma once
 
 #include <QString>
 #include <vector>
 
 #include "framework/forms/CardPlacer.h"
+#include "records/layout/FieldCatalogue.h"
 
-struct ArchiveFieldColumn {
-    QString Choice;    // how the slot dialog offers it
-    QString FieldName;
-    QString FieldType; // "String", "Date" or "Float"
-    int FieldWidth;
-    int DisplayWidth;
-    QString Kind;      // default kind: "D" for dates, "T" for the others
-};
+using ArchiveFieldColumn = records::CatalogueColumn;
 
 // The 25 choices of the slot dialog, in the order it offers them.
 const std::vector<ArchiveFieldColumn>& ArchiveFieldColumns();

@@ -64,12 +64,14 @@ bool rootHasSiblings(const QByteArray& file)
     return false;
 }
 
-// libgsf reports a broken directory entry on the console as well as by leaving it out;
-// the reader's own error says it.
+// libgsf reports broken directory entries and sectors on the console as well as by leaving
+// them out; the reader's own error says it. Its messages come in its two domains and, from
+// the parts of it that name none, in the default one (nullptr); the program itself logs
+// nothing through GLib.
 void quietLibgsf()
 {
     static const bool once = [] {
-        for (const char* domain : {"libgsf", "libgsf:msole"})
+        for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
             g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
                               [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         return true;

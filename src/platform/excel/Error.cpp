@@ -13,6 +13,7 @@ QString describe(Error::Reason reason)
     case Error::Damaged: return QStringLiteral("工作簿已损坏");
     case Error::Protected: return QStringLiteral("工作簿有密码保护");
     case Error::TooLarge: return QStringLiteral("工作簿过大，无法读取");
+    case Error::UnknownCodePage: return QStringLiteral("工作簿的文字编码不受支持");
     case Error::WriteFailed: return QStringLiteral("工作簿无法保存");
     }
     return {};

@@ -9,12 +9,13 @@ namespace excel {
 class Error : public std::runtime_error {
 public:
     enum Reason {
-        CannotOpen,   // missing or unreadable file, or a file that cannot be created
-        NotWorkbook,  // readable, but no workbook the reader knows
-        Damaged,      // a workbook whose contents cannot be read to the end
-        Protected,    // a workbook that needs a password
-        TooLarge,     // a workbook whose text or rows pass what the reader holds
-        WriteFailed,  // the writer could not store the workbook
+        CannotOpen,      // missing or unreadable file, or a file that cannot be created
+        NotWorkbook,     // readable, but no workbook the reader knows
+        Damaged,         // a workbook whose contents cannot be read to the end
+        Protected,       // a workbook that needs a password
+        TooLarge,        // a workbook whose text or rows pass what the reader holds
+        UnknownCodePage, // an old workbook whose texts are in a code page the system cannot convert
+        WriteFailed,     // the writer could not store the workbook
     };
 
     Error(Reason reason, const QString& fileName, const QString& detail = {});

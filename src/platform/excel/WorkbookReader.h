@@ -2,7 +2,8 @@
 // rule for both: dates "YYYY-MM-DD" (with " HH:MM:SS" when they hold a time), durations as
 // "[h]:mm" shows them, booleans "TRUE"/"FALSE", numbers to 15 significant digits, error
 // values and empty cells empty; formulas give their stored results. A file that is missing,
-// damaged, password-protected, too large or no workbook raises excel::Error with its name.
+// damaged, password-protected, too large, in a code page the system cannot convert or no
+// workbook raises excel::Error with its name.
 #pragma once
 
 #include <QString>

@@ -5,15 +5,14 @@
 
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <cstring>
 #include <optional>
 #include <vector>
 
-#include "platform/db/GbkCodec.h"
 #include "platform/excel/BiffRecords.h"
 #include "platform/excel/CellText.h"
+#include "platform/excel/CodePage.h"
 #include "platform/excel/CompoundFile.h"
 #include "platform/excel/Error.h"
 
@@ -58,24 +57,6 @@ double rkValue(uint32_t rk)
     return (rk & 1) ? value / 100 : value;
 }
 
-QString decodeBytes(const QByteArray& bytes, int codePage)
-{
-    static const QHash<int, const char*> names{
-        {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"},
-        {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"},
-        {1258, "windows-1258"}, {932, "Shift_JIS"}, {949, "windows-949"}, {950, "Big5"},
-        {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}, {65001, "UTF-8"},
-    };
-    if (codePage == 936)
-        return db::gbk::decode(bytes);
-    if (const char* name = names.value(codePage)) {
-        QStringDecoder decoder(name);
-        if (decoder.isValid())
-            return decoder.decode(bytes);
-    }
-    return QString::fromLatin1(bytes);
-}
-
 struct CellPlace {
     int row;
     int column;
@@ -85,7 +66,7 @@ struct CellPlace {
 class BiffReader {
 public:
     BiffReader(const QByteArray& stream, const CellVisitor& visit, int codePage)
-        : stream_(stream), visit_(visit), codePage_(codePage) {}
+        : stream_(stream), visit_(visit), text_(codePage) {}
 
     void read()
     {
@@ -164,7 +145,7 @@ private:
     {
         switch (record.id) {
         case FilePass: throw Encrypted();
-        case CodePage: codePage_ = Cursor(record.payload).u16(); break;
+        case CodePage: text_.setCodePage(Cursor(record.payload).u16()); break;
         case DateMode: base1904_ = Cursor(record.payload).u16() == 1; break;
         case BoundSheet: boundSheet(record); break;
         case Sst: sharedStrings(record, records.continuations()); break;
@@ -183,7 +164,7 @@ private:
 
     QString byteText(Cursor& in, int countBytes)
     {
-        return decodeBytes(in.byteString(countBytes), codePage_);
+        return text_.decode(in.byteString(countBytes));
     }
 
     // A string of the record's version: BIFF8 as Unicode, older ones in the code page.
@@ -383,7 +364,7 @@ private:
     const QByteArray& stream_;
     const CellVisitor& visit_;
     Version version_ = Version::Biff8;
-    int codePage_;
+    CodePageDecoder text_;
     bool base1904_ = false;
     bool inSheet_ = false;
     int formatCount_ = 0;
@@ -422,6 +403,8 @@ void visitXlsFirstSheet(const QString& fileName, const CellVisitor& visit, int c
         throw Error(Error::Damaged, fileName, QString::fromLatin1(e.what()));
     } catch (const BiffReader::Encrypted&) {
         throw Error(Error::Protected, fileName);
+    } catch (const CodePageDecoder::Unknown& e) {
+        throw Error(Error::UnknownCodePage, fileName, QStringLiteral("代码页 %1").arg(e.codePage));
     } catch (const BiffReader::NoWorksheet&) {
         throw Error(Error::NotWorkbook, fileName, QStringLiteral("no worksheet"));
     }

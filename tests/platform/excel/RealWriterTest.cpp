@@ -92,4 +92,19 @@ INSTANTIATE_TEST_SUITE_P(Writers, RealWriter1904Test,
                          ::testing::Values("real-1904-xlsxwriter.xlsx", "real-1904-openpyxl.xlsx",
                                            "real-1904-libreoffice.xls"));
 
+// An Excel 95 workbook in code page 932: signs only that page has, half-width kana, and
+// characters whose second byte is a backslash, in a text and in a date format.
+TEST(RealWriterCodePage, Biff7InCodePage932ReadsInJapanese)
+{
+    const excel::Sheet sheet = excel::readFirstSheet(fixtures::committed("real-gnumeric-biff7-cp932.xls"));
+    EXPECT_EQ(sheet.titles(), QStringList({"項目", "値"}));
+    ASSERT_EQ(sheet.rowCount(), 6);
+    EXPECT_EQ(sheet.row(0), QStringList({"日本語", "学生名簿"}));
+    EXPECT_EQ(sheet.row(1), QStringList({"半角カナ", "ｶﾞｸｾｲ"}));
+    EXPECT_EQ(sheet.row(2), QStringList({"機種依存文字", "①～㈱"}));
+    EXPECT_EQ(sheet.row(3), QStringList({"表", "ソ表能"}));
+    EXPECT_EQ(sheet.row(4), QStringList({"和暦書式", "2024-02-29"}));
+    EXPECT_EQ(sheet.row(5), QStringList({"数字", "12.5"}));
+}
+
 } // namespace

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -172,19 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A compound file whose root entry has siblings (found by fuzzing: libgsf leaked them).
         RefusalCase{"RootWithSiblings", [](const QString&) { return fixtures::committed("fuzzed-root-siblings.xls"); },
                     excel::Error::Damaged},
+        // A workbook stream whose sectors cannot be read (found by fuzzing: libgsf said so on the console).
+        RefusalCase{"UnreadableWorkbookStream", [](const QString&) { return fixtures::committed("fuzzed-gsf-warning.xls"); },
+                    excel::Error::Damaged},
         RefusalCase{"PasswordXls", [](const QString&) { return fixtures::committed("protected.xls"); }, excel::Error::Protected},
         RefusalCase{"EncryptedXlsx", [](const QString&) { return fixtures::committed("encrypted.xlsx"); },
                     excel::Error::Protected}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Files made by fuzzing a BIFF reader: each read out of bounds, leaked or overflowed in
-// that reader. Every one must be refused as a damaged or foreign file, except the one
-// sound workbook among them (named "real"), which that reader merely leaked on.
+// Files made by fuzzing a BIFF reader (fixtures/hostile-xls): each read out of bounds, leaked
+// or overflowed in that reader. Every one must be refused as a damaged or foreign file, except
+// the one sound workbook among them (named "real"), which that reader merely leaked on.
 TEST(WorkbookReaderHostile, EveryFuzzedXlsIsRefused)
 {
-    const QDir folder(QStringLiteral(ZW_SHARED_FIXTURES "/hostile-xls"));
+    const QDir folder(fixtures::committed("hostile-xls"));
     const QStringList names = folder.entryList({"*.xls"}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(names.isEmpty()) << "no files in " << folder.path().toStdString();
+    ASSERT_EQ(names.size(), 17) << folder.path().toStdString();
     for (const QString& name : names) {
         const QString fileName = folder.filePath(name);
         if (name.contains("-real-")) {
@@ -200,6 +206,42 @@ TEST(WorkbookReaderHostile, EveryFuzzedXlsIsRefused)
             EXPECT_NE(e.reason(), excel::Error::CannotOpen) << e.what();
             EXPECT_EQ(e.fileName(), fileName);
         }
+    }
+}
+
+// What the process writes to its standard error while the body runs.
+QByteArray consoleOutputOf(const std::function<void()>& body)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "cannot capture the console";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// The libraries under the reader report broken compound files on the console as well, some
+// without a log domain; the reader's own error says it, and nothing else is printed.
+TEST(WorkbookReaderHostile, HostileFilesPrintNothingOnTheConsole)
+{
+    QStringList fileNames{fixtures::committed("fuzzed-gsf-warning.xls"), fixtures::committed("fuzzed-root-siblings.xls")};
+    const QDir folder(fixtures::committed("hostile-xls"));
+    for (const QString& name : folder.entryList({"*.xls"}, QDir::Files, QDir::Name))
+        fileNames << folder.filePath(name);
+    for (const QString& fileName : fileNames) {
+        const QByteArray printed = consoleOutputOf([&] {
+            try {
+                excel::readFirstSheet(fileName);
+            } catch (const excel::Error&) {
+            }
+        });
+        EXPECT_TRUE(printed.isEmpty()) << fileName.toStdString() << ": " << printed.toStdString();
     }
 }
 

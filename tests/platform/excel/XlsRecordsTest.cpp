@@ -66,6 +66,20 @@ QByteArray biff4()
         + record(0x0203, u16(1) + u16(1) + u16(0) + f64(3.25)) + Eof;
 }
 
+QByteArray bof5(int type) { return record(0x0809, u16(0x0500) + u16(type) + u16(0) + u16(0)); }
+
+// Excel 95 texts in code page 932: a label, a rich string and a date format whose code says
+// 年, 月 and 日 in double-byte characters.
+QByteArray biff5()
+{
+    const QByteArray dateFormat("yyyy\"\x94\x4e\"m\"\x8c\x8e\"d\"\x93\xfa\"");
+    return bof5(0x10) + record(0x0042, u16(932)) + record(0x041E, u16(164) + bytes(dateFormat, 1))
+        + record(0x00E0, u16(0) + u16(0) + QByteArray(12, '\0')) + record(0x00E0, u16(0) + u16(164) + QByteArray(12, '\0'))
+        + record(0x0204, u16(0) + u16(0) + u16(0) + bytes("\x8a\x77\x90\xb6", 2))
+        + record(0x00D6, u16(0) + u16(1) + u16(0) + bytes("\xb6\xc5", 2) + u8(0))
+        + record(0x0203, u16(1) + u16(0) + u16(1) + f64(45351)) + Eof;
+}
+
 // Globals with a string table whose second string runs on in a CONTINUE record as wide
 // characters, a rich and a phonetic string, a chart sheet listed before the worksheet.
 // The sheet stores its rows out of order.
@@ -90,7 +104,8 @@ QByteArray biff8()
         + record(0x00FD, u16(2) + u16(0) + u16(0) + u32(2)) + record(0x00FD, u16(2) + u16(1) + u16(0) + u32(3))
         + Eof;
     const auto boundSheet = [](int offset, int type) { return record(0x0085, u32(uint32_t(offset)) + u8(0) + u8(type) + u8(1) + u8(0) + "S"); };
-    const QByteArray head = bof8(0x0005) + record(0x041E, u16(164) + wide("[h]:mm")) + xf8(0) + xf8(14) + xf8(164);
+    // The globals name a code page iconv lacks, which Unicode texts never need.
+    const QByteArray head = bof8(0x0005) + record(0x0042, u16(720)) + record(0x041E, u16(164) + wide("[h]:mm")) + xf8(0) + xf8(14) + xf8(164);
     const int globalsSize = int(head.size() + 2 * boundSheet(0, 0).size() + sst.size() + Eof.size());
     return head + boundSheet(globalsSize, 2) + boundSheet(globalsSize + int(chart.size()), 0) + sst + Eof + chart + sheet;
 }
@@ -124,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StreamCase{"Biff2", biff2, {"7", "姓名", "F3"}, {{"2023-03-15", "TRUE", "ok"}}},
                       StreamCase{"Biff3", biff3, {"18:00:00", "Name"}, {{"42", "TRUE"}}},
                       StreamCase{"Biff4", biff4, {"2024-02-29", "标题"}, {{"", "3.25"}}},
+                      StreamCase{"Biff5", biff5, {"学生", "ｶﾅ"}, {{"2024-02-29", ""}}},
                       StreamCase{"Biff8", biff8, {"Alpha", "2023-03-15", "36:00", "F4"},
                                  {{"ab档案", "富文本", "", "0.3"}, {"丰富", "ext", "", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -171,8 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"SheetOffsetPastTheEnd",
                    bof8(5) + record(0x0085, u32(99999) + u8(0) + u8(0) + u8(1) + u8(0) + "S") + Eof, excel::Error::Damaged},
         DamageCase{"Encrypted", bof8(5) + record(0x002F, u16(1) + QByteArray(52, '\0')) + Eof, excel::Error::Protected},
+        DamageCase{"TextInAnUnknownCodePage",
+                   bof5(0x10) + record(0x0042, u16(720)) + record(0x0204, u16(0) + u16(0) + u16(0) + bytes("abc", 2)) + Eof,
+                   excel::Error::UnknownCodePage},
         DamageCase{"OnlyAChart", bof8(5) + record(0x0085, u32(0) + u8(0) + u8(2) + u8(1) + u8(0) + "C") + Eof,
                    excel::Error::NotWorkbook}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A code page iconv does not know is named in the message, never taken for damage.
+TEST(XlsCodePage, UnknownPageIsNamedInTheMessage)
+{
+    QTemporaryDir dir;
+    const QString fileName = fixtures::writeFile(
+        dir.path(), "arabic.xls",
+        bof5(0x10) + record(0x0042, u16(720)) + record(0x0204, u16(0) + u16(0) + u16(0) + bytes("\x80", 2)) + Eof);
+    try {
+        excel::readFirstSheet(fileName);
+        FAIL() << "read a text of code page 720";
+    } catch (const excel::Error& e) {
+        EXPECT_EQ(e.message(), fileName + ": 工作簿的文字编码不受支持 (代码页 720)");
+    }
+}
 
 } // namespace
