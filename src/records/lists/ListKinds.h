@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <vector>
+
+#include "framework/data/ZWFun.h"
 
 namespace records {
 
@@ -19,6 +22,17 @@ struct ListKind {
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
     QString DefaultSort;    // the column ordered by when no sort was chosen
+
+    // The field list: the entries before and after the definition rows, its length, the
+    // column whose footer counts the rows. Shown entries before and after are printed too.
+    std::vector<TFieldsData> Leading;
+    std::vector<TFieldsData> Trailing;
+    int FieldListSize = 48;
+    QString CountColumn;
+    int PrintListSize = 48;          // single-table templates
+    int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
+    // Keeps a definition's caption where the program's other windows read it.
+    void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
 };
 
 const ListKind& ArchiveList();
