@@ -2,7 +2,6 @@
 // their stored files, at 100 and at 1,000 archives in the table, in chunks of 100 as the batch
 // delete commits them: the time per archive must not grow with the table. Prints the figures
 // and, last, "ratio: <per-archive time at 1,000 / per-archive time at 100>".
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -78,11 +77,8 @@ double microsecondsPerArchive(db::Database& database, int archives)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     bench::BenchDatabase scratch;
     db::Database& database = *scratch.database;
     for (const char* table : Tables)
