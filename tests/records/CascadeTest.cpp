@@ -7,9 +7,12 @@
 #include <QFileInfo>
 
 #include "ArchiveListFixture.h"
+#include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 #include "records/lists/Cascade.h"
+#include "records/lists/ListKinds.h"
 
 using namespace records;
 using namespace Qt::StringLiterals;
@@ -65,6 +68,25 @@ TEST_F(CascadeTest, StepsAndMessagesOfTheArchive)
                          u"ZW_ARCHIVE_LEND_TABLE 该档案借阅记录删除过程发生错误"_s,
                          u"ZW_ARCHIVE_MASTER_TABLE 该档案记录删除过程发生错误"_s,
                      }));
+}
+
+TEST_F(CascadeTest, EveryStepNamesInstalledColumnsAndTheLastOneTheListsOwnRows)
+{
+    const ListKind& list = ArchiveList();
+    ASSERT_TRUE(list.Cascade);
+    const CascadeSpec cascade = list.Cascade();
+    for (const CascadeStep& step : cascade.Steps) {
+        SCOPED_TRACE(step.Table.toStdString());
+        EXPECT_NO_THROW(db::Statement(database(), u"SELECT %1 FROM %2"_s.arg(step.OwnerColumn, step.Table)));
+        if (!step.Through.isEmpty()) {
+            EXPECT_NO_THROW(db::Statement(database(), step.Through));
+        }
+        if (step.Files) {
+            EXPECT_EQ(step.Files->Table, step.Table);
+        }
+    }
+    EXPECT_EQ(cascade.Steps.back().Table, list.Table);
+    EXPECT_EQ(cascade.Steps.back().OwnerColumn, list.KeyField);
 }
 
 TEST_F(CascadeTest, RemovesTheArchiveWithEverythingOnItAndOnlyThat)

@@ -31,7 +31,8 @@ TEST_F(PrintRequestTest, TheWindowGetsTheKeyBindingFieldsExcelColumnsAndTheList)
 
     TSelectPrintTableForm window;
     window.Button_Excel->setEnabled(false);
-    HandTo(window, ArchivePrintRequest(), lists, &list, rights);
+    ASSERT_EQ(ArchiveList().Print, &ArchivePrintRequest());
+    HandTo(window, *ArchiveList().Print, lists, &list, rights);
 
     EXPECT_EQ(window.PrintIndex, u"ArchiveForm"_s);
     EXPECT_EQ(window.SingleTableCaption, u"设置档案资料报表(单表报表模版)"_s);

@@ -4,7 +4,9 @@
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWStateUnit.h"
 #include "records/layout/Catalogues.h"
+#include "records/lists/Cascade.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +47,8 @@ ListKind makeArchiveList()
     };
     kind.CountColumn = u"ARCHIVE_ID"_s;
     kind.StoreCaption = &storeArchiveCaption;
+    kind.Cascade = &ArchiveCascade;
+    kind.Print = &ArchivePrintRequest();
     return kind;
 }
 

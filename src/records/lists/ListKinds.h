@@ -9,8 +9,10 @@
 
 namespace records {
 
+struct CascadeSpec;
 struct CodeTreeSpec;
 struct FieldCatalogue;
+struct PrintRequest;
 
 struct ListKind {
     QString FormName;       // the window's component name: grid layouts, print binding
@@ -33,6 +35,9 @@ struct ListKind {
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
     // Keeps a definition's caption where the program's other windows read it.
     void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
+    // What goes with a deleted row; built when asked, as its messages follow the program's titles.
+    CascadeSpec (*Cascade)() = nullptr;
+    const PrintRequest* Print = nullptr;
 };
 
 const ListKind& ArchiveList();
