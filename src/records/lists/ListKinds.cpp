@@ -46,6 +46,15 @@ ListKind makeArchiveList()
         FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Required().Shown(false),
     };
     kind.CountColumn = u"ARCHIVE_ID"_s;
+    kind.RecordIdPrefix = u"A"_s;
+    kind.RecordIdMessage = u"纪录编号重复"_s;
+    kind.NumberColumn = u"ARCHIVE_ID"_s;
+    kind.NumberDigits = 10;
+    kind.LookupField = u"ARCHIVE_TYPE_NAME"_s;
+    kind.LookupKey = u"ARCHIVE_TYPE_ID"_s;
+    kind.LookupSql = u"SELECT ARCHIVE_TYPE_ID,ARCHIVE_TYPE_NAME,ORDER_ID FROM ZW_ARCHIVE_TYPE_TABLE"_s;
+    kind.LookupResult = u"ARCHIVE_TYPE_NAME"_s;
+    kind.LookupWidth = 20;
     kind.StoreCaption = &storeArchiveCaption;
     kind.Cascade = &ArchiveCascade;
     kind.Print = &ArchivePrintRequest();

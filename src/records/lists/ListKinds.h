@@ -35,6 +35,19 @@ struct ListKind {
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
     // Keeps a definition's caption where the program's other windows read it.
     void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
+    // The record rules: the record id drawn as prefix + time code, its duplicate message; the
+    // number column, drawn as a year and a sequence when numbers are automatic.
+    QString RecordIdPrefix;
+    QString RecordIdMessage;
+    QString NumberColumn;
+    int NumberDigits = 0;
+    // The type-name lookup of the list: its field, the key it looks up by, the source's
+    // statement and the source's key and result columns.
+    QString LookupField;
+    QString LookupKey;
+    QString LookupSql;
+    QString LookupResult;
+    int LookupWidth = 0;
     // What goes with a deleted row; built when asked, as its messages follow the program's titles.
     CascadeSpec (*Cascade)() = nullptr;
     const PrintRequest* Print = nullptr;
