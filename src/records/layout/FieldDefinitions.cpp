@@ -58,12 +58,25 @@ std::vector<FieldDefinition> FieldDefinitions::select(const QString& condition, 
 
 std::vector<FieldDefinition> FieldDefinitions::Read() const { return select({}, {}); }
 
-std::optional<FieldDefinition> FieldDefinitions::Row(const QString& fieldName) const
+namespace {
+
+std::optional<FieldDefinition> first(std::vector<FieldDefinition> rows)
 {
-    std::vector<FieldDefinition> rows = select(u"FIELD_NAME = :NAME"_s, fieldName);
     if (rows.empty())
         return std::nullopt;
-    return rows.front();
+    return std::move(rows.front());
+}
+
+} // namespace
+
+std::optional<FieldDefinition> FieldDefinitions::Row(const QString& fieldName) const
+{
+    return first(select(u"FIELD_NAME = :NAME"_s, fieldName));
+}
+
+std::optional<FieldDefinition> FieldDefinitions::OnSlot(int slot) const
+{
+    return first(select(u"FIELD_ORDER = "_s + QString::number(slot), {}));
 }
 
 bool FieldDefinitions::IsEmpty() const { return Read().empty(); }

@@ -40,6 +40,8 @@ public:
     // The layout's rows ordered by FIELD_ORDER (rows on one slot in the order they were written).
     std::vector<FieldDefinition> Read() const;
     std::optional<FieldDefinition> Row(const QString& fieldName) const;
+    // The first row written for the slot.
+    std::optional<FieldDefinition> OnSlot(int slot) const;
     bool IsEmpty() const;
     // Writes the rows when the layout has none, in one transaction; true when it wrote them.
     bool Seed(const std::vector<SeedRow>& rows) const;

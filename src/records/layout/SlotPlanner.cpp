@@ -259,8 +259,6 @@ SlotPlan SlotPlanner::PlanDesigner(const std::vector<FieldDefinition>& rows, con
         if (kind.CaptionOnly.contains(row.FieldName))
             if (const CatalogueColumn* column = kind.Catalogue->find(row.FieldName))
                 plan.label(column->OnlySlot).Caption = row.DisplayName;
-        if (!kind.NoteColumn.isEmpty() && row.FieldName == kind.NoteColumn)
-            placeDesignerNote(plan, kind, row.DisplayName);
         PlaceField(plan, kind, row.FieldName, row.FindType, row.slot(), row.DisplayName);
     }
     return plan;
@@ -269,6 +267,10 @@ SlotPlan SlotPlanner::PlanDesigner(const std::vector<FieldDefinition>& rows, con
 QString SlotPlanner::PlaceField(SlotPlan& plan, const DesignerKind& kind, const QString& column,
                                 const QString& findType, double slot, const QString& caption)
 {
+    if (!kind.NoteColumn.isEmpty() && column == kind.NoteColumn) {
+        placeDesignerNote(plan, kind, caption);
+        return kind.NoteControl;
+    }
     return placeField(plan, kind.Placers, column, findType, slot, caption, designerRules(kind));
 }
 
