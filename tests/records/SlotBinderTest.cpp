@@ -158,7 +158,7 @@ TEST(SlotBinderTest, APlanGivesExactlyItsGeometryCaptionsAndTabChain)
 }
 
 // Two controls left on one slot: the one placed there last stands in front, whatever order the
-// plan first touched them in; a re-layout that parks a bound control takes it out of the chain.
+// plan first touched them in, and so does the note line over the row above it; a re-layout that parks a bound control takes it out of the chain.
 TEST(SlotBinderTest, TheControlPlacedLastOnASlotStandsInFront)
 {
     const DesignerKind& kind = ArchiveDesigner();
@@ -174,6 +174,11 @@ TEST(SlotBinderTest, TheControlPlacedLastOnASlotStandsInFront)
     EXPECT_GT(order.indexOf(controls.Find(u"ZWDBEdit_TEXT_FIELD1"_s)),
               order.indexOf(controls.Find(u"ZWDBEdit_TEXT_FIELD2"_s)));
     EXPECT_EQ(controls.Find(u"ZWDBEdit_TEXT_FIELD1"_s)->pos(), controls.Find(u"ZWDBEdit_TEXT_FIELD2"_s)->pos());
+    // The note line, placed after slot 20, lies over that slot's bottom edge.
+    SlotPlanner::PlaceField(plan, kind, u"NUMBER_FIELD2"_s, u"T"_s, 20, u"金额"_s);
+    SlotPlanner::PlaceField(plan, kind, kind.NoteColumn, u"T"_s, 21, u"备注"_s);
+    binder.Apply(plan);
+    EXPECT_GT(order.indexOf(controls.Find(kind.NoteControl)), order.indexOf(controls.Find(u"ZWDBEdit_NUMBER_FIELD2"_s)));
 
     const std::vector<FieldDefinition> rows = test::definitions({test::row(u"TEXT_FIELD1"_s, u"T"_s, 3)});
     QWidget card;

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 #include "framework/controls/ZWEditUnit.h"
 
@@ -84,21 +85,19 @@ void SlotBinder::applyLabel(int slot, const PlannedLabel& planned) const
         label->setVisible(planned.Visible);
 }
 
-// The raised controls come to the front in plan order, then the one placed last on each
-// slot, so that it stands in front of an earlier one left on the same slot.
+// The raised controls come to the front in the order the plan raised them, so that the one
+// placed last on a slot stands in front of any other still there.
 void SlotBinder::raise(const SlotPlan& plan) const
 {
+    std::vector<const PlannedControl*> raised;
     for (const PlannedControl& planned : plan.Controls)
         if (planned.Raised)
-            if (QWidget* control = Control(planned.Name))
-                control->raise();
-    for (const auto& [slot, name] : plan.LastPlaced)
-        if (const PlannedControl* planned = plan.onSlot(slot); planned && planned->Raised)
-            if (QWidget* control = Control(planned->Name))
-                control->raise();
-    if (!plan.OverlayControl.isEmpty())
-        if (QWidget* overlay = Control(plan.OverlayControl))
-            overlay->raise();
+            raised.push_back(&planned);
+    std::stable_sort(raised.begin(), raised.end(),
+                     [](const PlannedControl* a, const PlannedControl* b) { return a->RaiseOrder < b->RaiseOrder; });
+    for (const PlannedControl* planned : raised)
+        if (QWidget* control = Control(planned->Name))
+            control->raise();
 }
 
 int SlotBinder::TabOrder(const QWidget* control)

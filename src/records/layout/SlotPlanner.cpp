@@ -39,7 +39,8 @@ void putOnSlot(SlotPlan& plan, PlannedControl& control, int slot, const QString&
     control.Slot = slot;
     if (rules.Width > 0)
         control.Width = rules.Width;
-    control.Raised = control.Raised || rules.Raise;
+    if (rules.Raise)
+        plan.raise(control);
     plan.label(slot).Caption = caption;
     plan.LastPlaced[slot] = control.Name;
 }
@@ -157,7 +158,7 @@ void layOverlay(SlotPlan& plan, const CardKind& kind)
     plan.OverlayControl = kind.OverlayControl;
     plan.OverlayUnder = kind.OverlayUnder;
     PlannedControl& overlay = plan.control(kind.OverlayControl);
-    overlay.Raised = true;
+    plan.raise(overlay);
     if (const PlannedControl* under = plan.find(kind.OverlayUnder)) {
         overlay.Column = under->Column;
         overlay.Left = under->Left;
@@ -196,7 +197,8 @@ void placeDesignerNote(SlotPlan& plan, const DesignerKind& kind, const QString& 
     note.Slot = g.SlotCount;
     if (kind.NoteTabOrder >= 0)
         note.TabOrder = kind.NoteTabOrder;
-    note.Raised = kind.RaisePlaced;
+    if (kind.RaisePlaced)
+        plan.raise(note);
     plan.label(g.SlotCount).Caption = caption;
 }
 
