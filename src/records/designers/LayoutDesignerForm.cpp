@@ -13,7 +13,6 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
 #include "platform/ui/Placed.h"
 #include "records/designers/SlotDialogForm.h"
 #include "records/layout/FieldCatalogue.h"
@@ -28,8 +27,6 @@ namespace records {
 namespace {
 
 const int BottomHeight = 70;
-
-QString text(const db::DataSet& row, const QString& field) { return row.FieldByName(field)->AsString(); }
 
 // A preview only shows: never edited, never focused; list and date previews look disabled.
 void makePreview(QWidget* control)
@@ -99,24 +96,10 @@ void LayoutDesignerForm::showEvent(QShowEvent* event)
 
 void LayoutDesignerForm::FormShow() { LoadFieldLayout(); }
 
-std::vector<FieldDefinition> LayoutDesignerForm::queryRows() const
-{
-    std::vector<FieldDefinition> rows;
-    const bool iteration = kind_.Catalogue->HasIteration;
-    for (FieldQuery->First(); !FieldQuery->Eof(); FieldQuery->Next()) {
-        const db::DataSet& row = *FieldQuery;
-        rows.push_back({text(row, u"FIELD_NAME"_s), text(row, u"FIELD_DISPLAY_NAME"_s), text(row, u"FIELD_TYPE"_s),
-                        text(row, u"FIELD_WIDTH"_s), text(row, u"FIELD_DISPLAY_WIDTH"_s),
-                        text(row, u"FIELD_FIND_TYPE"_s), text(row, u"FIELD_ORDER_TYPE"_s), text(row, u"FIELD_ORDER"_s),
-                        iteration ? text(row, u"FIELD_ITERATION"_s) : QString()});
-    }
-    return rows;
-}
-
 void LayoutDesignerForm::LoadFieldLayout()
 {
     HasLayout = FieldQuery && FieldQuery->Active() && !FieldQuery->IsEmpty();
-    plan_ = SlotPlanner::PlanDesigner(HasLayout ? queryRows() : std::vector<FieldDefinition>{}, kind_);
+    plan_ = SlotPlanner::PlanDesigner(HasLayout ? DefinitionRows(*FieldQuery, *kind_.Catalogue) : std::vector<FieldDefinition>{}, kind_);
     binder_.Apply(plan_);
 }
 

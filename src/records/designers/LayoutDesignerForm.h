@@ -67,7 +67,6 @@ protected:
 
 private:
     void makeSlotButtons();
-    std::vector<FieldDefinition> queryRows() const;
     const SlotPreset* presetOf(int slot) const;
     void presetDialog(SlotDialogForm& dialog, int slot) const;
 

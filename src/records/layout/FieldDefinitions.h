@@ -10,7 +10,8 @@
 
 namespace db {
 class Database;
-}
+class DataSet;
+} // namespace db
 
 namespace records {
 
@@ -29,6 +30,9 @@ struct FieldDefinition {
     // FIELD_ORDER read as an amount: 0 when empty or not a number, fractions kept.
     double slot() const;
 };
+
+// Every row of an open definitions data set (an opener's layout query), first to last.
+std::vector<FieldDefinition> DefinitionRows(db::DataSet& query, const FieldCatalogue& catalogue);
 
 class FieldDefinitions {
 public:
