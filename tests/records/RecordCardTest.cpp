@@ -4,6 +4,7 @@
 // the focus target written into the opener's rules withdrawn when the card closes.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -147,6 +148,30 @@ TEST_F(RecordCardTest, ASaveRequiresNumberAndNameAndFocusesTheControlPlaced)
     EXPECT_EQ(test::rowTexts(database(), u"SELECT ARCHIVE_NAME FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_ID = 'A-8'"_s),
               QStringList{u"新卷"_s});
     rows.SetUpdateObject(nullptr);
+}
+
+// Moving by its key leaves the focus in the edit: the typed text is still written with the row.
+TEST_F(RecordCardTest, AMoveWritesTheTextOfTheFocusedEditFirst)
+{
+    database().exec("INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+                    "VALUES ('R2', 'A-9', '账簿')");
+    rows.CloseQuery();
+    rows.OpenQuery();
+    const auto query = definitions();
+    TestCard card(&rows, query.get());
+    card.show();
+    QApplication::setActiveWindow(&card);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    rows.EditRow();
+    QWidget* name = card.PlacedControl(u"ARCHIVE_NAME"_s);
+    name->setFocus();
+    QTest::keyClicks(name, u"Z"_s);
+    const QString typed = qobject_cast<QLineEdit*>(name)->text();
+    ASSERT_NE(typed, u"合同"_s);
+    card.button1_nextClick();
+    EXPECT_EQ(field("ARCHIVE_ID"), u"A-9"_s);
+    rows.First();
+    EXPECT_EQ(field("ARCHIVE_NAME"), typed);
 }
 
 TEST_F(RecordCardTest, ACopyTakesEveryColumnButTheExcludedOnes)
