@@ -22,6 +22,7 @@
 #include "records/layout/CardKinds.h"
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
+#include "records/layout/SlotControls.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -239,6 +240,25 @@ TEST_F(RecordCardTest, TheRuleFocusTargetIsWithdrawnWhenTheCardCloses)
     EXPECT_EQ(opener[0].FocusControl.data(), card.findChild<QWidget*>(u"ZWDBEdit41"_s));
     card.close();
     EXPECT_EQ(opener[0].FocusControl.data(), nullptr);
+}
+
+// The sex column shows a drop-down of its two items on every card that places one.
+TEST_F(RecordCardTest, TheSexDropDownOffersItsTwoItems)
+{
+    int boxes = 0;
+    for (const CardKind* kind : AllCardKinds()) {
+        SCOPED_TRACE(kind->Name.toStdString());
+        const RecordCardForm card(*kind);
+        for (const QString& name : ControlNames(*kind))
+            if (auto* box = card.findChild<TZWDBComboBox*>(name)) {
+                ++boxes;
+                QStringList items;
+                for (int i = 0; i < box->count(); ++i)
+                    items << box->itemText(i);
+                EXPECT_EQ(items, (QStringList{u"男"_s, u"女"_s})) << name.toStdString();
+            }
+    }
+    EXPECT_EQ(boxes, 3); // the two student cards and the employee card
 }
 
 } // namespace

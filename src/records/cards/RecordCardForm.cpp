@@ -75,9 +75,13 @@ void RecordCardForm::makeControls()
 {
     const SlotGeometry& g = kind_.Geometry;
     const SlotControls controls(Panel1, ControlNames(kind_), g);
-    for (QWidget* control : controls.Controls())
+    for (QWidget* control : controls.Controls()) {
         if (auto* bound = dynamic_cast<ZWBoundProperties*>(control))
             bound->SetDataSource(DS);
+        // The slot drop-downs are the sex column's, with its two fixed items.
+        if (auto* box = qobject_cast<TZWDBComboBox*>(control))
+            box->addItems({u"男"_s, u"女"_s});
+    }
     for (const FixedSlot& fixed : kind_.Fixed) {
         QWidget* control = binder_.Control(fixed.Control);
         if (!control)
