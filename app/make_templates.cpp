@@ -43,8 +43,13 @@ int main(int argc, char* argv[])
         if (parts.size() < 3 || parts[0].isEmpty() || parts[0].contains(QLatin1Char('/')))
             return fail(QStringLiteral("%1:%2: id, title and at least one caption are needed").arg(arguments[1]).arg(number));
         TPrintFieldsArray fields;
-        for (const QString& caption : parts.mid(2))
-            fields.push_back({QString(), caption, QStringLiteral("M"), true, true});
+        // "{caption}" is a field of the master band only (one value a report); the others
+        // are columns of the list.
+        for (const QString& caption : parts.mid(2)) {
+            const bool master = caption.startsWith(QLatin1Char('{')) && caption.endsWith(QLatin1Char('}'));
+            fields.push_back({QString(), master ? caption.mid(1, caption.size() - 2) : caption, QStringLiteral("M"),
+                              true, !master});
+        }
         try {
             QFile file(output.filePath(parts[0]));
             if (!file.open(QIODevice::WriteOnly) || file.write(printing::MakeListTemplate(parts[1], fields)) < 0)

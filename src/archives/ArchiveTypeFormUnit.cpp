@@ -12,6 +12,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -117,26 +118,17 @@ TArchiveTypeForm::~TArchiveTypeForm()
 
 void TArchiveTypeForm::setRules()
 {
-    const auto described = [](const char* field, const QString& caption, const char* type, bool required,
-                              const QString& findKind, QWidget* focus) {
-        TFieldsData rule;
-        rule.FieldName = QLatin1String(field);
-        rule.Caption = caption;
-        rule.DataType = QLatin1String(type);
-        rule.Required = required;
-        rule.FindKind = findKind;
-        rule.FocusControl = focus;
-        rule.Visible = true;
-        return rule;
-    };
-    fieldsData_ = {described("ORDER_ID", u"序号"_s, "C", true, {}, ZWDBEdit_ORDER_ID),
-                   described("ARCHIVE_TYPE_ID", u"纪录编号"_s, "C", false, {}, nullptr),
-                   described("ARCHIVE_TYPE_NAME", u"档案类别"_s, "C", true, u"T"_s, ZWDBEdit_ARCHIVE_TYPE_NAME),
-                   described("NOTE", u"备注"_s, "C", false, {}, nullptr),
-                   described("CREATE_NAME", u"建档人员"_s, "C", false, {}, nullptr),
-                   described("CREATE_DATE", u"建档日期"_s, "D", false, {}, nullptr),
-                   described("EDIT_NAME", u"修改人员"_s, "C", false, {}, nullptr),
-                   described("EDIT_DATE", u"修改日期"_s, "D", false, {}, nullptr)};
+    fieldsData_ = {FieldEntry(u"ORDER_ID"_s, u"序号"_s, u"C"_s).Required().Focus(ZWDBEdit_ORDER_ID),
+                   FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"纪录编号"_s, u"C"_s),
+                   FieldEntry(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s)
+                       .Required()
+                       .Find(u"T"_s)
+                       .Focus(ZWDBEdit_ARCHIVE_TYPE_NAME),
+                   FieldEntry(u"NOTE"_s, u"备注"_s, u"C"_s),
+                   FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s),
+                   FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s),
+                   FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s),
+                   FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s)};
     TCheckData siblings;
     siblings.Items[0] = {u"PRIOR_ID"_s, u"PRIOR_ID"_s, {}, {}, u"C"_s};
     siblings.Items[1] = {u"ORDER_ID"_s, u"ORDER_ID"_s, {}, {}, u"C"_s};
@@ -157,17 +149,10 @@ void TArchiveTypeForm::FormCreate()
 {
     TZWDForm::FormCreate();
     Query->SetTableName(Table);
-    UpdateSQL1->ModifySQL = {
-        u"update ZW_ARCHIVE_TYPE_TABLE set ARCHIVE_TYPE_ID = :ARCHIVE_TYPE_ID, ORDER_ID = :ORDER_ID,"_s,
-        u" ARCHIVE_TYPE_NAME = :ARCHIVE_TYPE_NAME, PRIOR_ID = :PRIOR_ID, NOTE = :NOTE, CREATE_NAME = :CREATE_NAME,"_s,
-        u" CREATE_DATE = :CREATE_DATE, EDIT_NAME = :EDIT_NAME, EDIT_DATE = :EDIT_DATE"_s,
-        u"where ARCHIVE_TYPE_ID = :OLD_ARCHIVE_TYPE_ID"_s};
-    UpdateSQL1->InsertSQL = {
-        u"insert into ZW_ARCHIVE_TYPE_TABLE (ARCHIVE_TYPE_ID, ORDER_ID, ARCHIVE_TYPE_NAME, PRIOR_ID, NOTE,"_s,
-        u" CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE)"_s,
-        u"values (:ARCHIVE_TYPE_ID, :ORDER_ID, :ARCHIVE_TYPE_NAME, :PRIOR_ID, :NOTE, :CREATE_NAME, :CREATE_DATE,"_s,
-        u" :EDIT_NAME, :EDIT_DATE)"_s};
-    UpdateSQL1->DeleteSQL = {u"delete from ZW_ARCHIVE_TYPE_TABLE"_s, u"where ARCHIVE_TYPE_ID = :OLD_ARCHIVE_TYPE_ID"_s};
+    UpdateSQL1->Generate(Table,
+                         {u"ARCHIVE_TYPE_ID"_s, u"ORDER_ID"_s, u"ARCHIVE_TYPE_NAME"_s, u"PRIOR_ID"_s, u"NOTE"_s,
+                          u"CREATE_NAME"_s, u"CREATE_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s},
+                         {u"ARCHIVE_TYPE_ID"_s});
     Query->SQL() = QStringList{u"SELECT  *  FROM  ZW_ARCHIVE_TYPE_TABLE WHERE  ARCHIVE_TYPE_ID = 'G001'"_s};
     setRules();
     stateWatch_->SetDataSet(Query);

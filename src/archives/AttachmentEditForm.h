@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "archives/AttachmentStore.h"
+#include "framework/data/AttachmentStore.h"
 #include "framework/forms/ZWBasePopEditShowFormUnit.h"
 
 class TZWDBComboEdit;

@@ -10,43 +10,52 @@ namespace printing {
 
 namespace {
 
-enum Line { TitleLine, CaptionLine, DetailLine, PageLine, LineCount };
-
-void combineLine(TReportControl& grid, int line, const QString& text)
+// Combines the cells from `first` to the end of the line and gives the result the text.
+void combineLine(TReportControl& grid, int line, int first, const QString& text)
 {
     grid.ClearSelection();
     TReportLine* row = grid.line(line);
-    for (int c = 0; c < row->cellCount(); ++c)
+    for (int c = first; c < row->cellCount(); ++c)
         grid.SelectCell(row->cell(c));
-    grid.CombineCells();
+    if (row->cellCount() - first > 1)
+        grid.CombineCells();
     grid.ClearSelection();
-    grid.line(line)->cell(0)->SetCellText(text);
+    grid.line(line)->cell(first)->SetCellText(text);
 }
 
 } // namespace
 
 QByteArray MakeListTemplate(const QString& title, const TPrintFieldsArray& fields)
 {
-    QStringList captions;
-    for (const TPrintFields& field : fields)
-        if (field.DetailField && !field.Caption.trimmed().isEmpty())
-            captions << field.Caption.trimmed();
-    if (captions.isEmpty())
-        throw std::invalid_argument("a list template needs at least one detail field");
+    QStringList masters, details;
+    for (const TPrintFields& field : fields) {
+        const QString caption = field.Caption.trimmed();
+        if (caption.isEmpty())
+            continue;
+        if (field.DetailField)
+            details << caption;
+        else if (field.MasterField)
+            masters << caption;
+    }
+    if (masters.isEmpty() && details.isEmpty())
+        throw std::invalid_argument("a template needs at least one field with a caption");
 
+    // Title, one line per master field, then the captions, the detail line and the page line.
+    const int columns = std::max<int>(details.size(), masters.isEmpty() ? 1 : 2);
+    const int firstList = 1 + int(masters.size());
+    const int lines = firstList + (details.isEmpty() ? 0 : 2) + 1;
     TReportControl grid;
-    grid.NewTable(int(captions.size()), LineCount);
-    for (int c = 0; c < captions.size(); ++c) {
-        grid.line(CaptionLine)->cell(c)->SetCellText(captions[c]);
-        grid.line(DetailLine)->cell(c)->SetCellText(QLatin1Char('[') + captions[c] + QLatin1Char(']'));
+    grid.NewTable(columns, lines);
+    combineLine(grid, 0, 0, title);
+    for (int m = 0; m < masters.size(); ++m) {
+        grid.line(1 + m)->cell(0)->SetCellText(masters[m]);
+        combineLine(grid, 1 + m, 1, QLatin1Char('{') + masters[m] + QLatin1Char('}'));
     }
-    if (captions.size() > 1) {
-        combineLine(grid, TitleLine, title);
-        combineLine(grid, PageLine, QStringLiteral("<PageNum/>"));
-    } else {
-        grid.line(TitleLine)->cell(0)->SetCellText(title);
-        grid.line(PageLine)->cell(0)->SetCellText(QStringLiteral("<PageNum/>"));
+    for (int c = 0; c < details.size(); ++c) {
+        grid.line(firstList)->cell(c)->SetCellText(details[c]);
+        grid.line(firstList + 1)->cell(c)->SetCellText(QLatin1Char('[') + details[c] + QLatin1Char(']'));
     }
+    combineLine(grid, lines - 1, 0, QStringLiteral("<PageNum/>"));
     grid.UpdateLines();
     QByteArray bytes;
     QBuffer buffer(&bytes);

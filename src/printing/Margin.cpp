@@ -69,6 +69,8 @@ void TMarginForm::SpeedButton2Click()
 
 void TMarginForm::BitBtn1Click()
 {
+    if (!Controls.withinLimits(this))
+        return;
     TReportControl& grid = *ReportControl1;
     if (paperChosen_) {
         // The chosen paper goes into the trailer and gives the page its size.

@@ -7,7 +7,9 @@
 #include <QSpinBox>
 #include <limits>
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Placed.h"
+#include "printing/TemplateStream.h"
 
 using ui::placed;
 
@@ -26,13 +28,33 @@ QRect MarginControls::margins() const
     return QRect(QPoint(LeftMargin->value(), TopMargin->value()), QPoint(RightMargin->value(), BottomMargin->value()));
 }
 
+QString outOfPageLimits(const QString& what)
+{
+    return QStringLiteral("%1必须在0到%2毫米之间").arg(what).arg(MaxPageMm);
+}
+
+bool MarginControls::withinLimits(QWidget* owner) const
+{
+    const std::pair<QSpinBox*, QString> boxes[] = {{TopMargin, QStringLiteral("上边距")},
+                                                   {BottomMargin, QStringLiteral("下边距")},
+                                                   {LeftMargin, QStringLiteral("左边距")},
+                                                   {RightMargin, QStringLiteral("右边距")}};
+    for (const auto& [box, caption] : boxes)
+        if (box->value() < 0 || box->value() > MaxPageMm) {
+            ui::Dialogs::warning(owner, QStringLiteral("提示信息"), outOfPageLimits(caption));
+            box->setFocus();
+            return false;
+        }
+    return true;
+}
+
 MarginControls placeMarginControls(QDialog* dialog, QWidget* group)
 {
     QWidget* parent = group ? group : dialog;
     dialog->setWindowTitle(QStringLiteral("报表属性设置"));
     dialog->setFixedSize(300, 230);
     MarginControls c{};
-    // Spin edits with both limits 0 set no limit: any whole number, negative too.
+    // Any whole number can be typed; OK refuses what a template cannot hold, with a message.
     const auto spin = [&](const char* name, const QString& caption, int top) {
         placed<QLabel>(parent, "", {20, top + 3, 60, 20})->setText(caption);
         auto* box = placed<QSpinBox>(parent, name, {90, top, 80, 24});

@@ -2,12 +2,15 @@
 #include "PrinterDevMode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <cmath>
 #include <memory>
+
+#include "platform/ui/Dialogs.h"
 
 namespace printing {
 
@@ -58,12 +61,18 @@ QPrinter& currentPrinter()
 
 void setPdfOutputFileName(const QString& fileName) { pdfFile = fileName; }
 
-QString pdfOutputFileName(const QString& documentName)
+QString choosePdfFile(QWidget* owner, const QString& documentName)
 {
     if (!pdfFile.isEmpty())
         return pdfFile;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(safeFileName(documentName) + ".pdf");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QDir folder(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    const QString base = safeFileName(documentName);
+    QString proposed = folder.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(proposed); ++n)
+        proposed = folder.filePath(QStringLiteral("%1(%2).pdf").arg(base).arg(n));
+    // The save dialog asks before it lets an existing file be chosen.
+    return ui::Dialogs::saveFileName(owner, QStringLiteral("打印到PDF文件"), QStringLiteral("PDF文件|*.pdf"), proposed);
 }
 
 QPageSize pageSizeOf(const DevMode& mode)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QPrinter;
+class QWidget;
 
 namespace printing {
 
@@ -33,10 +34,14 @@ QPrinter& currentPrinter();
 // True when the system has a printer of its own (otherwise the PDF writer stands in).
 bool SystemPrinterInstalled();
 
-// Where the PDF writer puts the pages; a file in the user's documents folder named after the
-// document unless set. An empty name goes back to that default.
+// A fixed file for the PDF writer (tests and benchmarks): no file dialog then, and the PDF
+// writer stands in even where the system has a printer. An empty name takes that back.
 void setPdfOutputFileName(const QString& fileName);
-QString pdfOutputFileName(const QString& documentName);
+// The file the PDF writer puts a document's pages in: the fixed file when one is set, else
+// the one the user chooses in the save dialog, which proposes the document's name in the
+// Documents folder (the home folder when there is none), never the name of a file that
+// exists. Empty when the user cancels.
+QString choosePdfFile(QWidget* owner, const QString& documentName);
 
 // The page size of the settings: the DMPAPER code through Qt's page-size ids, or the stored
 // length and width for a size of the user's own; invalid for code 0 (the printer's own).

@@ -44,8 +44,8 @@ constexpr int LogicalDpi = 96;
 constexpr int DefaultPageWidth = 758;
 constexpr int DefaultPageHeight = 1037;
 // Pixels per millimetre of the default page: 758 / 210 and 1037 / 297.
-constexpr double PixelsPerMmX = 3.6095238;
-constexpr double PixelsPerMmY = 3.49158249158;
+using printing::PixelsPerMmX;
+using printing::PixelsPerMmY;
 // How near a border the pointer must be to drag it.
 constexpr int BorderHotZone = 3;
 // Smallest cell a part of a vertical split may get, about.
@@ -1039,7 +1039,7 @@ void TReportControl::destroyAllLines()
         Lines.pop_back();
 }
 
-void TReportControl::SaveToStream(QIODevice& stream, qint64 position)
+QByteArray TReportControl::templateBytes()
 {
     // Templates are stored at 100 %; the control follows, so that the page it shows and the
     // scale its mouse handling assumes stay the same.
@@ -1064,7 +1064,17 @@ void TReportControl::SaveToStream(QIODevice& stream, qint64 position)
     header.reservedValue1 = ReservedValue1;
     header.reservedValue2 = ReservedValue2;
     const printing::TemplateTrailer trailer{PaperSize, Orientation, PaperLength, PaperWidth, FirstFooterLine};
-    if (!stream.seek(position) || !printing::writeTemplate(stream, header, Lines, trailer))
+    try {
+        return printing::checkedTemplateBytes(header, Lines, trailer);
+    } catch (const printing::TemplateFormatError&) {
+        throw db::Error(0, QStringLiteral("报表模板超出允许的范围,不能保存"));
+    }
+}
+
+void TReportControl::SaveToStream(QIODevice& stream, qint64 position)
+{
+    const QByteArray bytes = templateBytes();
+    if (!stream.seek(position) || stream.write(bytes) != bytes.size())
         throw db::Error(0, QStringLiteral("报表写入错误: %1").arg(stream.errorString()));
 }
 
@@ -1110,10 +1120,13 @@ bool TReportControl::LoadFromStream(QIODevice& stream, qint64 position)
 
 void TReportControl::SaveToFile(const QString& fileName)
 {
+    // The bytes first: a template that cannot be stored leaves the file as it was.
+    const QByteArray bytes = templateBytes();
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw db::Error(0, QStringLiteral("不能建立文件 %1: %2").arg(fileName, file.errorString()));
-    SaveToStream(file, 0);
+    if (file.write(bytes) != bytes.size())
+        throw db::Error(0, QStringLiteral("报表写入错误: %1").arg(file.errorString()));
 }
 
 bool TReportControl::LoadFromFile(const QString& fileName)

@@ -4,6 +4,7 @@
 // offers the editing operations the designer calls.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -237,7 +238,8 @@ public:
     QPlainTextEdit* editor() const { return editor_; }
 
     // ---- templates; the loaders show "格式不正确" and keep the grid on a stream that is
-    // not a whole, sound template, and answer false
+    // not a whole, sound template, and answer false; the savers raise db::Error, writing
+    // nothing, for a grid the loaders would refuse
     void SaveToStream(QIODevice& stream, qint64 position);
     bool LoadFromStream(QIODevice& stream, qint64 position);
     void SaveToFile(const QString& fileName);
@@ -295,6 +297,7 @@ private:
     QPoint toPage(QPoint client) const;
     void resizeToPage();
     void destroyAllLines();
+    QByteArray templateBytes();
     void storeEditorText();
     void followEditCell();
     void paintPicture(QPainter& painter, const TReportCell& cell) const;

@@ -28,8 +28,8 @@ const QString Caption = QStringLiteral("提示信息");
 const QString BuildError = QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
 const QString NoRecords = QStringLiteral("没有数据记录");
 const QString Untitled = QStringLiteral("未命名报表");
-constexpr double PixelsPerMmX = 3.6095238;
-constexpr double PixelsPerMmY = 3.49158249158;
+using printing::PixelsPerMmX;
+using printing::PixelsPerMmY;
 
 std::function<QDateTime()> clockSource;
 
@@ -916,22 +916,28 @@ bool TReportRunTime::Print(bool noDialog)
         QPrinter& printer = printing::currentPrinter();
         const QString title = ReportTitle.isEmpty() ? Untitled : ReportTitle;
         printer.setDocName(title);
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            printer.setOutputFileName(printing::pdfOutputFileName(title));
+        QWidget* owner = preview_ ? static_cast<QWidget*>(preview_.get()) : QApplication::activeWindow();
+        const auto cancelled = [this] {
+            if (!InPreview)
+                unbind();
+            return false;
+        };
         int from = 1, to = PageCount();
         if (!noDialog) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(1, to);
-            if (!ui::Dialogs::printerSetup(preview_ ? static_cast<QWidget*>(preview_.get()) : QApplication::activeWindow(),
-                                           printer)) {
-                if (!InPreview)
-                    unbind();
-                return false;
-            }
+            if (!ui::Dialogs::printerSetup(owner, printer))
+                return cancelled();
             if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
                 from = std::max(1, printer.fromPage());
                 to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
             }
+        }
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            const QString file = printing::choosePdfFile(owner, title);
+            if (file.isEmpty())
+                return cancelled();
+            printer.setOutputFileName(file);
         }
         printPages(printer, from, to);
     } catch (const std::exception&) {
@@ -1036,7 +1042,7 @@ void TReportRunTime::RebuildPreview()
 }
 
 // The page set-up works on the template as loaded, from a file or a stream alike; the file
-// is rewritten only when the dialog changed something.
+// is rewritten only when the dialog changed something and the caller may change templates.
 bool TReportRunTime::EditPageSetup()
 {
     std::unique_ptr<TMarginForm> form = TMarginForm::CreateForTemplate(preview_.get(), templateBytes_);
@@ -1044,7 +1050,7 @@ bool TReportRunTime::EditPageSetup()
         return false;
     if (form->Changed) {
         const QByteArray bytes = form->TemplateBytes();
-        if (!reportFile_.isEmpty()) {
+        if (!reportFile_.isEmpty() && SaveTemplateChanges) {
             QFile file(reportFile_);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
                 throw db::Error(0, QStringLiteral("不能写入文件 %1: %2").arg(reportFile_, file.errorString()));

@@ -64,6 +64,9 @@ public:
     bool EditEpt = false;
     bool AddSpace = false;
     QObject* PrDBGrid = nullptr;
+    // Whether the preview's page set-up may rewrite ReportFile, a template others print too:
+    // the caller's right to change templates. Without it a change applies to this print only.
+    bool SaveTemplateChanges = false;
 
     // ---- state the callers set
     TPrintFieldsArray PrintFields;

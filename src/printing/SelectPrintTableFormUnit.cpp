@@ -315,6 +315,7 @@ void TSelectPrintTableForm::PrintOrPreview(bool preview)
     ReportRunTime1->SetVarValue(QStringLiteral("单位名称"), CompanyName);
     ReportRunTime1->DefaultDataSet = BookmarkDataSet;
     ReportRunTime1->AddSpace = CheckBox1->isChecked();
+    ReportRunTime1->SaveTemplateChanges = MayChangeTemplates();
     if (preview)
         ReportRunTime1->Preview(true);
     else

@@ -9,6 +9,8 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Placed.h"
+#include "printing/MarginParts.h"
+#include "printing/TemplateStream.h"
 
 using ui::placed;
 
@@ -55,6 +57,12 @@ void TSetPrintPaperForm::Button_okClick()
         return refuse(ZWEdit1, QStringLiteral("必须输入纸张宽度"));
     if (ZWEdit2->text().trimmed().isEmpty())
         return refuse(ZWEdit2, QStringLiteral("必须输入纸张高度"));
+    // A text that is no number counts as 0, as the paper dialog reads it.
+    const std::pair<QLineEdit*, QString> sides[] = {{ZWEdit1, QStringLiteral("纸张宽度")},
+                                                    {ZWEdit2, QStringLiteral("纸张高度")}};
+    for (const auto& [edit, caption] : sides)
+        if (const int mm = edit->text().trimmed().toInt(); mm < 0 || mm > printing::MaxPageMm)
+            return refuse(edit, printing::outOfPageLimits(caption));
     accept();
 }
 

@@ -16,15 +16,10 @@ void setUpCatalogueWrites(TZWQuery& query)
 {
     query.SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     auto* update = new db::UpdateSql(&query);
-    update->SQL(db::UpdateKind::Insert)
-        << QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
-                          "VALUES (:PRINT_INDEX, :PRINT_NAME, :PRINT_TYPE, :PRINT_ID)");
-    update->SQL(db::UpdateKind::Modify)
-        << QStringLiteral("UPDATE SYS_PRINT_NAME_TABLE SET PRINT_INDEX = :PRINT_INDEX, PRINT_NAME = :PRINT_NAME, "
-                          "PRINT_TYPE = :PRINT_TYPE, PRINT_ID = :PRINT_ID "
-                          "WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
-    update->SQL(db::UpdateKind::Delete)
-        << QStringLiteral("DELETE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_INDEX = :OLD_PRINT_INDEX AND PRINT_ID = :OLD_PRINT_ID");
+    update->Generate(QStringLiteral("SYS_PRINT_NAME_TABLE"),
+                     {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_NAME"), QStringLiteral("PRINT_TYPE"),
+                      QStringLiteral("PRINT_ID")},
+                     {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});
     query.SetCachedUpdates(true);
     query.SetUpdateObject(update);
 }

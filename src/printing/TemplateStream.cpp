@@ -19,7 +19,6 @@ namespace {
 // Sane bounds for what a template can hold; anything beyond is a damaged stream.
 constexpr std::int32_t MaxLines = 2000;
 constexpr std::int32_t MaxCellsPerLine = 1000;
-constexpr std::int32_t MaxExtent = 100000;  // a stored size in page pixels
 constexpr std::int32_t MaxInset = 1000;     // a border width or text margin
 // Values the grid derives: a height a text or a merged area needs, a left edge within a
 // line, the top of a line. Bounding them keeps all the grid's sums within 32 bits.
@@ -493,7 +492,7 @@ Template readTemplate(QByteArrayView bytes, TReportControl* control)
 }
 
 template <typename Lines>
-bool writeLines(QIODevice& device, const TemplateHeader& header, const Lines& lines, const TemplateTrailer& trailer)
+QByteArray templateBytes(const TemplateHeader& header, const Lines& lines, const TemplateTrailer& trailer)
 {
     Writer out;
     writeHeader(out, header);
@@ -510,7 +509,14 @@ bool writeLines(QIODevice& device, const TemplateHeader& header, const Lines& li
     for (std::int32_t field : {trailer.paperSize, trailer.orientation, trailer.paperLength, trailer.paperWidth,
                                trailer.firstFooterLine})
         out.int32(field);
-    return device.write(out.bytes()) == out.bytes().size();
+    return out.bytes();
+}
+
+template <typename Lines>
+bool writeLines(QIODevice& device, const TemplateHeader& header, const Lines& lines, const TemplateTrailer& trailer)
+{
+    const QByteArray bytes = templateBytes(header, lines, trailer);
+    return device.write(bytes) == bytes.size();
 }
 
 bool writeTemplate(QIODevice& device, const TemplateHeader& header,
@@ -523,6 +529,14 @@ bool writeTemplate(QIODevice& device, const TemplateHeader& header, const std::v
                    const TemplateTrailer& trailer)
 {
     return writeLines(device, header, lines, trailer);
+}
+
+QByteArray checkedTemplateBytes(const TemplateHeader& header, const std::vector<std::unique_ptr<TReportLine>>& lines,
+                                const TemplateTrailer& trailer)
+{
+    QByteArray bytes = templateBytes(header, lines, trailer);
+    readTemplate(bytes, nullptr);
+    return bytes;
 }
 
 } // namespace printing

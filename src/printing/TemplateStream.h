@@ -23,6 +23,14 @@ inline constexpr std::uint16_t MagicV55 = 0xAA55;
 inline constexpr std::uint16_t MagicV56 = 0xAA56;
 inline constexpr std::uint16_t MagicV57 = 0xAA57;
 
+// Page pixels per millimetre across and down, as templates convert margins and paper sizes.
+inline constexpr double PixelsPerMmX = 3.6095238;
+inline constexpr double PixelsPerMmY = 3.49158249158;
+// The largest page size or margin a template holds, in page pixels, and the largest margin or
+// paper side in millimetres that stays within it in both directions.
+inline constexpr std::int32_t MaxExtent = 100000;
+inline constexpr int MaxPageMm = int(MaxExtent / PixelsPerMmX);
+
 struct TemplateHeader {
     std::uint16_t magic = MagicV57;
     std::int32_t scale = 100;
@@ -77,6 +85,10 @@ bool writeTemplate(QIODevice& device, const TemplateHeader& header,
 // The same for lines owned elsewhere (the pages the report run time assembles).
 bool writeTemplate(QIODevice& device, const TemplateHeader& header, const std::vector<TReportLine*>& lines,
                    const TemplateTrailer& trailer);
+// The bytes of the template as version 0xAA57, read back once before they are handed out, so
+// that a template the readers would refuse is never stored. Throws TemplateFormatError.
+QByteArray checkedTemplateBytes(const TemplateHeader& header, const std::vector<std::unique_ptr<TReportLine>>& lines,
+                                const TemplateTrailer& trailer);
 
 // An uncompressed 24-bit bottom-up BMP file image of the picture, as templates embed them.
 QByteArray bitmapFileImage(const QImage& picture);

@@ -11,6 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,9 +27,9 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Colour.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/Border.h"
-#include "printing/CachedWrite.h"
 #include "printing/Color.h"
 #include "printing/diagonal.h"
 #include "printing/margink.h"
@@ -105,9 +108,17 @@ TCreportForm::TCreportForm(QWidget* owner)
     BuildToolBars();
 
     printing::setUpCatalogueWrites(*Query);
+    // PRINT_ID is "BX", the day and a running number, so that two saves in one second still
+    // get ids of their own; one taken meanwhile is drawn anew, else refused with this message.
+    Query->SetCheckData({DuplicateCheck(QStringLiteral("SYS_PRINT_NAME_TABLE"), QStringLiteral("PRINT_ID"),
+                                        QStringLiteral("报表模板记录编号重复"))});
+    Query->SetInsertData({TInsertData{.FieldName = QStringLiteral("PRINT_ID"),
+                                      .Caption = QStringLiteral("报表模板记录编号"),
+                                      .Digits = 12,
+                                      .Kind = QStringLiteral("D"),
+                                      .Prefix = QStringLiteral("BX")}});
     SetCaption(NoTemplate);
-    if (!ProgramArgument.isEmpty())
-        LoadTemplateFile(ProgramArgument);
+    OpenProgramArgument();
     ReportControl1->UpdatePageSize();
     resize(1000, 700);
 }
@@ -125,8 +136,8 @@ void TCreportForm::BuildToolBars()
     add(QStringLiteral("打开report文件"), [this] { FileOpenClick(); });
     add(QStringLiteral("新建表格"), [this] { NewTableClick(); });
     add(QStringLiteral("关闭当前文件"), [this] { FileCloseClick(); });
-    add(QStringLiteral("保存"), [this] { N29Click(); })->setShortcut(Qt::Key_F2);
-    add(QStringLiteral("另存为"), [this] { FileSaveClick(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(QStringLiteral("保存"), [this] { N29Click(); });
+    add(QStringLiteral("另存为"), [this] { FileSaveClick(); });
     PreviewButton = qobject_cast<QToolButton*>(
         commands->widgetForAction(add(QStringLiteral("打印预览"), [this] { SpeedButton4Click(); })));
     add(QStringLiteral("打印"), [this] { SpeedButton11Click(); });
@@ -173,9 +184,43 @@ void TCreportForm::BuildToolBars()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setMenuBar(BuildMenus());
     layout->addWidget(commands);
     layout->addLayout(fields);
     layout->addWidget(ScrollBox1, 1);
+}
+
+// The menus carry the commands' shortcuts; the tool buttons run the same handlers.
+QMenuBar* TCreportForm::BuildMenus()
+{
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    const auto item = [this](QMenu* menu, const QString& text, auto handler, QKeySequence keys = {}) {
+        QAction* action = menu->addAction(text, this, handler);
+        action->setShortcut(keys);
+        return action;
+    };
+    item(file, QStringLiteral("打开(&O)"), [this] { FileOpenClick(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, QStringLiteral("保存"), [this] { N29Click(); }, QKeySequence(Qt::Key_F2));
+    item(file, QStringLiteral("另存为(&S)"), [this] { FileSaveClick(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(file, QStringLiteral("关闭(&C)"), [this] { FileCloseClick(); });
+    file->addSeparator();
+    item(file, QStringLiteral("报表属性设置(&M)"), [this] { MarginSettingClick(); });
+    file->addSeparator();
+    item(file, QStringLiteral("退出(&X)"), [this] { reject(); }, QKeySequence(Qt::ALT | Qt::Key_F4));
+    QMenu* table = bar->addMenu(QStringLiteral("表格(&T)"));
+    item(table, QStringLiteral("新建表格(&N)"), [this] { NewTableClick(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    table->addSeparator();
+    for (const GridCommand& command : GridCommands)
+        item(table, QString::fromUtf8(command.name), [this, &command] { RunGridCommand(QString::fromUtf8(command.name)); });
+    item(table, QStringLiteral("纵向拆分单元格"), [this] { VSplitCellClick(); });
+    item(table, QStringLiteral("拆分单元格(&L)"), [this] { SplitCellClick(); });
+    table->addSeparator();
+    item(table, QStringLiteral("边框线"), [this] { CellBorderLineClick(); });
+    item(table, QStringLiteral("斜线"), [this] { CellDiagonalLineClick(); });
+    item(table, QStringLiteral("字体..."), [this] { CellFontClick(); });
+    item(table, QStringLiteral("颜色..."), [this] { CellColorClick(); });
+    return bar;
 }
 
 QLayout* TCreportForm::BuildFontBar()
@@ -262,6 +307,23 @@ bool TCreportForm::LoadTemplateFile(const QString& path)
     Saved = true;
     SetCaption(path);
     return true;
+}
+
+// Every designer opens the template named on the command line first, until it once fails to
+// open: the user is told then, and later designers open empty without asking again.
+void TCreportForm::OpenProgramArgument()
+{
+    static QString refused;
+    if (ProgramArgument.isEmpty() || ProgramArgument == refused)
+        return;
+    try {
+        if (LoadTemplateFile(ProgramArgument))
+            return;
+        // Not a template: the grid has said so.
+    } catch (const db::Error&) {
+        messageBox(this, QStringLiteral("不能打开报表模板文件:%1").arg(QDir::toNativeSeparators(ProgramArgument)));
+    }
+    refused = ProgramArgument;
 }
 
 bool TCreportForm::LoadTemplateStream(QIODevice& stream)
@@ -417,20 +479,18 @@ bool TCreportForm::SaveAsCatalogue(const QString& title)
             Query->SQL().clear();
             Query->SQL() << CatalogueSql;
             Query->ParamByName(QStringLiteral("PRINT_ID")).SetAsString(QString());
-            Query->Open();
+            Query->OpenQuery();
         }
         if (Query->IsEmpty()) {
-            Query->Append();
-            Query->FieldByName(QStringLiteral("PRINT_ID"))
-                ->SetAsString(QStringLiteral("BX") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")));
+            Query->StampDay = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+            Query->AppendRow();
         } else {
-            Query->Edit();
+            Query->EditRow();
         }
         Query->FieldByName(QStringLiteral("PRINT_INDEX"))->SetAsString(PrintIndex);
         Query->FieldByName(QStringLiteral("PRINT_TYPE"))->SetAsString(PrintType);
         Query->FieldByName(QStringLiteral("PRINT_NAME"))->SetAsString(title);
-        Query->Post();
-        printing::applyOrCancel(*Query);
+        Query->PostRow();
         TemplateName = title;
     } catch (const std::exception&) {
         if (Query->State() != db::DataSetState::Browse)
@@ -528,6 +588,7 @@ void TCreportForm::FileCloseClick()
     ReportControl1->UpdatePageSize();
     SetCaption(NoTemplate);
     CatalogueMode = false;
+    FitToWindow();
 }
 
 // ---------------------------------------------------------------- grid commands
@@ -586,6 +647,7 @@ void TCreportForm::PutFieldText(QListWidget* list, QChar open, QChar close)
         return;
     }
     PutCellText(open + list->currentItem()->text() + close);
+    fontboxChange();
 }
 
 void TCreportForm::SpeedButton18Click()
@@ -605,6 +667,7 @@ void TCreportForm::LsumChange(int index)
     if (index < 0 || !focus || std::find(selected.begin(), selected.end(), focus) == selected.end())
         return;
     PutCellText(QLatin1Char('<') + Lsum->itemText(index) + QLatin1Char('>'));
+    fontboxChange();
 }
 
 void TCreportForm::CellDispFormtChange(int index)
@@ -738,6 +801,7 @@ printing::LogFont logFontOf(const QFont& font)
     result.lfWeight = font.bold() ? 700 : 400;
     result.lfItalic = font.italic() ? 1 : 0;
     result.lfUnderline = font.underline() ? 1 : 0;
+    result.lfStrikeOut = font.strikeOut() ? 1 : 0;
     result.setFaceName(font.family());
     return result;
 }
@@ -751,10 +815,18 @@ void TCreportForm::CellFontClick()
         return;
     QFont initial(cell->Font.faceName());
     initial.setPointSize(std::max(1, std::abs(cell->Font.lfHeight) * 72 / 96));
-    if (const auto font = ui::Dialogs::font(this, QString(), initial)) {
-        ReportControl1->SetCellFont(logFontOf(*font));
-        Changed();
-    }
+    initial.setBold(cell->Font.lfWeight >= 600);
+    initial.setItalic(cell->Font.lfItalic != 0);
+    initial.setUnderline(cell->Font.lfUnderline != 0);
+    initial.setStrikeOut(cell->Font.lfStrikeOut != 0);
+    const auto font = ui::Dialogs::font(this, QString(), initial);
+    if (!font)
+        return;
+    ReportControl1->SetCellFont(logFontOf(*font));
+    // Qt's font dialog has no colour of its own: the text colour is chosen right after it.
+    if (const auto colour = ui::Dialogs::colour(this, QStringLiteral("字体颜色"), ui::fromBgr(cell->TextColor)))
+        ReportControl1->SetCellTextColor(ui::toBgr(*colour));
+    Changed();
 }
 
 void TCreportForm::VSplitCellClick()
@@ -779,6 +851,12 @@ void TCreportForm::MarginSettingClick()
 {
     if (TMarginkForm::Execute(ReportControl1, this, [this] { FitToWindow(); }) == 1)
         Changed();
+}
+
+void TCreportForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitToWindow();
 }
 
 // The zoom at which the whole page fits the window, at most 100 %.

@@ -22,6 +22,7 @@ class QFontComboBox;
 class QIODevice;
 class QLayout;
 class QListWidget;
+class QMenuBar;
 class QScrollArea;
 class QToolButton;
 
@@ -129,14 +130,18 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The zoom follows the window's size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildToolBars();
+    QMenuBar* BuildMenus();
     QLayout* BuildFontBar();
     // The cell the border, font and colour commands start from; after the message none.
     TReportCell* LastSelected();
     void FormShow();
     bool LoadGridFromFile(const QString& path);
+    void OpenProgramArgument();
     bool ReadCatalogueBody(const QString& id);
     void WriteBlobRow();
     void PutFieldText(QListWidget* list, QChar open, QChar close);

@@ -11,11 +11,12 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/ReportControl.h"
 #include "printing/SetPrintPaperFormUnit.h"
+#include "printing/TemplateStream.h"
 
 namespace {
 
-constexpr double PixelsPerMmX = 3.6095238;
-constexpr double PixelsPerMmY = 3.49158249158;
+using printing::PixelsPerMmX;
+using printing::PixelsPerMmY;
 
 // Round to nearest, a half to the even neighbour.
 int nearest(double value) { return int(std::nearbyint(value)); }
@@ -42,7 +43,10 @@ TMarginkForm::TMarginkForm(QWidget* owner, TReportControl* grid, std::function<v
     setObjectName(QStringLiteral("MarginkForm"));
     Controls = printing::placeMarginControls(this, nullptr);
     connect(Controls.SpeedButton2, &QPushButton::clicked, this, &TMarginkForm::SpeedButton2Click);
-    connect(Controls.BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Controls.BitBtn1, &QPushButton::clicked, this, [this] {
+        if (Controls.withinLimits(this))
+            accept();
+    });
     connect(Controls.BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Esc and the title bar cancel too: the paper goes back however the dialog is left.
     connect(this, &QDialog::rejected, this, &TMarginkForm::BitBtn2Click);

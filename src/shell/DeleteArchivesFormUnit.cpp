@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -54,21 +55,6 @@ QString dataTypeOf(const QString& fieldType)
     if (fieldType == u"Date"_s)
         return u"D"_s;
     return u"C"_s;
-}
-
-TFieldsData field(const QString& name, const QString& caption, const QString& type, const QString& kind,
-                  bool visible, int width = 0)
-{
-    TFieldsData f;
-    f.FieldName = name;
-    f.Caption = caption;
-    f.FindCaption = caption;
-    f.DataType = type;
-    f.FindKind = kind;
-    f.Visible = visible;
-    f.Required = !visible;
-    f.DisplayWidth = width;
-    return f;
 }
 
 void seedDefaultLayout()
@@ -149,18 +135,16 @@ void TDeleteArchivesForm::readLayout()
         seedDefaultLayout();
         layout = OpenSql(db::MainDatabaseName, u"SELECT * FROM SYS_ARCHIVE_FIELD_TABLE ORDER BY FIELD_ORDER"_s);
     }
-    TFieldsData type = field(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s, u"BS"_s, true, 20);
-    type.FooterKind = u"合计"_s;
-    fieldsData_ = TFieldsDataArray{type};
+    fieldsData_ = TFieldsDataArray{
+        FieldEntry(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s).Find(u"BS"_s).Width(20).Footer(u"合计"_s)};
     sortCaptions_.clear();
     sortFields_.clear();
     for (layout->First(); !layout->Eof(); layout->Next()) {
         const QString name = layout->FieldByName(u"FIELD_NAME"_s)->AsString();
         const QString caption = layout->FieldByName(u"FIELD_DISPLAY_NAME"_s)->AsString();
-        TFieldsData f = field(name, caption, dataTypeOf(layout->FieldByName(u"FIELD_TYPE"_s)->AsString()),
-                              layout->FieldByName(u"FIELD_FIND_TYPE"_s)->AsString(), true,
-                              layout->FieldByName(u"FIELD_DISPLAY_WIDTH"_s)->AsInteger());
-        f.Required = false;
+        TFieldsData f = FieldEntry(name, caption, dataTypeOf(layout->FieldByName(u"FIELD_TYPE"_s)->AsString()))
+                            .Find(layout->FieldByName(u"FIELD_FIND_TYPE"_s)->AsString())
+                            .Width(layout->FieldByName(u"FIELD_DISPLAY_WIDTH"_s)->AsInteger());
         if (name == u"ARCHIVE_ID"_s)
             f.FooterKind = u"@Count"_s;
         else if (f.DataType == u"N"_s)
@@ -180,9 +164,9 @@ void TDeleteArchivesForm::readLayout()
     for (const auto& [name, caption, type, kind] :
          {std::tuple{u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s, u"T"_s}, {u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s, u"D"_s},
           {u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s, u"T"_s}, {u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s, u"D"_s}})
-        fieldsData_.push_back(field(name, caption, type, kind, true));
-    fieldsData_.push_back(field(u"ARCHIVE_RECORD_ID"_s, u"纪录编号"_s, u"C"_s, {}, false));
-    fieldsData_.push_back(field(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s, {}, false));
+        fieldsData_.push_back(FieldEntry(name, caption, type).Find(kind));
+    fieldsData_.push_back(FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"纪录编号"_s, u"C"_s).Shown(false).Required());
+    fieldsData_.push_back(FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Shown(false).Required());
     Query->SetFieldsData(fieldsData_);
     DBGrid->SetFieldsData(fieldsData_);
     FindFormDialog->SetFieldsData(fieldsData_);

@@ -1,9 +1,9 @@
 #include "DeleteDataFormUnit.h"
 
-#include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
@@ -83,7 +83,7 @@ void TDeleteDataForm::FormDestroy()
     yearForm_ = nullptr;
 }
 
-QString TDeleteDataForm::FileFolder() { return QDir(ProgramDir).filePath(u"DataFile"_s); }
+QString TDeleteDataForm::FileFolder() { return attachments::Folder(); }
 
 void TDeleteDataForm::Button_okClick()
 {

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVariantMap>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "framework/data/AttachmentStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
@@ -18,45 +20,6 @@ TPurgeStatementHook& statementHook()
     static TPurgeStatementHook hook;
     return hook;
 }
-
-// An attachment table: its stored-file id and title, and the column naming its owner.
-struct AttachmentTable {
-    const char* table;
-    const char* idColumn;
-    const char* titleColumn;
-    const char* ownerColumn;
-    const char* ownerTable; // the owner's table, keyed by the same column name
-};
-
-constexpr AttachmentTable ArchiveAttachments[] = {
-    {"ZW_MARCHIVE_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME", "ARCHIVE_RECORD_ID", "ZW_ARCHIVE_MASTER_TABLE"},
-    {"ZW_MARCHIVE_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME", "ARCHIVE_RECORD_ID",
-     "ZW_ARCHIVE_MASTER_TABLE"},
-    {"ZW_DARCHIVE_MASTER_FILE_TABLE", "FILE_RECORD_ID", "FILE_TITLE_NAME", "DETAIL_RECORD_ID", "ZW_ARCHIVE_DETAIL_TABLE"},
-    {"ZW_DARCHIVE_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID", "PICTURE_TITLE_NAME", "DETAIL_RECORD_ID",
-     "ZW_ARCHIVE_DETAIL_TABLE"},
-};
-
-// Tables whose every row names a stored file: (table, file id column). The file lies in the
-// attachment folder, or, with an extension column, in the data folder as id + extension.
-struct FileColumn {
-    const char* table;
-    const char* idColumn;
-    const char* extensionColumn = nullptr;
-};
-
-constexpr FileColumn StudentFiles[] = {
-    {"ZW_STUDENTS_MASTER_FILE_TABLE", "FILE_RECORD_ID"},
-    {"ZW_STUDENTS_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID"},
-    {"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", "FILE_RECORD_ID"},
-    {"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID"},
-    {"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", "FILE_RECORD_ID"},
-    {"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID"},
-    {"ZW_CLASS_MASTER_FILE_TABLE", "FILE_RECORD_ID"},
-    {"ZW_CLASS_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID"},
-    // A student's photo is the stored file named by the student's record id.
-    {"ZW_STUDENTS_TABLE", "STUDENTS_RECORD_ID"},
-};
 
 constexpr const char* StudentTables[] = {
     "ZW_STUDENTS_PRINT_TABLE",
@@ -79,13 +42,6 @@ constexpr const char* StudentTables[] = {
     "ZW_STUDENTS_NOTE_TABLE",
 };
 
-constexpr FileColumn TeacherFiles[] = {
-    {"ZW_EMPLOYEE_MASTER_FILE_TABLE", "FILE_RECORD_ID"},
-    {"ZW_EMPLOYEE_MASTER_PICTURE_TABLE", "PICTURE_RECORD_ID"},
-    // An employee's photo: record id + extension, in the data folder.
-    {"ZW_EMPLOYEE_TABLE", "EMPLOYEE_RECORD_ID", "EMPLOYEE_PICTURE"},
-};
-
 constexpr const char* TeacherTables[] = {"ZW_EMPLOYEE_TABLE", "ZW_EMPLOYEE_MASTER_FILE_TABLE",
                                          "ZW_EMPLOYEE_MASTER_PICTURE_TABLE", "ZW_EMPLOYEE_NOTE_TABLE"};
 
@@ -94,11 +50,19 @@ constexpr const char* ArchiveTables[] = {"ZW_ARCHIVE_DETAIL_TABLE",          "ZW
                                          "ZW_MARCHIVE_MASTER_PICTURE_TABLE", "ZW_DARCHIVE_MASTER_PICTURE_TABLE",
                                          "ZW_ARCHIVE_LEND_TABLE"};
 
-// A stored id is used as a file name only when it is a bare name inside the folder.
-bool IsBareFileName(const QString& id)
+bool listed(std::span<const char* const> tables, const QString& table)
 {
-    return !id.isEmpty() && id != QStringLiteral(".") && id != QStringLiteral("..") && !id.contains(u'/') &&
-           !id.contains(u'\\') && !id.contains(QChar(0));
+    return std::any_of(tables.begin(), tables.end(), [&](const char* t) { return table == QLatin1String(t); });
+}
+
+// The attachment kinds whose tables are among those emptied.
+std::vector<const AttachmentKind*> kindsIn(std::span<const char* const> tables)
+{
+    std::vector<const AttachmentKind*> kinds;
+    for (const AttachmentKind& kind : attachments::Kinds())
+        if (listed(tables, kind.Table))
+            kinds.push_back(&kind);
+    return kinds;
 }
 
 // One purge item: its transaction, its statements, the stored files of its deleted rows.
@@ -120,26 +84,34 @@ public:
         statement.execute();
     }
 
-    // Remembers the first column of every row (followed by the second, if selected) as a
-    // file of the folder to remove after the commit.
-    void collectFiles(const QString& sql, const QString& folder)
+    // Remembers the stored file of the record id in the first column of every row.
+    void collectFiles(const QString& sql)
     {
         db::Statement statement(database_, announced(sql));
         while (statement.step())
-            if (!statement.isNull(0))
-                files_.push_back({folder, statement.text(0) + (statement.columnCount() > 1 ? statement.text(1) : QString())});
+            if (!folder_.isEmpty() && !statement.isNull(0))
+                files_ << attachments::StoredPath(folder_, statement.text(0));
     }
-    void collectFiles(const QString& sql) { collectFiles(sql, folder_); }
 
-    void collectAllFiles(const FileColumn& column)
+    void collectAllFiles(const AttachmentKind& kind)
     {
-        if (!hasTable(column.table))
+        if (hasTable(kind.Table))
+            collectFiles(QStringLiteral("SELECT %1 FROM %2").arg(kind.KeyField, kind.Table));
+    }
+
+    // The photos of every row that has one.
+    void collectPhotos(const PhotoKind& photo)
+    {
+        if (!hasTable(photo.Table))
             return;
-        if (!column.extensionColumn)
-            return collectFiles(QStringLiteral("SELECT %1 FROM %2").arg(column.idColumn, column.table));
-        collectFiles(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 <> ''")
-                         .arg(column.idColumn, column.extensionColumn, column.table),
-                     database_.folder());
+        const QString extension = photo.ExtensionField.isEmpty() ? QStringLiteral("''") : photo.ExtensionField;
+        const QString has = photo.ExtensionField.isEmpty() ? QString() : QStringLiteral(" WHERE %1 <> ''").arg(extension);
+        db::Statement statement(database_, announced(QStringLiteral("SELECT %1, %2 FROM %3")
+                                                         .arg(photo.KeyField, extension, photo.Table) + has));
+        while (statement.step())
+            if (!folder_.isEmpty() && !statement.isNull(0))
+                files_ << attachments::PhotoPath(photo, folder_, database_.folder(), statement.text(0),
+                                                 statement.text(1));
     }
 
     void deleteAll(const char* table)
@@ -165,18 +137,10 @@ private:
         return sql;
     }
 
-    struct StoredFile {
-        QString folder;
-        QString name;
-    };
-
-    static void RemoveFiles(const std::vector<StoredFile>& files, TPurgeResult& result)
+    static void RemoveFiles(const QStringList& files, TPurgeResult& result)
     {
-        for (const auto& [folder, id] : files) {
-            if (folder.isEmpty() || !IsBareFileName(id))
-                continue;
-            const QString path = QDir(folder).filePath(id);
-            if (!QFileInfo(path).isFile())
+        for (const QString& path : files) {
+            if (path.isEmpty() || !QFileInfo(path).isFile())
                 continue;
             if (QFile::remove(path))
                 ++result.FilesRemoved;
@@ -189,22 +153,24 @@ private:
     QString folder_;
     QStringList tables_;
     db::Transaction transaction_;
-    std::vector<StoredFile> files_;
+    QStringList files_;
 };
 
 // The rows of an attachment table whose owner row no longer exists.
-QString Ownerless(const AttachmentTable& a)
+QString Ownerless(const AttachmentKind& kind)
 {
-    return QStringLiteral("%1 NOT IN (SELECT %1 FROM %2 WHERE %1 IS NOT NULL)").arg(a.ownerColumn, a.ownerTable);
+    return QStringLiteral("%1 NOT IN (SELECT %1 FROM %2 WHERE %1 IS NOT NULL)").arg(kind.OwnerField, kind.OwnerTable);
 }
 
-// Empties the tables after noting the stored files their rows name.
-TPurgeResult PurgeTables(db::Database& database, const QString& fileFolder, std::span<const FileColumn> files,
-                         std::span<const char* const> tables)
+// Empties the tables after noting the stored files their rows name: attachments and photos.
+TPurgeResult PurgeTables(db::Database& database, const QString& fileFolder, std::span<const char* const> tables)
 {
     PurgeRun run(database, fileFolder);
-    for (const FileColumn& column : files)
-        run.collectAllFiles(column);
+    for (const AttachmentKind* kind : kindsIn(tables))
+        run.collectAllFiles(*kind);
+    for (const PhotoKind& photo : attachments::Photos())
+        if (listed(tables, photo.Table))
+            run.collectPhotos(photo);
     for (const char* table : tables)
         run.deleteAll(table);
     return run.commit();
@@ -231,11 +197,12 @@ TPurgeResult PurgeArchivesWhere(db::Database& database, const QString& condition
     run.exec(QStringLiteral("DELETE FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID NOT IN "
                             "(SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID IS NOT NULL)"));
     // Rows without a title name no file of their own; they go all the same.
-    for (const AttachmentTable& a : ArchiveAttachments)
+    const std::vector<const AttachmentKind*> kinds = kindsIn(ArchiveTables);
+    for (const AttachmentKind* kind : kinds)
         run.collectFiles(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 <> ''")
-                             .arg(a.idColumn, a.table, Ownerless(a), a.titleColumn));
-    for (const AttachmentTable& a : ArchiveAttachments)
-        run.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(a.table, Ownerless(a)));
+                             .arg(kind->KeyField, kind->Table, Ownerless(*kind), kind->TitleField));
+    for (const AttachmentKind* kind : kinds)
+        run.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kind->Table, Ownerless(*kind)));
     run.exec(QStringLiteral("DELETE FROM ZW_ARCHIVE_LEND_TABLE WHERE ARCHIVE_RECORD_ID NOT IN "
                             "(SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID IS NOT NULL)"));
     return run.commit();
@@ -243,20 +210,15 @@ TPurgeResult PurgeArchivesWhere(db::Database& database, const QString& condition
 
 TPurgeResult PurgeAllArchives(db::Database& database, const QString& fileFolder)
 {
-    PurgeRun run(database, fileFolder);
-    for (const AttachmentTable& a : ArchiveAttachments)
-        run.collectAllFiles({a.table, a.idColumn});
-    for (const char* table : ArchiveTables)
-        run.deleteAll(table);
-    return run.commit();
+    return PurgeTables(database, fileFolder, ArchiveTables);
 }
 
 TPurgeResult PurgeAllStudents(db::Database& database, const QString& fileFolder)
 {
-    return PurgeTables(database, fileFolder, StudentFiles, StudentTables);
+    return PurgeTables(database, fileFolder, StudentTables);
 }
 
 TPurgeResult PurgeAllTeachers(db::Database& database, const QString& fileFolder)
 {
-    return PurgeTables(database, fileFolder, TeacherFiles, TeacherTables);
+    return PurgeTables(database, fileFolder, TeacherTables);
 }

@@ -21,6 +21,7 @@
 #include "framework/data/SelectReportFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
+#include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "framework/data/ZWThreadUnit.h"
 #include "platform/db/Aliases.h"
@@ -453,7 +454,7 @@ void TMainForm::ClickMenuItem(const QString& menuItem)
 
 bool TMainForm::IsBusy()
 {
-    if (!ZWMain->Busy)
+    if (!ZWMain->CheckBusy())
         return false;
     ShowWarningBox(u"当数据备份与恢复窗口或过时数据删除窗口打开时,不能打开其它的窗口"_s);
     return true;
@@ -515,7 +516,7 @@ bool TMainForm::openWindow(const QString& formName, const QString& caption, cons
     }
     QWidget* window = maker->second(this);
     window->setObjectName(formName);
-    window->show();
+    ShowChildWindow(window);
     ZWMain->RegisterWindow(formName, ui::handleOf(window), [this, menuItem] { OpenByMenuItem(menuItem); }, caption);
     return true;
 }

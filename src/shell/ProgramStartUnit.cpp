@@ -26,7 +26,6 @@ int RunProgram(const TStartOptions& options)
     splash->show();
     splash->repaint();
     StartupFailed = false;
-    QGuiApplication::setApplicationDisplayName(options.Title);
     ui::Application::setReporter(ShowExceptionMessage);
 
     TDM dm;
@@ -35,6 +34,9 @@ int RunProgram(const TStartOptions& options)
     TMainForm mainForm(options.Title);
     if (!mainForm.Started())
         return 0;
+    // The title names the program in the task bar; as the application's display name the
+    // platform would append it to every window's and message box's caption.
+    mainForm.setWindowIconText(options.Title);
     try {
         UpperCaseUserIds(db::MainDatabaseName);
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -37,22 +38,6 @@ const QString FindHead = u"SELECT * FROM SYS_USER_TABLE WHERE "_s;
 const QString FindOrder = u" ORDER BY USE_ID"_s;
 const QString Active = u"有效"_s;
 const QString Stopped = u"停用"_s;
-
-TFieldsData userField(const QString& name, const QString& caption, const QString& type, bool required, bool shown,
-                      const QString& kind = {}, const QString& values = {})
-{
-    TFieldsData f;
-    f.FieldName = name;
-    f.Caption = caption;
-    f.FindCaption = caption;
-    f.DataType = type;
-    f.Required = required;
-    f.Visible = shown;
-    f.DisplayWidth = shown ? 0 : -1;
-    f.FindKind = kind;
-    f.SubTable = values;
-    return f;
-}
 
 template <typename Edit>
 Edit* boundEdit(QWidget* parent, const char* name, TZWDataSource* source, const QString& field, QRect geometry)
@@ -145,16 +130,16 @@ void TUserForm::FormCreate()
 {
     TZWDForm::FormCreate();
     fieldsData_ = TFieldsDataArray{
-        userField(u"USE_ID"_s, u"用户编号"_s, u"C"_s, true, true, u"T"_s),
-        userField(u"USE_NAME"_s, u"用户姓名"_s, u"C"_s, true, true, u"T"_s),
-        userField(u"SYS_USER"_s, u"是否系统用户"_s, u"C"_s, false, false),
-        userField(u"STOP_RIGHT"_s, u"用户状态"_s, u"C"_s, true, true, u"B"_s, u"有效;停用"_s),
-        userField(u"NOTE"_s, u"备注"_s, u"C"_s, false, true),
-        userField(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s, false, true),
-        userField(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s, false, true),
-        userField(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s, false, true),
-        userField(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s, false, true),
-        userField(u"USE_PASSWORD"_s, u"用户口令"_s, u"C"_s, false, false),
+        FieldEntry(u"USE_ID"_s, u"用户编号"_s, u"C"_s).Required().Find(u"T"_s),
+        FieldEntry(u"USE_NAME"_s, u"用户姓名"_s, u"C"_s).Required().Find(u"T"_s),
+        FieldEntry(u"SYS_USER"_s, u"是否系统用户"_s, u"C"_s).Shown(false).Width(-1),
+        FieldEntry(u"STOP_RIGHT"_s, u"用户状态"_s, u"C"_s).Required().Find(u"B"_s).Values(u"有效;停用"_s),
+        FieldEntry(u"NOTE"_s, u"备注"_s, u"C"_s),
+        FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s),
+        FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s),
+        FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s),
+        FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s),
+        FieldEntry(u"USE_PASSWORD"_s, u"用户口令"_s, u"C"_s).Shown(false).Width(-1),
     };
     checkData_ = TCheckDataArray{DuplicateCheck(u"SYS_USER_TABLE"_s, u"USE_ID"_s, u"用户编号重复"_s),
                                  DuplicateCheck(u"SYS_USER_TABLE"_s, u"USE_NAME"_s, u"用户名称重复"_s)};
@@ -178,19 +163,11 @@ void TUserForm::FormCreate()
 // The cached row is written by the user id it was read with.
 void TUserForm::setUpdateStatements()
 {
-    QStringList columns, values, sets;
-    for (const TFieldsData& f : fieldsData_) {
+    QStringList columns;
+    for (const TFieldsData& f : fieldsData_)
         columns << f.FieldName;
-        values << u":"_s + f.FieldName;
-        // The id never changes after creation: the rights and layouts are stored under it.
-        if (f.FieldName != u"USE_ID"_s)
-            sets << u"  "_s + f.FieldName + u" = :"_s + f.FieldName;
-    }
-    UpdateSQL1->ModifySQL = QStringList{u"UPDATE SYS_USER_TABLE"_s, u"SET"_s, sets.join(u",\n"_s), u"WHERE"_s,
-                                        u"  USE_ID = :OLD_USE_ID"_s};
-    UpdateSQL1->InsertSQL = QStringList{u"INSERT INTO SYS_USER_TABLE"_s, u"  ("_s + columns.join(u", "_s) + u")"_s,
-                                        u"VALUES"_s, u"  ("_s + values.join(u", "_s) + u")"_s};
-    UpdateSQL1->DeleteSQL = QStringList{u"DELETE FROM SYS_USER_TABLE"_s, u"WHERE"_s, u"  USE_ID = :OLD_USE_ID"_s};
+    // The id never changes after creation: the rights and layouts are stored under it.
+    UpdateSQL1->Generate(u"SYS_USER_TABLE"_s, columns, {u"USE_ID"_s}, db::KeyColumn::Kept);
 }
 
 void TUserForm::FormShow()

@@ -160,6 +160,21 @@ void TZWMain::handleMessage(QEvent::Type type, ui::WindowHandle handle)
     }
 }
 
+bool TZWMain::CheckBusy()
+{
+    if (!Busy)
+        return false;
+    bool open = false;
+    for (const TChildForm& entry : entries_)
+        if (QWidget* window = ui::windowOf(entry.WindowHandle)) {
+            window->show();
+            bringForward(window);
+            open = true;
+        }
+    Busy = open;
+    return Busy;
+}
+
 std::list<TChildForm>::iterator TZWMain::find(ui::WindowHandle handle)
 {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
@@ -232,8 +247,16 @@ void TZWMain::RegisterWindow(const QString& formName, ui::WindowHandle handle, s
     list->menu()->setTitle(OpenWindowsCaption);
     list->setVisible(true);
     QAction* item = list->menu()->addAction(caption);
-    if (onClick)
-        connect(item, &QAction::triggered, this, [onClick] { onClick(); });
+    // The entry reaches its window even where its opener does not (the purge window's opener
+    // works from its menu item only); then the opener runs as it would from the menu.
+    connect(item, &QAction::triggered, this, [handle, onClick] {
+        if (QWidget* window = ui::windowOf(handle)) {
+            window->show();
+            bringForward(window);
+        }
+        if (onClick)
+            onClick();
+    });
     entries_.front().MenuItem = item;
 }
 

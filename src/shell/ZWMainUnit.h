@@ -62,6 +62,11 @@ public:
     QString SelectBackgroundImage();
     void ClearBackgroundImage();
 
+    // Whether Busy still holds: it ends when no listed window is left (one that vanished without
+    // its close message), and while it holds the listed windows are brought forward, so that
+    // the user sees the window that blocks the others.
+    bool CheckBusy();
+
     const std::list<TChildForm>& Entries() const { return entries_; }
     int OpenCount() const { return int(entries_.size()); }
 

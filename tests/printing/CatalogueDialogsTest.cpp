@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "WindowPicture.h"
+
 #include <memory>
 
 #include "framework/controls/ZWEditUnit.h"
@@ -58,8 +60,8 @@ TEST_F(CatalogueDialogsTest, RenamingChangesTheTitleOfThatIdOnly)
 {
     open();
     EXPECT_EQ(form->Query->RecordCount(), 2);
-    if (qEnvironmentVariableIsSet("ZW_KEEP_PICTURES"))
-        form->grab().save("/tmp/zw_catalogue_dialog.png");
+    windowPicture(form.get(), "catalogue_dialog");
+    expectWholeCaptions(form.get());
     form->Query->SetRecNo(2);
     form->button_editClick();
     EXPECT_FALSE(form->button_Ok->isEnabled());

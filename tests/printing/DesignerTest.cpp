@@ -2,15 +2,22 @@
 // catalogue and to free files, loads that change nothing when they fail, the close question,
 // the field, function and format commands, pictures, and printing the grid as it stands.
 #include <QBuffer>
+#include <QDate>
 #include <QComboBox>
 #include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QFontComboBox>
+#include <QMenuBar>
+#include <QTest>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "WindowPicture.h"
 
 #include "framework/data/ZWStateUnit.h"
 
@@ -24,6 +31,7 @@
 #include "platform/db/DataSet.h"
 #include "printing/Border.h"
 #include "printing/ListTemplate.h"
+#include "printing/NewDialog.h"
 #include "printing/diagonal.h"
 #include "printing/PrinterDevMode.h"
 #include "printing/SavePrintTableFormUnit.h"
@@ -186,6 +194,119 @@ TEST_F(DesignerTest, EveryNewDesignerOpensTheProgramsArgumentFirst)
     EXPECT_TRUE(plain.FileName.isEmpty()) << "without an argument nothing is opened";
 }
 
+TEST_F(DesignerTest, AnArgumentThatCannotBeOpenedIsReportedOnceAndTheDesignersOpenEmpty)
+{
+    const QString junk = output.filePath("junk.rep");
+    write(junk, "not a template");
+    const QString missing = output.filePath("missing.rep");
+    const std::pair<QString, QString> cases[] = {
+        {missing, "不能打开报表模板文件:" + QDir::toNativeSeparators(missing)}, {junk, "格式不正确"}};
+    for (const auto& [argument, message] : cases) {
+        dialogs.clear();
+        ProgramArgument = argument;
+        for (int n = 0; n < 2; ++n) {
+            TCreportForm opened;
+            EXPECT_TRUE(opened.FileName.isEmpty());
+            EXPECT_EQ(opened.windowTitle(), "[无报表]");
+            EXPECT_EQ(opened.ReportControl1->lineCount(), 0);
+        }
+        ProgramArgument.clear();
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+    }
+}
+
+// Ids are the day and a running number: new templates saved in the same second, in two
+// windows, get ids of their own, and a row taken by someone else is not overwritten.
+TEST_F(DesignerTest, TemplatesSavedInOneSecondGetIdsOfTheirOwn)
+{
+    const QString today = "BX" + QDate::currentDate().toString("yyyyMMdd");
+    database().exec("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('UserForm', '" + today + "0007', 'M', '别人的')");
+    designer->MakeNewTable(1, 1);
+    ASSERT_TRUE(designer->SaveAsCatalogue("甲"));
+    TCreportForm second;
+    second.PrintIndex = "UserForm";
+    second.PrintType = "M";
+    second.TemplateFolder = installed.dataFolder();
+    second.MakeNewTable(2, 1);
+    ASSERT_TRUE(second.SaveAsCatalogue("乙"));
+    EXPECT_EQ(designer->TemplateId, today + "0008");
+    EXPECT_EQ(second.TemplateId, today + "0009");
+    EXPECT_EQ(catalogue(), (QStringList{today + "0007:别人的", today + "0008:甲", today + "0009:乙", "T1:用户名单"}));
+    EXPECT_NE(read(folder(today + "0008")), read(folder(today + "0009")));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST_F(DesignerTest, TheFileAndTableMenusAndTheirShortcutsOpenTheirCommands)
+{
+    auto* bar = designer->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (QAction* menu : bar->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"文件(&F)", "表格(&T)"}));
+    bool chosen = false, made = false;
+    const auto press = [this](Qt::Key key) {
+        QApplication::setActiveWindow(designer.get());
+        QTest::keyClick(designer.get(), key, Qt::ControlModifier);
+    };
+    test::whenShown<TSelectItemQueryForm>([&](TSelectItemQueryForm* choice) {
+        chosen = true;
+        choice->reject();
+    });
+    press(Qt::Key_O);
+    EXPECT_TRUE(chosen) << "Ctrl+O opens a template";
+    test::whenShown<TfrmNewTable>([&](TfrmNewTable* dialog) {
+        made = true;
+        dialog->reject();
+    });
+    press(Qt::Key_N);
+    EXPECT_TRUE(made) << "Ctrl+N makes a new table";
+}
+
+// A field or function put into a cell takes the tool bar's font; the font dialog also sets
+// strike-out and the text colour.
+TEST_F(DesignerTest, InsertedFieldsTakeTheToolBarsFontAndTheFontDialogItsEffects)
+{
+    designer->MakeNewTable(2, 1);
+    designer->fontsize->setCurrentText("14");
+    designer->bold->setChecked(true);
+    select({{0, 0}});
+    designer->MasterListBox->setCurrentRow(1);
+    designer->SpeedButton18Click();
+    EXPECT_EQ(cell(0, 0)->Text, "{姓名}");
+    EXPECT_EQ(cell(0, 0)->Font.lfHeight, -19);
+    EXPECT_EQ(cell(0, 0)->Font.lfWeight, 700);
+    select({{0, 1}});
+    designer->LsumChange(1);
+    EXPECT_EQ(cell(0, 1)->Text, "<序号>");
+    EXPECT_EQ(cell(0, 1)->Font.lfHeight, -19);
+
+    QFont struck(designer->fontbox->currentFont().family());
+    struck.setPointSize(12);
+    struck.setStrikeOut(true);
+    dialogs.answerFont(struck);
+    dialogs.answerColour(QColor(255, 0, 0));
+    designer->CellFontClick();
+    EXPECT_EQ(cell(0, 1)->Font.lfStrikeOut, 1);
+    EXPECT_EQ(cell(0, 1)->Font.lfHeight, -16);
+    EXPECT_EQ(cell(0, 1)->TextColor, 0x0000FFu);
+}
+
+TEST_F(DesignerTest, TheZoomFitsTheWindowWhenItIsResizedAndAfterClosingTheTemplate)
+{
+    designer->TemplateId = "T1";
+    ASSERT_TRUE(designer->LoadCatalogueTemplate());
+    EXPECT_EQ(designer->Zoom, 100);
+    designer->resize(500, 400);
+    const int fitted = (400 - 160) * 100 / designer->ReportControl1->SavedPageHeight;
+    EXPECT_EQ(designer->Zoom, std::min(fitted, (500 - 171) * 100 / designer->ReportControl1->SavedPageWidth));
+    designer->SetZoom(100);
+    dialogs.answerYes();
+    designer->FileCloseClick();
+    EXPECT_LT(designer->Zoom, 100);
+    EXPECT_EQ(designer->ReportControl1->Scale, designer->Zoom);
+}
+
 TEST_F(DesignerTest, ChangesAreAskedAboutBeforeClosingAndBeforeOpeningAnother)
 {
     designer->TemplateId = "T1";
@@ -335,8 +456,15 @@ TEST_F(DesignerTest, PrintingTheGridReadsTheCallersDataAndLeavesTheGridAlone)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_TRUE(QFile::exists(output.filePath("report.pdf")));
     EXPECT_TRUE(designer->Saved);
-    if (qEnvironmentVariableIsSet("ZW_KEEP_PICTURES"))
-        designer->grab().save("/tmp/zw_designer.png");
+    // The page shows white with the template's text on it, and the tool bars' captions are whole.
+    const QImage picture = windowPicture(designer.get(), "designer");
+    QWidget* viewport = designer->ScrollBox1->viewport();
+    const QRect page(designer->ReportControl1->mapTo(designer.get(), QPoint(0, 0)), designer->ReportControl1->size());
+    const QRect visible = page & QRect(viewport->mapTo(designer.get(), QPoint(0, 0)), viewport->size());
+    ASSERT_FALSE(visible.isEmpty());
+    EXPECT_EQ(picture.pixel(visible.right() - 2, visible.bottom() - 2), qRgb(255, 255, 255));
+    EXPECT_GT(darkShare(picture, visible), 0.0005);
+    expectWholeCaptions(designer.get());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "WindowPicture.h"
+
 #include "RunTimeFixture.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "printing/Margin.h"
@@ -93,6 +95,20 @@ protected:
         return dark;
     }
 
+    // Three records and the list template, loaded from the file t.ept; answers its bytes.
+    QByteArray loadListTemplateFile()
+    {
+        addRecords(3);
+        const QByteArray bytes = makeTemplate(listTemplate());
+        QFile out(folder.filePath("t.ept"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        runTime->SetReportFile(out.fileName());
+        runTime->DefaultDataSet = items.get();
+        return bytes;
+    }
+
     QTemporaryDir folder;
 };
 
@@ -130,8 +146,13 @@ TEST_F(PrintTest, PreviewPagesZoomsAndPrintsAChoiceOfPages)
         {
             const printing::QtTextMeasurer qt; // the page as the user sees it, with Qt's text
             const printing::TextMeasurer* fixed = printing::TextMeasurer::install(&qt);
-            preview->grab().save(folder.filePath("preview.png"));
-            runTime->ProcessingNotice()->grab().save(folder.filePath("notice.png"));
+            // The page shows ink where its lines are, white below them.
+            const QImage picture = windowPicture(preview, "preview");
+            const QRect page(preview->ReportControl1->mapTo(preview, QPoint(0, 0)), preview->ReportControl1->size());
+            EXPECT_GT(darkShare(picture, page.adjusted(0, 0, 0, -page.height() / 2)), 0.002);
+            expectWholeCaptions(preview);
+            windowPicture(runTime->ProcessingNotice(), "notice");
+            expectWholeCaptions(runTime->ProcessingNotice());
             printing::TextMeasurer::install(fixed);
         }
         const int fitted = preview->Zoom;
@@ -161,11 +182,6 @@ TEST_F(PrintTest, PreviewPagesZoomsAndPrintsAChoiceOfPages)
     EXPECT_EQ(runTime->PreviewForm(), nullptr);
     EXPECT_EQ(renderedPages().size(), 2u);
     EXPECT_TRUE(runTime->DataSets().empty());
-    if (const QByteArray keep = qgetenv("ZW_KEEP_PNG"); !keep.isEmpty()) {
-        QFile::copy(folder.filePath("preview.png"), QString(keep) + "/preview.png");
-        QFile::copy(folder.filePath("notice.png"), QString(keep) + "/notice.png");
-        QFile::copy(folder.filePath("report.pdf"), QString(keep) + "/report.pdf");
-    }
 }
 
 TEST_F(PrintTest, PreviewFitsThePageIntoTheWindowAndShowsNothingWithoutPages)
@@ -314,6 +330,48 @@ TEST_F(PrintTest, MarginDialogShowsTheTemplateMarginsAndCustomPaperReachesThePri
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// What a template cannot hold is refused at the dialogs, with a message, and never reaches
+// the grid; the largest values they let through are saved and read back.
+TEST_F(PrintTest, MarginAndPaperDialogsRefuseWhatATemplateCannotHold)
+{
+    const int most = printing::MaxPageMm;
+    grid->SetMargin(20, 20, 10, 15);
+    test::whenShown<TMarginkForm>([&](TMarginkForm* form) {
+        form->Controls.TopMargin->setValue(-1);
+        form->Controls.BitBtn1->click();
+        EXPECT_TRUE(form->isVisible());
+        form->Controls.TopMargin->setValue(0);
+        form->Controls.RightMargin->setValue(most + 1);
+        form->Controls.BitBtn1->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(grid->GetMargin(), QRect(QPoint(20, 20), QPoint(10, 15)));
+        whenOpen<TSelectItemQueryForm>([&](TSelectItemQueryForm* choice) {
+            choice->RadioGroup->SetItemIndex(0);
+            whenOpen<TSetPrintPaperForm>([&](TSetPrintPaperForm* paper) {
+                for (const auto& [width, height] : {std::pair{"30000", "100"}, {"100", "-3"}}) {
+                    paper->ZWEdit1->setText(width);
+                    paper->ZWEdit2->setText(height);
+                    paper->Button_ok->click();
+                    EXPECT_TRUE(paper->isVisible()) << width << height;
+                }
+                paper->ZWEdit1->setText(QString::number(most));
+                paper->ZWEdit2->setText("150");
+                paper->Button_ok->click();
+            });
+            choice->Button_ok->click();
+        });
+        form->Controls.SpeedButton2->click();
+        form->Controls.RightMargin->setValue(most);
+        form->Controls.BitBtn1->click();
+    });
+    EXPECT_EQ(TMarginkForm::Execute(grid.get(), nullptr), 1);
+    const QString range = QStringLiteral("必须在0到%1毫米之间").arg(most);
+    EXPECT_EQ(dialogs.texts(), QStringList({"上边距" + range, "右边距" + range, "纸张宽度" + range, "纸张高度" + range}));
+    ASSERT_TRUE(PrintingTest::load(save()));
+    EXPECT_EQ(grid->GetMargin(), QRect(QPoint(20, 0), QPoint(most, 15)));
+    EXPECT_EQ(grid->PaperWidth, most * 10);
+}
+
 TEST_F(PrintTest, CancellingTheMarginDialogPutsThePaperBackWhenTheTemplateHadOne)
 {
     const auto customThenEscape = [](bool refuseFirst) {
@@ -356,15 +414,9 @@ TEST_F(PrintTest, CancellingTheMarginDialogPutsThePaperBackWhenTheTemplateHadOne
 
 TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
 {
-    addRecords(3);
-    const QByteArray bytes = makeTemplate(listTemplate());
+    const QByteArray bytes = loadListTemplateFile();
     const QString file = folder.filePath("t.ept");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-    out.close();
-    runTime->SetReportFile(file);
-    runTime->DefaultDataSet = items.get();
+    runTime->SaveTemplateChanges = true;
     // paper: 0 not asked for, 1 the printer set-up cancelled, 2 confirmed.
     const auto setUp = [this](int leftMargin, int paper) {
         test::whenShown<TPreviewForm>([=, this](TPreviewForm* preview) {
@@ -418,6 +470,81 @@ TEST_F(PrintTest, PageSetupOfThePreviewRewritesTheTemplateOnlyWhenChanged)
     });
     runTime->Preview(true);
     EXPECT_EQ(runTime->Header.topMm, 30);
+}
+
+// A user without the right to change templates sets the page up for this print only; what the
+// template cannot hold is refused here too.
+TEST_F(PrintTest, WithoutTheRightThePreviewsPageSetUpLeavesTheSharedTemplateAlone)
+{
+    const QByteArray bytes = loadListTemplateFile();
+    const QString file = folder.filePath("t.ept");
+    test::whenShown<TPreviewForm>([](TPreviewForm* preview) {
+        whenOpen<TMarginForm>([](TMarginForm* form) {
+            form->Controls.LeftMargin->setValue(-1);
+            form->Controls.BitBtn1->click();
+            EXPECT_TRUE(form->isVisible());
+            form->Controls.LeftMargin->setValue(25);
+            form->Controls.BitBtn1->click();
+        });
+        preview->SpeedButton1->click();
+        preview->close();
+    });
+    runTime->Preview(true);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("左边距必须在0到%1毫米之间").arg(printing::MaxPageMm)});
+    EXPECT_EQ(runTime->Header.leftMm, 25);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), bytes);
+}
+
+// Without a printer the pages go to a PDF file the user names: the save dialog proposes the
+// report's title in a folder that exists, never the name of a file that is there already.
+TEST_F(PrintTest, WithoutAPrinterThePdfFileIsAskedForUnderTheReportsTitle)
+{
+    if (printing::SystemPrinterInstalled())
+        GTEST_SKIP() << "the pages would go to the system's printer";
+    printing::setPdfOutputFileName({});
+    QTemporaryDir home;
+    struct Environment {
+        const char* name;
+        QByteArray kept = qgetenv(name);
+        ~Environment()
+        {
+            if (kept.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, kept);
+        }
+    } homeVariable{"HOME"}, configVariable{"XDG_CONFIG_HOME"};
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    addRecords(3);
+    load(makeTemplate(listTemplate()));
+    runTime->ReportTitle = "学生名单";
+
+    dialogs.answerPath({}); // no Documents folder: the home folder; cancelled
+    EXPECT_FALSE(runTime->Print(true));
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs.last().caption, "打印到PDF文件");
+    EXPECT_EQ(dialogs.last().text, home.filePath("学生名单.pdf"));
+    EXPECT_TRUE(QDir(home.path()).entryList({"*.pdf"}).isEmpty());
+
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    QFile earlier(home.filePath("Documents/学生名单.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const QString proposed = home.filePath("Documents/学生名单(2).pdf");
+    dialogs.answerPath(proposed);
+    EXPECT_TRUE(runTime->Print(true));
+    EXPECT_EQ(dialogs.last().text, proposed);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    QFile written(proposed);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+    EXPECT_EQ(dialogs.calls().size(), 2u);
 }
 
 } // namespace

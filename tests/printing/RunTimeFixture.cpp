@@ -1,6 +1,9 @@
 #include "RunTimeFixture.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 
 #include "platform/db/Statement.h"
 
@@ -47,7 +50,14 @@ QByteArray RunTimeTest::makeTemplate(const std::vector<QStringList>& lines, int 
             grid->line(int(l))->cell(c)->SetCellText(lines[l][c]);
     grid->SetPageSize(758, pageHeight);
     grid->UpdateLines();
-    return save();
+    const QByteArray bytes = save();
+    // The run time's templates also seed the report pages' fuzz target.
+    if (const QString seeds = qEnvironmentVariable("ZW_TEMPLATE_SEEDS"); !seeds.isEmpty()) {
+        QFile seed(QDir(seeds).filePath(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+        if (QDir().mkpath(seeds) && seed.open(QIODevice::WriteOnly))
+            seed.write(bytes);
+    }
+    return bytes;
 }
 
 void RunTimeTest::load(const QByteArray& bytes)

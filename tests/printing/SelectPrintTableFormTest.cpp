@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "WindowPicture.h"
+
 #include <map>
 #include <memory>
 
@@ -208,10 +210,15 @@ TEST_F(SelectPrintTableFormTest, OnlyTheAddRightOrTheAdministratorChangesSharedT
     EXPECT_TRUE(form->Button_Pre->isEnabled());
     form->Button_DeleteClick();
     EXPECT_EQ(test::rowTexts(database(), "SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE"), QStringList{"T1"});
+    // The preview's page set-up may rewrite the shared template only with the same right.
+    form->Button_PrintClick();
+    EXPECT_FALSE(form->ReportRunTime1->SaveTemplateChanges);
     IsAdministrator = true;
     show(false);
+    form->Button_PrintClick();
     IsAdministrator = false;
     EXPECT_TRUE(form->button_Add->isEnabled());
+    EXPECT_TRUE(form->ReportRunTime1->SaveTemplateChanges);
 }
 
 TEST_F(SelectPrintTableFormTest, PrintingKeepsTheCallersRowAndTheWindowAndWritesTheList)
@@ -234,21 +241,79 @@ TEST_F(SelectPrintTableFormTest, PrintingKeepsTheCallersRowAndTheWindowAndWrites
     QFile::remove(output.filePath("report.pdf"));
     form->Button_PrintClick();
     EXPECT_TRUE(QFile::exists(output.filePath("report.pdf")));
-    if (qEnvironmentVariableIsSet("ZW_KEEP_PICTURES")) {
-        QFile::copy(output.filePath("report.pdf"), "/tmp/zw_select_print.pdf");
-        form->grab().save("/tmp/zw_select_print_window.png");
+    windowPicture(form.get(), "select_print_window");
+    expectWholeCaptions(form.get());
+}
+
+// Every catalogue row the set-up seeds has its template installed: the title on top, then its
+// master fields as "caption | {caption}" lines and its list of detail fields.
+TEST_F(SelectPrintTableFormTest, EverySeededCatalogueTemplateIsInstalled)
+{
+    const struct {
+        const char* id;
+        const char* title;
+        const char* firstField;
+    } shipped[] = {
+        {"200700000007", "学生资料报表", "[班级]"},       {"200700000008", "学生登记表", "{班级}"},
+        {"200700000009", "教师登记表", "{部门名称}"},     {"200700000010", "教师资料", "[部门名称]"},
+        {"200700000011", "教师保险及薪金资料", "[部门名称]"}, {"200700000012", "学生考试成绩", "[班级]"},
+        {"200700000013", "学生考试成绩统计", "[班级]"},   {"200700000014", "学生考试成绩通知单", "{班级}"},
+        {"200800000007", "档案资料", "[档案类别]"},       {"200800000008", "档案明细资料查询报表", "[资料编号]"},
+        {"200800000009", "档案明细资料报表", "{档案类别}"}, {"200800000010", "档案借阅单", "{档案编号}"},
+        {"200800000011", "档案借阅资料查询报表", "[借阅编号]"},
+    };
+    EXPECT_EQ(db::Installer::templateIds().size(), std::size(shipped));
+    for (const auto& [id, title, firstField] : shipped) {
+        TReportControl grid;
+        ASSERT_TRUE(grid.LoadFromFile(QDir(installed.dataFolder()).filePath(id))) << id;
+        EXPECT_EQ(grid.line(0)->cell(0)->Text, title) << id;
+        const bool form = firstField[0] == '{';
+        EXPECT_EQ(grid.line(form ? 1 : 2)->cell(form ? 1 : 0)->Text, firstField) << id;
     }
 }
 
-TEST_F(SelectPrintTableFormTest, TheShippedTemplatesAreInstalledAndPrintFromTheirCatalogueRow)
+// A template of master and detail fields prints the master row once and every detail row.
+TEST_F(SelectPrintTableFormTest, TheShippedMasterDetailTemplatePrintsItsMasterAndItsDetails)
 {
-    ASSERT_TRUE(db::Installer::templateIds().contains("200800000007"));
-    ASSERT_TRUE(QFile::exists(QDir(installed.dataFolder()).filePath("200800000007")));
-    TReportControl grid;
-    ASSERT_TRUE(grid.LoadFromFile(QDir(installed.dataFolder()).filePath("200800000007")));
-    ASSERT_EQ(grid.lineCount(), 4);
-    EXPECT_EQ(grid.line(0)->cell(0)->Text, "档案资料");
-    EXPECT_EQ(grid.line(2)->cell(1)->Text, "[档案编号]");
+    const QString id = "200800000009";
+    database().exec("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('SelectArchivesDetailForm', '200800000009', 'MD', "
+                    "'档案明细资料报表')");
+    db::DataSet master;
+    master.SetDatabaseName(db::MainDatabaseName);
+    master.SQL() << "SELECT 'A-01' AS ARCHIVE_ID, '校史' AS ARCHIVE_NAME, '综合类' AS ARCHIVE_TYPE_NAME";
+    master.Open();
+    master.setObjectName("Query");
+    QWidget archiveWindow;
+    archiveWindow.setObjectName("ArchiveForm");
+    master.setParent(&archiveWindow);
+    printIndex = "SelectArchivesDetailForm";
+    form = std::make_unique<TSelectPrintTableForm>();
+    form->PrintIndex = printIndex;
+    form->TemplateKind = 2;
+    form->MasterDetailFields = {{"ARCHIVE_TYPE_NAME", "档案类别", "M", true, false},
+                                {"ARCHIVE_ID", "档案编号", "M", true, false},
+                                {"ARCHIVE_NAME", "档案名称", "M", true, false},
+                                {"USE_ID", "资料编号", "D", false, true},
+                                {"USE_NAME", "资料名称", "D", false, true}};
+    form->MasterDataSet = "M,ArchiveForm.Query";
+    form->TemplateFolder = installed.dataFolder();
+    form->BookmarkDataSet = &users;
+    form->Rights.PrintRight = true;
+    form->show();
+    form->Button_PrintClick();
+    master.setParent(nullptr);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", output.filePath("report.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"档案明细资料报表", "综合类", "A-01", "校史", "资料编号", "U1", "张三", "王五"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+    EXPECT_EQ(page.count("A-01"), 1);
+    if (const QString keep = qEnvironmentVariable("ZW_KEEP_PICTURES"); !keep.isEmpty()) {
+        QFile::remove(QDir(keep).filePath("master_detail.pdf"));
+        QFile::copy(output.filePath("report.pdf"), QDir(keep).filePath("master_detail.pdf"));
+    }
 }
 
 TEST_F(SelectPrintTableFormTest, TheExportToAFileWritesTheCallersListAsAWorksheet)
@@ -308,21 +373,19 @@ TEST_F(SelectPrintTableFormTest, AddingAndChangingOpenTheDesignerAndRefillTheLis
     EXPECT_EQ(form->TemplateNames(), (QStringList{"用户名单", "新的", "新的"}));
 }
 
-TEST(ListTemplateTest, ATemplateNeedsADetailFieldWithACaption)
+TEST(ListTemplateTest, ATemplateNeedsAFieldWithACaption)
 {
-    EXPECT_THROW(printing::MakeListTemplate("空", {{"A", "", "M", true, true}, {"B", "乙", "M", true, false}}),
+    EXPECT_THROW(printing::MakeListTemplate("空", {{"A", "", "M", true, true}, {"B", " ", "M", true, false}}),
                  std::invalid_argument);
 }
 
-TEST(ListTemplateTest, TitleCaptionsDetailLineAndPageNumbers)
+// The lines of the grid, cells joined by "|".
+QStringList lineTexts(QByteArray bytes)
 {
-    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
-    QByteArray bytes = printing::MakeListTemplate("名单", Fields);
     TReportControl grid;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(grid.LoadFromStream(buffer, 0));
-    ASSERT_EQ(grid.lineCount(), 4);
+    EXPECT_TRUE(grid.LoadFromStream(buffer, 0));
     QStringList texts;
     for (int l = 0; l < grid.lineCount(); ++l) {
         QStringList cells;
@@ -330,7 +393,26 @@ TEST(ListTemplateTest, TitleCaptionsDetailLineAndPageNumbers)
             cells << grid.line(l)->cell(c)->Text;
         texts << cells.join('|');
     }
-    EXPECT_EQ(texts, (QStringList{"名单", "编号|姓名", "[编号]|[姓名]", "<PageNum/>"}));
+    return texts;
+}
+
+TEST(ListTemplateTest, MasterFieldsGetALineEachAboveTheList)
+{
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    EXPECT_EQ(lineTexts(printing::MakeListTemplate(
+                  "单", {{"A", "甲", "M", true, false}, {"B", "乙", "D", false, true}, {"C", "丙", "D", false, true},
+                        {"D", "丁", "D", false, true}})),
+              (QStringList{"单", "甲|{甲}", "乙|丙|丁", "[乙]|[丙]|[丁]", "<PageNum/>"}));
+    EXPECT_EQ(lineTexts(printing::MakeListTemplate("表", {{"A", "甲", "M", true, false}, {"B", "乙", "M", true, false}})),
+              (QStringList{"表", "甲|{甲}", "乙|{乙}", "<PageNum/>"}));
+    TReportControl::setPrinterPageSource(nullptr);
+}
+
+TEST(ListTemplateTest, TitleCaptionsDetailLineAndPageNumbers)
+{
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    EXPECT_EQ(lineTexts(printing::MakeListTemplate("名单", Fields)),
+              (QStringList{"名单", "编号|姓名", "[编号]|[姓名]", "<PageNum/>"}));
     TReportControl::setPrinterPageSource(nullptr);
 }
 

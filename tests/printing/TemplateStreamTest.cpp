@@ -189,6 +189,34 @@ TEST_F(PrintingTest, SaveToFileAndLoadFromFileRoundTrip)
     EXPECT_THROW(grid->LoadFromFile(folder.filePath(QStringLiteral("missing"))), db::Error);
 }
 
+// What the reader would refuse is never written: the file keeps the template it held; the
+// largest margin the dialogs let through is written and reads back.
+TEST_F(PrintingTest, AGridTheReaderWouldRefuseIsNotWritten)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Sales.ept"));
+    ASSERT_TRUE(load(mergedArea().bytes()));
+    grid->SaveToFile(path);
+    const QByteArray stored = save();
+    for (const int margin : {-5, printing::MaxPageMm + 1, 100000}) {
+        grid->SetMargin(margin, 10, 10, 10);
+        EXPECT_THROW(grid->SaveToFile(path), db::Error) << margin;
+        QByteArray bytes(7, 'x');
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        EXPECT_THROW(grid->SaveToStream(buffer, 0), db::Error) << margin;
+        EXPECT_EQ(bytes, QByteArray(7, 'x')) << margin;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    grid->SetMargin(printing::MaxPageMm, 0, printing::MaxPageMm, printing::MaxPageMm);
+    grid->SetPageSize(printing::MaxExtent, printing::MaxExtent);
+    ASSERT_TRUE(load(save()));
+    EXPECT_EQ(grid->GetMargin(), QRect(QPoint(printing::MaxPageMm, 0), QPoint(printing::MaxPageMm, printing::MaxPageMm)));
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
 // A refused stream shows the grid's message and leaves everything as it was.
 class RefusedStream : public PrintingTest {
 protected:

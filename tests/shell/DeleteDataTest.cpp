@@ -167,6 +167,18 @@ TEST_F(DeleteDataTest, ThePurgeByConditionTakesMastersDetailsAttachmentsFilesAnd
     EXPECT_TRUE(result.FilesKept.isEmpty());
 }
 
+// A record id that is not a bare file name names no stored file: its row goes, and no file
+// of another row or outside the folder is touched.
+TEST_F(DeleteDataTest, AnIdWithFolderPartsRemovesNoOtherFile)
+{
+    run(u"INSERT INTO ZW_MARCHIVE_MASTER_FILE_TABLE (FILE_RECORD_ID, ARCHIVE_RECORD_ID, FILE_TITLE_NAME) VALUES "
+        "('x/OTHER', 'R1', 'o.doc'), ('../data/E8', 'R1', 'e.doc')"_s);
+    PurgeArchivesWhere(database(), u"(ARCHIVE_ID = 'X1')"_s, files());
+    EXPECT_EQ(ids(u"ZW_MARCHIVE_MASTER_FILE_TABLE"_s, u"FILE_RECORD_ID"_s), QStringList{u"A3"_s});
+    EXPECT_TRUE(storedFiles().contains(u"OTHER"_s));
+    EXPECT_TRUE(storedFiles().contains(u"data/E8"_s));
+}
+
 TEST_F(DeleteDataTest, TheSentinelConditionRemovesNothingAndAnEmptyOneEveryArchive)
 {
     const QStringList before = everything();

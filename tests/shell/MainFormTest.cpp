@@ -9,13 +9,16 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 #include "ShellTestBase.h"
 #include "framework/data/OpenDirFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/forms/ZWBaseFormUnit.h"
 #include "platform/db/Statement.h"
 #include "support/WhenShown.h"
 #include "framework/controls/ZWRegistryUnit.h"
@@ -496,6 +499,31 @@ TEST_F(MainFormTest, BackupRestoreAndRepairLeaveTheDatabaseConnected)
     logOnAs(u"U1"_s, false);
     trigger(u"N15"_s);
     EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学校档案录入编辑\"中的权限"_s);
+}
+
+
+TEST_F(MainFormTest, AnOpenedWindowIsPlacedOverTheMainWindowAndKeptAboveItOnly)
+{
+    SkipAutoBackup = true;
+    form->show();
+    logOnAs(u"ADMIN"_s, true);
+    form->WindowMakers[u"UserForm"_s] = [this](TMainForm* owner) {
+        auto* window = new TZWBaseForm(owner);
+        window->FormCreate();
+        window->resize(300, 200);
+        made.push_back(window);
+        return window;
+    };
+    trigger(u"USERMENU"_s);
+    ASSERT_EQ(made.size(), 1u);
+    QWidget* window = made[0];
+    const QRect main = form->frameGeometry();
+    const QPoint place(std::max(2, int(std::nearbyint((form->width() - 300) / 2.0 - 1))),
+                       std::min(90, int(std::nearbyint((main.height() - 200) / 2.0 + 5))));
+    EXPECT_EQ(window->pos() - main.topLeft(), place);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), form->windowHandle());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 } // namespace

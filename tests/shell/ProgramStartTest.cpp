@@ -128,9 +128,12 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
         });
         QTest::keyClick(form, Qt::Key_F3);
     });
-    whenVisible<TMainForm>([](TMainForm* window) {
+    whenVisible<TMainForm>([title = options.Title](TMainForm* window) {
         saveImage(window, u"main.png"_s);
         EXPECT_EQ(window->windowTitle(), u"实验小学Morvessa"_s);
+        // The title is the task bar's; captions carry nothing after their own text.
+        EXPECT_EQ(window->windowIconText(), title);
+        EXPECT_NE(QGuiApplication::applicationDisplayName(), title);
         QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
         if (window->isVisible())
             window->close();

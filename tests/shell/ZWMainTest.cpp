@@ -154,6 +154,28 @@ TEST_F(ZWMainTest, ShowAndHideMessagesMarkTheEntriesAndBusyEndsWithTheNextClose)
     closeChild(first);
 }
 
+TEST_F(ZWMainTest, WhileBusyTheBlockingWindowIsBroughtForwardAndAVanishedOneBlocksNothing)
+{
+    window.show();
+    QWidget* purge = open(u"DeleteDataForm"_s, u"过时数据删除"_s);
+    manager->Busy = true;
+    purge->showMinimized();
+    EXPECT_TRUE(manager->CheckBusy());
+    EXPECT_FALSE(purge->isMinimized());
+    purge->hide();
+    EXPECT_TRUE(manager->CheckBusy());
+    EXPECT_TRUE(purge->isVisible());
+
+    // Its entry under "打开的窗口" reaches it too.
+    purge->hide();
+    listItem()->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(purge->isVisible());
+
+    delete purge; // gone without its close message
+    EXPECT_FALSE(manager->CheckBusy());
+    EXPECT_FALSE(manager->Busy);
+}
+
 TEST_F(ZWMainTest, FindOpenBringsAnOpenWindowForwardAndDropsAVanishedOne)
 {
     QWidget* students = open(u"StudentsForm"_s, u"学生资料录入编辑"_s);

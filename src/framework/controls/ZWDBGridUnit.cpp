@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 #include <QPainter>
-#include <cmath>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -87,9 +86,8 @@ void TZWDBGrid::ApplyFieldsData()
         const int column = model_->columnOf(set->FindField(entry.FieldName));
         if (column < 0)
             continue;
-        // Widths are described in characters, 0.16 characters a pixel.
         if (entry.Visible && entry.DisplayWidth > 0)
-            setColumnWidth(column, int(std::nearbyint(entry.DisplayWidth / 0.16)));
+            setColumnWidth(column, ColumnWidthForChars(*this, column, entry.DisplayWidth));
         if (entry.Visible && entry.DisplayWidth == -1 && ui::tag(this) == 100)
             setColumnWidth(column, 200);
         setColumnHidden(column, !entry.Visible);

@@ -14,9 +14,8 @@
 
 namespace {
 
-// Widths are kept in pixels and described in characters, 0.16 characters a pixel.
+// Stored widths are kept in pixels and compared in characters, 0.16 characters a pixel.
 int toChars(double pixels) { return int(std::nearbyint(pixels * 0.16)); }
-int toPixels(int chars) { return int(std::nearbyint(chars / 0.16)); }
 
 int decimalsOf(const QString& text)
 {
@@ -84,6 +83,18 @@ void PaintLedgerCells(QPainter& painter, const QRect& rect, const LedgerDigits& 
         painter.drawLine(right - 1, rect.top(), right - 1, rect.bottom());
     }
     painter.restore();
+}
+
+// ---- column widths
+
+int ColumnWidthForChars(const QTableView& grid, int column, int chars)
+{
+    if (chars <= 0)
+        return 0;
+    const int gridLine = grid.showGrid() ? 1 : 0;
+    const int text = chars * grid.fontMetrics().horizontalAdvance(u'0') + 2 * 2 + gridLine;
+    const QHeaderView* header = grid.horizontalHeader();
+    return header->isHidden() ? text : std::max(text, header->sectionSizeHint(column));
 }
 
 // ---- grid colours
@@ -248,12 +259,19 @@ void TZWNDBGrid::setColumnWidthQuietly(int column, int width)
 }
 
 // A new column set (the data set opened, or its fields changed) takes its widths from the
-// fields' display widths. Once the layout was applied, the rows read again (a refresh) keep
-// the hidden columns and the widths the user has set meanwhile.
+// fields' display widths, a column of the user's stored layout the pixels he left it with.
+// Once the layout was applied, the rows read again (a refresh) keep the hidden columns and the
+// widths the user has set meanwhile.
 void TZWNDBGrid::modelWasReset()
 {
-    for (int column = 0; column < model_->columnCount(); ++column)
-        setColumnWidthQuietly(column, toPixels(model_->field(column)->DisplayWidth()));
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const db::Field* field = model_->field(column);
+        const qsizetype stored = layout_ ? layout_->LayoutNames.indexOf(field->FieldName()) : -1;
+        const int width = stored >= 0 && field->DisplayWidth() > 0
+                              ? int(ParseMoneyText(layout_->LayoutWidths.value(stored)))
+                              : ColumnWidthForChars(*this, column, field->DisplayWidth());
+        setColumnWidthQuietly(column, width);
+    }
     if (layoutApplied_)
         restoreColumns();
     if (SumListActive && !footers_.isEmpty())

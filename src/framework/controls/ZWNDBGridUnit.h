@@ -79,6 +79,13 @@ private:
     ZWCellPainting& grid_;
 };
 
+// ---- column widths
+
+// The pixel width of a column described as chars characters wide: that many digits of the
+// grid's own font with the cells' 2-pixel margins and the grid line, and never narrower than
+// the header needs for the column's caption. 0 for no characters.
+int ColumnWidthForChars(const QTableView& grid, int column, int chars);
+
 // ---- grid colours
 
 // The grid's background colour.

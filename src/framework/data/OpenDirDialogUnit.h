@@ -20,6 +20,9 @@ public:
 
     TLanguage Language = TLanguage::GB;
     TDialogType DialogType = TDialogType::Open;
+    // The folder to show at the next Execute (a remembered one); when empty or gone the window
+    // stays where it was, at first the user's home.
+    QString InitialDir;
 
     // True when the user confirmed a folder.
     bool Execute();

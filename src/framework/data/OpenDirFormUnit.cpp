@@ -66,7 +66,8 @@ TDirOpenForm::TDirOpenForm(QWidget* parent) : QDialog(parent)
     connect(button_ok, &QPushButton::clicked, this, &TDirOpenForm::button_okClick);
     connect(button_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    SetDirectory(QDir::currentPath());
+    // Never the working folder, which the user did not choose.
+    SetDirectory(QDir::homePath());
 }
 
 void TDirOpenForm::SetDirectory(const QString& path)

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <functional>
 
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryRulesUnit.h"
@@ -47,17 +48,6 @@ void colour(QWidget* widget, const QColor& base)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, base);
     widget->setPalette(palette);
-}
-
-TFieldsData fieldRule(const QString& name, const QString& caption, const QString& type, bool required = false)
-{
-    TFieldsData rule;
-    rule.FieldName = name;
-    rule.Caption = caption;
-    rule.DataType = type;
-    rule.Required = required;
-    rule.Visible = true;
-    return rule;
 }
 
 TInsertData constantRule(const QString& name, const QString& value)
@@ -174,11 +164,11 @@ TSelectEditForm::TSelectEditForm(QWidget* parent) : QDialog(parent)
     });
 
     fieldsData_ = TFieldsDataArray{
-        fieldRule({}, {}, QStringLiteral("C"), true),
-        fieldRule(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C")),
-        fieldRule(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D")),
-        fieldRule(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C")),
-        fieldRule(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D")),
+        FieldEntry({}, {}, QStringLiteral("C")).Required(),
+        FieldEntry(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), QStringLiteral("C")),
+        FieldEntry(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), QStringLiteral("D")),
+        FieldEntry(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), QStringLiteral("C")),
+        FieldEntry(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), QStringLiteral("D")),
     };
     Query->SetFieldsData(fieldsData_);
 
@@ -208,22 +198,10 @@ void TSelectEditForm::SetupTable(const QString& fieldName, const QString& captio
     fieldsData_[0].FieldName = fieldName;
     fieldsData_[0].Caption = caption;
 
-    const QString& f = fieldName;
-    UpdateSQL1->ModifySQL = {QStringLiteral("UPDATE ") + tableName,
-                             QStringLiteral("SET"),
-                             QStringLiteral("  ") + f + QStringLiteral(" = :") + f + u',',
-                             QStringLiteral("  EDIT_NAME = :EDIT_NAME,"),
-                             QStringLiteral("  EDIT_DATE = :EDIT_DATE,"),
-                             QStringLiteral("  CREATE_NAME = :CREATE_NAME,"),
-                             QStringLiteral("  CREATE_DATE = :CREATE_DATE"),
-                             QStringLiteral("WHERE"),
-                             QStringLiteral("  ") + f + QStringLiteral(" = :OLD_") + f};
-    UpdateSQL1->InsertSQL = {QStringLiteral("INSERT INTO ") + tableName,
-                             QStringLiteral("  (") + f + QStringLiteral(", EDIT_NAME, EDIT_DATE, CREATE_NAME, CREATE_DATE)"),
-                             QStringLiteral("VALUES"),
-                             QStringLiteral("  (:") + f + QStringLiteral(", :EDIT_NAME, :EDIT_DATE, :CREATE_NAME, :CREATE_DATE)")};
-    UpdateSQL1->DeleteSQL = {QStringLiteral("DELETE FROM ") + tableName, QStringLiteral("WHERE"),
-                             QStringLiteral("  ") + f + QStringLiteral(" = :OLD_") + f};
+    UpdateSQL1->Generate(tableName,
+                         {fieldName, QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE"), QStringLiteral("CREATE_NAME"),
+                          QStringLiteral("CREATE_DATE")},
+                         {fieldName});
 
     Label1->setText(caption);
     setWindowTitle(caption + QStringLiteral("数据选择编辑窗口"));

@@ -950,7 +950,8 @@ QString CapitalDecimals(const QString& decimals)
 
 QString AmountToChineseCapitals(const QString& amount)
 {
-    QString text = amount.isEmpty() ? QStringLiteral("0") : amount;
+    // Blanks around the amount do not hide its sign.
+    QString text = amount.trimmed().isEmpty() ? QStringLiteral("0") : amount.trimmed();
     QString sign;
     if (text.startsWith(u'-')) {
         sign = QStringLiteral("负");

@@ -40,9 +40,9 @@ void PickValueList(const QString& column, QString& Value, QString& ID, const QSt
     TSelectForm picker;
     db::DataSet& query = *picker.Query_Select;
     query.SetDatabaseName(db::MainDatabaseName);
-    query.SetParamCheck(false);
-    query.SQL() = QStringList{QStringLiteral("SELECT %1 FROM ZW_%1_TABLE WHERE %1 LIKE %2 ORDER BY %1")
-                                  .arg(column, SqlContainsPattern(Value))};
+    // "%" and "_" typed by the user keep their wildcard meaning; the text is a bound value.
+    query.SQL() = QStringList{QStringLiteral("SELECT %1 FROM ZW_%1_TABLE WHERE %1 LIKE :VALUE ORDER BY %1").arg(column)};
+    query.ParamByName(QStringLiteral("VALUE")).SetAsString(u'%' + Value + u'%');
     query.Open();
     query.Fields(0)->SetDisplayLabel(Caption);
     if (query.IsEmpty()) {

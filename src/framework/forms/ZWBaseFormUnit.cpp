@@ -112,7 +112,6 @@ void TZWBaseForm::closeEvent(QCloseEvent* event)
 
 void TZWBaseForm::ReadRights()
 {
-    Rights = {};
     if (!ProgramGroupName.isEmpty() && !ProgramName.isEmpty())
         ZWChild->GetRights(ProgramGroupName, ProgramName, Rights, CurrentUserId);
 }

@@ -53,7 +53,8 @@ public:
 
     void SetupQuery(TZWQuery* query);
     void SetupDataSource(TZWDataSource* source);
-    // Reads Rights when the window has a rights key; a window without one is granted nothing.
+    // Reads Rights when the window has a rights key; without one the window keeps the rights its
+    // opener handed over (none unless it did).
     void ReadRights();
 
     // Runs a handler as the message loop would: a silent abort ends it without a word, any

@@ -207,30 +207,60 @@ void TZWChild::post(const QString& message)
         ui::postWindowMessage(message, handle_);
 }
 
+namespace {
+
+// Owned by the main window, a child window stays above it and only above it: the window system
+// keeps a dialog-type window over its transient parent, while a plain window falls behind the
+// main window at its first click and one that stays on top covers every other program.
+void keepAboveMainWindow(QWidget* window, QWidget* main)
+{
+    if (!main || window == main)
+        return;
+    const Qt::WindowFlags flags =
+        (window->windowFlags() & ~Qt::WindowType_Mask & ~Qt::WindowStaysOnTopHint) | Qt::Dialog;
+    if (!window->parentWidget())
+        window->setParent(main, flags);
+    else
+        window->setWindowFlags(flags);
+}
+
+} // namespace
+
 ui::WindowHandle TZWChild::ShowChild(int showMode)
 {
     showMode_ = showMode;
     try {
+        // The place is counted from the main window's frame, wherever that stands.
         QWidget* main = ui::mainWindow();
-        const int mainHeight = main ? main->height() : 0;
+        const QRect mainFrame = main ? main->frameGeometry() : QRect();
         const int mainWidth = main ? main->width() : 0;
-        const int top = std::min(90, int(std::nearbyint((mainHeight - owner_->height()) / 2.0 + 5)));
+        const int top = std::min(90, int(std::nearbyint((mainFrame.height() - owner_->height()) / 2.0 + 5)));
         const int left = std::max(2, int(std::nearbyint((mainWidth - owner_->width()) / 2.0 - 1)));
+        const QPoint origin = main ? mainFrame.topLeft() : QPoint();
+        const QPoint place = origin + (ui::tag(owner_) == 10 ? QPoint(-4, -4) : QPoint(left, top));
         post(ShowFormMessage);
         if (!owner_->isVisible()) {
-            const bool onTop = owner_->windowFlags() & Qt::WindowStaysOnTopHint;
-            if (showMode != 1 && !NotTopShow && !onTop)
-                owner_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            keepAboveMainWindow(owner_, main);
+            // Placed before it is shown, the window system puts the frame there, title bar included.
+            owner_->move(place);
             owner_->show();
+        } else {
+            owner_->move(place);
         }
-        if (ui::tag(owner_) == 10)
-            owner_->move(-4, -4);
-        else
-            owner_->move(left, top);
         return handle_;
     } catch (...) {
         ui::postWindowMessage(CloseFormMessage, handle_);
         return 0;
+    }
+}
+
+void ShowChildWindow(QWidget* window)
+{
+    if (auto* child = window->findChild<TZWChild*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->NotTopShow = true;
+        child->ShowChild(ChildShowMode);
+    } else {
+        window->show();
     }
 }
 

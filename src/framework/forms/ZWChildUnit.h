@@ -46,6 +46,8 @@ public:
 
     bool EnterMove = true;
     TMoveOptions Options = moEnter | moUpDn;
+    // The openers set it; a child window is kept above its main window either way, and never
+    // above other programs.
     bool NotTopShow = false;
     bool MainMenuChange = false;
     QString DataBaseName;
@@ -76,7 +78,8 @@ public:
     // False when the statement failed (nothing is shown: the caller reports it).
     bool WriteRight(const QString& userId, int groupId, const QString& value, int rightIndex, int programId) const;
 
-    // Places and shows the owner; its handle, or 0 when showing failed.
+    // Places the owner over the main window, keeps it above the main window (and above nothing
+    // else) and shows it; its handle, or 0 when showing failed.
     ui::WindowHandle ShowChild(int showMode);
 
     // Closes the owner's data sets and saves its grids' layouts; the form's destructor calls it.
@@ -107,3 +110,6 @@ private:
     Qt::WindowStates lastState_ = Qt::WindowNoState;
     const QEvent* lastKey_ = nullptr;
 };
+
+// Shows a window the main window opens: through its TZWChild, when it has one, as the openers do.
+void ShowChildWindow(QWidget* window);

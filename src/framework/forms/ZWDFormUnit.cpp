@@ -48,7 +48,7 @@ void TZWDForm::FormCreate()
 void TZWDForm::FormShow()
 {
     TZWAppForm::FormShow();
-    // A window without a rights key is granted nothing.
+    // A window without a rights key keeps what its opener handed over, nothing by default.
     ReadRights();
     for (QToolButton* button : {button_add, button_edit, button_delete})
         button->setEnabled(Rights.AddRight);

@@ -60,6 +60,7 @@ QString chooseFolder(const QString& valueName, bool& chosen)
 {
     TOpenDirDialog chooser;
     chooser.DialogType = TDialogType::Save;
+    chooser.InitialDir = ui::Settings::read(valueName);
     chosen = chooser.Execute();
     if (!chosen)
         return {};

@@ -82,7 +82,7 @@ TZWQuery& ZWPopForm::openDataSet() const
 
 void ZWPopForm::applyRights(QPushButton* add, QPushButton* edit, QPushButton* del, QPushButton* print)
 {
-    // A pop-up without a rights key is granted nothing.
+    // A pop-up without a rights key works with what its opener handed over.
     ReadRights();
     for (QPushButton* button : {add, edit, del})
         button->setEnabled(Rights.AddRight);

@@ -208,6 +208,26 @@ void checkStoredRow(Database& database, const QString& sql, const UpdateRow& row
 
 } // namespace
 
+void UpdateSql::Generate(const QString& table, const QStringList& columns, const QStringList& key, KeyColumn keyColumn)
+{
+    QStringList values, sets, where;
+    for (const QString& column : columns) {
+        values << QLatin1Char(':') + column;
+        if (keyColumn == KeyColumn::Written || !key.contains(column, Qt::CaseInsensitive))
+            sets << QStringLiteral("  ") + column + QStringLiteral(" = :") + column + QLatin1Char(',');
+    }
+    if (!sets.isEmpty())
+        sets.last().chop(1);
+    for (const QString& column : key)
+        where << (where.isEmpty() ? QStringLiteral("  ") : QStringLiteral("  AND ")) + column + QStringLiteral(" = :OLD_") +
+                     column;
+    InsertSQL = {QStringLiteral("INSERT INTO ") + table, QStringLiteral("  (") + columns.join(QStringLiteral(", ")) + u')',
+                 QStringLiteral("VALUES"), QStringLiteral("  (") + values.join(QStringLiteral(", ")) + u')'};
+    ModifySQL = QStringList{QStringLiteral("UPDATE ") + table, QStringLiteral("SET")} + sets +
+                QStringList{QStringLiteral("WHERE")} + where;
+    DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + table, QStringLiteral("WHERE")} + where;
+}
+
 QStringList& UpdateSql::SQL(UpdateKind kind)
 {
     return kind == UpdateKind::Insert ? InsertSQL : kind == UpdateKind::Modify ? ModifySQL : DeleteSQL;

@@ -15,6 +15,9 @@ class Database;
 
 enum class UpdateKind { Modify, Insert, Delete };
 
+// Whether a generated modify statement writes the key column too, or leaves it as it was.
+enum class KeyColumn { Written, Kept };
+
 // What writing a change needs of its row.
 class UpdateRow {
 public:
@@ -33,6 +36,12 @@ public:
     QStringList InsertSQL;
     QStringList ModifySQL;
     QStringList DeleteSQL;
+
+    // Fills the three statements for a row of the table with these columns, found by the old
+    // values of its key columns (":OLD_NAME"): insert and modify write every column (the modify
+    // leaves the key alone when it is kept), delete removes the row the key names.
+    void Generate(const QString& table, const QStringList& columns, const QStringList& key,
+                  KeyColumn keyColumn = KeyColumn::Written);
 
     QStringList& SQL(UpdateKind kind);
     const QStringList& SQL(UpdateKind kind) const;

@@ -34,6 +34,21 @@ const QStringList WindowsFaces = {
     QStringLiteral("PMingLiU"),    QStringLiteral("MingLiU"),
 };
 
+// Qt's Chinese catalogue still files the file dialog's "Folder", "File" and the like under
+// the dialog, where they were before Qt 6 moved them to the icon provider.
+class QtTranslator final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+        return text;
+    }
+};
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -42,7 +57,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // A Chinese program: day names in the calendars and the standard buttons ("是", "否") in
     // Chinese. Dates, times and numbers keep the fixed formats of Locale.h.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    auto* translator = new QTranslator(this);
+    auto* translator = new QtTranslator(this);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
 }

@@ -2,13 +2,21 @@
 #include "Dialogs.h"
 
 #include <QColorDialog>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QTreeView>
+
+#include "platform/ui/Locale.h"
 
 namespace ui {
 
@@ -25,6 +33,39 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon)
         break;
     }
     return QMessageBox::Question;
+}
+
+// Qt's own file dialog formats sizes and dates by the system's locale, in English where that is
+// "C": the file list shows sizes in KB and dates in the program's own formats.
+class FileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            if (files->isDir(source))
+                return QString();
+            return QLocale().toString((files->size(source) + 1023) / 1024) + QStringLiteral(" KB");
+        case 3:
+            return files->lastModified(source).toString(ShortDateFormat + u' ' + ShortTimeFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// Never the working folder: no start is the user's home, a bare file name is put there.
+QString startPath(const QString& start)
+{
+    if (start.isEmpty())
+        return QDir::homePath();
+    return QDir::isRelativePath(start) ? QDir::home().filePath(start) : start;
 }
 
 class SystemDialogs final : public Dialogs {
@@ -47,15 +88,29 @@ public:
     QString chooseFile(FileKind kind, QWidget* owner, const QString& caption, const QString& filter,
                        const QString& start) override
     {
+        QFileDialog dialog(owner, caption, startPath(start), qtFilter(filter));
+        dialog.setProxyModel(new FileColumns(&dialog));
+        // The detail view's date column holds a whole date and time, beside a narrower name.
+        if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            details->header()->resizeSection(0, 180);
+            details->header()->resizeSection(
+                3, details->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16);
+        }
         switch (kind) {
         case FileKind::Open:
-            return QFileDialog::getOpenFileName(owner, caption, start, qtFilter(filter));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            break;
         case FileKind::Save:
-            return QFileDialog::getSaveFileName(owner, caption, start, qtFilter(filter));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            break;
         case FileKind::Folder:
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
             break;
         }
-        return QFileDialog::getExistingDirectory(owner, caption, start);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
     }
 
     std::optional<QColor> chooseColour(QWidget* owner, const QString& caption, const QColor& initial) override

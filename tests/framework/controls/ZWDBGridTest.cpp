@@ -71,13 +71,14 @@ TEST_F(ZWDBGridTest, FieldListAppliedOnceAfterOpening)
     query.OpenQuery();
     EXPECT_TRUE(grid->FieldsApplied());
     EXPECT_EQ(grid->Model()->headerData(cell("ID").column(), Qt::Horizontal).toString(), "编号");
-    EXPECT_EQ(grid->columnWidth(cell("ID").column()), 100);
+    const int idWidth = grid->columnWidth(cell("ID").column());
+    EXPECT_GE(idWidth, grid->fontMetrics().horizontalAdvance(QString(16, u'0')) + 4) << "16 characters of its font";
     EXPECT_EQ(grid->columnWidth(cell("NOTE").column()), 200) << "width -1 on a grid with Tag 100";
     EXPECT_TRUE(grid->isColumnHidden(cell("REMARK").column()));
     query.Refresh();
     grid->grab();
     EXPECT_TRUE(grid->isColumnHidden(cell("REMARK").column())) << "rows read again keep the field list";
-    EXPECT_EQ(grid->columnWidth(cell("ID").column()), 100);
+    EXPECT_EQ(grid->columnWidth(cell("ID").column()), idWidth);
     query.CloseQuery();
     EXPECT_FALSE(grid->FieldsApplied());
 }

@@ -151,6 +151,31 @@ TEST_F(ZWNDBGridTest, WindowColoursCellsByThePaintedRow)
     EXPECT_NE(window.grid->palette().color(QPalette::Base), QColor(Qt::yellow));
 }
 
+// A column of n characters holds n characters of the grid's own font, and its caption.
+TEST_F(ZWNDBGridTest, DefaultWidthsHoldTheirCharactersAndCaptionInTheGridsFont)
+{
+    database().exec("CREATE TABLE ZG_DATED (USE_ID VARCHAR(4) COLLATE GBK, BORN DATE)");
+    database().exec("INSERT INTO ZG_DATED VALUES ('U001', '2026-12-27')");
+    const TFieldsDataArray dated{described("USE_ID", "用户编号"), described("BORN", "出生日期", "D")};
+    for (const int points : {9, 14}) {
+        SCOPED_TRACE(points);
+        ListWindow window("U1", dated);
+        window.grid->LayoutFormName.clear();
+        window.grid->setFont(QFont("宋体", points));
+        window.query.SQL() = QStringList{"SELECT * FROM ZG_DATED"};
+        window.open();
+        const QFontMetrics cells(window.grid->font());
+        const QFontMetrics titles(window.grid->horizontalHeader()->font());
+        const int headerMargins = 2 * window.grid->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        for (const char* name : {"USE_ID", "BORN"}) {
+            const db::Field* field = window.query.FieldByName(name);
+            EXPECT_GE(window.width(name), cells.horizontalAdvance(field->DisplayText()) + 4) << name;
+            EXPECT_GE(window.width(name), titles.horizontalAdvance(field->DisplayLabel()) + headerMargins) << name;
+        }
+        EXPECT_EQ(window.query.FieldByName("BORN")->DisplayText(), "2026-12-27");
+    }
+}
+
 TEST_F(ZWNDBGridTest, RefreshKeepsHiddenColumnsAndTheUsersWidths)
 {
     fields[3].DisplayWidth = -2;
@@ -165,15 +190,21 @@ TEST_F(ZWNDBGridTest, RefreshKeepsHiddenColumnsAndTheUsersWidths)
 
 TEST_F(ZWNDBGridTest, LayoutSavedPerUserAndRestoredOnTheNextOpen)
 {
+    QString amount, id, qty;
+    int defaultName = 0;
     {
         ListWindow window("U1", fields);
         window.open();
+        amount = QString::number(window.width("AMOUNT"));
+        id = QString::number(window.width("ID"));
+        qty = QString::number(window.width("QTY"));
+        defaultName = window.width("NAME");
         window.grid->horizontalHeader()->resizeSection(window.column("NAME"), 150);
         window.grid->horizontalHeader()->moveSection(window.grid->horizontalHeader()->visualIndex(window.column("AMOUNT")), 0);
         window.grid->SaveLayout();
     }
     // Every column is written once one was resized, the untouched ones too.
-    EXPECT_EQ(stored("U1"), (QStringList{"AMOUNT|81|0", "ID|62|1", "NAME|150|2", "QTY|81|3"}));
+    EXPECT_EQ(stored("U1"), (QStringList{"AMOUNT|" + amount + "|0", "ID|" + id + "|1", "NAME|150|2", "QTY|" + qty + "|3"}));
     EXPECT_TRUE(stored("U2").isEmpty());
 
     ListWindow again("U1", fields);
@@ -184,7 +215,7 @@ TEST_F(ZWNDBGridTest, LayoutSavedPerUserAndRestoredOnTheNextOpen)
 
     ListWindow other("U2", fields);
     other.open();
-    EXPECT_EQ(other.width("NAME"), 125);
+    EXPECT_EQ(other.width("NAME"), defaultName);
     EXPECT_EQ(other.query.Fields(0)->FieldName(), "ID");
 }
 
@@ -288,9 +319,10 @@ TEST_F(ZWNDBGridTest, OrderNotRememberedWithoutOrderSaving)
 
     ListWindow resized("U1", fields, false);
     resized.open();
+    const auto width = [&](const char* field) { return field + QString("|%1|null").arg(resized.width(field)); };
     resized.grid->horizontalHeader()->resizeSection(resized.column("NAME"), 150);
     resized.grid->SaveLayout();
-    EXPECT_EQ(stored("U1"), (QStringList{"AMOUNT|81|null", "ID|62|null", "NAME|150|null", "QTY|81|null"}));
+    EXPECT_EQ(stored("U1"), (QStringList{width("AMOUNT"), width("ID"), "NAME|150|null", width("QTY")}));
 }
 
 TEST_F(ZWNDBGridTest, SingleColumnGridOnlyMarksTheLayoutApplied)

@@ -90,6 +90,28 @@ TEST_F(OpenDirDialogTest, EmptyFolderIsRefusedAndCancelReturnsFalse)
     EXPECT_FALSE(chooser.Execute());
 }
 
+TEST(OpenDirStartTest, StartsInTheGivenFolderOrAtHomeNeverInTheWorkingFolder)
+{
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    TOpenDirDialog chooser;
+    EXPECT_EQ(chooser.Form()->Directory(), QDir::homePath());
+    const QString remembered = QDir(work.path()).absoluteFilePath("备份");
+    QDir().mkpath(remembered);
+    for (const auto& [given, shown] : {std::pair{work.filePath("gone"), QDir::homePath()}, {remembered, remembered}}) {
+        chooser.InitialDir = given;
+        QString seen;
+        test::whenShown<TDirOpenForm>([&seen](TDirOpenForm* form) {
+            seen = form->Directory();
+            form->button_close->click();
+        });
+        EXPECT_FALSE(chooser.Execute());
+        EXPECT_EQ(seen, shown) << given.toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST(SelectReportFormTest, NoChoiceIsRefusedAndEscConfirms)
 {
     ScriptedDialogs dialogs;

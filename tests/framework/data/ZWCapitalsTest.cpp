@@ -54,7 +54,8 @@ const AmountCase amountCases[] = {
     {"TenToTheTwelveWithJiao", "1000000000000.5", "伍角整", "所处理数据超出范围!"},
     {"Letters", "abc", "", nullptr},
     {"TrailingLetter", "45a", "", nullptr},
-    {"BlankBeforeMinus", " -5", "", "数据出错"},
+    {"BlankBeforeMinus", " -5", "负伍元整", nullptr},
+    {"BlanksAround", "  12.5 ", "壹拾贰元伍角整", nullptr},
     {"DoubleMinus", "--5", "", "数据出错"},
 };
 

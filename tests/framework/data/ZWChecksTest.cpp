@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -15,12 +16,7 @@ namespace {
 
 TFieldsData described(const char* type, bool required = false)
 {
-    TFieldsData f;
-    f.FieldName = "F";
-    f.Caption = "字段";
-    f.DataType = type;
-    f.Required = required;
-    return f;
+    return FieldEntry("F", "字段", type).Required(required);
 }
 
 TEST(ZWChecksFields, MessagesAndDateNormalisation)

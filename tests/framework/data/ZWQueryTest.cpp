@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "framework/data/FieldEntry.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -59,9 +60,7 @@ protected:
                         "INSERT INTO ZQ_MASTER VALUES ('A2', '李', 2, NULL); "
                         "INSERT INTO ZQ_DETAIL VALUES ('A1', 1); INSERT INTO ZQ_DETAIL VALUES ('A1', 2); "
                         "INSERT INTO ZQ_DETAIL VALUES ('A2', 1)");
-        update.InsertSQL = {"insert into ZQ_MASTER (ID, NAME, NO, DAY)", "values (:ID, :NAME, :NO, :DAY)"};
-        update.ModifySQL = {"update ZQ_MASTER", "set ID = :ID, NAME = :NAME, NO = :NO, DAY = :DAY", "where ID = :OLD_ID"};
-        update.DeleteSQL = {"delete from ZQ_MASTER", "where ID = :OLD_ID"};
+        update.Generate("ZQ_MASTER", {"ID", "NAME", "NO", "DAY"}, {"ID"});
         query.SetName("Query");
         query.SetTableName("ZQ_MASTER");
         query.SetCachedUpdates(true);
@@ -387,14 +386,7 @@ TEST_F(ZWQueryTest, DetailNeedsMasterRows)
 
 TFieldsData display(const QString& name, const QString& type, int width, bool visible, const QString& footer = {})
 {
-    TFieldsData f;
-    f.FieldName = name;
-    f.Caption = name + "标题";
-    f.DataType = type;
-    f.DisplayWidth = width;
-    f.Visible = visible;
-    f.FooterKind = footer;
-    return f;
+    return FieldEntry(name, name + "标题", type).Width(width).Shown(visible).Footer(footer);
 }
 
 TEST_F(ZWQueryTest, FieldDisplayRules)

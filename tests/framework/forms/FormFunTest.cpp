@@ -171,9 +171,15 @@ TEST_F(BackupFolderTest, TheStoredFolderAskedForOrChosen)
     EXPECT_EQ(GetBackupFolder("SchoolData", true), path("old") + "/");
     EXPECT_EQ(dialogs.texts(), QStringList{"是否备份文件保存到:\r" + path("old") + "/ ?"});
 
+    // Choosing another starts in the remembered one.
     dialogs.answerNo();
-    test::whenShown<TDirOpenForm>([](TDirOpenForm* w) { w->button_close->click(); });
+    QString startedIn;
+    test::whenShown<TDirOpenForm>([&](TDirOpenForm* w) {
+        startedIn = w->Directory();
+        w->button_close->click();
+    });
     EXPECT_EQ(GetBackupFolder("SchoolData", true), "");
+    EXPECT_EQ(startedIn, path("old"));
     EXPECT_EQ(ui::Settings::read("SchoolData"), path("old") + "/");
 
     dialogs.clear();

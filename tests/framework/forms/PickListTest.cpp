@@ -59,26 +59,33 @@ TEST_F(PickListTest, OneMatchStillOpensThePickerAndOkGivesTheValue)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
-TEST_F(PickListTest, TypedTextIsFoundAsItself)
+// The typed text is a value, never SQL; "%" and "_" in it are wildcards.
+TEST_F(PickListTest, TypedTextIsAValueWithItsWildcards)
 {
     const struct {
         const char* typed;
         QStringList rows;
     } cases[] = {
-        {"'", {"O'Hara"}}, {"%", {"100%合格"}}, {"_", {"a_b"}}, {"\\", {"c\\d"}}, {"北京", {"北京", "北京市"}},
+        {"'", {"O'Hara"}}, {"\\", {"c\\d"}}, {"北京", {"北京", "北京市"}}, {"北_", {"北京", "北京市"}},
+        {"%", {"100%合格", "O'Hara", "a_b", "c\\d", "北京", "北京市"}}, {"a_", {"O'Hara", "a_b"}}, {"0%格", {"100%合格"}},
+        {"'; DROP TABLE ZW_TEXT_FIELD3_TABLE; --", {}}, {":VALUE", {}},
         {"", {"100%合格", "O'Hara", "a_b", "c\\d", "北京", "北京市"}},
     };
     for (const auto& c : cases) {
         QStringList rows;
-        whenPicker(&rows, -1);
+        dialogs.clear();
+        if (!c.rows.isEmpty())
+            whenPicker(&rows, -1);
         QString value = c.typed, id;
         PickTextField(3, value, id, "档案属性");
+        EXPECT_EQ(dialogs.calls().size(), c.rows.isEmpty() ? 1u : 0u) << c.typed;
         EXPECT_EQ(rows.size(), c.rows.size()) << c.typed;
         for (const QString& row : c.rows)
             EXPECT_TRUE(rows.contains(row)) << c.typed << " " << row.toStdString();
         EXPECT_EQ(value, c.typed); // closed: nothing changes
         EXPECT_EQ(id, "");
     }
+    EXPECT_EQ(test::rowTexts(database(), "SELECT COUNT(*) FROM ZW_TEXT_FIELD3_TABLE"), QStringList{"6"});
 }
 
 TEST_F(PickListTest, NoMatchIsToldWithTheCaption)

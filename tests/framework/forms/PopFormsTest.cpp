@@ -57,7 +57,6 @@ TEST_F(PopFormsTest, CardEditsTheCallersRowsAndRefusesToCloseWhileEditing)
         EXPECT_TRUE(QTest::qWaitForWindowActive(c));
         addEnabled = c->Button_add->isEnabled();
         printEnabled = c->Button_Print->isEnabled();
-        c->grab().save("/tmp/card.png");
         c->button_edit->setFocus();
         press(Qt::Key_F6);
         EXPECT_EQ(rows.State(), db::DataSetState::Edit);
@@ -97,7 +96,6 @@ TEST_F(PopFormsTest, OkNeedsARecordAndAPopUpWithoutARightsKeyGrantsNothing)
         p->Query->OpenQuery();
         p->button_Ok->click();
         EXPECT_TRUE(p->isVisible());
-        p->grab().save("/tmp/app_pop.png");
         p->button_close->click();
     });
     EXPECT_EQ(pop.ShowModal(), mrCancel);
@@ -120,6 +118,66 @@ TEST_F(PopFormsTest, OkNeedsARecordAndAPopUpWithoutARightsKeyGrantsNothing)
         press(Qt::Key_F3);
     });
     EXPECT_EQ(note.ShowModal(), mrOk);
+}
+
+// Cards and lists opened without a rights key work with the rights their opener handed over.
+class THandedCard : public TZWBasePopEditShowForm {
+public:
+    THandedCard(TZWQuery* rows, const TProgramRights& rights)
+    {
+        Rights = rights;
+        EditDataSet = rows;
+        FormCreate();
+    }
+};
+
+TProgramRights addAndPrint()
+{
+    TProgramRights rights;
+    rights.AddRight = rights.PrintRight = true;
+    return rights;
+}
+
+TEST_F(PopFormsTest, CardWithoutARightsKeyKeepsTheHandedOverRightsAndTheRowItWasOpenedFor)
+{
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "opened to add" : "opened to edit");
+        if (adding)
+            rows.AppendRow();
+        else
+            rows.EditRow();
+        const db::DataSetState opened = rows.State();
+        THandedCard card(&rows, addAndPrint());
+        bool saveEnabled = false, printEnabled = false;
+        db::DataSetState whenActive = db::DataSetState::Browse;
+        test::whenShown<TZWBasePopEditShowForm>([&](TZWBasePopEditShowForm* c) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(c));
+            whenActive = rows.State();
+            saveEnabled = c->button_save->isEnabled();
+            c->button_cancel->click();
+            printEnabled = c->Button_Print->isEnabled();
+            c->button_close->click();
+        });
+        card.ShowModal();
+        EXPECT_EQ(whenActive, opened);
+        EXPECT_TRUE(saveEnabled);
+        EXPECT_TRUE(printEnabled);
+    }
+}
+
+TEST_F(PopFormsTest, ListPopUpWithoutARightsKeyKeepsTheHandedOverRights)
+{
+    TZWAppPopForm pop;
+    pop.Rights = addAndPrint();
+    pop.Query->SQL() = QStringList{"SELECT * FROM SAMPLE_ROWS"};
+    pop.FormCreate();
+    test::whenShown<TZWAppPopForm>([](TZWAppPopForm* p) {
+        EXPECT_TRUE(p->button_add->isEnabled());
+        EXPECT_TRUE(p->button_delete->isEnabled());
+        EXPECT_TRUE(p->Button_Print->isEnabled());
+        p->button_close->click();
+    });
+    EXPECT_EQ(pop.ShowModal(), mrCancel);
 }
 
 } // namespace

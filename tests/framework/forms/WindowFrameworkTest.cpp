@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "framework/controls/ZWEditUnit.h"
@@ -238,22 +239,32 @@ TEST_F(WindowFrameworkTest, NavigationMessages)
 
 TEST_F(WindowFrameworkTest, PlacingShowingOnceAndOneChildPerForm)
 {
+    // The place counts from the main window's frame; a window made without an owner is handed
+    // to the main window, and either way it stays above the main window and above nothing else.
     const struct {
         int mainHeight, height, tag;
-        int top;
-    } cases[] = {{600, 700, 0, -45}, {800, 100, 0, 90}, {600, 100, 10, -4}};
+        bool withOwner;
+        int top, left;
+    } cases[] = {{600, 700, 0, true, -45, 249}, {800, 100, 0, true, 90, 249}, {600, 100, 10, true, -4, -4},
+                 {600, 700, 0, false, -45, 249}};
+    main.move(30, 20);
+    main.show();
     for (const auto& c : cases) {
-        main.resize(800, c.mainHeight);
-        TZWBaseForm form(&main);
+        main.resize(800, c.mainHeight - (main.frameGeometry().height() - main.height()));
+        ASSERT_EQ(main.frameGeometry().height(), c.mainHeight);
+        TZWBaseForm form(c.withOwner ? &main : nullptr);
         form.FormCreate();
         form.resize(300, c.height);
         ui::setTag(&form, c.tag);
         int shows = 0;
         form.ZWChild->OnShow = [&shows] { ++shows; };
         EXPECT_NE(form.ZWChild->ShowChild(90), 0u);
-        EXPECT_EQ(form.y(), c.top);
-        EXPECT_EQ(form.x(), c.tag == 10 ? -4 : 249);
-        EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(form.pos() - main.frameGeometry().topLeft(), QPoint(c.left, c.top));
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(form.parentWidget(), &main);
+        EXPECT_EQ(form.windowType(), Qt::Dialog);
+        ASSERT_NE(form.windowHandle(), nullptr);
+        EXPECT_EQ(form.windowHandle()->transientParent(), main.windowHandle());
         form.hide();
         form.ZWChild->ShowChild(90);
         EXPECT_EQ(shows, 1);

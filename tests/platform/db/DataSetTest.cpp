@@ -809,6 +809,22 @@ TEST_F(DataSetCachedUpdatesTest, ChangesStayInTheCacheUntilApplied)
     EXPECT_EQ(table(), "P1:14,P2B:31,P4:");
 }
 
+// Generated statements write what the hand-written ones do; a kept key is never rewritten.
+class DataSetGeneratedUpdateTest : public DataSetCachedUpdatesTest,
+                                   public ::testing::WithParamInterface<std::pair<db::KeyColumn, const char*>> {};
+
+TEST_P(DataSetGeneratedUpdateTest, GeneratedStatementsWriteTheChanges)
+{
+    update.Generate("PERSON", {"ID", "NAME", "AGE", "CLASS_ID"}, {"ID"}, GetParam().first);
+    makeChanges();
+    set->ApplyUpdates();
+    EXPECT_EQ(table(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DataSetGeneratedUpdateTest,
+                         ::testing::Values(std::pair{db::KeyColumn::Written, "P1:14,P2B:31,P4:"},
+                                           std::pair{db::KeyColumn::Kept, "P1:14,P2:31,P4:"}));
+
 TEST_F(DataSetCachedUpdatesTest, CancelUpdatesReturnsToTheLastAppliedState)
 {
     makeChanges();

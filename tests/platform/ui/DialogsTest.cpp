@@ -1,8 +1,15 @@
 // The dialog service: the recording double, the real message box, filters.
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -132,6 +139,68 @@ TEST(DialogsTest, RealQuestionBoxIsTopmostAndAnswersYesOnlyForYes)
         EXPECT_TRUE(topmost);
         EXPECT_EQ(caption, "提示信息");
     }
+}
+
+// Drives the real file dialog once it is shown.
+void answerRealFileDialog(const std::function<void(QFileDialog*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+        dialog->reject();
+    });
+}
+
+TEST(DialogsTest, RealFolderDialogStartsAtHomeNeverInTheWorkingFolder)
+{
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    for (const auto& [kind, start, expected] :
+         {std::tuple{"folder", QString(), QDir::homePath()}, {"save", QString("list.txt"), QDir::homePath()}}) {
+        SCOPED_TRACE(kind);
+        QString shown;
+        answerRealFileDialog([&](QFileDialog* dialog) { shown = dialog->directory().absolutePath(); });
+        if (QString(kind) == "folder")
+            EXPECT_TRUE(ui::Dialogs::folder(nullptr, "选择目录", start).isEmpty());
+        else
+            EXPECT_TRUE(ui::Dialogs::saveFileName(nullptr, "保存", "txt|*.txt", start).isEmpty());
+        EXPECT_EQ(shown, expected);
+    }
+    QDir::setCurrent(previous);
+}
+
+// The file list speaks Chinese: a folder's kind, sizes in KB, dates in the program's format.
+TEST(DialogsTest, RealFileDialogListsFilesInChinese)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("sub");
+    QFile file(folder.filePath("a.zwq"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'x'));
+    file.close();
+    const QString modified = QFileInfo(file).lastModified().toString("yyyy-MM-dd HH:mm");
+    QStringList rows;
+    answerRealFileDialog([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }));
+        for (int row = 0; row < 2; ++row) {
+            QStringList cells;
+            // A file's kind comes from the platform's type catalogue; a folder's is Qt's own.
+            for (int column = 0; column < 4; ++column)
+                if (column != 2 || model->index(row, 0, view->rootIndex()).data() == "sub")
+                    cells << model->index(row, column, view->rootIndex()).data().toString();
+            rows << cells.join('|');
+        }
+    });
+    EXPECT_TRUE(ui::Dialogs::openFileName(nullptr, "打开", {}, folder.path()).isEmpty());
+    rows.sort();
+    const QString subModified = QFileInfo(folder.filePath("sub")).lastModified().toString("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(rows, (QStringList{"a.zwq|3 KB|" + modified, "sub||文件夹|" + subModified}))
+        << rows.join(", ").toStdString();
 }
 
 TEST(DialogsTest, WindowsFiltersBecomeQtFilters)

@@ -1,4 +1,4 @@
-// The attachment store through the archive document and picture editors: ids and stored
+// The archive document and picture editors over the attachment store: ids and stored
 // files, the picture formats, replacing, failed copies, missing files, safe names for viewing
 // and exporting, runnable files, and the file going only after the row's delete committed.
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "archives/AttachmentStore.h"
+#include "framework/data/AttachmentStore.h"
 #include "archives/EditArchivePictureFormUnit.h"
 #include "archives/EditArchivesFileFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-class AttachmentStoreTest : public test::InstalledDatabaseTest {
+class AttachmentEditFormTest : public test::InstalledDatabaseTest {
 protected:
     void SetUp() override
     {
@@ -143,7 +143,7 @@ protected:
     std::unique_ptr<TAttachmentEditForm> editor_;
 };
 
-TEST_F(AttachmentStoreTest, DocumentIsStoredUnderItsIdAndViewedUnderItsTitle)
+TEST_F(AttachmentEditFormTest, DocumentIsStoredUnderItsIdAndViewedUnderItsTitle)
 {
     openList(attachments::ArchiveDocuments());
     TEditArchivesFileForm editor;
@@ -180,7 +180,7 @@ TEST_F(AttachmentStoreTest, DocumentIsStoredUnderItsIdAndViewedUnderItsTitle)
     editor.close();
 }
 
-TEST_F(AttachmentStoreTest, PictureFormatsAndSavingWithoutAFile)
+TEST_F(AttachmentEditFormTest, PictureFormatsAndSavingWithoutAFile)
 {
     TAttachmentEditForm& editor = openEditor(attachments::ArchivePictures());
     editor.Button_addClick();
@@ -201,9 +201,6 @@ TEST_F(AttachmentStoreTest, PictureFormatsAndSavingWithoutAFile)
         EXPECT_TRUE(offered) << name;
     }
     EXPECT_TRUE(editor.button_cancel->isEnabled());
-    for (const char* name : {"PHOTO.Jpg", "photo.jpeg", "scan.BMP"})
-        EXPECT_TRUE(attachments::IsPictureName(name)) << name;
-    EXPECT_FALSE(attachments::IsPictureName("photo.jpg.png"));
     dialogs.clear();
     dialogs.answerPath(source("PHOTO.Jpg", "jpeg"));
     editor.ChooseFile();
@@ -225,7 +222,7 @@ TEST_F(AttachmentStoreTest, PictureFormatsAndSavingWithoutAFile)
     EXPECT_EQ(boxes(), QStringList{"没有保存的图片"});
 }
 
-TEST_F(AttachmentStoreTest, ReplacingAsksAndAFailedCopyKeepsTheOldFile)
+TEST_F(AttachmentEditFormTest, ReplacingAsksAndAFailedCopyKeepsTheOldFile)
 {
     const AttachmentKind& kind = attachments::ArchiveDocuments();
     TAttachmentEditForm& editor = openEditor(kind);
@@ -267,7 +264,7 @@ TEST_F(AttachmentStoreTest, ReplacingAsksAndAFailedCopyKeepsTheOldFile)
     EXPECT_EQ(storedFiles(), QStringList{id});
 }
 
-TEST_F(AttachmentStoreTest, AbandonedChoiceLeavesNoRowAndSameSecondGetsAnotherFile)
+TEST_F(AttachmentEditFormTest, AbandonedChoiceLeavesNoRowAndSameSecondGetsAnotherFile)
 {
     const AttachmentKind& kind = attachments::ArchiveDocuments();
     TAttachmentEditForm& editor = openEditor(kind);
@@ -291,15 +288,9 @@ TEST_F(AttachmentStoreTest, AbandonedChoiceLeavesNoRowAndSameSecondGetsAnotherFi
     EXPECT_NE(second, first);
     EXPECT_EQ(contents(attachments::StoredPath(first)), "1");
     EXPECT_EQ(contents(attachments::StoredPath(second)), "2");
-
-    // A file already in the store renews the id as well.
-    QDateTime at = QDateTime::fromString("2024-05-06 07:08:09", "yyyy-MM-dd HH:mm:ss");
-    source("x", "");
-    QFile::copy(installed.scratchPath("x"), attachments::StoredPath("A240506070809"));
-    EXPECT_EQ(attachments::NewRecordId(database(), kind, at), "A240506070810");
 }
 
-TEST_F(AttachmentStoreTest, MissingStoredFileAndUnsafeTitles)
+TEST_F(AttachmentEditFormTest, MissingStoredFileAndUnsafeTitles)
 {
     const AttachmentKind& kind = attachments::ArchiveDocuments();
     TAttachmentEditForm& editor = openEditor(kind);
@@ -310,9 +301,6 @@ TEST_F(AttachmentStoreTest, MissingStoredFileAndUnsafeTitles)
     editor.button_editClick();
     query.FieldByName(kind.TitleField)->SetAsString("../../x");
     editor.button_saveClick();
-    EXPECT_EQ(attachments::SafeFileName("../../x"), "x");
-    EXPECT_EQ(attachments::SafeFileName(".."), "attachment");
-    EXPECT_EQ(attachments::SafeFileName(QString("a") + QChar(7) + "b\\..\\c"), "c");
 
     chooseOption(2);
     editor.ViewOrExport();
@@ -335,7 +323,7 @@ TEST_F(AttachmentStoreTest, MissingStoredFileAndUnsafeTitles)
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(AttachmentStoreTest, RunnableFilesAreExportedNotOpened)
+TEST_F(AttachmentEditFormTest, RunnableFilesAreExportedNotOpened)
 {
     const AttachmentKind& kind = attachments::ArchiveDocuments();
     TAttachmentEditForm& editor = openEditor(kind);
@@ -346,11 +334,9 @@ TEST_F(AttachmentStoreTest, RunnableFilesAreExportedNotOpened)
     editor.ViewOrExport();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(exported));
-    EXPECT_TRUE(attachments::IsRunnable("notes.txt", source("script", "#!/bin/sh\necho\n")));
-    EXPECT_FALSE(attachments::IsRunnable("notes.txt", source("plain", "hello")));
 }
 
-TEST_F(AttachmentStoreTest, DeletingRemovesTheFileAfterTheCommitOnly)
+TEST_F(AttachmentEditFormTest, DeletingRemovesTheFileAfterTheCommitOnly)
 {
     const AttachmentKind& kind = attachments::ArchiveDocuments();
     TAttachmentEditForm& editor = openEditor(kind);

@@ -2,12 +2,15 @@
 // DataFile under the program folder, named by the attachment row's record id without an
 // extension; the row keeps the name of the file it was taken from as its title. Every kind
 // of attachment (a table with its key, owner and id prefix, and the texts its editor shows)
-// is one row of the table of kinds; the archive documents and pictures are the first two.
+// is one row of the table of kinds, and the photos kept on record rows are the rows of the
+// table of photos. The store, the cascades and the purge find a stored file by one rule,
+// StoredPath.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <span>
 
 namespace db {
 class Database;
@@ -17,6 +20,7 @@ struct AttachmentKind {
     QString Table;
     QString KeyField;   // record id, also the stored file's name
     QString OwnerField;
+    QString OwnerTable; // the owner's table, keyed by OwnerField
     QString IdPrefix;
     QString TitleField;
     QString OrderField;
@@ -34,21 +38,40 @@ struct AttachmentKind {
     bool ViewFirst = false;    // the order of the two choices of the option window
 };
 
+// A photo kept on its owner's row: the stored file is named by the row's key, in the
+// attachment folder, or (with an extension column) in the data folder as key + extension.
+struct PhotoKind {
+    QString Table;
+    QString KeyField;
+    QString ExtensionField;
+};
+
 namespace attachments {
 
+// Every kind of attachment, documents before pictures for each owner.
+std::span<const AttachmentKind> Kinds();
 const AttachmentKind& ArchiveDocuments();
 const AttachmentKind& ArchivePictures();
+// The photos of students and of employees.
+std::span<const PhotoKind> Photos();
 
 // ProgramDir + "/DataFile".
 QString Folder();
+// The stored file of the record id in the folder; empty for an id that is not its own safe
+// file name (folder parts, control characters, blanks at an end, "." or ".."): such an id
+// names no stored file, so no caller reaches outside the folder or another row's file.
+QString StoredPath(const QString& folder, const QString& recordId);
 QString StoredPath(const QString& recordId);
+// The photo's file for the row's key and extension, in the attachment or the data folder.
+QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const QString& dataFolder, const QString& key,
+                  const QString& extension);
 // Creates the folder (one level) when it is missing; false (with "文件夹 … 建立过程发生错误"
 // shown) when that fails.
 bool EnsureFolder();
 
 // A record id of the kind for the time: prefix + "yymmddhhnnss". An id that its table
-// already holds, or whose file already lies in the store, is renewed with the next second,
-// so a stored file never belongs to two rows.
+// already holds, whose file already lies in the store, or that names no stored file, is
+// renewed with the next second, so a stored file never belongs to two rows.
 QString NewRecordId(db::Database& database, const AttachmentKind& kind, const QDateTime& at);
 bool RecordIdTaken(db::Database& database, const AttachmentKind& kind, const QString& recordId);
 

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QDesktopServices>
 #include <QUrl>
+#include <vector>
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
@@ -35,13 +36,14 @@ const KindTexts PictureTexts{u"PICTURE_RECORD_ID", u"PICTURE_TITLE_NAME", u"PICT
                              u"图片文件复制错误",   u"图片文件复制错误",   u"浏览图片",              u"导出图片",
                              true};
 
-AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString& owner, const QString& prefix,
-                        const QString& windowCaption)
+AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString& owner, const QString& ownerTable,
+                        const QString& prefix, const QString& windowCaption)
 {
     AttachmentKind kind;
     kind.Table = table;
     kind.KeyField = QString::fromUtf16(t.key);
     kind.OwnerField = owner;
+    kind.OwnerTable = ownerTable;
     kind.IdPrefix = prefix;
     kind.TitleField = QString::fromUtf16(t.title);
     kind.OrderField = QString::fromUtf16(t.order);
@@ -60,6 +62,45 @@ AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString&
     return kind;
 }
 
+// One owner's documents and pictures: the owner's key and table, the two id prefixes and
+// the two editors' captions.
+struct OwnerKinds {
+    const char16_t *documents, *pictures, *owner, *ownerTable, *documentPrefix, *picturePrefix, *documentCaption,
+        *pictureCaption;
+};
+
+// Ids of different kinds may share a prefix: a new id is checked against the stored files too.
+const OwnerKinds Owners[] = {
+    {u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID",
+     u"ZW_ARCHIVE_MASTER_TABLE", u"A", u"B", u"档案电子文档保存窗口", u"档案图片保存窗口"},
+    {u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID",
+     u"ZW_ARCHIVE_DETAIL_TABLE", u"C", u"D", u"档案电子文档保存窗口", u"档案图片保存窗口"},
+    {u"ZW_STUDENTS_MASTER_FILE_TABLE", u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID",
+     u"ZW_STUDENTS_TABLE", u"Y", u"X", u"学生电子文档保存窗口", u"学生图片保存窗口"},
+    {u"ZW_CLASS_MASTER_FILE_TABLE", u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", u"ZW_YEAR_CLASS_TABLE",
+     u"C", u"L", u"斑级电子文档保存窗口", u"班级图片保存窗口"},
+    {u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE",
+     u"STUDENTS_EMPLOYEE_ID", u"ZW_STUDENTS_EMPLOYEE_TABLE", u"C", u"G", u"授课教师电子文档保存窗口",
+     u"授课教师图片保存窗口"},
+    {u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID",
+     u"ZW_STUDENTS_SUBJECT_TABLE", u"SA", u"SX", u"学生成绩电子文档保存窗口", u"学生成绩图片保存窗口"},
+    {u"ZW_EMPLOYEE_MASTER_FILE_TABLE", u"ZW_EMPLOYEE_MASTER_PICTURE_TABLE", u"EMPLOYEE_RECORD_ID",
+     u"ZW_EMPLOYEE_TABLE", u"F", u"G", u"员工电子文档保存窗口", u"员工图片保存窗口"},
+};
+
+std::vector<AttachmentKind> makeKinds()
+{
+    std::vector<AttachmentKind> kinds;
+    const auto text = [](const char16_t* t) { return QString::fromUtf16(t); };
+    for (const OwnerKinds& o : Owners) {
+        kinds.push_back(makeKind(DocumentTexts, text(o.documents), text(o.owner), text(o.ownerTable),
+                                 text(o.documentPrefix), text(o.documentCaption)));
+        kinds.push_back(makeKind(PictureTexts, text(o.pictures), text(o.owner), text(o.ownerTable),
+                                 text(o.picturePrefix), text(o.pictureCaption)));
+    }
+    return kinds;
+}
+
 std::function<bool(const QString&)>& desktopOpener()
 {
     static std::function<bool(const QString&)> current;
@@ -75,23 +116,41 @@ const QStringList RunnableSuffixes = {
 
 } // namespace
 
-const AttachmentKind& ArchiveDocuments()
+std::span<const AttachmentKind> Kinds()
 {
-    static const AttachmentKind kind =
-        makeKind(DocumentTexts, u"ZW_MARCHIVE_MASTER_FILE_TABLE"_s, u"ARCHIVE_RECORD_ID"_s, u"A"_s, u"档案电子文档保存窗口"_s);
-    return kind;
+    static const std::vector<AttachmentKind> kinds = makeKinds();
+    return kinds;
 }
 
-const AttachmentKind& ArchivePictures()
+const AttachmentKind& ArchiveDocuments() { return Kinds()[0]; }
+
+const AttachmentKind& ArchivePictures() { return Kinds()[1]; }
+
+std::span<const PhotoKind> Photos()
 {
-    static const AttachmentKind kind = makeKind(PictureTexts, u"ZW_MARCHIVE_MASTER_PICTURE_TABLE"_s,
-                                                u"ARCHIVE_RECORD_ID"_s, u"B"_s, u"档案图片保存窗口"_s);
-    return kind;
+    static const PhotoKind photos[] = {
+        {u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s, {}},
+        {u"ZW_EMPLOYEE_TABLE"_s, u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_PICTURE"_s},
+    };
+    return photos;
 }
 
 QString Folder() { return QDir(ProgramDir).filePath(u"DataFile"_s); }
 
-QString StoredPath(const QString& recordId) { return QDir(Folder()).filePath(SafeFileName(recordId)); }
+QString StoredPath(const QString& folder, const QString& recordId)
+{
+    if (recordId.isEmpty() || SafeFileName(recordId) != recordId)
+        return {};
+    return QDir(folder).filePath(recordId);
+}
+
+QString StoredPath(const QString& recordId) { return StoredPath(Folder(), recordId); }
+
+QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const QString& dataFolder, const QString& key,
+                  const QString& extension)
+{
+    return StoredPath(kind.ExtensionField.isEmpty() ? attachmentFolder : dataFolder, key + extension);
+}
 
 bool EnsureFolder()
 {
@@ -104,7 +163,8 @@ bool EnsureFolder()
 
 bool RecordIdTaken(db::Database& database, const AttachmentKind& kind, const QString& recordId)
 {
-    if (QFileInfo::exists(StoredPath(recordId)))
+    const QString path = StoredPath(recordId);
+    if (path.isEmpty() || QFileInfo::exists(path))
         return true;
     db::Statement statement(database, u"SELECT COUNT(*) FROM "_s + kind.Table + u" WHERE "_s + kind.KeyField +
                                           u" = :ID"_s);
