@@ -88,7 +88,8 @@ TEST_F(BackupDataTest, BackupWithoutAttachmentFolderAsksNothing)
 {
     ASSERT_TRUE(backUp());
     EXPECT_EQ(dialogs.texts(), QStringList{Saved + archiveName()});
-    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{QFileInfo(archiveName()).fileName()});
+    const QString archiveFile = QFileInfo(archiveName()).fileName();
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList({archiveFile, archiveFile + u".sha256"_s}));
     EXPECT_EQ(progress.first(), u"正在备份数据....."_s);
     EXPECT_EQ(progress.last(), u"stop"_s);
     EXPECT_EQ(database().openDataSetCount(), 0);
@@ -106,7 +107,7 @@ TEST_F(BackupDataTest, BackupWithoutAttachmentFolderAsksNothing)
     const QByteArray first = readFile(archiveName());
     ASSERT_TRUE(backUp());
     EXPECT_NE(readFile(archiveName()), first);
-    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(BackupDataTest, ArchiveNamesAndFolders)

@@ -94,12 +94,14 @@ protected:
     test::FolderSnapshot before;
 };
 
-// Every file of the folder that carries an archive's name restores completely.
+// Every file of the folder that carries an archive's name restores completely, and matches
+// its checksum list.
 void expectOnlyCompleteArchives(const QString& folder, const QString& scratch)
 {
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-        if (file.fileName().endsWith(u".part"_s))
+        if (file.fileName().endsWith(u".part"_s) || file.fileName().endsWith(u".sha256"_s))
             continue;
+        EXPECT_TRUE(QFileInfo::exists(file.absoluteFilePath() + u".sha256"_s)) << file.fileName().toStdString();
         TZWBackupFile reader;
         reader.OnError = [](TZWBackupFile*, qint32, const QString&) {};
         EXPECT_TRUE(reader.Restore(file.absoluteFilePath(), scratch)) << file.fileName().toStdString();
