@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/BackupBlocks.h"
 #include "shell/BackupChecksums.h"
+#include "shell/DiskSync.h"
 
 using namespace Qt::StringLiterals;
 
@@ -127,17 +128,6 @@ bool replaceFile(const QString& from, const QString& to)
 // Flushes a written file to the disk before it is renamed into place.
 bool flushToDisk(QFile& file) { return file.flush() && ::fsync(file.handle()) == 0; }
 
-// Makes the renames inside a folder last.
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 bool readInt(QFile& in, qint32& value)
 {
     char bytes[4];
@@ -242,7 +232,7 @@ struct TZWBackupFile::Writer {
         for (qsizetype i = finals.size() - 1; i >= 0; --i)
             if (!replaceFile(finals[i] + PartSuffix, finals[i]))
                 return false;
-        return syncFolder(QFileInfo(archive).absolutePath());
+        return backup::syncPath(QFileInfo(archive).absolutePath());
     }
     void discard()
     {
@@ -320,7 +310,7 @@ struct TZWBackupFile::Reader {
             folders.insert(QFileInfo(file.target).absolutePath());
         }
         for (const QString& folder : folders)
-            ok = syncFolder(folder) && ok;
+            ok = backup::syncPath(folder) && ok;
         return ok;
     }
 };

@@ -9,6 +9,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Statement.h"
+#include "shell/BackupDataUnit.h"
 #include "shell/ZWbackupUnit.h"
 #include "support/InstalledDatabase.h"
 
@@ -157,6 +158,11 @@ TEST_F(KillTest, RestoreKilledPartWay)
             database().close();
         }
         EXPECT_FALSE(now.contains(u"zwschool.db-journal"_s));
+        // The clean-up at the next start removes what the killed restore left beside the folder.
+        RemoveRestoreScratch(DataDir);
+        EXPECT_EQ(QDir(installed.programFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(u"restore"_s),
+                  QStringList{});
     }
     // A restore run to its end clears what the killed ones left beside the data folder.
     putBack();
