@@ -35,15 +35,7 @@ std::optional<qint64> sizeField(const QByteArray& field)
     return size;
 }
 
-// A name on one line of the list: line breaks and other control characters become '?'.
-QByteArray nameField(const QString& name)
-{
-    QByteArray bytes = name.toUtf8();
-    for (char& c : bytes)
-        if (uchar(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return bytes;
-}
+QByteArray nameField(const QString& name) { return ChecksumList::lineName(name).toUtf8(); }
 
 // Splits "a b c rest" into count fields and the rest (which may hold spaces).
 std::optional<QList<QByteArray>> fields(const QByteArray& line, int count)
@@ -162,6 +154,15 @@ std::optional<ChecksumList> ChecksumList::parse(const QByteArray& text)
     if (list.volumes.empty())
         return std::nullopt;
     return list;
+}
+
+QString ChecksumList::lineName(const QString& name)
+{
+    QString line = name;
+    for (QChar& c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    return line;
 }
 
 QString ChecksumList::fileFor(const QString& archiveName) { return archiveName + QStringLiteral(".sha256"); }

@@ -8,7 +8,8 @@
 //   ZWBACKUP SHA-256 1
 //   V <sha256 of the volume file> <size> <volume file name>
 //   F <sha256 of the stored name> <sha256 of the content> <size> <name>
-// Names are for a reader of the list; the checks use the hashes and sizes alone.
+// The volume names are for a reader of the list (the set may be renamed); an entry's name must
+// agree with the name stored in the archive, as its hash must.
 #pragma once
 
 #include <QByteArray>
@@ -65,6 +66,8 @@ struct ChecksumList {
     static std::optional<ChecksumList> parse(const QByteArray& text);
     // The list's file: the archive's name (its first volume) followed by ".sha256".
     static QString fileFor(const QString& archiveName);
+    // A name as the list writes it: control characters (a line break) become '?'.
+    static QString lineName(const QString& name);
 };
 
 } // namespace backup

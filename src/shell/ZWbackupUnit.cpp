@@ -798,8 +798,14 @@ bool TZWBackupFile::BeginCheckedEntry(Reader& r, const QByteArray& nameBytes, bo
     if (!r.expected)
         return true;
     const std::size_t index = r.entries++;
-    if (index >= r.expected->entries.size() || backup::Sha256::of(nameBytes) != r.expected->entries[index].nameSha) {
-        Fail(ErrChecksum, index < r.expected->entries.size() ? r.expected->entries[index].name : db::gbk::decode(nameBytes));
+    const QString name = db::gbk::decode(nameBytes);
+    if (index >= r.expected->entries.size()) {
+        Fail(ErrChecksum, name);
+        return false;
+    }
+    const backup::ChecksumList::Entry& entry = r.expected->entries[index];
+    if (backup::Sha256::of(nameBytes) != entry.nameSha || backup::ChecksumList::lineName(name) != entry.name) {
+        Fail(ErrChecksum, entry.name);
         return false;
     }
     r.hashing = written;

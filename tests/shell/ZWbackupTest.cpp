@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include "FolderSnapshot.h"
@@ -771,4 +772,35 @@ TEST_F(BackupTest, ANameGbkCannotHoldFailsTheBackupNamingTheFile)
     EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrFileName});
     EXPECT_EQ(errorTexts, QStringList{u"文件名含有GBK不能表示的字符,不能备份："_s + source + u"照片😀.jpg"_s});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A small data folder (a database, a photo, a document) round trips with its list; its archive
+// and list are the seeds of the restore fuzz target (mode byte, list length, list, archive).
+TEST_F(BackupTest, ADataFolderRoundTripsWithItsList)
+{
+    const QString source = folder(u"data"_s);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(source + u"zwschool.db"_s).constData(), &handle), SQLITE_OK);
+    sqlite3_exec(handle, "CREATE TABLE NOTES (ID TEXT, TEXT TEXT); INSERT INTO NOTES VALUES ('1', '第一条')", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(handle);
+    writeFile(source + u"E0001.JPG"_s, noise(17000), Stamp);
+    writeFile(source + u"A240501103000"_s, test::text(5000), Stamp);
+    const test::FolderSnapshot before = snapshot(source);
+    const QString archive = path(u"data.arc"_s);
+    ASSERT_TRUE(backup.Backup(source, archive, true));
+    const QString target = folder(u"target"_s);
+    ASSERT_TRUE(backup.Restore(archive, target));
+    EXPECT_EQ(test::contents(snapshot(target)), test::contents(before));
+
+    const QByteArray list = readFile(backup::ChecksumList::fileFor(archive));
+    ASSERT_LT(list.size(), 65536);
+    const QString seeds = QStringLiteral(ZW_BACKUP_FIXTURES) + u"/restore/"_s;
+    QDir().mkpath(seeds);
+    for (char mode : {0, 1, 2}) {
+        const QByteArray withList = mode == 0 ? QByteArray() : list;
+        const QByteArray seed = QByteArray(1, mode) + char(withList.size() & 0xFF) + char(withList.size() >> 8) +
+                                withList + readFile(archive);
+        writeFile(seeds + u"data-%1.seed"_s.arg(int(mode)), seed);
+    }
 }
