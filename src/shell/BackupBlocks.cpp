@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
 #include <thread>
 #include <zlib.h>
 
@@ -55,16 +59,30 @@ private:
 } // namespace
 
 struct FilePacker::Private {
+    // A slot is Filled by the reader, packed by a worker and then hashed, in file order, by
+    // whichever worker holds its file's hash; only then is it Packed for the caller.
     enum State : int { Free, Filled, Packed, End, Stopped };
     struct Slot {
         Chunk chunk;
+        qint64 bytes = 0;
         std::atomic<int> state{Free};
+        std::atomic<bool> awaitingHash{false};
+    };
+    // The content hash of one file. Its chunks are packed in any order, so they are hashed by
+    // whoever holds the baton, each once the one before it is done.
+    struct FileHash {
+        std::mutex baton;
+        Sha256 sha;
+        qint64 size = 0;
+        std::atomic<qint64> next{-1}; // the sequence number of the next chunk to hash
+        std::atomic<bool> done{false};
     };
 
     QStringList files;
     int level = 1;
     // Chunks in flight: enough to keep every worker busy while the caller writes.
     std::vector<Slot> ring;
+    std::vector<std::unique_ptr<FileHash>> hashes;
     std::atomic<qint64> filled{0};    // chunks the reader has handed over
     std::atomic<qint64> claimed{0};   // the next chunk a worker takes
     std::atomic<unsigned> tick{0};    // moves whenever a worker may find new work
@@ -115,6 +133,7 @@ struct FilePacker::Private {
         c.modified = {};
         c.blocks.clear();
         c.contentSha.clear();
+        c.contentSize = 0;
         return &c;
     }
 
@@ -149,34 +168,30 @@ struct FilePacker::Private {
     void readFiles()
     {
         qint64 sequence = 0;
-        Sha256 content;
         for (int f = 0; f < files.size() && !stopping; ++f) {
             QFile in(files[f]);
             const bool opened = in.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            // Made here, handed to the workers with the file's first chunk.
+            hashes[f] = std::make_unique<FileHash>();
+            hashes[f]->next.store(sequence);
             bool more = true;
-            qint64 size = 0;
             for (bool first = true; more; first = false) {
                 Chunk* c = freeChunk(sequence);
                 if (!c)
                     return;
                 c->file = f;
                 c->first = first;
+                qint64 got = 0;
                 if (!opened) {
                     c->status = QFileInfo::exists(files[f]) ? Chunk::Status::OpenFailed : Chunk::Status::Vanished;
-                    more = false;
                 } else {
                     if (first)
                         c->modified = in.fileTime(QFileDevice::FileModificationTime);
-                    const qint64 got = readInto(in, *c);
-                    content.add(c->source.constData(), got);
-                    size += got;
-                    more = got == qint64(BlockSize) * ChunkBlocks;
+                    got = readInto(in, *c);
                 }
+                more = opened && got == qint64(BlockSize) * ChunkBlocks;
                 c->last = !more;
-                if (c->last) {
-                    c->contentSize = size;
-                    c->contentSha = content.result();
-                }
+                slot(sequence).bytes = got;
                 const bool failed = c->status != Chunk::Status::Ok && c->status != Chunk::Status::Vanished;
                 handOver(sequence++);
                 if (failed) {
@@ -224,7 +239,33 @@ struct FilePacker::Private {
                 if (!deflater.pack(c.source.constData() + offset, block.sourceSize, c.packed.data() + offset, block))
                     c.status = Chunk::Status::PackFailed;
             }
-            publish(s, Packed);
+            s.awaitingHash.store(true);
+            hashInOrder(*hashes[std::size_t(c.file)]);
+        }
+    }
+
+    // Hashes the file's chunks that are packed and next in line. A chunk packed while another
+    // worker holds the baton is picked up by that worker, which looks again after letting go.
+    void hashInOrder(FileHash& h)
+    {
+        while (!h.done && slot(h.next).awaitingHash && h.baton.try_lock()) {
+            while (!h.done) {
+                Slot& s = slot(h.next);
+                if (!s.awaitingHash)
+                    break;
+                s.awaitingHash.store(false);
+                Chunk& c = s.chunk;
+                h.sha.add(c.source.constData(), s.bytes);
+                h.size += s.bytes;
+                if (c.last) {
+                    c.contentSize = h.size;
+                    c.contentSha = h.sha.result();
+                    h.done = true;
+                }
+                ++h.next;
+                publish(s, Packed);
+            }
+            h.baton.unlock();
         }
     }
 
@@ -249,6 +290,7 @@ FilePacker::FilePacker(const QStringList& files, int workers, int level) : d(std
     if (workers < 1)
         workers = int(std::max(1u, std::thread::hardware_concurrency()));
     d->ring = std::vector<Private::Slot>(std::size_t(workers) * 4 + 2);
+    d->hashes.resize(std::size_t(files.size()));
     for (Private::Slot& s : d->ring) {
         s.chunk.source.resize(qsizetype(BlockSize) * ChunkBlocks);
         s.chunk.packed.resize(qsizetype(BlockSize) * ChunkBlocks);
@@ -279,6 +321,88 @@ const Chunk* FilePacker::next()
     if (c.status != Chunk::Status::Ok && c.status != Chunk::Status::Vanished)
         d->takenLast = true;
     return &c;
+}
+
+struct FileSink::Private {
+    static constexpr std::size_t MaxQueued = 4;
+    static constexpr qint64 WritebackStep = 8 << 20;
+
+    QFile& file;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QByteArray> queue;
+    bool finishing = false;
+    std::atomic<bool> ok{true};
+    Sha256 sha;
+    qint64 written = 0;
+    qint64 writtenBack = 0;
+    QByteArray result;
+    std::thread thread;
+
+    explicit Private(QFile& f) : file(f) {}
+
+    void writeOut(const QByteArray& bytes)
+    {
+        if (ok && file.write(bytes) != bytes.size())
+            ok = false;
+        sha.add(bytes);
+        written += bytes.size();
+        if (ok && written - writtenBack >= WritebackStep) {
+            ::sync_file_range(file.handle(), writtenBack, written - writtenBack, SYNC_FILE_RANGE_WRITE);
+            writtenBack = written;
+        }
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return finishing || !queue.empty(); });
+            if (queue.empty())
+                return;
+            const QByteArray bytes = std::move(queue.front());
+            queue.pop_front();
+            changed.notify_all();
+            lock.unlock();
+            writeOut(bytes);
+            lock.lock();
+        }
+    }
+};
+
+FileSink::FileSink(QFile& file) : d(std::make_unique<Private>(file))
+{
+    d->thread = std::thread([this] { d->run(); });
+}
+
+FileSink::~FileSink()
+{
+    QByteArray unused;
+    finish(unused);
+}
+
+bool FileSink::write(QByteArray bytes)
+{
+    std::unique_lock lock(d->mutex);
+    d->changed.wait(lock, [&] { return d->queue.size() < Private::MaxQueued; });
+    d->queue.push_back(std::move(bytes));
+    d->changed.notify_all();
+    return d->ok;
+}
+
+bool FileSink::finish(QByteArray& sha)
+{
+    if (d->thread.joinable()) {
+        {
+            std::lock_guard lock(d->mutex);
+            d->finishing = true;
+        }
+        d->changed.notify_all();
+        d->thread.join();
+        d->result = d->sha.result();
+    }
+    sha = d->result;
+    return d->ok;
 }
 
 struct Inflater::Private {

@@ -3,8 +3,10 @@
 // the checked unpacking of one block.
 //
 // FilePacker streams a list of files as chunks (one read of up to ChunkBlocks blocks of one
-// file): a reader thread reads the files in order and hashes their content, workers pack the
-// chunks' blocks on every core, and the caller takes the chunks back in file order. Each block
+// file): a reader thread reads the files in order, workers pack the chunks' blocks on every
+// core and hash each file's content chunk by chunk in order (several files at once), and the
+// caller takes the chunks back in file order. FileSink writes and hashes the archive's bytes
+// on a thread of its own. Each block
 // is packed by a stream in its initial state, so the bytes depend only on the block and the
 // level, never on which worker packed it or how many there are.
 #pragma once
@@ -12,6 +14,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
+
+class QFile;
 #include <memory>
 #include <vector>
 
@@ -61,6 +65,27 @@ public:
     // The next chunk in file order, once packed; nullptr after the last one, or after a chunk
     // whose status is not Ok (the reader stops there). Valid until the next call.
     const Chunk* next();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Writes buffers to an open file and hashes them, in order, on a thread of its own, starting
+// the disk's writeback as it goes so that the closing flush has little left to do.
+class FileSink {
+public:
+    explicit FileSink(QFile& file);
+    ~FileSink();
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    // Queues the bytes; waits while a few buffers are waiting already. False once a write
+    // has failed.
+    bool write(QByteArray bytes);
+    // Waits until everything queued is written. False when a write failed; sha is the SHA-256
+    // of every byte queued.
+    bool finish(QByteArray& sha);
 
 private:
     struct Private;

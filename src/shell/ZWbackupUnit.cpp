@@ -145,18 +145,16 @@ EZWBackupError::EZWBackupError(const QString& message)
 }
 
 // The archive being written: its volume files under temporary names until the run succeeds,
-// and the checksum list that goes beside it. Bytes are gathered and written in large pieces;
-// the disk starts writing them out at once, so the closing flush has little left to do.
+// and the checksum list that goes beside it. Bytes are gathered in large pieces, which a sink
+// thread writes and hashes.
 struct TZWBackupFile::Writer {
     static constexpr qsizetype BufferSize = 1 << 20;
-    static constexpr qint64 WritebackStep = 8 << 20;
 
     QString archive;
     std::unique_ptr<QFile> out;
+    std::unique_ptr<backup::FileSink> sink;
     QByteArray buffer;
     qint64 position = 0; // in the current volume, with the buffered bytes
-    qint64 writtenBack = 0;
-    backup::Sha256 sha;
     backup::ChecksumList list;
     QStringList finals;
     int volume = 1;
@@ -167,36 +165,24 @@ struct TZWBackupFile::Writer {
     {
         out = std::make_unique<QFile>(finalName + PartSuffix);
         finals << finalName;
-        position = writtenBack = 0;
+        position = 0;
         buffer.reserve(BufferSize);
-        return out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    }
-    void writeOut(const char* data, qint64 size)
-    {
-        if (ok && out->write(data, size) != size)
-            ok = false;
-        sha.add(data, size);
-        const qint64 written = position - buffer.size();
-        if (ok && written - writtenBack >= WritebackStep) {
-            ::sync_file_range(out->handle(), writtenBack, written - writtenBack, SYNC_FILE_RANGE_WRITE);
-            writtenBack = written;
-        }
+        if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            return false;
+        sink = std::make_unique<backup::FileSink>(*out);
+        return true;
     }
     void flush()
     {
-        const QByteArray pending = std::exchange(buffer, {});
+        ok = sink->write(std::exchange(buffer, {})) && ok;
         buffer.reserve(BufferSize);
-        writeOut(pending.constData(), pending.size());
     }
     void put(const char* data, qint64 size)
     {
         if (buffer.size() + size > BufferSize)
             flush();
         position += size;
-        if (size >= BufferSize)
-            writeOut(data, size);
-        else
-            buffer.append(data, size);
+        buffer.append(data, size);
     }
     void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
     void putInt(qint32 value)
@@ -209,9 +195,11 @@ struct TZWBackupFile::Writer {
     bool closeVolume()
     {
         flush();
-        ok = ok && flushToDisk(*out);
+        QByteArray sha;
+        ok = sink->finish(sha) && ok && flushToDisk(*out);
+        sink.reset();
         out->close();
-        list.volumes.push_back({filePart(finals.back()), {position, sha.result()}});
+        list.volumes.push_back({filePart(finals.back()), {position, sha}});
         return ok;
     }
     bool writeList()
@@ -236,6 +224,7 @@ struct TZWBackupFile::Writer {
     }
     void discard()
     {
+        sink.reset();
         if (out)
             out->close();
         for (const QString& name : finals)

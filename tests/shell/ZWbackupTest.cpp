@@ -716,6 +716,8 @@ TEST_F(BackupTest, EntryChecksRefuseWhatTheVolumeCheckMissed)
 
     backup::ChecksumList extra = list;
     extra.entries.push_back(list.entries.back());
+    backup::ChecksumList renamed = list;
+    renamed.entries[0].name = source + u"E0002.JPG"_s;
     const struct {
         const char* where;
         QByteArray archive;
@@ -725,6 +727,7 @@ TEST_F(BackupTest, EntryChecksRefuseWhatTheVolumeCheckMissed)
         {"raw block", flipped(good, good.indexOf(photo.mid(100, 16))), list, source + u"E0001.JPG"_s},
         {"name", flipped(good, good.indexOf("notes.txt")), list, source + u"notes.txt"_s},
         {"an entry the archive lacks", good, extra, u"e.arc"_s},
+        {"a name only the list has", good, renamed, source + u"E0002.JPG"_s},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.where);
