@@ -285,11 +285,17 @@ struct TZWBackupFile::Reader {
         staged.push_back({target, temp.fileName(), date});
         return int(staged.size()) - 1;
     }
-    // Moves every staged file into place and makes the renames last.
+    // Moves every staged file into place, each on the disk before it is renamed, and makes
+    // the renames last. The files are flushed together at the end: the first flush commits
+    // the file system's journal for all of them.
     bool commit()
     {
-        committed = true;
         bool ok = true;
+        for (const Staged& file : staged)
+            ok = backup::syncPath(file.temp) && ok;
+        if (!ok)
+            return false;
+        committed = true;
         QSet<QString> folders;
         for (const Staged& file : staged) {
             if (!replaceFile(file.temp, file.target)) {
@@ -740,13 +746,13 @@ bool TZWBackupFile::RestorePart(Reader& r, int staged, bool append)
         QString name = file.target;
         OnFileRestored(this, name, out);
     }
-    // Written out first: a later write would move the date again. Then on the disk with its
-    // date, before it is renamed into place.
-    bool flushed = out.flush();
+    // Written out first: a later write would move the date again. The disk starts on it now;
+    // the commit waits for it.
+    const bool flushed = out.flush();
     const QDateTime stamp = FromDosDateTime(file.date);
     if (stamp.isValid())
         out.setFileTime(stamp, QFileDevice::FileModificationTime);
-    flushed = flushed && ::fsync(out.handle()) == 0;
+    ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     out.close();
     if (ok && !flushed)
         Fail(ErrReadFile, file.target);
