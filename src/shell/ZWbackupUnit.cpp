@@ -31,8 +31,6 @@ const QString VolumePrefix = u"NEXT:DISK"_s;
 const QString PartSuffix = u".part"_s;
 // Names are paths: anything longer is not one.
 constexpr qint32 MaxNameBytes = 32768;
-// Blocks packed together, per worker: enough to keep every core busy between writes.
-constexpr int BlocksPerWorker = 8;
 
 int zlibLevel(TCompressionLevel level)
 {
