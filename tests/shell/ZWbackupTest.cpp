@@ -217,6 +217,18 @@ TEST_F(BackupTest, GoldenBytesOfOneFileArchives)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// No files: the header, the end mark, and a list of the one volume and no entries.
+TEST_F(BackupTest, AnEmptyFolderIsAnArchiveOfNoEntries)
+{
+    const QString archive = path(u"none.arc"_s);
+    ASSERT_TRUE(backup.Backup(folder(u"src"_s), archive, true));
+    EXPECT_EQ(readFile(archive).toHex(), Bytes().header(0, 0).i32(0).data.toHex());
+    const backup::ChecksumList list = listOf(archive);
+    EXPECT_EQ(list.volumes.size(), 1u);
+    EXPECT_TRUE(list.entries.empty());
+    EXPECT_TRUE(backup.Restore(archive, folder(u"target"_s)));
+}
+
 TEST_F(BackupTest, SameBytesWithOneWorkerAndWithMany)
 {
     const QString source = folder(u"src"_s);
