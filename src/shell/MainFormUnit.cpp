@@ -353,6 +353,7 @@ void TMainForm::FormCreate()
     DataDir = GetAliasPath(db::MainAlias);
     ProgramDir = ProgramDirFromDataDir(DataDir);
     DeleteStrayTableFiles(ProgramDir, DataDir);
+    RemoveRestoreScratch(DataDir);
     CompanyName = SelectValue(db::MainDatabaseName,
                               u"SELECT COMPANY_NAME FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'"_s);
     setWindowTitle(CompanyName + u"Morvessa"_s);
