@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
@@ -275,7 +276,7 @@ bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& pa
             return false;
         packed = false;
     }
-    const QString dataFile = withSeparator(ProgramDir) + u"DataFile"_s;
+    const QString dataFile = attachments::Folder();
     progress.stop();
     if (!IsDirectory(dataFile) || !ShowQuestionBox(u"是否备份电子文件"_s)) {
         ShowWarningBox(SavedToText + archive);
