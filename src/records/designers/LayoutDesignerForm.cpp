@@ -9,10 +9,10 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
-#include "framework/forms/ZWBaseFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/designers/SlotDialogForm.h"
 #include "records/layout/FieldCatalogue.h"
@@ -56,7 +56,7 @@ LayoutDesignerForm::LayoutDesignerForm(const DesignerKind& kind, QWidget* owner)
     Label_Capacity->setStyleSheet(u"color: red"_s);
     Button_Close = ui::placed<QPushButton>(Panel_Bottom, "Button_Close", {(width - 75) / 2, 36, 75, 25});
     Button_Close->setText(u"关闭"_s);
-    connect(Button_Close, &QPushButton::clicked, this, &LayoutDesignerForm::Button_CloseClick);
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &LayoutDesignerForm::Button_CloseClick);
     makeSlotButtons();
     addPreviews(ControlNames(kind));
 }
@@ -74,8 +74,7 @@ void LayoutDesignerForm::makeSlotButtons()
         const auto& disabled = kind_.DisabledButtons;
         button->setEnabled(std::find(disabled.begin(), disabled.end(), slot) == disabled.end());
         SpeedButtons.push_back(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, slot] { TZWBaseForm::Guarded([this, slot] { SpeedButtonClick(slot); }); });
+        ui::connectGuarded(button, &QToolButton::clicked, this, [this, slot] { SpeedButtonClick(slot); });
     }
 }
 

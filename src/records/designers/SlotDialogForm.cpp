@@ -10,11 +10,11 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
-#include "framework/forms/ZWBaseFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/layout/SlotKinds.h"
 
@@ -64,9 +64,9 @@ SlotDialogForm::SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner) 
         control->NormalColor = EditColor;
         control->SetColor(EditColor);
     }
-    connect(ZWComboBox1, &QComboBox::currentTextChanged, this, &SlotDialogForm::ZWComboBox1Change);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { TZWBaseForm::Guarded([this] { Button_okClick(); }); });
-    connect(Button_Close, &QPushButton::clicked, this, &SlotDialogForm::Button_CloseClick);
+    ui::connectGuarded(ZWComboBox1, &QComboBox::currentTextChanged, this, &SlotDialogForm::ZWComboBox1Change);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &SlotDialogForm::Button_okClick);
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &SlotDialogForm::Button_CloseClick);
 }
 
 FieldDefinitions SlotDialogForm::definitions() const { return {mainDatabase(), catalogue_, SchoolYear}; }
