@@ -1,7 +1,8 @@
-// Backing up a data folder of about 200 MB (a database of archive-like rows and 1,000
-// attachment files of mixed sizes, some of them already compressed) against `gzip -1 -c` of
-// the same bytes concatenated, and restoring it. Prints the times and, last,
-// "ratio: <our backup time / gzip time>".
+// Backing up a data folder of about 240 MB (a database of archive-like rows and 1,000
+// attachment files of mixed sizes, some of them already compressed) against `gzip -1 -c` and
+// `pigz -1 -c` of the same bytes concatenated, and restoring it. The backup writes its
+// checksum list and flushes the archive to the disk; the restore checks against the list.
+// Prints the times and, last, "ratio: <our backup time / pigz time>".
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,19 @@ void makeAttachments(const QString& folder, std::mt19937& random)
     }
 }
 
+// Compresses the file with "<program> -1 -c" and prints its time and output size.
+double timeCompressor(const char* program, const QString& file, const QString& output)
+{
+    const auto start = Clock::now();
+    QProcess process;
+    process.setStandardOutputFile(output);
+    process.start(program, {"-1", "-c", file});
+    process.waitForFinished(-1);
+    const double time = secondsSince(start);
+    std::printf("%s -1: %.2f s, %.1f MB\n", program, time, double(QFileInfo(output).size()) / 1e6);
+    return time;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +118,7 @@ int main(int argc, char** argv)
     makeDatabase(data + "/" + db::DatabaseFileName, random);
     makeAttachments(data, random);
 
-    // The same bytes in one file for gzip.
+    // The same bytes in one file for gzip and pigz.
     const QString joined = dir.filePath("joined");
     qint64 total = 0;
     {
@@ -121,17 +135,12 @@ int main(int argc, char** argv)
     std::printf("data folder: %.1f MB in %lld files\n", double(total) / 1e6,
                 qlonglong(QDir(data).entryList(QDir::Files).size()));
 
-    auto start = Clock::now();
-    QProcess gzip;
-    gzip.setStandardOutputFile(dir.filePath("joined.gz"));
-    gzip.start("gzip", {"-1", "-c", joined});
-    gzip.waitForFinished(-1);
-    const double gzipTime = secondsSince(start);
-    std::printf("gzip -1: %.2f s, %.1f MB\n", gzipTime, double(QFileInfo(dir.filePath("joined.gz")).size()) / 1e6);
+    timeCompressor("gzip", joined, dir.filePath("joined.gz"));
+    const double pigzTime = timeCompressor("pigz", joined, dir.filePath("joined.pigz"));
 
     TZWBackupFile backup;
     const QString archive = dir.filePath("backup.arc");
-    start = Clock::now();
+    auto start = Clock::now();
     if (!backup.Backup(data + "/", archive, true))
         return 1;
     const double backupTime = secondsSince(start);
@@ -143,6 +152,6 @@ int main(int argc, char** argv)
     if (!backup.Restore(archive, target))
         return 1;
     std::printf("restore: %.2f s\n", secondsSince(start));
-    std::printf("ratio: %.3f\n", backupTime / gzipTime);
+    std::printf("ratio: %.3f\n", backupTime / pigzTime);
     return 0;
 }

@@ -1,12 +1,10 @@
 // The columns of the archive master table that an archive layout can use, with what the slot
-// dialog stores for each, and the slot grid of the archive layout designer. Both come from the
-// archive catalogue and designer descriptor of the record engine.
+// dialog stores for each, from the archive catalogue of the record engine.
 #pragma once
 
 #include <QString>
 #include <vector>
 
-#include "framework/forms/CardPlacer.h"
 #include "records/layout/FieldCatalogue.h"
 
 using ArchiveFieldColumn = records::CatalogueColumn;
@@ -20,6 +18,3 @@ inline const QString ArchiveIdColumn = QStringLiteral("ARCHIVE_ID");
 inline const QString ArchiveNameColumn = QStringLiteral("ARCHIVE_NAME");
 inline const QString ArchiveNoteColumn = QStringLiteral("TEXT_NOTE");
 inline constexpr int ArchiveSlotCount = 21;
-
-// The designer's preview: the slot grid, the slot buttons and the four placers.
-const CardLayout& ArchiveDesignerLayout();

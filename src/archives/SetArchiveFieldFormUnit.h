@@ -4,58 +4,21 @@
 // dialog, which writes the definition itself.
 #pragma once
 
-#include <QDialog>
-#include <QMap>
-#include <array>
-#include <memory>
-
-#include "framework/forms/CardPlacer.h"
-
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QWidget;
+#include "records/designers/LayoutDesignerForm.h"
 
 namespace db {
 class DataSet;
 }
 
-class TSetArchiveFieldForm : public QDialog {
+class TSetArchiveFieldForm : public records::LayoutDesignerForm {
     Q_OBJECT
 public:
     explicit TSetArchiveFieldForm(QWidget* owner = nullptr);
-    ~TSetArchiveFieldForm() override;
-
-    QWidget* Panel_Slots;
-    QWidget* Panel_Bottom;
-    QLabel* Label_Capacity;
-    QPushButton* Button_Close;
-    std::array<QToolButton*, 21> SpeedButtons{}; // SpeedButton1 … SpeedButton21
-
-    db::DataSet* FieldQuery = nullptr; // the caller's open layout query, ordered by FIELD_ORDER
-    bool HasLayout = false;
-    bool DefinitionsChanged = false;
-
-    void FormShow();
-    void LoadFieldLayout();
-    // The slot handler of SpeedButton<slot>.
-    void SpeedButtonClick(int slot);
-    void Button_CloseClick() { reject(); }
-    QWidget* PlaceField(const QString& fieldName, const QString& kind, double slot, const QString& caption);
-
-    // The preview control of that name ("ZWDBEdit_TEXT_FIELD3"), or nullptr.
-    QWidget* Preview(const QString& name) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void makePreviews();
-    QWidget* addPreview(bool comboEdit, const QString& column, int index);
-
-    std::unique_ptr<CardPlacer> placer_;
+    std::unique_ptr<records::SlotDialogForm> createSlotDialog() override;
 };
 
-// Opens the designer on the caller's layout query; true when the definitions may have
-// changed, so the caller rebuilds what it built from them.
+// Opens the designer on the caller's layout query; true when the definitions changed, so the
+// caller rebuilds what it built from them.
 bool ShowArchiveFieldDesigner(db::DataSet* fieldQuery, QWidget* owner = nullptr);

@@ -11,6 +11,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 using namespace Qt::StringLiterals;
@@ -36,7 +37,7 @@ TSetArchivesDatePromptForm::TSetArchivesDatePromptForm(QWidget* owner) : QDialog
     ZWEdit1->EditType = etInteger;
     Button_ok = ui::placed<QPushButton>(this, "Button_ok", {110, 80, 75, 25});
     Button_ok->setText(u"确定"_s);
-    connect(Button_ok, &QPushButton::clicked, this, &TSetArchivesDatePromptForm::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetArchivesDatePromptForm::Button_okClick);
 }
 
 void TSetArchivesDatePromptForm::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "platform/ui/Guarded.h"
 #include "printing/CellDialogParts.h"
 #include "printing/ReportControl.h"
 
@@ -41,8 +42,8 @@ TBorderForm::TBorderForm(QWidget* owner) : QDialog(owner)
     }
     SpeedButton1 = printing::flatButton(this, "SpeedButton1", QStringLiteral("添加全部"), {200, 40, 80, 25});
     SpeedButton2 = printing::flatButton(this, "SpeedButton2", QStringLiteral("取消全部"), {200, 80, 80, 25});
-    connect(SpeedButton1, &QToolButton::clicked, this, &TBorderForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TBorderForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TBorderForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TBorderForm::SpeedButton2Click);
 }
 
 void TBorderForm::SpeedButton1Click()

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Colour.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "printing/CellDialogParts.h"
 #include "printing/ReportControl.h"
 
@@ -22,8 +23,8 @@ TColorForm::TColorForm(QWidget* owner)
     Panel1->setAutoFillBackground(true);
     SpeedButton1 = printing::flatButton(this, "SpeedButton1", QStringLiteral("前景色"), {165, 25, 75, 25});
     SpeedButton2 = printing::flatButton(this, "SpeedButton2", QStringLiteral("背景色"), {165, 65, 75, 25});
-    connect(SpeedButton1, &QToolButton::clicked, this, &TColorForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TColorForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TColorForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TColorForm::SpeedButton2Click);
     showSample();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "printing/PrinterDevMode.h"
 #include "printing/ReportControl.h"
@@ -22,9 +23,9 @@ TMarginForm::TMarginForm(QWidget* owner) : TCorvanForm(owner)
     Controls = printing::placeMarginControls(this, group);
     ReportControl1 = new TReportControl(this);
     ReportControl1->hide();
-    connect(Controls.SpeedButton2, &QPushButton::clicked, this, &TMarginForm::SpeedButton2Click);
-    connect(Controls.BitBtn1, &QPushButton::clicked, this, &TMarginForm::BitBtn1Click);
-    connect(Controls.BitBtn2, &QPushButton::clicked, this, &TMarginForm::BitBtn2Click);
+    ui::connectGuarded(Controls.SpeedButton2, &QPushButton::clicked, this, &TMarginForm::SpeedButton2Click);
+    ui::connectGuarded(Controls.BitBtn1, &QPushButton::clicked, this, &TMarginForm::BitBtn1Click);
+    ui::connectGuarded(Controls.BitBtn2, &QPushButton::clicked, this, &TMarginForm::BitBtn2Click);
 }
 
 std::unique_ptr<TMarginForm> TMarginForm::CreateForFile(QWidget* owner, const QString& fileName)

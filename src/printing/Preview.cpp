@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/ui/Colour.h"
+#include "platform/ui/Guarded.h"
 #include "printing/ReportControl.h"
 #include "printing/ReportRunTime.h"
 
@@ -49,7 +50,7 @@ TPreviewForm::TPreviewForm(TReportRunTime* runTime, QWidget* owner) : QDialog(ow
         button->setText(text);
         button->setAutoRaise(true);
         if (click)
-            connect(button, &QToolButton::clicked, this, click);
+            ui::connectGuarded(button, &QToolButton::clicked, this, click);
         toolRow->addWidget(button);
         return button;
     };

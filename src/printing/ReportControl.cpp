@@ -18,6 +18,7 @@
 #include "platform/db/GbkCodec.h"
 #include "platform/ui/Colour.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "printing/TemplateStream.h"
 
 using printing::LogFont;
@@ -709,7 +710,7 @@ bool TReportControl::BeginCellEdit(TReportCell* cell)
     QTextOption option = editor_->document()->defaultTextOption();
     option.setAlignment(cell->HorzAlign == 1 ? Qt::AlignHCenter : cell->HorzAlign == 2 ? Qt::AlignRight : Qt::AlignLeft);
     editor_->document()->setDefaultTextOption(option);
-    connect(editor_, &QPlainTextEdit::textChanged, this, &TReportControl::storeEditorText);
+    ui::connectGuarded(editor_, &QPlainTextEdit::textChanged, this, &TReportControl::storeEditorText);
     followEditCell();
     editor_->show();
     editor_->setFocus();

@@ -15,6 +15,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Guarded.h"
 #include "printing/CachedWrite.h"
 #include "printing/FunctionKeys.h"
 #include "printing/SavePrintTableFormUnit.h"
@@ -59,11 +60,11 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget* owner)
     button_Ok = makeButton(this, QStringLiteral("确定[F3]"), 316);
     button_close = makeButton(this, QStringLiteral("关闭[F12]"), 392);
     button_close->setFixedWidth(66);
-    connect(button_edit, &QPushButton::clicked, this, [this] { button_editClick(); });
-    connect(button_delete, &QPushButton::clicked, this, [this] { button_deleteClick(); });
-    connect(button_save, &QPushButton::clicked, this, [this] { button_saveClick(); });
-    connect(button_cancel, &QPushButton::clicked, this, [this] { button_cancelClick(); });
-    connect(button_Ok, &QPushButton::clicked, this, [this] { button_OkClick(); });
+    ui::connectGuarded(button_edit, &QPushButton::clicked, this, [this] { button_editClick(); });
+    ui::connectGuarded(button_delete, &QPushButton::clicked, this, [this] { button_deleteClick(); });
+    ui::connectGuarded(button_save, &QPushButton::clicked, this, [this] { button_saveClick(); });
+    ui::connectGuarded(button_cancel, &QPushButton::clicked, this, [this] { button_cancelClick(); });
+    ui::connectGuarded(button_Ok, &QPushButton::clicked, this, [this] { button_OkClick(); });
     connect(button_close, &QPushButton::clicked, this, [this] { reject(); });
     new printing::FunctionKeys(this, {{Qt::Key_F6, button_edit}, {Qt::Key_F7, button_delete},
                                       {Qt::Key_F8, button_save}, {Qt::Key_F9, button_cancel},
@@ -83,11 +84,11 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget* owner)
     DS->OnStateChange = [this] { DSStateChange(); };
     model_ = new db::DataSetModel(DS, this);
     DBGrid->setModel(model_);
-    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && Query->Active() && !Editing())
-                    Query->SetRecNo(current.row() + 1);
-            });
+    ui::connectGuarded(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this](const QModelIndex& current) {
+                           if (current.isValid() && Query->Active() && !Editing())
+                               Query->SetRecNo(current.row() + 1);
+                       });
 }
 
 TSavePrintTableEditForm::~TSavePrintTableEditForm()

@@ -4,6 +4,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 #include "printing/FunctionKeys.h"
 
 TSavePrintTableForm::TSavePrintTableForm(QWidget* owner) : QDialog(owner)
@@ -17,7 +18,7 @@ TSavePrintTableForm::TSavePrintTableForm(QWidget* owner) : QDialog(owner)
     Button_ok->setGeometry(96, 64, 80, 25);
     Button_Close = new QPushButton(QStringLiteral("关闭[F12]"), this);
     Button_Close->setGeometry(188, 64, 80, 25);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
     new printing::FunctionKeys(this, {{Qt::Key_F3, Button_ok}, {Qt::Key_F12, Button_Close}});
 }

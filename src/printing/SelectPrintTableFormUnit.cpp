@@ -17,6 +17,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "printing/CachedWrite.h"
 #include "printing/FunctionKeys.h"
 #include "printing/TemplateCatalogue.h"
@@ -126,14 +127,14 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* owner)
     Button_Close = makeButton(this, QStringLiteral("关闭[F12]"), {230, 238, 77, 25});
     Button_Excel->setEnabled(false);
 
-    connect(button_Add, &QPushButton::clicked, this, [this] { button_AddClick(); });
-    connect(button_Edit, &QPushButton::clicked, this, [this] { button_EditClick(); });
-    connect(Button_Delete, &QPushButton::clicked, this, [this] { Button_DeleteClick(); });
-    connect(Button_Pre, &QPushButton::clicked, this, [this] { Button_PreClick(); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { Button_PrintClick(); });
-    connect(Button_Excel, &QPushButton::clicked, this, [this] { Button_ExcelClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    ui::connectGuarded(button_Add, &QPushButton::clicked, this, [this] { button_AddClick(); });
+    ui::connectGuarded(button_Edit, &QPushButton::clicked, this, [this] { button_EditClick(); });
+    ui::connectGuarded(Button_Delete, &QPushButton::clicked, this, [this] { Button_DeleteClick(); });
+    ui::connectGuarded(Button_Pre, &QPushButton::clicked, this, [this] { Button_PreClick(); });
+    ui::connectGuarded(Button_Print, &QPushButton::clicked, this, [this] { Button_PrintClick(); });
+    ui::connectGuarded(Button_Excel, &QPushButton::clicked, this, [this] { Button_ExcelClick(); });
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 
     Query->SetFieldsData({{"PRINT_NAME", "报表名称"}, {"PRINT_INDEX", ""}, {"PRINT_ID", "序号"}, {"PRINT_TYPE", ""}});
     printing::setUpCatalogueWrites(*Query);

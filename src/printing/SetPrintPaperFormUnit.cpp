@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "printing/MarginParts.h"
 #include "printing/TemplateStream.h"
@@ -36,7 +37,7 @@ TSetPrintPaperForm::TSetPrintPaperForm(QWidget* owner) : QDialog(owner)
     Button_Close = placed<QPushButton>(this, "Button_Close", {150, 96, 80, 28});
     Button_Close->setText(QStringLiteral("关闭"));
     Button_Close->setAutoDefault(false);
-    connect(Button_ok, &QPushButton::clicked, this, &TSetPrintPaperForm::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetPrintPaperForm::Button_okClick);
     // Esc closes without a size, as "关闭" does (QDialog's own Esc is reject).
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
 }

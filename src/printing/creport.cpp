@@ -29,6 +29,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Colour.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "printing/Border.h"
 #include "printing/Color.h"
 #include "printing/diagonal.h"
@@ -103,8 +104,8 @@ TCreportForm::TCreportForm(QWidget* owner)
     Lsum = new QComboBox;
     Lsum->addItems(Functions);
     Lsum->setCurrentIndex(-1);
-    connect(CellDispFormt, &QComboBox::activated, this, [this](int index) { CellDispFormtChange(index); });
-    connect(Lsum, &QComboBox::activated, this, [this](int index) { LsumChange(index); });
+    ui::connectGuarded(CellDispFormt, &QComboBox::activated, this, [this](int index) { CellDispFormtChange(index); });
+    ui::connectGuarded(Lsum, &QComboBox::activated, this, [this](int index) { LsumChange(index); });
     BuildToolBars();
 
     printing::setUpCatalogueWrites(*Query);
@@ -172,7 +173,7 @@ void TCreportForm::BuildToolBars()
         auto* button = new QToolButton;
         button->setText(QStringLiteral("→"));
         button->setToolTip(hint);
-        connect(button, &QToolButton::clicked, this, handler);
+        ui::connectGuarded(button, &QToolButton::clicked, this, handler);
         column->addWidget(button);
         list->setMaximumHeight(90);
         fields->addLayout(column);
@@ -235,13 +236,13 @@ QLayout* TCreportForm::BuildFontBar()
     fontsize->setCurrentIndex(1);
     bar->addWidget(fontbox);
     bar->addWidget(fontsize);
-    connect(fontbox, &QFontComboBox::currentFontChanged, this, [this] { fontboxChange(); });
-    connect(fontsize, &QComboBox::currentTextChanged, this, [this] { fontboxChange(); });
+    ui::connectGuarded(fontbox, &QFontComboBox::currentFontChanged, this, [this] { fontboxChange(); });
+    ui::connectGuarded(fontsize, &QComboBox::currentTextChanged, this, [this] { fontboxChange(); });
     const auto toggle = [this, bar](const QString& text, auto handler) {
         auto* button = new QToolButton;
         button->setText(text);
         button->setCheckable(true);
-        connect(button, &QToolButton::clicked, this, handler);
+        ui::connectGuarded(button, &QToolButton::clicked, this, handler);
         bar->addWidget(button);
         return button;
     };

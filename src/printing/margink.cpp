@@ -9,6 +9,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/forms/SelectOptionUnit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "printing/ReportControl.h"
 #include "printing/SetPrintPaperFormUnit.h"
 #include "printing/TemplateStream.h"
@@ -42,14 +43,14 @@ TMarginkForm::TMarginkForm(QWidget* owner, TReportControl* grid, std::function<v
 {
     setObjectName(QStringLiteral("MarginkForm"));
     Controls = printing::placeMarginControls(this, nullptr);
-    connect(Controls.SpeedButton2, &QPushButton::clicked, this, &TMarginkForm::SpeedButton2Click);
-    connect(Controls.BitBtn1, &QPushButton::clicked, this, [this] {
+    ui::connectGuarded(Controls.SpeedButton2, &QPushButton::clicked, this, &TMarginkForm::SpeedButton2Click);
+    ui::connectGuarded(Controls.BitBtn1, &QPushButton::clicked, this, [this] {
         if (Controls.withinLimits(this))
             accept();
     });
     connect(Controls.BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Esc and the title bar cancel too: the paper goes back however the dialog is left.
-    connect(this, &QDialog::rejected, this, &TMarginkForm::BitBtn2Click);
+    ui::connectGuarded(this, &QDialog::rejected, this, &TMarginkForm::BitBtn2Click);
 }
 
 int TMarginkForm::Execute(TReportControl* grid, QWidget* designer, std::function<void()> fitToWindow)

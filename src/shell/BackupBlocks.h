@@ -1,37 +1,91 @@
-// The blocks of a backup archive: packing one block of at most 16384 source bytes into one
-// complete zlib stream (or keeping it raw when that stream would not fit in 16384 bytes),
-// a pool of workers that packs many blocks at once, and the checked unpacking of one block.
-// Each block is packed by a stream in its initial state, so the result depends only on the
-// block's bytes and the level, never on which worker packed it.
+// The blocks of a backup archive: packing blocks of at most 16384 source bytes, each into one
+// complete zlib stream (or keeping it raw when that stream would not fit in 16384 bytes), and
+// the checked unpacking of one block.
+//
+// FilePacker streams a list of files as chunks (one read of up to ChunkBlocks blocks of one
+// file): a reader thread reads the files in order, workers pack the chunks' blocks on every
+// core and hash each file's content chunk by chunk in order (several files at once), and the
+// caller takes the chunks back in file order. FileSink writes and hashes the archive's bytes
+// on a thread of its own. Each block
+// is packed by a stream in its initial state, so the bytes depend only on the block and the
+// level, never on which worker packed it or how many there are.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+
+class QFile;
 #include <memory>
 #include <vector>
 
 namespace backup {
 
 inline constexpr int BlockSize = 16384;
+inline constexpr int ChunkBlocks = 8;
 
-struct Block {
-    QByteArray source;
-    QByteArray packed;       // the zlib stream, when compressed
-    bool compressed = false; // false: stored raw
-    bool failed = false;     // zlib refused: the run stops with a compression error
+struct PackedBlock {
+    const char* data = nullptr; // the zlib stream, or the source bytes when stored raw
+    int size = 0;
+    int sourceSize = 0;
+    bool compressed = false;
 };
 
-// Packs blocks at a zlib level (0..9, or -1 for zlib's default) on a fixed set of threads.
-class BlockPool {
-public:
-    // workers < 1 means one per core; one worker packs in the calling thread.
-    BlockPool(int workers, int level);
-    ~BlockPool();
-    BlockPool(const BlockPool&) = delete;
-    BlockPool& operator=(const BlockPool&) = delete;
+struct Chunk {
+    enum class Status {
+        Ok,
+        Vanished,   // the file was gone when it came to be read: passed over
+        OpenFailed, // the file is there but cannot be opened
+        ReadFailed, // reading it failed part way
+        PackFailed, // zlib refused a block
+    };
+    int file = 0;       // index into the packer's list
+    bool first = false; // the file's first chunk: its entry begins here
+    bool last = false;  // the file's last chunk: its body part ends after it
+    Status status = Status::Ok;
+    QDateTime modified;         // first chunk: the open file's modification time
+    std::vector<PackedBlock> blocks;
+    qint64 contentSize = 0;     // last chunk: the file's size and the SHA-256 of its content
+    QByteArray contentSha;
+    // Buffers behind the blocks.
+    QByteArray source;
+    QByteArray packed;
+};
 
-    int workers() const;
-    // Packs every block; returns when all are done.
-    void pack(std::vector<Block>& blocks);
+class FilePacker {
+public:
+    // Starts reading and packing at a zlib level (0..9, or -1 for zlib's default); workers < 1
+    // means one per core.
+    FilePacker(const QStringList& files, int workers, int level);
+    // Stops the threads, wherever they are.
+    ~FilePacker();
+    FilePacker(const FilePacker&) = delete;
+    FilePacker& operator=(const FilePacker&) = delete;
+
+    // The next chunk in file order, once packed; nullptr after the last one, or after a chunk
+    // whose status is not Ok (the reader stops there). Valid until the next call.
+    const Chunk* next();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Writes buffers to an open file and hashes them, in order, on a thread of its own, starting
+// the disk's writeback as it goes so that the closing flush has little left to do.
+class FileSink {
+public:
+    explicit FileSink(QFile& file);
+    ~FileSink();
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    // Queues the bytes; waits while a few buffers are waiting already. False once a write
+    // has failed.
+    bool write(QByteArray bytes);
+    // Waits until everything queued is written. False when a write failed; sha is the SHA-256
+    // of every byte queued.
+    bool finish(QByteArray& sha);
 
 private:
     struct Private;

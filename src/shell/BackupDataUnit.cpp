@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/GbkCodec.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/BackupChecksums.h"
+#include "shell/DiskSync.h"
 #include "shell/ZWPackTableUnit.h"
 #include "shell/ZWbackupUnit.h"
 
@@ -104,7 +108,7 @@ bool carryOver(const QString& dataFolder, const QString& restored)
         const bool linked = entry.isFile() && !entry.isSymLink() &&
                             ::link(QFile::encodeName(entry.absoluteFilePath()).constData(),
                                    QFile::encodeName(target).constData()) == 0;
-        if (!linked && !CopyFiles(entry.absoluteFilePath(), target))
+        if (!linked && !(CopyFiles(entry.absoluteFilePath(), target) && backup::syncTree(target)))
             return false;
     }
     return true;
@@ -139,14 +143,33 @@ bool exchangeFolders(const QString& a, const QString& b)
     return std::rename(aside.constData(), from.constData()) == 0;
 }
 
-// Scratch folders that an interrupted restore left beside the data folder.
-void removeStaleScratch(const QString& dataFolder)
-{
-    const QFileInfo data(dataFolder);
-    const QString prefix = u'.' + data.fileName() + RestoreScratchMark;
-    for (const QFileInfo& entry : QDir(data.path()).entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::Hidden))
-        QDir(entry.absoluteFilePath()).removeRecursively();
-}
+// A folder locked for as long as this object lives: a restore holds its scratch folder so, and
+// the clean-up passes over a scratch folder that a running restore holds.
+class FolderLock {
+public:
+    // wait false: only when nobody holds it.
+    FolderLock(const QString& folder, bool wait)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+QString scratchPrefix(const QFileInfo& dataFolder) { return u'.' + dataFolder.fileName() + RestoreScratchMark; }
 
 // Unpacks the archive beside the data folder, checks it and swaps it in.
 bool restoreIntoDataFolder(TZWBackupFile& backup, const QString& archive)
@@ -155,11 +178,12 @@ bool restoreIntoDataFolder(TZWBackupFile& backup, const QString& archive)
     const QString dataFolder = QFileInfo(QDir::cleanPath(DataDir)).canonicalFilePath();
     if (dataFolder.isEmpty())
         return false;
-    removeStaleScratch(dataFolder);
+    RemoveRestoreScratch(dataFolder);
     const QFileInfo data(dataFolder);
-    QTemporaryDir scratch(data.path() + u"/."_s + data.fileName() + RestoreScratchMark + u"XXXXXX"_s);
+    QTemporaryDir scratch(data.path() + u'/' + scratchPrefix(data) + u"XXXXXX"_s);
     if (!scratch.isValid())
         return false;
+    const FolderLock lock(scratch.path(), true);
     try {
         if (!backup.Restore(archive, scratch.path() + u'/'))
             return false;
@@ -172,11 +196,30 @@ bool restoreIntoDataFolder(TZWBackupFile& backup, const QString& archive)
     if (!databaseIsWhole(scratch.path() + u'/' + db::DatabaseFileName) || !carryOver(dataFolder, scratch.path()))
         return false;
     keepModes(dataFolder, scratch.path());
+    // On the disk before the swap, and the swap itself after it.
+    if (!backup::syncPath(scratch.path()) || !exchangeFolders(scratch.path(), dataFolder))
+        return false;
+    backup::syncPath(data.path());
     // After the exchange the scratch path holds the old folder, removed with it.
-    return exchangeFolders(scratch.path(), dataFolder);
+    return true;
 }
 
 } // namespace
+
+int RemoveRestoreScratch(const QString& dataDir)
+{
+    const QFileInfo data(QFileInfo(QDir::cleanPath(dataDir)).canonicalFilePath());
+    if (data.filePath().isEmpty())
+        return 0;
+    int removed = 0;
+    for (const QFileInfo& entry :
+         QDir(data.path()).entryInfoList({scratchPrefix(data) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        const FolderLock unused(entry.absoluteFilePath(), false);
+        if (unused.held() && QDir(entry.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
 
 QString SafeNamePart(const QString& text)
 {
@@ -233,7 +276,7 @@ bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& pa
             return false;
         packed = false;
     }
-    const QString dataFile = withSeparator(ProgramDir) + u"DataFile"_s;
+    const QString dataFile = attachments::Folder();
     progress.stop();
     if (!IsDirectory(dataFile) || !ShowQuestionBox(u"是否备份电子文件"_s)) {
         ShowWarningBox(SavedToText + archive);
@@ -262,6 +305,8 @@ bool RestoreData(const TBackupHost& host, TZWBackupFile& backup)
     const QString archive = ui::Dialogs::openFileName(nullptr, QString(), QString());
     if (archive.isEmpty())
         return false;
+    if (!QFileInfo::exists(backup::ChecksumList::fileFor(archive)))
+        ShowWarningBox(u"这个备份文件没有校验清单,不能检查它是否完好"_s);
     if (!ShowQuestionBox(u"如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，"_s + u"\r\n"_s +
                          u"是否用文件："_s + u'"' + archive + u'"' + u" 恢复数据库"_s))
         return false;

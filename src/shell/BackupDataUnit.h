@@ -5,9 +5,10 @@
 //
 // The database is archived only with its connection closed, after an exclusive open has
 // rolled back any interrupted write, so the file is whole. A restore unpacks into a scratch
-// folder beside the data folder; only an archive read to its end mark whose database passes
-// the integrity check is swapped in, in one rename, so a failed or interrupted restore leaves
-// the data folder as it was.
+// folder beside the data folder; only an archive read to its end mark that matches its
+// checksum list and whose database passes the integrity check is flushed to the disk and
+// swapped in, in one rename, so a failed or interrupted restore leaves the data folder as it
+// was.
 #pragma once
 
 #include <QDateTime>
@@ -39,8 +40,14 @@ struct TBackupHost {
 bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& packer);
 
 // Brings back the data folder from a chosen archive after asking; afterwards nobody is logged
-// on. True when the archive was restored.
+// on. True when the archive was restored. An archive without a checksum list is restored after
+// a warning that it cannot be checked.
 bool RestoreData(const TBackupHost& host, TZWBackupFile& backup);
+
+// Removes the scratch folders that restores cut off (killed, power lost) left beside the data
+// folder, passing over one that a running restore holds; part of the clean-up at start.
+// Answers how many were removed.
+int RemoveRestoreScratch(const QString& dataDir);
 
 // The archive's name: folder + school + "Qeltra" + "yyyy-mm-dd hh.mm" + "备份文件".
 QString BackupArchiveName(const QString& folder, const QString& companyName, const QDateTime& time);

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/TableUtility.h"
+#include "platform/ui/Guarded.h"
 #include "shell/ReopenDatabaseUnit.h"
 
 using namespace Qt::StringLiterals;
@@ -84,8 +85,8 @@ TDataRebuildForm::TDataRebuildForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(Label_Red);
     layout->addLayout(buttons);
 
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     ShowErrorLog = [](const QStringList& lines) { ShowWarningBox(lines.join(u"\r\n"_s)); };
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Guarded.h"
 #include "shell/DeleteArchivesFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "shell/ReopenDatabaseUnit.h"
@@ -52,8 +53,8 @@ TDeleteDataForm::TDeleteDataForm(QWidget* owner)
     buttons->addWidget(Button_ok);
     buttons->addWidget(Button_Close);
     layout->addLayout(buttons);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Guarded([this] { Button_okClick(); }); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     FormCreate();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "shell/DialogKeysUnit.h"
 #include "shell/PasswordHashUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
@@ -90,8 +91,8 @@ TEnrolForm::TEnrolForm(QWidget* owner) : QDialog(owner)
     ZWComboBox1->setAccessibleName(u"输入法"_s);
     InstallDialogKeys(this, {ZWEdit1, ZWEdit4, ZWEdit5, ZWEdit2, ZWEdit3},
                       {{Qt::Key_F3, Button_Ok}, {Qt::Key_F4, Button_Close}});
-    connect(Button_Ok, &QPushButton::clicked, this, [this] { Button_OkClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
+    ui::connectGuarded(Button_Ok, &QPushButton::clicked, this, [this] { Button_OkClick(); });
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     RunNumberingSettings = [] {
         TSetAutoIDForm form;
         form.exec();

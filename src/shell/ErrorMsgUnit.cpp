@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +31,8 @@ TErrorMsgForm::TErrorMsgForm(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
     layout->addLayout(buttons);
-    connect(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
+    ui::connectGuarded(Button_Save, &QPushButton::clicked, this, [this] { Button_SaveClick(); });
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
 }
 
 void TErrorMsgForm::AddLines(const QStringList& lines)

@@ -13,6 +13,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/ui/Guarded.h"
 #include "shell/DialogKeysUnit.h"
 #include "shell/PasswordHashUnit.h"
 
@@ -43,8 +44,8 @@ TLogonForm::TLogonForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(PasswordEdit, 1, 2, 1, 2);
     layout->addWidget(ButtonOK, 2, 2);
     layout->addWidget(ButtonCancel, 2, 3);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+    ui::connectGuarded(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    ui::connectGuarded(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
     InstallDialogKeys(this, {UserIDBox, PasswordEdit},
                       {{Qt::Key_F3, ButtonOK}, {Qt::Key_F4, ButtonCancel}, {Qt::Key_Escape, ButtonCancel}});
     FormCreate();

@@ -29,6 +29,7 @@
 #include "platform/db/DateLiteral.h"
 #include "platform/ui/Colour.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "shell/AboutFormUnit.h"
 #include "shell/BackupDataUnit.h"
 #include "shell/DataRebuildFormUnit.h"
@@ -228,15 +229,15 @@ void TMainForm::buildMenu()
     for (const char* name : HiddenItems)
         actions_.at(QString::fromLatin1(name))->setVisible(false);
     for (const TWindowOpener& opener : Openers())
-        connect(Action(opener.menuItem), &QAction::triggered, this, [this, opener] { Open(opener); });
+        ui::connectGuarded(Action(opener.menuItem), &QAction::triggered, this, [this, opener] { Open(opener); });
     const std::pair<const char*, void (TMainForm::*)()> handlers[] = {
         {"N5", &TMainForm::N5Click},   {"N22", &TMainForm::N22Click}, {"N7", &TMainForm::N7Click},
         {"N26", &TMainForm::N26Click}, {"N28", &TMainForm::N28Click}, {"N6", &TMainForm::N6Click},
         {"N10", &TMainForm::N10Click}, {"N11", &TMainForm::N11Click}, {"N2", &TMainForm::N2Click},
     };
     for (const auto& [name, handler] : handlers)
-        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
-    connect(Action(u"EXITMENU"_s), &QAction::triggered, this, &QWidget::close);
+        ui::connectGuarded(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    ui::connectGuarded(Action(u"EXITMENU"_s), &QAction::triggered, this, &QWidget::close);
 }
 
 void TMainForm::buildToolBar()
@@ -260,7 +261,7 @@ void TMainForm::buildToolBar()
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(QString::fromUtf16(hint));
         const QString menuItem = item ? QString::fromLatin1(item) : QString();
-        connect(button, &QAction::triggered, this, [this, menuItem] {
+        ui::connectGuarded(button, &QAction::triggered, this, [this, menuItem] {
             if (menuItem.isEmpty())
                 close();
             else if (menuItem == u"N5"_s)
@@ -335,8 +336,8 @@ void TMainForm::buildStartPage()
     switches->addWidget(ZWButton1);
     switches->addWidget(ZWButton2);
     Panel3->adjustSize();
-    connect(ZWButton1, &QPushButton::clicked, this, [this] { ShowStartPage(1); });
-    connect(ZWButton2, &QPushButton::clicked, this, [this] { ShowStartPage(2); });
+    ui::connectGuarded(ZWButton1, &QPushButton::clicked, this, [this] { ShowStartPage(1); });
+    ui::connectGuarded(ZWButton2, &QPushButton::clicked, this, [this] { ShowStartPage(2); });
 }
 
 void TMainForm::FormCreate()
@@ -353,6 +354,7 @@ void TMainForm::FormCreate()
     DataDir = GetAliasPath(db::MainAlias);
     ProgramDir = ProgramDirFromDataDir(DataDir);
     DeleteStrayTableFiles(ProgramDir, DataDir);
+    RemoveRestoreScratch(DataDir);
     CompanyName = SelectValue(db::MainDatabaseName,
                               u"SELECT COMPANY_NAME FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'"_s);
     setWindowTitle(CompanyName + u"Morvessa"_s);

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/ui/Guarded.h"
 #include "shell/PasswordHashUnit.h"
 
 using namespace Qt::StringLiterals;
@@ -83,8 +84,8 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* owner) : TZWBaseForm(owner)
     setTabOrder(ZWEdit2, ZWEdit3);
     setTabOrder(ZWEdit3, Button_ok);
     setTabOrder(Button_ok, Button_Close);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Guarded([this] { Button_okClick(); }); });
-    connect(Button_Close, &QPushButton::clicked, this, [this] { Guarded([this] { Button_CloseClick(); }); });
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     // Enter on "确定[F3]" presses it, where elsewhere it moves on.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { ZWChild->EnterMove = now != Button_ok; });

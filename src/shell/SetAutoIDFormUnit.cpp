@@ -9,6 +9,7 @@
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
+#include "platform/ui/Guarded.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +46,7 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* owner) : QDialog(owner)
     layout->addLayout(boxes);
     layout->addWidget(RadioGroup1);
     layout->addWidget(Button_ok, 0, Qt::AlignHCenter);
-    connect(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
 }
 
 std::array<TSetAutoIDForm::Switch, 6> TSetAutoIDForm::switches() const

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/ZWStateUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Locale.h"
 
 TShowForm::TShowForm(int interval) : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -29,7 +30,7 @@ TShowForm::TShowForm(int interval) : QWidget(nullptr, Qt::SplashScreen | Qt::Fra
     tmMainTimer = new QTimer(this);
     tmMainTimer->setSingleShot(true);
     tmMainTimer->setInterval(interval);
-    connect(tmMainTimer, &QTimer::timeout, this, [this] { tmMainTimerTimer(); });
+    ui::connectGuarded(tmMainTimer, &QTimer::timeout, this, [this] { tmMainTimerTimer(); });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     FormCreate();

@@ -25,6 +25,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Colour.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "shell/PasswordHashUnit.h"
 #include "shell/UserRightsUnit.h"
@@ -95,7 +96,7 @@ TUserForm::TUserForm(QWidget* owner) : TZWDForm(owner), rights_(std::make_unique
         auto* check = ui::placed<QCheckBox>(RightsPanel, QStringLiteral("CB%1").arg(i + 1).toLatin1().constData(),
                                             {16, 12 + 28 * i, 120, 20});
         check->setText(QString::fromUtf16(boxCaptions[i]));
-        connect(check, &QCheckBox::clicked, this, [this, i] { Guarded([this, i] { CBClick(i); }); });
+        ui::connectGuarded(check, &QCheckBox::clicked, this, [this, i] { CBClick(i); });
         *boxes[i] = check;
     }
     CB4->hide();
@@ -107,14 +108,13 @@ TUserForm::TUserForm(QWidget* owner) : TZWDForm(owner), rights_(std::make_unique
     note->setWordWrap(true);
     note->setText(u"有资料权限的操作人员可以提取和浏览电子文档和图片资料，有编辑和资料权限的可以保存和删除电子文档和图片资料。"_s);
 
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
-    connect(SpeedButton4, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton4Click(); }); });
-    connect(ZWDBListBoxUser, &QListWidget::itemClicked, this, [this] { Guarded([this] { ZWDBListBoxUserClick(); }); });
-    connect(ZWDBListBoxProgram, &QListWidget::itemClicked, this,
-            [this] { Guarded([this] { ZWDBListBoxProgramClick(); }); });
-    connect(ZWDBComboBoxCompose, qOverload<int>(&QComboBox::activated), this,
-            [this] { Guarded([this] { ZWDBComboBoxComposeClick(); }); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Guarded([this] { PageControl1Change(); }); });
+    ui::connectGuarded(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    ui::connectGuarded(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+    ui::connectGuarded(ZWDBListBoxUser, &QListWidget::itemClicked, this, [this] { ZWDBListBoxUserClick(); });
+    ui::connectGuarded(ZWDBListBoxProgram, &QListWidget::itemClicked, this, [this] { ZWDBListBoxProgramClick(); });
+    ui::connectGuarded(ZWDBComboBoxCompose, qOverload<int>(&QComboBox::activated), this,
+                       [this] { ZWDBComboBoxComposeClick(); });
+    ui::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     DS->OnStateChange = [this] { DSStateChange(); };
     Query->BeforePost = [this](db::DataSet&) { QueryBeforePost(); };
     DBGrid1->OnApplyCellAttr = [this](QWidget*, db::Field* field, ZWCellAttr& attr, QStyle::State state) {

@@ -9,6 +9,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "platform/ui/Guarded.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +35,8 @@ TYearForm::TYearForm(QWidget* owner) : QDialog(owner)
     buttons->addWidget(Button_ok);
     buttons->addWidget(Button_Close);
     layout->addLayout(buttons);
-    connect(Button_ok, &QPushButton::clicked, this, &TYearForm::Button_okClick);
-    connect(Button_Close, &QPushButton::clicked, this, &TYearForm::Button_CloseClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TYearForm::Button_okClick);
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &TYearForm::Button_CloseClick);
     FormCreate();
 }
 

@@ -19,6 +19,7 @@
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Settings.h"
 
 using namespace Qt::StringLiterals;
@@ -90,9 +91,9 @@ bool TZWMain::CheckSingleInstance(const QString& title)
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(name))
         return true;  // the program still runs, only without the guard
-    connect(server_, &QLocalServer::newConnection, this, [this] {
+    ui::connectGuarded(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            ui::connectGuarded(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (socket->readAll().contains(RaiseRequest))
                     raiseOwner();
             });
@@ -249,7 +250,7 @@ void TZWMain::RegisterWindow(const QString& formName, ui::WindowHandle handle, s
     QAction* item = list->menu()->addAction(caption);
     // The entry reaches its window even where its opener does not (the purge window's opener
     // works from its menu item only); then the opener runs as it would from the menu.
-    connect(item, &QAction::triggered, this, [handle, onClick] {
+    ui::connectGuarded(item, &QAction::triggered, this, [handle, onClick] {
         if (QWidget* window = ui::windowOf(handle)) {
             window->show();
             bringForward(window);

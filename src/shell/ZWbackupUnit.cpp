@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/GbkCodec.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/BackupBlocks.h"
+#include "shell/BackupChecksums.h"
+#include "shell/DiskSync.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +31,6 @@ const QString VolumePrefix = u"NEXT:DISK"_s;
 const QString PartSuffix = u".part"_s;
 // Names are paths: anything longer is not one.
 constexpr qint32 MaxNameBytes = 32768;
-// Blocks packed together, per worker: enough to keep every core busy between writes.
-constexpr int BlocksPerWorker = 8;
 
 int zlibLevel(TCompressionLevel level)
 {
@@ -140,26 +142,45 @@ EZWBackupError::EZWBackupError(const QString& message)
 {
 }
 
-// The archive being written: its volume files under temporary names until the run succeeds.
+// The archive being written: its volume files under temporary names until the run succeeds,
+// and the checksum list that goes beside it. Bytes are gathered in large pieces, which a sink
+// thread writes and hashes.
 struct TZWBackupFile::Writer {
+    static constexpr qsizetype BufferSize = 1 << 20;
+
     QString archive;
     std::unique_ptr<QFile> out;
+    std::unique_ptr<backup::FileSink> sink;
+    QByteArray buffer;
+    qint64 position = 0; // in the current volume, with the buffered bytes
+    backup::ChecksumList list;
     QStringList finals;
     int volume = 1;
     bool ok = true;
-    std::unique_ptr<backup::BlockPool> pool;
-    std::vector<backup::Block> blocks;
 
+    QString listFile() const { return backup::ChecksumList::fileFor(archive); }
     bool open(const QString& finalName)
     {
         out = std::make_unique<QFile>(finalName + PartSuffix);
         finals << finalName;
-        return out->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        position = 0;
+        buffer.reserve(BufferSize);
+        if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            return false;
+        sink = std::make_unique<backup::FileSink>(*out);
+        return true;
+    }
+    void flush()
+    {
+        ok = sink->write(std::exchange(buffer, {})) && ok;
+        buffer.reserve(BufferSize);
     }
     void put(const char* data, qint64 size)
     {
-        if (ok && out->write(data, size) != size)
-            ok = false;
+        if (buffer.size() + size > BufferSize)
+            flush();
+        position += size;
+        buffer.append(data, size);
     }
     void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
     void putInt(qint32 value)
@@ -168,27 +189,45 @@ struct TZWBackupFile::Writer {
         qToLittleEndian(value, bytes);
         put(bytes, 4);
     }
+    // Writes out the volume, flushes it to the disk and lists it.
     bool closeVolume()
     {
-        ok = ok && flushToDisk(*out);
+        flush();
+        QByteArray sha;
+        ok = sink->finish(sha) && ok && flushToDisk(*out);
+        sink.reset();
         out->close();
+        list.volumes.push_back({filePart(finals.back()), {position, sha}});
         return ok;
     }
-    // Renames every volume into place, the first last, so a complete first volume means a
-    // complete archive.
+    bool writeList()
+    {
+        QFile file(listFile() + PartSuffix);
+        const QByteArray text = list.text();
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
+                             flushToDisk(file);
+        file.close();
+        return written;
+    }
+    // Puts the list in place, then every volume, the first last: a complete first volume means
+    // a complete archive with its list.
     bool commit()
     {
+        if (!writeList() || !replaceFile(listFile() + PartSuffix, listFile()))
+            return false;
         for (qsizetype i = finals.size() - 1; i >= 0; --i)
             if (!replaceFile(finals[i] + PartSuffix, finals[i]))
                 return false;
-        return true;
+        return backup::syncPath(QFileInfo(archive).absolutePath());
     }
     void discard()
     {
+        sink.reset();
         if (out)
             out->close();
         for (const QString& name : finals)
             QFile::remove(name + PartSuffix);
+        QFile::remove(listFile() + PartSuffix);
     }
 };
 
@@ -204,6 +243,14 @@ struct TZWBackupFile::Reader {
     QFile in;
     std::vector<Staged> staged;
     bool committed = false;
+    // The checksum list beside the archive, when there is one, and how far the run has got
+    // through it: volumes checked, entries begun, and the content of the entry being written.
+    std::optional<backup::ChecksumList> expected;
+    std::size_t volumes = 0;
+    std::size_t entries = 0;
+    bool hashing = false;
+    backup::Sha256 content;
+    qint64 contentSize = 0;
     backup::Inflater inflater;
     QByteArray packed = QByteArray(backup::BlockSize, Qt::Uninitialized);
     QByteArray plain = QByteArray(backup::BlockSize, Qt::Uninitialized);
@@ -236,15 +283,27 @@ struct TZWBackupFile::Reader {
         staged.push_back({target, temp.fileName(), date});
         return int(staged.size()) - 1;
     }
+    // Moves every staged file into place, each on the disk before it is renamed, and makes
+    // the renames last. The files are flushed together at the end: the first flush commits
+    // the file system's journal for all of them.
     bool commit()
     {
-        committed = true;
         bool ok = true;
         for (const Staged& file : staged)
+            ok = backup::syncPath(file.temp) && ok;
+        if (!ok)
+            return false;
+        committed = true;
+        QSet<QString> folders;
+        for (const Staged& file : staged) {
             if (!replaceFile(file.temp, file.target)) {
                 QFile::remove(file.temp);
                 ok = false;
             }
+            folders.insert(QFileInfo(file.target).absolutePath());
+        }
+        for (const QString& folder : folders)
+            ok = backup::syncPath(folder) && ok;
         return ok;
     }
 };
@@ -271,23 +330,40 @@ QString TZWBackupFile::ErrorText(int error)
         u"无效的备份文件"_s,
         u"压缩错误"_s,
         u"不能建立临时文件去保存文件标示"_s,
+        u"文件名含有GBK不能表示的字符,不能备份"_s,
+        u"备份文件与它的校验清单不符,不能恢复"_s,
     };
     return error > 0 && error < texts.size() ? texts[error] : QString();
 }
 
-void TZWBackupFile::ReportError(int error)
+void TZWBackupFile::ReportError(int error) { Report(error, ErrorText(error)); }
+
+void TZWBackupFile::Report(int error, const QString& text)
 {
-    const QString text = ErrorText(error);
     if (OnError)
         OnError(this, error, text);
     else
         ShowErrorBox(text);
 }
 
-void TZWBackupFile::Fail(int error)
+QString TZWBackupFile::LastErrorText() const
 {
-    if (error_ == 0)
+    const QString text = ErrorText(error_);
+    return errorDetail_.isEmpty() ? text : text + u"："_s + errorDetail_;
+}
+
+void TZWBackupFile::ReportRunError()
+{
+    if (error_ != 0)
+        Report(error_, LastErrorText());
+}
+
+void TZWBackupFile::Fail(int error, const QString& detail)
+{
+    if (error_ == 0) {
         error_ = error;
+        errorDetail_ = detail;
+    }
     continue_ = false;
 }
 
@@ -391,9 +467,11 @@ void TZWBackupFile::CollectFiles(const QString& path, const QString& archiveName
     else
         FindFiles(info.path(), info.fileName(), recursive, found);
     const QString archive = QFileInfo(archiveName).absoluteFilePath();
+    const QString list = backup::ChecksumList::fileFor(archive);
+    const QStringList own = {archive, archive + PartSuffix, list, list + PartSuffix};
     for (const QString& file : found) {
         const QString full = QFileInfo(file).absoluteFilePath();
-        if (full == archive || full == archive + PartSuffix || files_.contains(full))
+        if (own.contains(full) || files_.contains(full))
             continue;
         // No archive attribute here: in incremental mode every file counts as changed.
         files_ << full;
@@ -432,6 +510,14 @@ bool TZWBackupFile::CollectAll(const QString& source, const QString& archiveName
         listed << source;
     for (const QString& path : listed)
         CollectFiles(path, archiveName);
+    // A name GBK cannot hold would come back as another name: refused before anything is written.
+    for (const QString& file : files_) {
+        const QString name = file.trimmed();
+        if (db::gbk::decode(db::gbk::encode(name)) != name) {
+            Fail(ErrFileName, file);
+            return false;
+        }
+    }
     for (const QString& file : files_)
         total_ += QFileInfo(file).size();
     if (SaveFileID && !WriteFileList()) {
@@ -443,78 +529,55 @@ bool TZWBackupFile::CollectAll(const QString& source, const QString& archiveName
 
 // ---- writing
 
-bool TZWBackupFile::WriteFile(Writer& w, const QString& path, bool isList)
+// Begins a file's entry: its name, date and the marker of its body.
+void TZWBackupFile::BeginEntry(Writer& w, const QString& path, const QDateTime& modified, bool isList)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        Fail(ErrReadFile);
-        return false;
-    }
     const QString name = isList ? FileListName : path.trimmed();
     const QByteArray nameBytes = db::gbk::encode(name);
-    // A name GBK cannot hold would come back as another name.
-    if (db::gbk::decode(nameBytes) != name) {
-        Fail(ErrReadFile);
-        return false;
-    }
     w.putInt(qint32(nameBytes.size()));
     w.put(nameBytes);
-    w.putInt(DosDateTime(in.fileTime(QFileDevice::FileModificationTime)));
+    w.putInt(DosDateTime(modified));
     w.put(Marker);
+    w.list.entries.push_back({name, backup::Sha256::of(nameBytes), {}});
     current_ = path;
+}
 
-    const int batch = w.pool->workers() * BlocksPerWorker;
-    auto& blocks = w.blocks;
-    blocks.resize(batch);
-    bool atEnd = false;
-    while (!atEnd && continue_) {
-        int count = 0;
-        while (count < batch) {
-            QByteArray& source = blocks[count].source;
-            source.resize(backup::BlockSize);
-            const qint64 got = in.read(source.data(), backup::BlockSize);
-            if (got < 0) {
-                Fail(ErrWriteArchive);
-                return false;
-            }
-            source.resize(got);
-            count += got > 0 ? 1 : 0;
-            if (got < backup::BlockSize) {
-                atEnd = true;
-                break;
-            }
-        }
-        // Only the last batch of a file is short.
-        blocks.resize(count);
-        w.pool->pack(blocks);
-        for (int i = 0; i < count && continue_; ++i) {
-            const backup::Block& block = blocks[i];
-            if (block.failed) {
-                Fail(ErrCompression);
-                return false;
-            }
-            // The volume is full: end this part and go on in the next volume. The block goes
-            // there whatever the room, so even a tiny limit makes progress.
-            if (MaxSize > 0 && w.out->pos() >= qint64(MaxSize) - (backup::BlockSize + 100) &&
-                !SwitchVolume(w))
-                return false;
-            if (block.compressed) {
-                w.putInt(qint32(block.packed.size()));
-                w.put(block.packed);
-            } else {
-                w.putInt(-qint32(block.source.size()));
-                w.put(block.source);
-            }
-            if (!w.ok) {
-                Fail(ErrWriteArchive);
-                return false;
-            }
-            processed_ += block.source.size();
-            letEventsThrough();
-            Progress(current_);
-        }
+// Writes one chunk of a file: the entry when it begins there, its blocks, and the end of the
+// body part when the file ends there.
+bool TZWBackupFile::WriteChunk(Writer& w, const backup::Chunk& chunk)
+{
+    using Status = backup::Chunk::Status;
+    const QString& path = files_[chunk.file];
+    switch (chunk.status) {
+    case Status::Ok: break;
+    case Status::Vanished: return true; // gone since it was collected: passed over
+    case Status::OpenFailed: Fail(ErrReadFile, path); return false;
+    case Status::ReadFailed: Fail(ErrWriteArchive, path); return false;
+    case Status::PackFailed: Fail(ErrCompression, path); return false;
     }
-    w.putInt(0);
+    if (chunk.first)
+        BeginEntry(w, path, chunk.modified, SaveFileID && chunk.file == 0);
+    for (const backup::PackedBlock& block : chunk.blocks) {
+        if (!continue_)
+            return false;
+        // The volume is full: end this part and go on in the next volume. The block goes
+        // there whatever the room, so even a tiny limit makes progress.
+        if (MaxSize > 0 && w.position >= qint64(MaxSize) - (backup::BlockSize + 100) && !SwitchVolume(w))
+            return false;
+        w.putInt(block.compressed ? qint32(block.size) : -qint32(block.size));
+        w.put(block.data, block.size);
+        if (!w.ok) {
+            Fail(ErrWriteArchive);
+            return false;
+        }
+        processed_ += block.sourceSize;
+        letEventsThrough();
+        Progress(current_);
+    }
+    if (chunk.last) {
+        w.putInt(0);
+        w.list.entries.back().content = {chunk.contentSize, chunk.contentSha};
+    }
     return continue_;
 }
 
@@ -552,16 +615,12 @@ bool TZWBackupFile::WriteArchive(Writer& w)
     w.put(title);
     w.putInt(qint32(total_));
     w.putInt(qint32(files_.size() - (SaveFileID ? 1 : 0)));
-    if (!w.ok) {
-        Fail(ErrWriteArchive);
-        return false;
-    }
-    w.pool = std::make_unique<backup::BlockPool>(Workers, zlibLevel(CompressionLevel));
-    for (qsizetype i = 0; i < files_.size() && continue_; ++i) {
-        // A file gone since it was collected is passed over.
-        if (!QFileInfo::exists(files_[i]))
-            continue;
-        if (!WriteFile(w, files_[i], SaveFileID && i == 0))
+    backup::FilePacker packer(files_, Workers, zlibLevel(CompressionLevel));
+    while (continue_) {
+        const backup::Chunk* chunk = packer.next();
+        if (!chunk)
+            break;
+        if (!WriteChunk(w, *chunk))
             return false;
     }
     if (!continue_)
@@ -583,6 +642,7 @@ bool TZWBackupFile::Backup(const QString& source, const QString& archiveName, bo
     current_.clear();
     continue_ = true;
     error_ = 0;
+    errorDetail_.clear();
     listFile_.clear();
 
     bool ok = false;
@@ -601,8 +661,7 @@ bool TZWBackupFile::Backup(const QString& source, const QString& archiveName, bo
     if (!listFile_.isEmpty())
         QFile::remove(listFile_);
     Progress(QString(), 100);
-    if (error_ != 0)
-        ReportError(error_);
+    ReportRunError();
     return ok;
 }
 
@@ -656,6 +715,10 @@ bool TZWBackupFile::ReadFileBody(Reader& r, QFile* target)
                 Fail(ErrReadFile);
                 return false;
             }
+            if (r.hashing) {
+                r.content.add(data, produced);
+                r.contentSize += produced;
+            }
             processed_ += produced;
             Progress(current_);
         }
@@ -681,15 +744,89 @@ bool TZWBackupFile::RestorePart(Reader& r, int staged, bool append)
         QString name = file.target;
         OnFileRestored(this, name, out);
     }
-    // Written out first: a later write would move the date again.
+    // Written out first: a later write would move the date again. The disk starts on it now;
+    // the commit waits for it.
     const bool flushed = out.flush();
     const QDateTime stamp = FromDosDateTime(file.date);
     if (stamp.isValid())
         out.setFileTime(stamp, QFileDevice::FileModificationTime);
+    ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     out.close();
     if (ok && !flushed)
-        Fail(ErrReadFile);
+        Fail(ErrReadFile, file.target);
     return ok && flushed;
+}
+
+// ---- checking against the checksum list
+
+bool TZWBackupFile::LoadChecksums(Reader& r)
+{
+    const QString listFile = backup::ChecksumList::fileFor(r.archive);
+    if (!QFileInfo::exists(listFile))
+        return true;
+    QFile file(listFile);
+    if (file.open(QIODevice::ReadOnly))
+        r.expected = backup::ChecksumList::parse(file.readAll());
+    if (!r.expected)
+        Fail(ErrChecksum, filePart(listFile));
+    return bool(r.expected);
+}
+
+// The volume file, before anything is read from it, is the one the list names next.
+bool TZWBackupFile::CheckVolume(Reader& r, const QString& file)
+{
+    if (!r.expected)
+        return true;
+    const std::size_t index = r.volumes++;
+    if (index < r.expected->volumes.size() && backup::digestOfFile(file) == r.expected->volumes[index].digest)
+        return true;
+    Fail(ErrChecksum, filePart(file));
+    return false;
+}
+
+// The entry about to be read is the list's next one, by the hash of its stored name; its
+// content is checked when it is written.
+bool TZWBackupFile::BeginCheckedEntry(Reader& r, const QByteArray& nameBytes, bool written)
+{
+    if (!r.expected)
+        return true;
+    const std::size_t index = r.entries++;
+    const QString name = db::gbk::decode(nameBytes);
+    if (index >= r.expected->entries.size()) {
+        Fail(ErrChecksum, name);
+        return false;
+    }
+    const backup::ChecksumList::Entry& entry = r.expected->entries[index];
+    if (backup::Sha256::of(nameBytes) != entry.nameSha || backup::ChecksumList::lineName(name) != entry.name) {
+        Fail(ErrChecksum, entry.name);
+        return false;
+    }
+    r.hashing = written;
+    r.contentSize = 0;
+    r.content.result();
+    return true;
+}
+
+// The entry just read had the content the list gives it.
+bool TZWBackupFile::EndCheckedEntry(Reader& r)
+{
+    if (!r.hashing)
+        return true;
+    r.hashing = false;
+    const backup::ChecksumList::Entry& entry = r.expected->entries[r.entries - 1];
+    if (backup::Digest{r.contentSize, r.content.result()} == entry.content)
+        return true;
+    Fail(ErrChecksum, entry.name);
+    return false;
+}
+
+// At the end mark: every entry and every volume of the list was met.
+bool TZWBackupFile::CheckComplete(Reader& r)
+{
+    if (!r.expected || (r.entries == r.expected->entries.size() && r.volumes == r.expected->volumes.size()))
+        return true;
+    Fail(ErrChecksum, filePart(r.archive));
+    return false;
 }
 
 QString TZWBackupFile::TargetFor(const QString& name, const QString& folder) const
@@ -702,8 +839,9 @@ QString TZWBackupFile::TargetFor(const QString& name, const QString& folder) con
 
 // One file entry: its date, the decision, and its body written or skipped. -1 when it was
 // skipped, else the staged file; -2 when the run stops.
-int TZWBackupFile::RestoreEntry(Reader& r, const QString& name, const QString& folder)
+int TZWBackupFile::RestoreEntry(Reader& r, const QByteArray& nameBytes, const QString& folder)
 {
+    const QString name = db::gbk::decode(nameBytes);
     qint32 date = 0;
     if (!readInt(r.in, date)) {
         Fail(ErrReadArchive);
@@ -711,7 +849,7 @@ int TZWBackupFile::RestoreEntry(Reader& r, const QString& name, const QString& f
     }
     current_ = name;
     if (name.compare(FileListName, Qt::CaseInsensitive) == 0)
-        return ReadFileBody(r, nullptr) ? -1 : -2;
+        return BeginCheckedEntry(r, nameBytes, false) && ReadFileBody(r, nullptr) ? -1 : -2;
     QString target = TargetFor(name, folder);
     if (target.isEmpty()) {
         Fail(ErrInvalidArchive);
@@ -728,10 +866,12 @@ int TZWBackupFile::RestoreEntry(Reader& r, const QString& name, const QString& f
     if (doRestore && QDir().mkpath(QFileInfo(target).path())) {
         staged = r.stage(target, date);
         if (staged < 0) {
-            Fail(ErrReadFile);
+            Fail(ErrReadFile, target);
             return -2;
         }
     }
+    if (!BeginCheckedEntry(r, nameBytes, staged >= 0))
+        return -2;
     return RestorePart(r, staged, false) ? staged : -2;
 }
 
@@ -750,6 +890,8 @@ bool TZWBackupFile::NextVolume(Reader& r, const QString& name, int staged)
         if (!AskForDisk(volume))
             return false;
     } while (!QFileInfo::exists(file));
+    if (!CheckVolume(r, file))
+        return false;
     r.in.setFileName(file);
     if (!r.in.open(QIODevice::ReadOnly)) {
         Fail(ErrReadArchive);
@@ -765,6 +907,7 @@ bool TZWBackupFile::Restore(const QString& archiveName, const QString& targetFol
         folder += u'/';
     continue_ = true;
     error_ = 0;
+    errorDetail_.clear();
     processed_ = 0;
     current_.clear();
     if (!QFileInfo(archiveName).isFile())
@@ -772,6 +915,11 @@ bool TZWBackupFile::Restore(const QString& archiveName, const QString& targetFol
 
     Reader r;
     r.archive = archiveName;
+    // With a checksum list nothing of a damaged archive is read.
+    if (!LoadChecksums(r) || !CheckVolume(r, archiveName)) {
+        ReportRunError();
+        return false;
+    }
     r.in.setFileName(archiveName);
     qint32 titleLength = 0;
     qint32 total = 0;
@@ -794,20 +942,23 @@ bool TZWBackupFile::Restore(const QString& archiveName, const QString& targetFol
         if (n < 0)
             continue;
         if (n == 0) {
-            endMark = true;
+            endMark = EndCheckedEntry(r) && CheckComplete(r);
             break;
         }
         if (n > r.left() || n > MaxNameBytes) {
             Fail(n > r.left() ? ErrReadArchive : ErrInvalidArchive);
             break;
         }
-        const QString name = db::gbk::decode(r.in.read(n));
+        const QByteArray nameBytes = r.in.read(n);
+        const QString name = db::gbk::decode(nameBytes);
         if (name.left(VolumePrefix.size()).compare(VolumePrefix, Qt::CaseInsensitive) == 0) {
             if (!NextVolume(r, name, staged))
                 break;
             continue;
         }
-        staged = RestoreEntry(r, name, folder);
+        if (!EndCheckedEntry(r))
+            break;
+        staged = RestoreEntry(r, nameBytes, folder);
         if (staged == -2)
             break;
     }
@@ -820,7 +971,6 @@ bool TZWBackupFile::Restore(const QString& archiveName, const QString& targetFol
         ok = false;
     }
     Progress(QString(), 100);
-    if (error_ != 0)
-        ReportError(error_);
+    ReportRunError();
     return ok;
 }

@@ -12,9 +12,11 @@
 // Names keep their case; readers accept either case.
 //
 // Safety of the runs: a backup is written under a temporary name and renamed into place only
-// when complete; a restore writes every file beside its target under a temporary name and
-// moves them all into place only when the archive was read to its end mark without error, so
-// a damaged or truncated archive leaves the target folder as it was.
+// when complete, together with its checksum list (BackupChecksums.h); a restore checks the
+// archive against that list before it reads it, writes every file beside its target under a
+// temporary name, and moves them all into place only when the archive was read to its end mark
+// without error and matched the list, so a damaged or truncated archive leaves the target
+// folder as it was. An archive without a list (made elsewhere) is restored unchecked.
 #pragma once
 
 #include <QFile>
@@ -32,6 +34,9 @@ enum TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer }
 using TPercentage = quint8;
 
 class TZWBackupFile;
+namespace backup {
+struct Chunk;
+}
 
 using TProgressEvent = std::function<void(TZWBackupFile* Sender, const QString& Filename, TPercentage Percent,
                                           bool& Continue)>;
@@ -64,6 +69,10 @@ public:
         ErrInvalidArchive = 5,
         ErrCompression = 6,
         ErrFileList = 7,
+        // Beyond the original's codes: a file name the archive cannot hold, and an archive that
+        // differs from its checksum list.
+        ErrFileName = 8,
+        ErrChecksum = 9,
     };
     static constexpr int BlockSize = 16384;
     static constexpr qint32 FloppySize = 1400000;
@@ -96,20 +105,23 @@ public:
     TBackupErrorEvent OnError;
 
     // Stores a folder's files (wholeFolder: source is a folder, its subfolders left out) or one
-    // path or mask (" /s" after it searches subfolders too). True when the archive was written
-    // completely; otherwise no file is left under the archive's name.
+    // path or mask (" /s" after it searches subfolders too), and writes the checksum list
+    // beside the archive. True when the archive was written completely; otherwise no file is
+    // left under the archive's name.
     bool Backup(const QString& source, const QString& archiveName, bool wholeFolder);
     // Unpacks into targetFolder under each entry's bare file name, or to each stored full path
-    // when targetFolder is empty. True when the archive was read to its end mark without error
-    // and the run was not stopped; only then is anything written. A missing archive gives False
-    // with no message. Raises EZWBackupError for an unreadable header or a bad body marker.
+    // when targetFolder is empty. True when the archive was read to its end mark without error,
+    // matched its checksum list (when it has one) and the run was not stopped; only then is
+    // anything written, and flushed to the disk. A missing archive gives False with no message.
+    // Raises EZWBackupError for an unreadable header or a bad body marker.
     bool Restore(const QString& archiveName, const QString& targetFolder);
 
     // Reports the code's message through OnError, or in an error box when it is not bound.
     void ReportError(int error);
     static QString ErrorText(int error);
-    // The error code of the last run (0 = none).
+    // The error code of the last run (0 = none), and its message with the file it concerns.
     int LastError() const { return error_; }
+    QString LastErrorText() const;
 
     // The volume file for a volume number: the archive name with its extension (from the last
     // dot of the file name on) replaced by "." and three digits.
@@ -132,17 +144,26 @@ private:
     void CollectFiles(const QString& path, const QString& archiveName);
     bool WriteFileList();
     bool WriteArchive(Writer& writer);
-    bool WriteFile(Writer& writer, const QString& path, bool isList);
+    void BeginEntry(Writer& writer, const QString& path, const QDateTime& modified, bool isList);
+    bool WriteChunk(Writer& writer, const backup::Chunk& chunk);
     bool SwitchVolume(Writer& writer);
     bool ReadFileBody(Reader& reader, QFile* target);
     bool RestorePart(Reader& reader, int staged, bool append);
     QString TargetFor(const QString& name, const QString& folder) const;
-    int RestoreEntry(Reader& reader, const QString& name, const QString& folder);
+    int RestoreEntry(Reader& reader, const QByteArray& nameBytes, const QString& folder);
+    bool LoadChecksums(Reader& reader);
+    bool CheckVolume(Reader& reader, const QString& file);
+    bool BeginCheckedEntry(Reader& reader, const QByteArray& nameBytes, bool written);
+    bool EndCheckedEntry(Reader& reader);
+    bool CheckComplete(Reader& reader);
     bool NextVolume(Reader& reader, const QString& name, int staged);
     bool AskForDisk(int volume);
     // Calls OnProgress with the share processed, or with fixedPercent when it is 0..100.
     void Progress(const QString& fileName, int fixedPercent = -1);
-    void Fail(int error);
+    void Fail(int error, const QString& detail = {});
+    void Report(int error, const QString& text);
+    // Reports the run's error, when there is one, with the file it concerns.
+    void ReportRunError();
 
     TBackupMode backupMode_ = bmAll;
     // Run state.
@@ -152,5 +173,6 @@ private:
     QString current_;
     bool continue_ = true;
     int error_ = 0;
+    QString errorDetail_;
     QString listFile_;
 };

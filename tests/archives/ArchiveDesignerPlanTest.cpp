@@ -1,6 +1,5 @@
-// The archive designer as it runs today (its widgets placed by the card placer) and the record
-// engine's plan of the same layout, both from the archive designer's descriptor, agree control
-// for control and button for button: the designer can move onto the planner unchanged. (The
+// The archive designer's widgets, after it loaded a layout, stand control for control and
+// button for button where the record engine's plan of the same layout puts them. (The
 // descriptor's constants themselves are held by the designer's own tests.)
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -51,7 +50,7 @@ TEST_F(ArchiveDesignerPlanTest, TheDesignerShowsWhatThePlannerPlans)
         EXPECT_EQ(preview->x(), planned.Left.value_or(preview->x()));
         EXPECT_EQ(preview->y(), planned.Top.value_or(preview->y()));
         EXPECT_EQ(preview->width(), planned.Width ? planned.Width : preview->width());
-        EXPECT_EQ(CardPlacer::TabOrder(preview), planned.TabOrder);
+        EXPECT_EQ(records::SlotBinder::TabOrder(preview), planned.TabOrder);
     }
     for (int slot = 1; slot <= kind.Geometry.SlotCount; ++slot) {
         const QToolButton* button = designer.SpeedButtons[size_t(slot - 1)];

@@ -284,7 +284,7 @@ TEST_F(ArchiveLayoutTest, DesignerPlacesThePreviews)
         EXPECT_EQ(placed->objectName(), control);
         EXPECT_EQ(placed->pos(), c.at);
         EXPECT_EQ(placed->width(), control.endsWith("TEXT_NOTE") ? 740 : 135);
-        EXPECT_EQ(CardPlacer::TabOrder(placed), c.tabOrder);
+        EXPECT_EQ(records::SlotBinder::TabOrder(placed), c.tabOrder);
         if (*c.parked) {
             EXPECT_EQ(designer.Preview(c.parked)->y(), 1000);
         }
@@ -308,7 +308,7 @@ TEST_F(ArchiveLayoutTest, DesignerSlotHandlers)
     designer.FieldQuery = query.get();
     designer.show();
 
-    // Closing the dialog without saving still marks the definitions as changed.
+    // Closing the dialog without saving changes nothing.
     test::whenShown<TSelectArchiveFieldForm>([](TSelectArchiveFieldForm* dialog) {
         EXPECT_EQ(dialog->ZWEdit1->text(), "存放位置");
         EXPECT_EQ(dialog->SlotNo, "7");
@@ -316,7 +316,7 @@ TEST_F(ArchiveLayoutTest, DesignerSlotHandlers)
         dialog->Button_CloseClick();
     });
     designer.SpeedButtons[6]->click();
-    EXPECT_TRUE(designer.DefinitionsChanged);
+    EXPECT_FALSE(designer.DefinitionsChanged);
 
     // Slot 9 defined as a picked text column: the combo edit moves onto it.
     test::whenShown<TSelectArchiveFieldForm>([](TSelectArchiveFieldForm* dialog) {
@@ -327,6 +327,7 @@ TEST_F(ArchiveLayoutTest, DesignerSlotHandlers)
         dialog->Button_okClick();
     });
     designer.SpeedButtons[8]->click();
+    EXPECT_TRUE(designer.DefinitionsChanged);
     EXPECT_EQ(designer.SpeedButtons[8]->text(), "来源");
     EXPECT_EQ(designer.Preview("ZWDBComboEdit_TEXT_FIELD9")->pos(), QPoint(63, 50));
     EXPECT_EQ(designer.Preview("ZWDBEdit_TEXT_FIELD9")->y(), 1000);

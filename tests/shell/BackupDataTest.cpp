@@ -1,8 +1,12 @@
 // Backup and restore of the data folder, and packing, on an installed database.
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "FolderSnapshot.h"
 #include "framework/data/ZWStateUnit.h"
@@ -88,7 +92,8 @@ TEST_F(BackupDataTest, BackupWithoutAttachmentFolderAsksNothing)
 {
     ASSERT_TRUE(backUp());
     EXPECT_EQ(dialogs.texts(), QStringList{Saved + archiveName()});
-    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{QFileInfo(archiveName()).fileName()});
+    const QString archiveFile = QFileInfo(archiveName()).fileName();
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList({archiveFile, archiveFile + u".sha256"_s}));
     EXPECT_EQ(progress.first(), u"正在备份数据....."_s);
     EXPECT_EQ(progress.last(), u"stop"_s);
     EXPECT_EQ(database().openDataSetCount(), 0);
@@ -106,7 +111,7 @@ TEST_F(BackupDataTest, BackupWithoutAttachmentFolderAsksNothing)
     const QByteArray first = readFile(archiveName());
     ASSERT_TRUE(backUp());
     EXPECT_NE(readFile(archiveName()), first);
-    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(BackupDataTest, ArchiveNamesAndFolders)
@@ -296,4 +301,89 @@ TEST_F(BackupDataTest, RestoreThroughALinkedDataFolderKeepsTheLink)
     EXPECT_EQ(notes(), QStringList{u"1|第一条"_s});
     EXPECT_EQ(QDir(installed.scratchPath(QString())).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(u"restore"_s),
               QStringList{});
+}
+
+// A flipped byte in a raw block (a photo), a compressed block (the database) or a stored name
+// is refused with the checksum list's message; the data folder stays as it was.
+TEST_F(BackupDataTest, DamagedArchivesAreRefusedAndTheDataFolderStays)
+{
+    const QByteArray photo = test::noise(60000);
+    test::writeFile(installed.dataFolder() + u"/E0001.JPG"_s, photo);
+    ASSERT_TRUE(backUp());
+    rows("SELECT 1");
+    database().exec("INSERT INTO NOTES VALUES ('2', '备份以后')");
+    database().close();
+    const test::FolderSnapshot before = snapshot(installed.dataFolder());
+    const QByteArray good = readFile(archiveName());
+    const qsizetype database = good.indexOf("zwschool.db");
+    ASSERT_GT(qFromLittleEndian<qint32>(good.constData() + database + 11 + 8), 0) << "a compressed block";
+    const struct {
+        const char* where;
+        qsizetype at;
+    } cases[] = {
+        {"raw block", good.indexOf(photo.mid(30000, 32)) + 7},
+        {"compressed block", database + 11 + 12 + 50},
+        {"file name", database + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QByteArray damaged = good;
+        damaged[c.at] = char(damaged[c.at] ^ 0x01);
+        test::writeFile(archiveName(), damaged);
+        EXPECT_FALSE(restore(archiveName()));
+        EXPECT_EQ(dialogs.texts().mid(2), QStringList({u"备份文件与它的校验清单不符,不能恢复："_s + QFileInfo(archiveName()).fileName(),
+                                                       u"备份的数据库文件恢复失败"_s}));
+        EXPECT_EQ(snapshot(installed.dataFolder()), before);
+        EXPECT_EQ(CurrentUserId, u"G001"_s);
+    }
+    EXPECT_EQ(notes(), QStringList({u"1|第一条"_s, u"2|备份以后"_s}));
+}
+
+TEST_F(BackupDataTest, AnArchiveWithoutAChecksumListIsRestoredAfterAWarning)
+{
+    ASSERT_TRUE(backUp());
+    ASSERT_TRUE(QFile::remove(archiveName() + u".sha256"_s));
+    rows("SELECT 1");
+    database().exec("INSERT INTO NOTES VALUES ('2', '备份以后')");
+    database().close();
+    ASSERT_TRUE(restore(archiveName()));
+    ASSERT_EQ(dialogs.calls().size(), 4u);
+    EXPECT_EQ(dialogs.calls()[1].text, u"这个备份文件没有校验清单,不能检查它是否完好"_s);
+    EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"备份的数据库文件已成功恢复"_s));
+    EXPECT_EQ(notes(), QStringList{u"1|第一条"_s});
+}
+
+TEST_F(BackupDataTest, AFileNameGbkCannotHoldIsNamedWhenTheBackupFails)
+{
+    const QString odd = installed.dataFolder() + u"/照片😀.jpg"_s;
+    test::writeFile(odd, "photo");
+    EXPECT_FALSE(backUp());
+    EXPECT_EQ(dialogs.texts(), QStringList({u"文件名含有GBK不能表示的字符,不能备份："_s + odd, u"数据备份失败"_s}));
+    EXPECT_TRUE(QDir(backupFolder).isEmpty());
+}
+
+// The clean-up at start removes what cut-off restores left beside the data folder, but not a
+// scratch folder a running restore holds, nor folders of other names.
+TEST_F(BackupDataTest, StartUpCleanUpRemovesTheScratchOfACutOffRestore)
+{
+    const QString beside = installed.programFolder() + u'/';
+    const QString data = QFileInfo(installed.dataFolder()).fileName();
+    const QString stale = beside + u'.' + data + u".restore-Ab12Cd"_s;
+    const QString held = beside + u'.' + data + u".restore-Xy34Zw"_s;
+    const QStringList others = {beside + u".other.restore-Ab12Cd"_s, beside + data + u".restore-Ab12Cd"_s};
+    for (const QString& folder : QStringList{stale, held} + others)
+        test::writeFile(folder + u"/zwschool.db"_s, "unpacked");
+    const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    EXPECT_EQ(RemoveRestoreScratch(DataDir), 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(held + u"/zwschool.db"_s));
+    for (const QString& folder : others)
+        EXPECT_TRUE(QFileInfo::exists(folder + u"/zwschool.db"_s)) << folder.toStdString();
+    ::close(lock);
+    EXPECT_EQ(RemoveRestoreScratch(DataDir), 1);
+    EXPECT_FALSE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(installed.dataFolder() + u"/zwschool.db"_s));
 }

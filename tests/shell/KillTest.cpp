@@ -9,6 +9,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Statement.h"
+#include "shell/BackupDataUnit.h"
 #include "shell/ZWbackupUnit.h"
 #include "support/InstalledDatabase.h"
 
@@ -94,12 +95,14 @@ protected:
     test::FolderSnapshot before;
 };
 
-// Every file of the folder that carries an archive's name restores completely.
+// Every file of the folder that carries an archive's name restores completely, and matches
+// its checksum list.
 void expectOnlyCompleteArchives(const QString& folder, const QString& scratch)
 {
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-        if (file.fileName().endsWith(u".part"_s))
+        if (file.fileName().endsWith(u".part"_s) || file.fileName().endsWith(u".sha256"_s))
             continue;
+        EXPECT_TRUE(QFileInfo::exists(file.absoluteFilePath() + u".sha256"_s)) << file.fileName().toStdString();
         TZWBackupFile reader;
         reader.OnError = [](TZWBackupFile*, qint32, const QString&) {};
         EXPECT_TRUE(reader.Restore(file.absoluteFilePath(), scratch)) << file.fileName().toStdString();
@@ -155,6 +158,11 @@ TEST_F(KillTest, RestoreKilledPartWay)
             database().close();
         }
         EXPECT_FALSE(now.contains(u"zwschool.db-journal"_s));
+        // The clean-up at the next start removes what the killed restore left beside the folder.
+        RemoveRestoreScratch(DataDir);
+        EXPECT_EQ(QDir(installed.programFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(u"restore"_s),
+                  QStringList{});
     }
     // A restore run to its end clears what the killed ones left beside the data folder.
     putBack();

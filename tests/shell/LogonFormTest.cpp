@@ -9,8 +9,10 @@
 #include "ShellTestBase.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "platform/ui/Application.h"
 #include "shell/LogonFormUnit.h"
 #include "shell/PasswordHashUnit.h"
+#include "shell/ShowExceptionUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +124,24 @@ TEST(PasswordHashTest, HashesAreSaltedAndOnlyTheRightPasswordMatches)
     EXPECT_TRUE(IsValidPassword(TypedPassword(u" 1234567890 "_s)));
     EXPECT_FALSE(IsValidPassword(u"12345678901"_s));
     EXPECT_FALSE(IsValidPassword(TypedPassword(u"   "_s)));
+}
+
+TEST_F(LogonFormTest, AFailingReadShowsTheReportersMessageAndTheWindowStaysOpen)
+{
+    ui::Application::setReporter(ShowExceptionMessage);
+    TLogonForm form;
+    form.show();
+    test::typeText(form.UserIDBox->lineEdit(), u"A01"_s);
+    test::typeText(form.PasswordEdit, u"secret"_s);
+    database().exec(u"DROP TABLE SYS_USER_TABLE"_s);
+    // Clicked outside any event: only the connection's catch boundary stops the error.
+    EXPECT_NO_THROW(form.ButtonOK->click());
+    ui::Application::setReporter({});
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[0].text, u"数据库操作错误"_s);
+    EXPECT_EQ(dialogs.calls()[1].caption, u"错误信息"_s);
+    EXPECT_TRUE(dialogs.calls()[1].text.contains(u"SYS_USER_TABLE"_s)) << dialogs.calls()[1].text.toStdString();
 }
 
 } // namespace

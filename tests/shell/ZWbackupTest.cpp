@@ -5,11 +5,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include "FolderSnapshot.h"
 #include "support/ScriptedDialogs.h"
 #include "platform/db/GbkCodec.h"
+#include "shell/BackupChecksums.h"
 #include "shell/ZWbackupUnit.h"
 
 using namespace Qt::StringLiterals;
@@ -118,6 +120,17 @@ QByteArray backUpOne(TZWBackupFile& backup, const QString& source, const QString
     return bytes;
 }
 
+QByteArray flipped(QByteArray bytes, qsizetype at)
+{
+    bytes[at] = char(bytes[at] ^ 0x20);
+    return bytes;
+}
+
+backup::ChecksumList listOf(const QString& archive)
+{
+    return backup::ChecksumList::parse(readFile(backup::ChecksumList::fileFor(archive))).value_or(backup::ChecksumList{});
+}
+
 } // namespace
 
 TEST(BackupFormat, DosDatesAndVolumeNames)
@@ -202,6 +215,18 @@ TEST_F(BackupTest, GoldenBytesOfOneFileArchives)
     const QByteArray lastByte = zlibStream(test::text(16385).right(1));
     EXPECT_EQ(second.toHex(), (Bytes().zBlock(lastByte).i32(0).data).toHex());
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// No files: the header, the end mark, and a list of the one volume and no entries.
+TEST_F(BackupTest, AnEmptyFolderIsAnArchiveOfNoEntries)
+{
+    const QString archive = path(u"none.arc"_s);
+    ASSERT_TRUE(backup.Backup(folder(u"src"_s), archive, true));
+    EXPECT_EQ(readFile(archive).toHex(), Bytes().header(0, 0).i32(0).data.toHex());
+    const backup::ChecksumList list = listOf(archive);
+    EXPECT_EQ(list.volumes.size(), 1u);
+    EXPECT_TRUE(list.entries.empty());
+    EXPECT_TRUE(backup.Restore(archive, folder(u"target"_s)));
 }
 
 TEST_F(BackupTest, SameBytesWithOneWorkerAndWithMany)
@@ -362,6 +387,7 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
 {
     SmallVolumes volumes;
     volumes.size = 50000;
+    volumes.OnError = backup.OnError;
     const QString source = folder(u"src"_s);
     const QByteArray data = noise(100000, 9);
     writeFile(source + u"big.bin"_s, data, Stamp);
@@ -389,6 +415,22 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
     EXPECT_EQ(readFile(target + u"big.bin"_s), data);
     EXPECT_EQ(TZWBackupFile::DosDateTime(QFileInfo(target + u"big.bin"_s).lastModified()), StampDos);
     EXPECT_EQ(readFile(target + u"tail.txt"_s), "after");
+
+    // One checksum list for the set, beside the first volume, naming every volume; a damaged
+    // second volume is refused when it is reached, and nothing is written.
+    const backup::ChecksumList list = listOf(archive);
+    ASSERT_EQ(list.volumes.size(), 3u);
+    EXPECT_EQ(list.volumes[1].name, u"v.002"_s);
+    EXPECT_EQ(list.volumes[2].digest, backup::digestOfFile(TZWBackupFile::VolumeName(archive, 3)));
+    EXPECT_FALSE(QFileInfo::exists(backup::ChecksumList::fileFor(TZWBackupFile::VolumeName(archive, 2))));
+    writeFile(TZWBackupFile::VolumeName(archive, 2), flipped(second, 1000));
+    const QString refused = folder(u"refused"_s);
+    EXPECT_FALSE(volumes.Restore(archive, refused));
+    EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrChecksum});
+    EXPECT_EQ(errorTexts.value(0), TZWBackupFile::ErrorText(TZWBackupFile::ErrChecksum) + u"：v.002"_s);
+    EXPECT_TRUE(QDir(refused).isEmpty(QDir::Files | QDir::Hidden));
+    errors.clear();
+    errorTexts.clear();
 
     // A limit below one block puts each block in a volume of its own, and still ends.
     volumes.size = 100;
@@ -588,4 +630,192 @@ TEST_F(BackupTest, ArchiveAndItsTemporaryAreNotStoredInThemselves)
     const QString target = folder(u"target"_s);
     ASSERT_TRUE(backup.Restore(source + u"self.arc"_s, target));
     EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{u"a.txt"_s});
+}
+
+TEST_F(BackupTest, ChecksumListNamesEveryVolumeAndEntry)
+{
+    const QString source = folder(u"src"_s);
+    const QByteArray photo = noise(40000);
+    writeFile(source + u"E0001.JPG"_s, photo, Stamp);
+    writeFile(source + u"学生.txt"_s, test::text(30000), Stamp);
+    backup.SaveFileID = true;
+    const QString archive = path(u"sums.arc"_s);
+    ASSERT_TRUE(backup.Backup(source, archive, true));
+
+    const backup::ChecksumList list = listOf(archive);
+    ASSERT_EQ(list.volumes.size(), 1u);
+    EXPECT_EQ(list.volumes[0].name, u"sums.arc"_s);
+    EXPECT_EQ(list.volumes[0].digest, backup::digestOfFile(archive));
+    const QStringList names = {u"FILE:LIST"_s, source + u"E0001.JPG"_s, source + u"学生.txt"_s};
+    ASSERT_EQ(list.entries.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.entries[i].name, names[i]);
+        EXPECT_EQ(list.entries[i].nameSha, backup::Sha256::of(db::gbk::encode(names[i])));
+    }
+    EXPECT_EQ(list.entries[1].content, (backup::Digest{photo.size(), backup::Sha256::of(photo)}));
+    EXPECT_EQ(list.entries[2].content, backup::digestOfFile(source + u"学生.txt"_s));
+    // The list reads back as written, and its text is what sha256sum would give for the archive.
+    EXPECT_EQ(backup::ChecksumList::parse(list.text())->text(), list.text());
+    EXPECT_TRUE(readFile(backup::ChecksumList::fileFor(archive)).contains("V " + backup::digestOfFile(archive).sha.toHex()));
+    EXPECT_FALSE(QFileInfo::exists(backup::ChecksumList::fileFor(archive) + u".part"_s));
+}
+
+// A flipped byte anywhere (a raw block, a compressed block, a name, a date, the header) is
+// refused before anything is written, naming the archive; the target stays as it was.
+TEST_F(BackupTest, EveryByteFlipIsRefused)
+{
+    const QString source = folder(u"src"_s);
+    const QByteArray photo = noise(40000);
+    writeFile(source + u"E0001.JPG"_s, photo, Stamp);
+    writeFile(source + u"学生 档案.txt"_s, test::text(30000), Stamp);
+    writeFile(source + u"empty"_s, {}, Stamp);
+    const QString archive = path(u"good.arc"_s);
+    ASSERT_TRUE(backup.Backup(source, archive, true));
+    const QByteArray good = readFile(archive);
+    const QString target = folder(u"target"_s);
+    writeFile(target + u"E0001.JPG"_s, "the photo before", Stamp.addDays(-1));
+    const test::FolderSnapshot before = snapshot(target);
+
+    const QByteArray name = db::gbk::encode(source + u"学生 档案.txt"_s);
+    const qsizetype nameAt = good.indexOf(name);
+    const qsizetype textBlock = nameAt + name.size() + 4 + 4 + 4 + 30;
+    ASSERT_GT(qFromLittleEndian<qint32>(good.constData() + textBlock - 34), 0) << "a compressed block";
+    const struct {
+        const char* where;
+        qsizetype at;
+    } cases[] = {
+        {"raw block", good.indexOf(photo.mid(20000, 32)) + 5},
+        {"compressed block", textBlock},
+        {"file name", nameAt + name.size() - 3},
+        {"file date", nameAt + name.size() + 1},
+        {"header", 6},
+        {"end mark", good.size() - 2},
+    };
+    std::vector<std::pair<std::string, qsizetype>> flips;
+    for (const auto& c : cases)
+        flips.emplace_back(c.where, c.at);
+    for (qsizetype at = 0; at < good.size(); at += 997)
+        flips.emplace_back("byte " + std::to_string(at), at);
+    for (const auto& [where, at] : flips) {
+        SCOPED_TRACE(where);
+        writeFile(archive, flipped(good, at));
+        errors.clear();
+        errorTexts.clear();
+        EXPECT_FALSE(backup.Restore(archive, target));
+        EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrChecksum});
+        EXPECT_EQ(errorTexts, QStringList{u"备份文件与它的校验清单不符,不能恢复：good.arc"_s});
+        EXPECT_EQ(snapshot(target), before);
+    }
+    writeFile(archive, good);
+    EXPECT_TRUE(backup.Restore(archive, target));
+    EXPECT_EQ(readFile(target + u"E0001.JPG"_s), photo);
+}
+
+// With a list whose volume line agrees with a damaged archive, the checks of each entry's name
+// and content still refuse it, naming the entry.
+TEST_F(BackupTest, EntryChecksRefuseWhatTheVolumeCheckMissed)
+{
+    const QString source = folder(u"src"_s);
+    const QByteArray photo = noise(40000);
+    writeFile(source + u"E0001.JPG"_s, photo, Stamp);
+    writeFile(source + u"notes.txt"_s, test::text(30000), Stamp);
+    const QString archive = path(u"e.arc"_s);
+    ASSERT_TRUE(backup.Backup(source, archive, true));
+    const QByteArray good = readFile(archive);
+    const backup::ChecksumList list = listOf(archive);
+    const QString target = folder(u"target"_s);
+    const test::FolderSnapshot before = snapshot(target);
+
+    backup::ChecksumList extra = list;
+    extra.entries.push_back(list.entries.back());
+    backup::ChecksumList renamed = list;
+    renamed.entries[0].name = source + u"E0002.JPG"_s;
+    const struct {
+        const char* where;
+        QByteArray archive;
+        backup::ChecksumList list;
+        QString named;
+    } cases[] = {
+        {"raw block", flipped(good, good.indexOf(photo.mid(100, 16))), list, source + u"E0001.JPG"_s},
+        {"name", flipped(good, good.indexOf("notes.txt")), list, source + u"notes.txt"_s},
+        {"an entry the archive lacks", good, extra, u"e.arc"_s},
+        {"a name only the list has", good, renamed, source + u"E0002.JPG"_s},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.where);
+        writeFile(archive, c.archive);
+        c.list.volumes[0].digest = backup::digestOfFile(archive);
+        writeFile(backup::ChecksumList::fileFor(archive), c.list.text());
+        errors.clear();
+        errorTexts.clear();
+        EXPECT_FALSE(backup.Restore(archive, target));
+        EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrChecksum});
+        EXPECT_EQ(errorTexts, QStringList{TZWBackupFile::ErrorText(TZWBackupFile::ErrChecksum) + u"："_s + c.named});
+        EXPECT_EQ(snapshot(target), before);
+    }
+}
+
+TEST_F(BackupTest, WithoutAListTheArchiveRestoresUncheckedAndAnUnreadableListRefuses)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"a.txt"_s, "a", Stamp);
+    const QString archive = path(u"l.arc"_s);
+    ASSERT_TRUE(backup.Backup(source, archive, true));
+    const QString list = backup::ChecksumList::fileFor(archive);
+    const QByteArray text = readFile(list);
+    const QString target = folder(u"target"_s);
+
+    writeFile(list, text.left(text.size() - 1));
+    EXPECT_FALSE(backup.Restore(archive, target));
+    EXPECT_EQ(errorTexts, QStringList{TZWBackupFile::ErrorText(TZWBackupFile::ErrChecksum) + u"：l.arc.sha256"_s});
+    EXPECT_TRUE(QDir(target).isEmpty(QDir::Files | QDir::Hidden));
+
+    QFile::remove(list);
+    errorTexts.clear();
+    EXPECT_TRUE(backup.Restore(archive, target));
+    EXPECT_EQ(readFile(target + u"a.txt"_s), "a");
+    EXPECT_TRUE(errorTexts.isEmpty());
+}
+
+TEST_F(BackupTest, ANameGbkCannotHoldFailsTheBackupNamingTheFile)
+{
+    const QString source = folder(u"src"_s);
+    writeFile(source + u"a.txt"_s, "a", Stamp);
+    writeFile(source + u"照片😀.jpg"_s, "b", Stamp);
+    const QString archive = path(u"n.arc"_s);
+    EXPECT_FALSE(backup.Backup(source, archive, true));
+    EXPECT_EQ(errors, QList<int>{TZWBackupFile::ErrFileName});
+    EXPECT_EQ(errorTexts, QStringList{u"文件名含有GBK不能表示的字符,不能备份："_s + source + u"照片😀.jpg"_s});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A small data folder (a database, a photo, a document) round trips with its list; its archive
+// and list are the seeds of the restore fuzz target (mode byte, list length, list, archive).
+TEST_F(BackupTest, ADataFolderRoundTripsWithItsList)
+{
+    const QString source = folder(u"data"_s);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(source + u"zwschool.db"_s).constData(), &handle), SQLITE_OK);
+    sqlite3_exec(handle, "CREATE TABLE NOTES (ID TEXT, TEXT TEXT); INSERT INTO NOTES VALUES ('1', '第一条')", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(handle);
+    writeFile(source + u"E0001.JPG"_s, noise(17000), Stamp);
+    writeFile(source + u"A240501103000"_s, test::text(5000), Stamp);
+    const test::FolderSnapshot before = snapshot(source);
+    const QString archive = path(u"data.arc"_s);
+    ASSERT_TRUE(backup.Backup(source, archive, true));
+    const QString target = folder(u"target"_s);
+    ASSERT_TRUE(backup.Restore(archive, target));
+    EXPECT_EQ(test::contents(snapshot(target)), test::contents(before));
+
+    const QByteArray list = readFile(backup::ChecksumList::fileFor(archive));
+    ASSERT_LT(list.size(), 65536);
+    const QString seeds = QStringLiteral(ZW_BACKUP_FIXTURES) + u"/restore/"_s;
+    QDir().mkpath(seeds);
+    for (char mode : {0, 1, 2}) {
+        const QByteArray withList = mode == 0 ? QByteArray() : list;
+        const QByteArray seed = QByteArray(1, mode) + char(withList.size() & 0xFF) + char(withList.size() >> 8) +
+                                withList + readFile(archive);
+        writeFile(seeds + u"data-%1.seed"_s.arg(int(mode)), seed);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/ZWStateUnit.h"
+#include "platform/ui/Guarded.h"
 
 TSelectImesForm::TSelectImesForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -31,8 +32,8 @@ TSelectImesForm::TSelectImesForm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    connect(Button_ok, &QPushButton::clicked, this, &TSelectImesForm::Button_okClick);
-    connect(Button_Close, &QPushButton::clicked, this, &TSelectImesForm::Button_CloseClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSelectImesForm::Button_okClick);
+    ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &TSelectImesForm::Button_CloseClick);
     FormCreate();
 }
 

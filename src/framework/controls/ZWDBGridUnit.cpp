@@ -6,6 +6,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -42,14 +43,15 @@ TZWDBGrid::TZWDBGrid(QWidget* parent)
     setModel(model_.get());
     setItemDelegate(new ZWDataCellDelegate(this, *model_, *this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    connect(this, &QAbstractItemView::clicked, this, &TZWDBGrid::CellClick);
+    ui::connectGuarded(this, &QAbstractItemView::clicked, this, &TZWDBGrid::CellClick);
     // New columns (the rows read again) lose their widths and hidden state: the field list
     // is applied again at the next painting.
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { fieldsApplied_ = false; });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid())
-            model_->setCurrentRow(current.row());
-    });
+    ui::connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this](const QModelIndex& current) {
+                           if (current.isValid())
+                               model_->setCurrentRow(current.row());
+                       });
 }
 
 TZWDBGrid::~TZWDBGrid()

@@ -13,6 +13,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/Tag.h"
 
@@ -265,7 +266,7 @@ void ZWLineEdit::contextMenuEvent(QContextMenuEvent* event)
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
     if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &ZWLineEdit::Paste);
+        ui::connectGuarded(paste, &QAction::triggered, this, &ZWLineEdit::Paste);
     }
     menu->exec(event->globalPos());
 }
@@ -452,7 +453,7 @@ TZWCustomComboEdit::TZWCustomComboEdit(QWidget* parent) : ZWHolderEdit(parent), 
 {
     button_->setCursor(Qt::PointingHandCursor);
     button_->setFocusPolicy(Qt::NoFocus);
-    connect(button_, &QToolButton::clicked, this, &TZWCustomComboEdit::DoButtonClick);
+    ui::connectGuarded(button_, &QToolButton::clicked, this, &TZWCustomComboEdit::DoButtonClick);
     placeHolder();
 }
 
@@ -583,10 +584,10 @@ TZWDBComboBox::TZWDBComboBox(QWidget* parent)
                          },
                          [](Qt::Alignment) {}, [](bool) {}})
 {
-    connect(this, &QComboBox::activated, this, &TZWDBComboBox::chosen);
+    ui::connectGuarded(this, &QComboBox::activated, this, &TZWDBComboBox::chosen);
     if (ZWLineEdit* edit = Edit()) {
         edit->OnBeginChange = [this] { return binding_.BeginChange(); };
-        connect(edit, &QLineEdit::textEdited, this, [this] { binding_.Changed(); });
+        ui::connectGuarded(edit, &QLineEdit::textEdited, this, [this] { binding_.Changed(); });
     }
 }
 
@@ -770,7 +771,7 @@ TZWDBLookupComboBox::TZWDBLookupComboBox(QWidget* parent)
                                 [this](const QString& key) { showKey(key); })),
       Lookup([this] { fill(); })
 {
-    connect(this, &QComboBox::activated, this, [this] { chooseRow(); });
+    ui::connectGuarded(this, &QComboBox::activated, this, [this] { chooseRow(); });
 }
 
 void TZWDBLookupComboBox::fill()
@@ -812,7 +813,7 @@ TZWDBLookupListBox::TZWDBLookupListBox(QWidget* parent)
           [this](const QString& key) { showKey(key); })),
       Lookup([this] { fill(); })
 {
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
+    ui::connectGuarded(this, &QListWidget::currentRowChanged, this, [this] {
         if (!showing_)
             chooseRow();
     });

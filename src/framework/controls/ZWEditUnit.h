@@ -16,6 +16,7 @@
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Tag.h"
 
 enum TEditTypes { etString, etInteger, etFloat, etDate, etTime, etPhone };
@@ -255,7 +256,7 @@ public:
                     [this](Qt::Alignment a) { this->setAlignment(a); },
                     [this](bool editing) { this->followEditing(editing); }})
     {
-        QObject::connect(this, &QLineEdit::textEdited, this, [this] { binding_.Changed(); });
+        ui::connectGuarded(this, &QLineEdit::textEdited, this, [this] { binding_.Changed(); });
         followEditing(false);
     }
 

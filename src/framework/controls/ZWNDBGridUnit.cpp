@@ -11,6 +11,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -208,22 +209,23 @@ TZWNDBGrid::TZWNDBGrid(QWidget* parent)
     horizontalHeader()->setSectionsMovable(true);
     footerBar_->hide();
     layout_.emplace();
-    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TZWNDBGrid::modelWasReset);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { columnResized(); });
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { columnMoved(); });
+    ui::connectGuarded(model_.get(), &QAbstractItemModel::modelReset, this, &TZWNDBGrid::modelWasReset);
+    ui::connectGuarded(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { columnResized(); });
+    ui::connectGuarded(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { columnMoved(); });
     // The footer lies outside the viewport, so a horizontal scroll does not move it by itself.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footerBar_, qOverload<>(&QWidget::update));
-    connect(model_.get(), &db::DataSetModel::currentRowChanged, this, [this](int row) {
+    ui::connectGuarded(model_.get(), &db::DataSetModel::currentRowChanged, this, [this](int row) {
         if (row < 0 || row == currentIndex().row())
             return;
         syncingRow_ = true;
         setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
         syncingRow_ = false;
     });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!syncingRow_ && current.isValid())
-            model_->setCurrentRow(current.row());
-    });
+    ui::connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this](const QModelIndex& current) {
+                           if (!syncingRow_ && current.isValid())
+                               model_->setCurrentRow(current.row());
+                       });
 }
 
 TZWNDBGrid::~TZWNDBGrid() = default;

@@ -9,6 +9,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Colour.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ void TZWTreeView::HookEvents()
     if (hooked_)
         return;
     hooked_ = true;
-    connect(this, &QTreeWidget::itemExpanded, this, &TZWTreeView::expanded);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) { currentChanged(current); });
+    ui::connectGuarded(this, &QTreeWidget::itemExpanded, this, &TZWTreeView::expanded);
+    ui::connectGuarded(this, &QTreeWidget::currentItemChanged, this,
+                       [this](QTreeWidgetItem* current) { currentChanged(current); });
 }
 
 bool TZWTreeView::IsPlaceholder(const QTreeWidgetItem* node)

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 namespace {
@@ -58,12 +59,12 @@ TDirOpenForm::TDirOpenForm(QWidget* parent) : QDialog(parent)
     button_close = ui::placed<QPushButton>(this, "button_close", {349, 195, 62, 20});
     button_close->setText(QStringLiteral("取消"));
 
-    connect(DriveComboBox1, &QComboBox::activated, this, &TDirOpenForm::DriveChanged);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TDirOpenForm::SpeedButton1Click);
-    connect(DirectoryListBox1, &QListWidget::currentRowChanged, this, &TDirOpenForm::ShowSelectedPath);
-    connect(DirectoryListBox1, &QListWidget::itemClicked, this, &TDirOpenForm::ShowSelectedPath);
-    connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TDirOpenForm::OpenLine);
-    connect(button_ok, &QPushButton::clicked, this, &TDirOpenForm::button_okClick);
+    ui::connectGuarded(DriveComboBox1, &QComboBox::activated, this, &TDirOpenForm::DriveChanged);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TDirOpenForm::SpeedButton1Click);
+    ui::connectGuarded(DirectoryListBox1, &QListWidget::currentRowChanged, this, &TDirOpenForm::ShowSelectedPath);
+    ui::connectGuarded(DirectoryListBox1, &QListWidget::itemClicked, this, &TDirOpenForm::ShowSelectedPath);
+    ui::connectGuarded(DirectoryListBox1, &QListWidget::itemActivated, this, &TDirOpenForm::OpenLine);
+    ui::connectGuarded(button_ok, &QPushButton::clicked, this, &TDirOpenForm::button_okClick);
     connect(button_close, &QPushButton::clicked, this, &QDialog::reject);
 
     // Never the working folder, which the user did not choose.

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
-#include <functional>
 
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWDataSourceUnit.h"
@@ -18,9 +17,8 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSetModel.h"
-#include "platform/db/Error.h"
 #include "platform/db/UpdateSql.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -65,16 +63,6 @@ TEditData editRule(const QString& name, const QString& value)
     rule.FieldName = name;
     rule.Value = value;
     return rule;
-}
-
-// Runs a handler of the window; what it raises ends here (a silent abort without a word).
-void guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        ui::Application::report(std::current_exception());
-    }
 }
 
 } // namespace
@@ -146,21 +134,21 @@ TSelectEditForm::TSelectEditForm(QWidget* parent) : QDialog(parent)
         {button_ok, &TSelectEditForm::button_okClick},
     };
     for (const auto& [push, handler] : handlers)
-        connect(push, &QPushButton::clicked, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+        ui::connectGuarded(push, &QPushButton::clicked, this, handler);
     connect(button_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ZWEdit1, &QLineEdit::returnPressed, this, [this] { guarded([this] { ZWEdit1Search(); }); });
-    connect(DBGrid, &QTableView::doubleClicked, this, [this] {
+    ui::connectGuarded(ZWEdit1, &QLineEdit::returnPressed, this, [this] { ZWEdit1Search(); });
+    ui::connectGuarded(DBGrid, &QTableView::doubleClicked, this, [this] {
         if (!Query->IsEmpty())
             button_okClick();
     });
-    connect(GridModel, &db::DataSetModel::currentRowChanged, this, [this](int row) {
+    ui::connectGuarded(GridModel, &db::DataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             DBGrid->selectRow(row);
         ShowCurrentValue();
     });
-    connect(DBGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    ui::connectGuarded(DBGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (!Editing())
-            guarded([&] { GridModel->setCurrentRow(index.row()); });
+            GridModel->setCurrentRow(index.row());
     });
 
     fieldsData_ = TFieldsDataArray{
@@ -240,7 +228,7 @@ void TSelectEditForm::showEvent(QShowEvent* event)
     Query->SetEditData(editData_);
     SetupQuery(Query);
     SetupDataSource(DS);
-    guarded([this] {
+    ui::guarded([this] {
         if (!Query->Active())
             Query->OpenQuery();
         if (Query->FieldCount() > 0) {

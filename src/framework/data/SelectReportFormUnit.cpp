@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TSelectReportForm::TSelectReportForm(QWidget* parent) : QDialog(parent)
     Button_ok = new QPushButton(QStringLiteral("确定"), this);
     Button_ok->setObjectName(QStringLiteral("Button_ok"));
     Button_ok->setGeometry(148, 113, 75, 25);
-    connect(Button_ok, &QPushButton::clicked, this, &TSelectReportForm::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSelectReportForm::Button_okClick);
 }
 
 void TSelectReportForm::Button_okClick()

@@ -8,6 +8,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 void BuildStatusChooser(QDialog* window, QLabel*& label, TZWComboBox*& comboBox, QPushButton*& ok, QPushButton*& close)
@@ -43,7 +44,7 @@ TFindStatusForm::TFindStatusForm(QWidget* parent) : QDialog(parent)
     BuildStatusChooser(this, Label1, ZWComboBox1, Button_ok, Button_Close);
     ZWComboBox1->addItems({QStringLiteral("已归还"), QStringLiteral("未归还")});
     ZWComboBox1->setCurrentIndex(-1);
-    connect(Button_ok, &QPushButton::clicked, this, &TFindStatusForm::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TFindStatusForm::Button_okClick);
 }
 
 void TFindStatusForm::Button_okClick() { ConfirmStatusChoice(this, ZWComboBox1); }

@@ -13,6 +13,7 @@
 #include <QPrinter>
 
 #include "platform/report/Preview.h"
+#include "platform/ui/Guarded.h"
 
 QPointer<TPrevForm> PrevForm;
 
@@ -54,7 +55,8 @@ TPrevForm::TPrevForm(QWidget* owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PrinterSetupItem = PopupMenu1->addAction(QStringLiteral("打印机设定"), this, &TPrevForm::PrinterSetupItemClick);
+    PrinterSetupItem = PopupMenu1->addAction(QStringLiteral("打印机设定"));
+    ui::connectGuarded(PrinterSetupItem, &QAction::triggered, this, &TPrevForm::PrinterSetupItemClick);
     PrinterSetupItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PopupMenu1->addSeparator();
     ZoomInItem = PopupMenu1->addAction(QStringLiteral("放大"), this, &TPrevForm::ZoomInItemClick);
@@ -71,7 +73,7 @@ TPrevForm::TPrevForm(QWidget* owner)
 
     ZWExcel = new TZWExcel(this);
     ZWExcel->setObjectName(QStringLiteral("ZWExcel"));
-    connect(OwnQRPre, &report::Preview::pagesAvailable, this, &TPrevForm::OwnQRPrePageAvailable);
+    ui::connectGuarded(OwnQRPre, &report::Preview::pagesAvailable, this, &TPrevForm::OwnQRPrePageAvailable);
 
     // Key preview: every control hands its keys to the window first (an open popup menu
     // keeps its own keys, so that Esc closes the menu and not the window).
@@ -94,7 +96,7 @@ QToolButton* TPrevForm::AddToolButton(const char* name, const QString& caption, 
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, handler);
+    ui::connectGuarded(button, &QToolButton::clicked, this, handler);
     findChild<QWidget*>(QStringLiteral("ToolBar"))->layout()->addWidget(button);
     return button;
 }

@@ -8,7 +8,7 @@
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 namespace {
@@ -48,17 +48,10 @@ TSelectArchivesTypeForm::TSelectArchivesTypeForm(QWidget* parent) : QDialog(pare
     addPlaceholder(root);
     ZWTreeView->setCurrentItem(root);
 
-    connect(ZWTreeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
-        // A failing read must not unwind through the tree's event.
-        try {
-            ZWTreeViewExpanding(node);
-        } catch (...) {
-            ui::Application::report(std::current_exception());
-        }
-    });
-    connect(ZWTreeView, &QTreeWidget::currentItemChanged, this, &TSelectArchivesTypeForm::ZWTreeViewChange);
-    connect(ZWTreeView, &QTreeWidget::itemDoubleClicked, this, &TSelectArchivesTypeForm::Button_okClick);
-    connect(Button_ok, &QPushButton::clicked, this, &TSelectArchivesTypeForm::Button_okClick);
+    ui::connectGuarded(ZWTreeView, &QTreeWidget::itemExpanded, this, &TSelectArchivesTypeForm::ZWTreeViewExpanding);
+    ui::connectGuarded(ZWTreeView, &QTreeWidget::currentItemChanged, this, &TSelectArchivesTypeForm::ZWTreeViewChange);
+    ui::connectGuarded(ZWTreeView, &QTreeWidget::itemDoubleClicked, this, &TSelectArchivesTypeForm::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSelectArchivesTypeForm::Button_okClick);
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 namespace {
@@ -53,12 +54,13 @@ TSelectForm::TSelectForm(QWidget* parent) : QDialog(parent)
 
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid, &QTableView::doubleClicked, this, [this] {
+    ui::connectGuarded(DBGrid, &QTableView::doubleClicked, this, [this] {
         if (!Query_Select->IsEmpty())
             accept();
     });
-    connect(DBGrid, &QTableView::clicked, this, [this](const QModelIndex& index) { GridModel->setCurrentRow(index.row()); });
-    connect(GridModel, &db::DataSetModel::currentRowChanged, this, [this](int row) {
+    ui::connectGuarded(DBGrid, &QTableView::clicked, this,
+                       [this](const QModelIndex& index) { GridModel->setCurrentRow(index.row()); });
+    ui::connectGuarded(GridModel, &db::DataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             DBGrid->selectRow(row);
     });

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 RadioGroupBox::RadioGroupBox(QWidget* parent)
@@ -46,7 +47,7 @@ SelectItemWindow::SelectItemWindow(QWidget* parent, const QSize& client, int gro
     RadioGroup = ui::placed<RadioGroupBox>(this, "RadioGroup", {12, 8, 372, groupHeight});
     Button_ok = ui::placed<QPushButton>(this, "Button_ok", {0, 0, 75, 25});
     Button_ok->setText(QStringLiteral("确定"));
-    connect(Button_ok, &QPushButton::clicked, this, &SelectItemWindow::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &SelectItemWindow::Button_okClick);
 }
 
 void SelectItemWindow::Button_okClick()

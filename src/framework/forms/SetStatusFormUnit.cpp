@@ -7,6 +7,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/forms/FindStatusFormUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 TSetStatusForm::TSetStatusForm(QWidget* parent) : QDialog(parent)
@@ -16,7 +17,7 @@ TSetStatusForm::TSetStatusForm(QWidget* parent) : QDialog(parent)
     CheckBox1 = ui::placed<QCheckBox>(this, "CheckBox1", {64, 46, 150, 17});
     CheckBox1->setText(QStringLiteral("全部审核"));
     CheckBox1->setVisible(false);
-    connect(Button_ok, &QPushButton::clicked, this, &TSetStatusForm::Button_okClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetStatusForm::Button_okClick);
 }
 
 void TSetStatusForm::Button_okClick() { ConfirmStatusChoice(this, ZWComboBox1); }

@@ -13,6 +13,7 @@
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 TZWAppPopForm::TZWAppPopForm(QWidget* owner)
@@ -40,7 +41,7 @@ TZWAppPopForm::TZWAppPopForm(QWidget* owner)
     button_cancel->setEnabled(false);
     DBGrid = ui::placed<TZWNDBGrid>(this, "DBGrid", {0, 0, 598, 320});
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { DBGridDblClick(); }); });
+    ui::connectGuarded(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { DBGridDblClick(); });
     Query->setObjectName(QStringLiteral("Query"));
     Query->SetCachedUpdates(true);
     Query->SetUpdateObject(UpdateSQL1);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/forms/ZWChildUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "platform/ui/Tag.h"
 
@@ -56,8 +57,7 @@ TZWAppForm::TZWAppForm(QWidget* owner) : TZWBaseForm(owner)
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoRaise(true);
         ToolBar1->addWidget(button)->setVisible(b.visible);
-        const auto click = b.click;
-        connect(button, &QToolButton::clicked, this, [this, click] { Guarded([this, click] { (this->*click)(); }); });
+        ui::connectGuarded(button, &QToolButton::clicked, this, b.click);
         *b.button = button;
     }
     ui::setTag(button_check, 1);

@@ -11,8 +11,7 @@
 #include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/ZWSetFormUnit.h"
 #include "platform/db/Aliases.h"
-#include "platform/db/Error.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/Guarded.h"
 
 TZWBaseForm::TZWBaseForm(QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), ZWChild(new TZWChild(this)), ZWSetForm(new TZWSetForm(this))
@@ -27,15 +26,7 @@ TZWBaseForm::~TZWBaseForm()
         lockMenus(true);
 }
 
-void TZWBaseForm::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const db::Abort&) {
-    } catch (...) {
-        ui::Application::report(std::current_exception());
-    }
-}
+void TZWBaseForm::Guarded(const std::function<void()>& handler) { ui::guarded(handler); }
 
 void TZWBaseForm::FormCreate()
 {

@@ -57,8 +57,8 @@ public:
     // opener handed over (none unless it did).
     void ReadRights();
 
-    // Runs a handler as the message loop would: a silent abort ends it without a word, any
-    // other error goes to the exception reporter.
+    // Runs a handler behind the catch boundary (ui::guarded): a silent abort ends it without a
+    // word, any other error goes to the exception reporter.
     static void Guarded(const std::function<void()>& handler);
 
 protected:

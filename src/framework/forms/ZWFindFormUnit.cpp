@@ -9,6 +9,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 TZWFindForm::TZWFindForm() : ZWFindInputs({427, 273}, false)
@@ -31,9 +32,9 @@ TZWFindForm::TZWFindForm() : ZWFindInputs({427, 273}, false)
     ListBox1 = ui::placed<QListWidget>(this, "ListBox1", {8, 104, 344, 161});
     for (QPushButton* button : {DownButton, ClearButton})
         button->setAutoDefault(false);
-    connect(DownButton, &QPushButton::clicked, this, &TZWFindForm::DownButtonClick);
-    connect(ClearButton, &QPushButton::clicked, this, &TZWFindForm::ClearButtonClick);
-    connect(AllDataButton, &QPushButton::clicked, this, &TZWFindForm::AllDataButtonClick);
+    ui::connectGuarded(DownButton, &QPushButton::clicked, this, &TZWFindForm::DownButtonClick);
+    ui::connectGuarded(ClearButton, &QPushButton::clicked, this, &TZWFindForm::ClearButtonClick);
+    ui::connectGuarded(AllDataButton, &QPushButton::clicked, this, &TZWFindForm::AllDataButtonClick);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TZWFindForm::updateClearButton);
     connect(ListBox1, &QListWidget::itemClicked, this, &TZWFindForm::updateClearButton);
     setFocusChain({ComboBox1, ComboBox2, TextEdit, YearEdit, MonthEdit, ComboBox3}, {ComboBox3});

@@ -10,6 +10,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/SelectDateUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 namespace {
@@ -108,8 +109,8 @@ ZWFindInputs::ZWFindInputs(const QSize& client, bool simple) : QDialog(nullptr),
     CloseButton->setText(QStringLiteral("关闭[F12]"));
     for (QPushButton* button : {SureButton, AllDataButton, CloseButton})
         button->setAutoDefault(false);
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { FieldChange(); });
-    connect(SureButton, &QPushButton::clicked, this, [this] { SureButtonClick(); });
+    ui::connectGuarded(ComboBox1, &QComboBox::currentTextChanged, this, [this] { FieldChange(); });
+    ui::connectGuarded(SureButton, &QPushButton::clicked, this, [this] { SureButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     DateEdit->OnButtonClick = [this] { ValueButtonClick(); };
     connectNames_ = DefaultFindConnectNames();

@@ -6,13 +6,14 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Guarded.h"
 
 TZWFindSimpleForm::TZWFindSimpleForm() : ZWFindInputs({427, 137}, true)
 {
     SureButton->setGeometry(176, 96, 78, 25);
     AllDataButton->setGeometry(260, 96, 78, 25);
     CloseButton->setGeometry(344, 96, 78, 25);
-    connect(AllDataButton, &QPushButton::clicked, this, &TZWFindSimpleForm::AllDataButtonClick);
+    ui::connectGuarded(AllDataButton, &QPushButton::clicked, this, &TZWFindSimpleForm::AllDataButtonClick);
     const std::vector<QWidget*> inputs = {ComboBox1, ComboBox2, YearEdit, MonthEdit, ComboBox3, TextEdit};
     setFocusChain(inputs, inputs);
 }

@@ -9,6 +9,7 @@
 #include "framework/forms/ZWAppUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
 ZWPopForm::ZWPopForm(QWidget* owner, const QSize& size) : TZWBaseForm(owner, Qt::Dialog)
@@ -28,7 +29,7 @@ void ZWPopForm::addButtons(const std::vector<ButtonSpec>& buttons)
         button->setText(QString::fromUtf8(b.caption));
         button->setAutoDefault(false);
         x += step;
-        connect(button, &QPushButton::clicked, this, [click = b.click] { Guarded(click); });
+        ui::connectGuarded(button, &QPushButton::clicked, this, b.click);
         if (b.key)
             keys_.emplace_back(b.key, button);
         *b.button = button;

@@ -87,6 +87,12 @@ CardKind archiveCard(const QString& name, const FieldCatalogue& catalogue, const
     kind.Placers.push_back(numbers(kindsT(), numbered(prefix + u"NUMBER_FIELD"_s, 6), 2, 20));
     kind.FirstHiddenLabel = 2;
     kind.ShowTop = 50;
+    // The detail card requires its number only; the archive cards the name as well.
+    kind.Required = {id};
+    if (prefix.isEmpty()) {
+        kind.Required << archiveName;
+        kind.CopyExcluded = {u"ARCHIVE_RECORD_ID"_s};
+    }
     return kind;
 }
 

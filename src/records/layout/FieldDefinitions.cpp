@@ -2,7 +2,9 @@
 #include "FieldDefinitions.h"
 
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,23 @@ const QString IterationColumn = u"FIELD_ITERATION"_s;
 } // namespace
 
 double FieldDefinition::slot() const { return MoneyTextToFloat(Order); }
+
+std::vector<FieldDefinition> DefinitionRows(db::DataSet& query, const FieldCatalogue& catalogue)
+{
+    std::vector<FieldDefinition> rows;
+    const auto text = [&query](const QString& field) { return query.FieldByName(field)->AsString(); };
+    for (query.First(); !query.Eof(); query.Next()) {
+        FieldDefinition row;
+        QString* values[] = {&row.FieldName, &row.DisplayName, &row.FieldType, &row.FieldWidth,
+                             &row.DisplayWidth, &row.FindType, &row.OrderType, &row.Order};
+        for (qsizetype i = 0; i < CommonColumns.size(); ++i)
+            *values[i] = text(CommonColumns[i]);
+        if (catalogue.HasIteration)
+            row.Iteration = text(IterationColumn);
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 FieldDefinitions::FieldDefinitions(db::Database& database, const FieldCatalogue& catalogue, const QString& schoolYear)
     : database_(database), catalogue_(catalogue), schoolYear_(schoolYear)
@@ -58,12 +77,25 @@ std::vector<FieldDefinition> FieldDefinitions::select(const QString& condition, 
 
 std::vector<FieldDefinition> FieldDefinitions::Read() const { return select({}, {}); }
 
-std::optional<FieldDefinition> FieldDefinitions::Row(const QString& fieldName) const
+namespace {
+
+std::optional<FieldDefinition> first(std::vector<FieldDefinition> rows)
 {
-    std::vector<FieldDefinition> rows = select(u"FIELD_NAME = :NAME"_s, fieldName);
     if (rows.empty())
         return std::nullopt;
-    return rows.front();
+    return std::move(rows.front());
+}
+
+} // namespace
+
+std::optional<FieldDefinition> FieldDefinitions::Row(const QString& fieldName) const
+{
+    return first(select(u"FIELD_NAME = :NAME"_s, fieldName));
+}
+
+std::optional<FieldDefinition> FieldDefinitions::OnSlot(int slot) const
+{
+    return first(select(u"FIELD_ORDER = "_s + QString::number(slot), {}));
 }
 
 bool FieldDefinitions::IsEmpty() const { return Read().empty(); }

@@ -10,7 +10,8 @@
 
 namespace db {
 class Database;
-}
+class DataSet;
+} // namespace db
 
 namespace records {
 
@@ -30,6 +31,9 @@ struct FieldDefinition {
     double slot() const;
 };
 
+// Every row of an open definitions data set (an opener's layout query), first to last.
+std::vector<FieldDefinition> DefinitionRows(db::DataSet& query, const FieldCatalogue& catalogue);
+
 class FieldDefinitions {
 public:
     // schoolYear selects the layout of a per-year catalogue and is ignored otherwise.
@@ -40,6 +44,8 @@ public:
     // The layout's rows ordered by FIELD_ORDER (rows on one slot in the order they were written).
     std::vector<FieldDefinition> Read() const;
     std::optional<FieldDefinition> Row(const QString& fieldName) const;
+    // The first row written for the slot.
+    std::optional<FieldDefinition> OnSlot(int slot) const;
     bool IsEmpty() const;
     // Writes the rows when the layout has none, in one transaction; true when it wrote them.
     bool Seed(const std::vector<SeedRow>& rows) const;

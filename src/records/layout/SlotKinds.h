@@ -117,6 +117,8 @@ struct CardKind {
     int PanelHeightBase = 0;    // > 0: panel height = base + Top of the lowest visible label
     NoteHook MoveNoteLine = nullptr; // replaces the note rule
     int ShowTop = 0;            // the window's Top when shown; 0 keeps its place
+    QStringList Required;       // columns a save refuses to leave empty, tested in this order
+    QStringList CopyExcluded;   // columns a copy of a record never takes from its source
 
     const FixedSlot* fixedColumn(const QString& column) const;
     const FixedSlot* fixedSlot(int slot) const;

@@ -15,6 +15,12 @@ PlannedControl& SlotPlan::control(const QString& name)
     return Controls.back();
 }
 
+void SlotPlan::raise(PlannedControl& control)
+{
+    control.Raised = true;
+    control.RaiseOrder = ++LastRaise;
+}
+
 const PlannedControl* SlotPlan::find(const QString& name) const
 {
     for (const PlannedControl& planned : Controls)

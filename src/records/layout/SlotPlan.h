@@ -23,6 +23,7 @@ struct PlannedControl {
     std::optional<int> Top;
     int Width = 0;          // 0 keeps the form's
     bool Raised = false;    // brought to the front
+    int RaiseOrder = 0;     // controls come to the front in this order, the last placed in front
 
     bool bound() const { return !Column.isEmpty(); }
 };
@@ -45,8 +46,12 @@ struct SlotPlan {
     QString OverlayControl;                 // laid over OverlayUnder, bound like it, in front
     QString OverlayUnder;
 
+    int LastRaise = 0;
+
     // The control's entry, added when the plan has none yet.
     PlannedControl& control(const QString& name);
+    // Brings the control in front of every control raised before it.
+    void raise(PlannedControl& control);
     const PlannedControl* find(const QString& name) const;
     // The control last put on the slot, or nullptr.
     const PlannedControl* onSlot(int slot) const;

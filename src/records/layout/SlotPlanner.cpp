@@ -39,7 +39,8 @@ void putOnSlot(SlotPlan& plan, PlannedControl& control, int slot, const QString&
     control.Slot = slot;
     if (rules.Width > 0)
         control.Width = rules.Width;
-    control.Raised = control.Raised || rules.Raise;
+    if (rules.Raise)
+        plan.raise(control);
     plan.label(slot).Caption = caption;
     plan.LastPlaced[slot] = control.Name;
 }
@@ -157,7 +158,7 @@ void layOverlay(SlotPlan& plan, const CardKind& kind)
     plan.OverlayControl = kind.OverlayControl;
     plan.OverlayUnder = kind.OverlayUnder;
     PlannedControl& overlay = plan.control(kind.OverlayControl);
-    overlay.Raised = true;
+    plan.raise(overlay);
     if (const PlannedControl* under = plan.find(kind.OverlayUnder)) {
         overlay.Column = under->Column;
         overlay.Left = under->Left;
@@ -196,7 +197,8 @@ void placeDesignerNote(SlotPlan& plan, const DesignerKind& kind, const QString& 
     note.Slot = g.SlotCount;
     if (kind.NoteTabOrder >= 0)
         note.TabOrder = kind.NoteTabOrder;
-    note.Raised = kind.RaisePlaced;
+    if (kind.RaisePlaced)
+        plan.raise(note);
     plan.label(g.SlotCount).Caption = caption;
 }
 
@@ -259,8 +261,6 @@ SlotPlan SlotPlanner::PlanDesigner(const std::vector<FieldDefinition>& rows, con
         if (kind.CaptionOnly.contains(row.FieldName))
             if (const CatalogueColumn* column = kind.Catalogue->find(row.FieldName))
                 plan.label(column->OnlySlot).Caption = row.DisplayName;
-        if (!kind.NoteColumn.isEmpty() && row.FieldName == kind.NoteColumn)
-            placeDesignerNote(plan, kind, row.DisplayName);
         PlaceField(plan, kind, row.FieldName, row.FindType, row.slot(), row.DisplayName);
     }
     return plan;
@@ -269,6 +269,10 @@ SlotPlan SlotPlanner::PlanDesigner(const std::vector<FieldDefinition>& rows, con
 QString SlotPlanner::PlaceField(SlotPlan& plan, const DesignerKind& kind, const QString& column,
                                 const QString& findType, double slot, const QString& caption)
 {
+    if (!kind.NoteColumn.isEmpty() && column == kind.NoteColumn) {
+        placeDesignerNote(plan, kind, caption);
+        return kind.NoteControl;
+    }
     return placeField(plan, kind.Placers, column, findType, slot, caption, designerRules(kind));
 }
 

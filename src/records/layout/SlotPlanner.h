@@ -18,7 +18,8 @@ public:
     static SlotPlan PlanDesigner(const std::vector<FieldDefinition>& rows, const DesignerKind& kind);
 
     // One row placed on a designer's plan, as a slot dialog returns it: the name of the preview
-    // the first fitting placer takes, or empty when none takes the kind and the column.
+    // the first fitting placer takes, or empty when none takes the kind and the column. The
+    // note column goes onto the note line whatever its kind and slot.
     static QString PlaceField(SlotPlan& plan, const DesignerKind& kind, const QString& column, const QString& findType,
                               double slot, const QString& caption);
 

@@ -1,4 +1,6 @@
-// The application object: exceptions stop at the event dispatch, fonts are substituted.
+// The application object and the catch boundary: exceptions stop at the event dispatch and at a
+// guarded handler's call; fonts are substituted.
+#include <QComboBox>
 #include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
@@ -8,6 +10,7 @@
 #include "support/ScriptedDialogs.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -38,20 +41,22 @@ protected:
     QStringList reported;
 };
 
+// Every kind of exception a handler may raise, and what the reporter hears of it.
+struct RaiseCase {
+    const char* name;
+    std::function<void()> raise;
+    QStringList expected;
+};
+const RaiseCase RaiseCases[] = {
+    {"silent abort", [] { db::abort(); }, {}},
+    {"engine error", [] { throw db::Error(db::KeyViolation, "duplicate"); }, {"duplicate"}},
+    {"standard exception", [] { throw std::runtime_error("broken"); }, {"broken"}},
+    {"anything else", [] { throw 42; }, {"未知错误"}},
+};
+
 TEST_F(GuiApplicationTest, NotifySwallowsAbortAndReportsEverythingElse)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> raise;
-        QStringList expected;
-    };
-    const Case cases[] = {
-        {"silent abort", [] { db::abort(); }, {}},
-        {"engine error", [] { throw db::Error(db::KeyViolation, "duplicate"); }, {"duplicate"}},
-        {"standard exception", [] { throw std::runtime_error("broken"); }, {"broken"}},
-        {"anything else", [] { throw 42; }, {"未知错误"}},
-    };
-    for (const Case& c : cases) {
+    for (const RaiseCase& c : RaiseCases) {
         SCOPED_TRACE(c.name);
         reported.clear();
         Thrower thrower;
@@ -97,6 +102,65 @@ TEST_F(GuiApplicationTest, FailingReporterDoesNotUnwindIntoTheEventLoop)
     thrower.raise = [] { throw std::runtime_error("first"); };
     QEvent event(QEvent::User);
     EXPECT_NO_THROW(QCoreApplication::sendEvent(&thrower, &event));
+}
+
+TEST_F(GuiApplicationTest, WhatAGuardedHandlerRaisesReachesTheReporterAndTheEmitterCarriesOn)
+{
+    for (const RaiseCase& c : RaiseCases) {
+        SCOPED_TRACE(c.name);
+        reported.clear();
+        QPushButton button;
+        QObject receiver;
+        int later = 0;
+        ui::connectGuarded(&button, &QPushButton::clicked, &receiver, c.raise);
+        QObject::connect(&button, &QPushButton::clicked, &receiver, [&later] { ++later; });
+        // Emitted outside any event: only the boundary stands between the handler and the test.
+        EXPECT_NO_THROW(button.click());
+        EXPECT_EQ(reported, c.expected);
+        EXPECT_EQ(later, 1) << "the signal's next receiver still runs";
+        button.click();
+        EXPECT_EQ(later, 2) << "the connection stays";
+    }
+}
+
+TEST_F(GuiApplicationTest, AGuardedHandlerTakesTheSignalsLeadingArgumentsOrNone)
+{
+    QComboBox box;
+    box.addItems({"甲", "乙"});
+    QObject receiver;
+    QStringList heard;
+    ui::connectGuarded(&box, &QComboBox::currentIndexChanged, &receiver, [&](int index) {
+        heard << QString::number(index);
+        if (index == 0)
+            throw std::runtime_error("back to the first");
+    });
+    ui::connectGuarded(&box, &QComboBox::currentIndexChanged, &receiver, [&] { heard << "none"; });
+    box.setCurrentIndex(1);
+    box.setCurrentIndex(0);
+    EXPECT_EQ(heard, (QStringList{"1", "none", "0", "none"}));
+    EXPECT_EQ(reported, QStringList{"back to the first"});
+}
+
+// A receiver whose slot is a member function.
+class Saver : public QObject {
+public:
+    void save(bool checked)
+    {
+        checkedSeen = checked;
+        throw db::Error(db::KeyViolation, "not saved");
+    }
+    bool checkedSeen = false;
+};
+
+TEST_F(GuiApplicationTest, AGuardedMemberFunctionOfTheContextGetsTheArguments)
+{
+    QPushButton button;
+    button.setCheckable(true);
+    Saver saver;
+    ui::connectGuarded(&button, &QPushButton::clicked, &saver, &Saver::save);
+    button.click();
+    EXPECT_TRUE(saver.checkedSeen);
+    EXPECT_EQ(reported, QStringList{"not saved"});
 }
 
 TEST(GuiFontsTest, WindowsFacesResolveToTheInstalledFace)
