@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/data/ZWStateUnit.h"
@@ -75,6 +76,15 @@ double microsecondsPerArchive(db::Database& database, int archives)
     return elapsed.count() / archives;
 }
 
+// The fastest of several runs: a short run on a shared machine is mostly noise otherwise.
+double bestOf(db::Database& database, int archives, int runs)
+{
+    double best = microsecondsPerArchive(database, archives);
+    for (int i = 1; i < runs; ++i)
+        best = std::min(best, microsecondsPerArchive(database, archives));
+    return best;
+}
+
 } // namespace
 
 int main()
@@ -85,9 +95,8 @@ int main()
         database.exec(db::Installer::tableSql(table));
     ProgramDir = scratch.dir.path();
     QDir().mkpath(ProgramDir + "/DataFile");
-    microsecondsPerArchive(database, 100); // warm-up
-    const double small = microsecondsPerArchive(database, 100);
-    const double large = microsecondsPerArchive(database, 1000);
+    const double small = bestOf(database, 100, 5);
+    const double large = bestOf(database, 1000, 5);
     std::printf("per archive at 100 archives: %.1f us\n", small);
     std::printf("per archive at 1000 archives: %.1f us\n", large);
     std::printf("ratio: %.3f\n", large / small);
