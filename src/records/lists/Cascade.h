@@ -1,0 +1,68 @@
+// Deleting a record with everything that hangs on it: the steps of a cascade run in order in
+// one transaction, and the stored files of the attachment rows it deleted are removed only
+// after that transaction commits. A failing step rolls every row back and keeps every file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct AttachmentKind;
+
+namespace db {
+class Database;
+}
+
+namespace records {
+
+struct CascadeStep {
+    QString Table;
+    QString OwnerColumn;
+    // Empty: the rows whose OwnerColumn holds the owner's id. Otherwise a statement that selects,
+    // for the owner's id :ID, the ids the rows hang on (a detail's documents by its details).
+    QString Through;
+    const AttachmentKind* Files = nullptr; // the kind whose stored files go with the rows
+    QString FailureMessage;
+};
+
+struct CascadeSpec {
+    QString Name;
+    std::vector<CascadeStep> Steps; // in order; the last one deletes the owner rows themselves
+};
+
+// An archive with its documents and pictures, its details' documents and pictures, its
+// details, its lendings. The messages name the details by the program's ArchiveDetailTitle.
+CascadeSpec ArchiveCascade();
+
+// A step failed; what() is the step's message, and the cause the database's own text.
+class CascadeError : public std::runtime_error {
+public:
+    CascadeError(const QString& message, const QString& cause);
+    QString message() const { return message_; }
+    QString cause() const { return cause_; }
+
+private:
+    QString message_;
+    QString cause_;
+};
+
+// The stored files after the commit: those removed and those that could not be.
+struct CascadeFiles {
+    int Removed = 0;
+    QStringList Kept;
+};
+
+struct CascadeResult {
+    int Owners = 0; // owner rows deleted
+    // Filled when the outermost transaction commits: at once, unless the caller holds one
+    // open (a batch in chunks); it stays empty when that one rolls back.
+    std::shared_ptr<const CascadeFiles> Files;
+};
+
+// Runs the cascade for the owners in one transaction (joining an open one). Raises
+// CascadeError when a step fails; the rows and files are then as they were.
+CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, const QStringList& ownerIds);
+
+} // namespace records

@@ -1,0 +1,72 @@
+// The list descriptors.
+#include "ListKinds.h"
+
+#include "framework/data/FieldEntry.h"
+#include "framework/data/ZWStateUnit.h"
+#include "records/layout/Catalogues.h"
+#include "records/lists/Cascade.h"
+#include "records/lists/CodeTree.h"
+#include "records/lists/PrintRequest.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+void storeArchiveCaption(const QString& column, const QString& caption)
+{
+    if (column == u"ARCHIVE_ID"_s)
+        ArchiveIdCaption = caption;
+    else if (column == u"ARCHIVE_NAME"_s)
+        ArchiveNameCaption = caption;
+    else
+        ArchiveFieldCaptions.insert(column, caption);
+}
+
+ListKind makeArchiveList()
+{
+    ListKind kind;
+    kind.FormName = u"ArchiveForm"_s;
+    kind.Table = u"ZW_ARCHIVE_MASTER_TABLE"_s;
+    kind.KeyField = u"ARCHIVE_RECORD_ID"_s;
+    kind.BaseSql = u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE "_s;
+    kind.Catalogue = &ArchiveCatalogue();
+    kind.Tree = &ArchiveTypeTree();
+    kind.NoRowsCondition = u"ARCHIVE_TYPE_ID = 'A'"_s; // no archive has that type
+    kind.DefaultSort = u"ARCHIVE_ID"_s;
+    // The type name is a lookup of the list, not a stored column.
+    kind.Leading = {FieldEntry(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s).Width(20).Footer(u"合计"_s)};
+    kind.Trailing = {
+        FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s),
+        FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s),
+        FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s),
+        FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s),
+        FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"纪录编号"_s, u"C"_s).Required().Shown(false),
+        FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Required().Shown(false),
+    };
+    kind.CountColumn = u"ARCHIVE_ID"_s;
+    kind.RecordIdPrefix = u"A"_s;
+    kind.RecordIdMessage = u"纪录编号重复"_s;
+    kind.NumberColumn = u"ARCHIVE_ID"_s;
+    kind.NumberDigits = 10;
+    kind.LookupField = u"ARCHIVE_TYPE_NAME"_s;
+    kind.LookupKey = u"ARCHIVE_TYPE_ID"_s;
+    kind.LookupSql = u"SELECT ARCHIVE_TYPE_ID,ARCHIVE_TYPE_NAME,ORDER_ID FROM ZW_ARCHIVE_TYPE_TABLE"_s;
+    kind.LookupResult = u"ARCHIVE_TYPE_NAME"_s;
+    kind.LookupWidth = 20;
+    kind.StoreCaption = &storeArchiveCaption;
+    kind.Cascade = &ArchiveCascade;
+    kind.Print = &ArchivePrintRequest();
+    return kind;
+}
+
+} // namespace
+
+const ListKind& ArchiveList()
+{
+    static const ListKind kind = makeArchiveList();
+    return kind;
+}
+
+} // namespace records

@@ -1,0 +1,58 @@
+// The list windows' descriptors: what a list reads, how its statement is composed and what
+// hangs on its rows. One row per kind of list; the engines of records/lists read them.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "framework/data/ZWFun.h"
+
+namespace records {
+
+struct CascadeSpec;
+struct CodeTreeSpec;
+struct FieldCatalogue;
+struct PrintRequest;
+
+struct ListKind {
+    QString FormName;       // the window's component name: grid layouts, print binding
+    QString Table;
+    QString KeyField;
+    QString BaseSql;        // the statement before its WHERE, with its trailing blank
+    const FieldCatalogue* Catalogue = nullptr;
+    const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
+    QString TreeAlias;      // qualifies the tree's code column in the subtree condition
+    QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
+    QString DefaultSort;    // the column ordered by when no sort was chosen
+
+    // The field list: the entries before and after the definition rows, its length, the
+    // column whose footer counts the rows. Shown entries before and after are printed too.
+    std::vector<TFieldsData> Leading;
+    std::vector<TFieldsData> Trailing;
+    int FieldListSize = 48;
+    QString CountColumn;
+    int PrintListSize = 48;          // single-table templates
+    int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
+    // Keeps a definition's caption where the program's other windows read it.
+    void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
+    // The record rules: the record id drawn as prefix + time code, its duplicate message; the
+    // number column, drawn as a year and a sequence when numbers are automatic.
+    QString RecordIdPrefix;
+    QString RecordIdMessage;
+    QString NumberColumn;
+    int NumberDigits = 0;
+    // The type-name lookup of the list: its field, the key it looks up by, the source's
+    // statement and the source's key and result columns.
+    QString LookupField;
+    QString LookupKey;
+    QString LookupSql;
+    QString LookupResult;
+    int LookupWidth = 0;
+    // What goes with a deleted row; built when asked, as its messages follow the program's titles.
+    CascadeSpec (*Cascade)() = nullptr;
+    const PrintRequest* Print = nullptr;
+};
+
+const ListKind& ArchiveList();
+
+} // namespace records

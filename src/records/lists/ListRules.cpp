@@ -1,0 +1,88 @@
+// Building a list's record rules.
+#include "ListRules.h"
+
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/DataSet.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+TInsertData insertRule(const QString& field, const QString& caption, const QString& kind, const QString& value = {})
+{
+    TInsertData rule;
+    rule.FieldName = field;
+    rule.Caption = caption;
+    rule.Kind = kind;
+    rule.Value = value;
+    return rule;
+}
+
+// The caption of one of the kind's own entries (the record id's).
+QString entryCaption(const ListKind& kind, const QString& column)
+{
+    for (const auto* part : {&kind.Leading, &kind.Trailing})
+        for (const TFieldsData& field : *part)
+            if (field.FieldName == column)
+                return field.Caption;
+    return column;
+}
+
+QString captionOf(const std::vector<FieldDefinition>& rows, const QString& column)
+{
+    for (const FieldDefinition& row : rows)
+        if (row.FieldName == column)
+            return row.DisplayName;
+    return column;
+}
+
+} // namespace
+
+void BuildInsertRules(const ListKind& kind, bool autoNumbering, const TInsertDataArray& rules)
+{
+    rules.clear();
+    TInsertData recordId = insertRule(kind.KeyField, entryCaption(kind, kind.KeyField), u"T"_s);
+    recordId.Prefix = kind.RecordIdPrefix;
+    recordId.Digits = 12;
+    rules.push_back(recordId);
+    rules.push_back(insertRule(u"CREATE_NAME"_s, u"建档人员"_s, u"A"_s, CurrentUserName));
+    rules.push_back(insertRule(u"CREATE_DATE"_s, u"建档日期"_s, u"A"_s, TodayText));
+    if (autoNumbering && !kind.NumberColumn.isEmpty()) {
+        TInsertData number = insertRule(kind.NumberColumn, {}, u"Y"_s);
+        number.Digits = kind.NumberDigits;
+        rules.push_back(number);
+    }
+}
+
+void BuildEditRules(const TEditDataArray& rules)
+{
+    rules.clear();
+    rules.push_back({u"EDIT_NAME"_s, {}, CurrentUserName});
+    rules.push_back({u"EDIT_DATE"_s, {}, TodayText});
+}
+
+void BuildCheckRules(const ListKind& kind, const std::vector<FieldDefinition>& rows, bool checkNumbers,
+                     const TCheckDataArray& rules)
+{
+    rules.clear();
+    rules.push_back(checkNumbers ? DuplicateCheck(kind.Table, kind.NumberColumn,
+                                                  captionOf(rows, kind.NumberColumn) + u"重复"_s)
+                                 : TCheckData{});
+    for (const FieldDefinition& row : rows) {
+        if (row.FieldType != u"String"_s || row.Iteration.trimmed() != u"1"_s)
+            continue;
+        TCheckData question = DuplicateCheck(kind.Table, row.FieldName, row.DisplayName + u"重复,是否保存"_s);
+        question.AskToSave = true;
+        rules.push_back(question);
+    }
+    rules.push_back(DuplicateCheck(kind.Table, kind.KeyField, kind.RecordIdMessage));
+}
+
+void AddLookup(const ListKind& kind, db::DataSet& list, db::DataSet& source)
+{
+    list.AddLookupField(kind.LookupField, kind.LookupKey, &source, kind.LookupKey, kind.LookupResult, kind.LookupWidth);
+}
+
+} // namespace records

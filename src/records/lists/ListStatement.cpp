@@ -1,0 +1,98 @@
+// Composing a list's statement.
+#include "ListStatement.h"
+
+#include "records/layout/FieldCatalogue.h"
+#include "records/lists/CodeTree.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+const QString CaptionHead = u"查找条件："_s;
+
+} // namespace
+
+ListStatement::ListStatement(const ListKind& kind) : kind_(kind), caption_(CaptionHead)
+{
+    if (kind_.Tree)
+        node_ = kind_.Tree->RootId;
+}
+
+void ListStatement::FindAll()
+{
+    find_.clear();
+    caption_ = CaptionHead;
+}
+
+void ListStatement::FindWhere(const QStringList& whereList, const QString& conditionText)
+{
+    if (whereList.isEmpty())
+        return FindAll();
+    // The brackets keep an " or " of the find apart from the node condition that follows.
+    find_ = u"("_s + whereList.join(QString()) + u")"_s;
+    caption_ = CaptionHead + conditionText;
+}
+
+void ListStatement::FindPreset(const QString& condition, const QString& caption)
+{
+    find_ = condition.trimmed().isEmpty() ? QString() : u"("_s + condition + u")"_s;
+    caption_ = caption;
+}
+
+void ListStatement::FindNothing()
+{
+    find_ = kind_.NoRowsCondition;
+    caption_ = CaptionHead + u"不显示资料"_s;
+}
+
+void ListStatement::SetNode(const QString& code)
+{
+    node_ = code;
+    hasNode_ = true;
+}
+
+void ListStatement::ClearNode()
+{
+    node_ = kind_.Tree ? kind_.Tree->RootId : QString();
+    hasNode_ = false;
+}
+
+bool ListStatement::SetSort(const QString& column)
+{
+    if (!kind_.Catalogue || !kind_.Catalogue->find(column))
+        return false;
+    sort_ = column;
+    return true;
+}
+
+QString ListStatement::SortClause() const
+{
+    return u" ORDER BY "_s + (sort_.isEmpty() ? kind_.DefaultSort : sort_);
+}
+
+QString ListStatement::nodeCondition() const
+{
+    if (!hasNode_)
+        return kind_.NoRowsCondition;
+    if (!kind_.Tree)
+        return {};
+    return SubtreeCondition(*kind_.Tree, node_, kind_.TreeAlias).trimmed();
+}
+
+QString ListStatement::Where() const
+{
+    const QString node = nodeCondition();
+    if (find_.isEmpty() || node.isEmpty())
+        return find_ + node;
+    return find_ + u" AND "_s + node;
+}
+
+QString ListStatement::Sql() const
+{
+    const QString where = Where();
+    return kind_.BaseSql + (where.isEmpty() ? QString() : u" WHERE "_s + where) + SortClause();
+}
+
+} // namespace records

@@ -1,0 +1,63 @@
+// The statement a list window opens: its kind's base statement, the find condition, the
+// subtree of the chosen tree node and the sort order, composed the same way for every list.
+// Conditions arrive built (the find dialogs quote what users type); column names for the sort
+// are taken only from the kind's catalogue, so nothing typed becomes an identifier.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "records/lists/ListKinds.h"
+
+namespace records {
+
+class ListStatement {
+public:
+    explicit ListStatement(const ListKind& kind);
+
+    const ListKind& kind() const { return kind_; }
+
+    // Every row, as after "全部数据".
+    void FindAll();
+    // The find dialog's conditions, each after the first beginning with its own " and " or
+    // " or ", and the dialog's text for them. No condition is the same as FindAll.
+    void FindWhere(const QStringList& whereList, const QString& conditionText);
+    // A ready condition with its caption (a reminder's preset).
+    void FindPreset(const QString& condition, const QString& caption);
+    // No rows until the next find: the first find was cancelled.
+    void FindNothing();
+    // "查找条件：" and what the find selects.
+    QString FindCaption() const { return caption_; }
+    bool HasFind() const { return !find_.isEmpty(); }
+
+    // The chosen node's subtree; the tree's root lists every row.
+    void SetNode(const QString& code);
+    // No node chosen: no rows.
+    void ClearNode();
+    QString NodeCode() const { return node_; }
+    bool HasNode() const { return hasNode_; }
+
+    // A column of the kind's catalogue to order by; false (and nothing changed) for any other.
+    bool SetSort(const QString& column);
+    // Forgets the chosen order, so the window asks again (after a find).
+    void ClearSort() { sort_.clear(); }
+    bool SortChosen() const { return !sort_.isEmpty(); }
+    // " ORDER BY " and the chosen column, or the kind's default.
+    QString SortClause() const;
+
+    // The WHERE condition without "WHERE"; empty when every row qualifies.
+    QString Where() const;
+    QString Sql() const;
+
+private:
+    QString nodeCondition() const;
+
+    const ListKind& kind_;
+    QString find_;
+    QString caption_;
+    QString node_;
+    bool hasNode_ = true;
+    QString sort_;
+};
+
+} // namespace records

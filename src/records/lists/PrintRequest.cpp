@@ -1,0 +1,67 @@
+// The print hand-off.
+#include "PrintRequest.h"
+
+#include <QPushButton>
+
+#include "framework/data/ZWStateUnit.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "records/lists/FieldLists.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+TExcelFieldArray excelFields(const TPrintFieldsArray& printFields)
+{
+    TExcelFieldArray fields;
+    for (const TPrintFields& field : printFields)
+        fields.push_back({field.FieldName, {}, field.Caption});
+    return fields;
+}
+
+PrintRequest makeArchiveRequest()
+{
+    PrintRequest request;
+    request.PrintIndex = u"ArchiveForm"_s;
+    request.SingleTableCaption = u"设置档案资料报表(单表报表模版)"_s;
+    request.MasterBinding = u"M,ArchiveForm.Query"_s;
+    request.ReportName = u"档案资料"_s;
+    // The second footer column counts the rows under "合计".
+    request.ExcelFooterLines = {{}, {u"2000"_s, {}, u"合计"_s}};
+    return request;
+}
+
+} // namespace
+
+const PrintRequest& ArchivePrintRequest()
+{
+    static const PrintRequest request = makeArchiveRequest();
+    return request;
+}
+
+void HandTo(TSelectPrintTableForm& window, const PrintRequest& request, const FieldLists& lists, db::DataSet* list,
+            const TProgramRights& rights)
+{
+    window.PrintIndex = request.PrintIndex;
+    window.SingleTableCaption = request.SingleTableCaption;
+    window.TemplateKind = request.TemplateKind;
+    window.MasterFields = lists.PrintFields;
+    if (request.TemplateKind == 2)
+        window.MasterDetailFields = lists.MasterDetailPrintFields;
+    window.MasterDataSet = request.MasterBinding;
+    window.DetailDataSet = request.DetailBinding;
+    window.TemplateTable.clear();
+    window.TemplateFolder = DataDir;
+    window.BookmarkDataSet = list;
+    window.ExcelID = request.ExcelID;
+    window.ExcelFields = excelFields(lists.PrintFields);
+    window.ExcelFooterLines = request.ExcelFooterLines;
+    window.Rights = rights;
+    window.ZWExcel->DataSet = list;
+    window.ZWExcel->ReportName = request.ReportName;
+    window.Button_Excel->setEnabled(true);
+}
+
+} // namespace records

@@ -1,0 +1,144 @@
+// The archive list's statement over a fixture of types and archives: every combination of a
+// find, a tree node and a sort order gives the rows it should, in its order.
+#include <gtest/gtest.h>
+
+#include "ArchiveListFixture.h"
+#include "framework/forms/ZWFindConditionUnit.h"
+#include "records/lists/ListStatement.h"
+
+using namespace records;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One condition of the find dialog, as its condition builder writes it.
+QString condition(const char* kind, const char* type, const char* field, const char* op, const QString& value)
+{
+    TFindRequest request;
+    request.Kind = QString::fromUtf8(kind);
+    request.DataType = QString::fromUtf8(type);
+    request.FieldName = QString::fromUtf8(field);
+    request.Operator = QString::fromUtf8(op);
+    request.Value = value;
+    const TFindCondition built = BuildFindCondition(request);
+    EXPECT_TRUE(built.ok()) << built.Error.toStdString();
+    return built.Sql;
+}
+
+enum class Find { All, NameHasTeach, DateFrom2024, SecretOrManyPages, Nothing };
+enum class Node { Root, Documents, Teaching, Lessons, Staff, Photos, None };
+
+struct Case {
+    const char* name;
+    Find find;
+    Node node;
+    const char* sort; // empty: the default
+    QStringList numbers; // ARCHIVE_ID of the rows, in order
+};
+
+void applyFind(ListStatement& statement, Find find)
+{
+    switch (find) {
+    case Find::All: statement.FindAll(); break;
+    case Find::NameHasTeach:
+        statement.FindWhere({condition("T", "C", "ARCHIVE_NAME", "Like", u"教"_s)}, u"档案名称 包含 教"_s);
+        break;
+    case Find::DateFrom2024:
+        statement.FindWhere({condition("D", "D", "DATE_FIELD1", ">=", u"2024-01-01"_s)}, u"档案日期 大于等于 2024-01-01"_s);
+        break;
+    case Find::SecretOrManyPages:
+        // An "or" of the find must not swallow the node condition after it.
+        statement.FindWhere({condition("T", "C", "TEXT_FIELD1", "=", u"秘密"_s),
+                             u" or "_s + condition("T", "N", "NUMBER_FIELD1", ">=", u"5"_s)},
+                            u"保密等级 等于 秘密 或着 页数 大于等于 5"_s);
+        break;
+    case Find::Nothing: statement.FindNothing(); break;
+    }
+}
+
+void applyNode(ListStatement& statement, Node node)
+{
+    static const char* const codes[] = {"G001", "001", "001002", "001002001", "002", "003"};
+    if (node == Node::None)
+        statement.ClearNode();
+    else
+        statement.SetNode(QString::fromUtf8(codes[int(node)]));
+}
+
+const Case Cases[] = {
+    {"RootAllDefaultSort", Find::All, Node::Root, "",
+     {u"2024000001"_s, u"2024000002"_s, u"2024000003"_s, u"2024000004"_s, u"2024000005"_s}},
+    {"FirstLevelTakesItsWholeSubtree", Find::All, Node::Documents, "", {u"2024000001"_s, u"2024000002"_s, u"2024000003"_s}},
+    {"SecondLevelTakesItsChildren", Find::All, Node::Teaching, "", {u"2024000001"_s, u"2024000002"_s}},
+    {"ThirdLevelOnlyItself", Find::All, Node::Lessons, "", {u"2024000002"_s}},
+    {"TypeWithoutArchives", Find::All, Node::Photos, "", {}},
+    {"NoNodeNoRows", Find::All, Node::None, "", {}},
+    {"FindWithinRoot", Find::NameHasTeach, Node::Root, "", {u"2024000002"_s}},
+    {"FindOutsideTheNode", Find::NameHasTeach, Node::Staff, "", {}},
+    {"DateFindSortedByDate", Find::DateFrom2024, Node::Root, "DATE_FIELD1", {u"2024000002"_s, u"2024000003"_s}},
+    {"OrFindKeepsTheNode", Find::SecretOrManyPages, Node::Staff, "", {u"2024000004"_s, u"2024000005"_s}},
+    {"OrFindAtRoot", Find::SecretOrManyPages, Node::Root, "",
+     {u"2024000001"_s, u"2024000003"_s, u"2024000004"_s, u"2024000005"_s}},
+    {"CancelledFindNoRows", Find::Nothing, Node::Root, "", {}},
+    // GBK order: 课 (ke) 人 (ren) 语 (yu) 张 (zhang) 招 (zhao).
+    {"ChineseNamesInGbkOrder", Find::All, Node::Root, "ARCHIVE_NAME",
+     {u"2024000001"_s, u"2024000004"_s, u"2024000002"_s, u"2024000005"_s, u"2024000003"_s}},
+    {"NumberSortWithinStaff", Find::All, Node::Staff, "NUMBER_FIELD1", {u"2024000005"_s, u"2024000004"_s}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ListStatementTest : public test::ArchiveListFixture, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ListStatementTest, ReturnsTheRowsOfFindNodeAndSort)
+{
+    const Case& c = GetParam();
+    ListStatement statement(ArchiveList());
+    applyFind(statement, c.find);
+    applyNode(statement, c.node);
+    if (*c.sort) {
+        ASSERT_TRUE(statement.SetSort(QString::fromUtf8(c.sort)));
+    }
+    EXPECT_EQ(rows(statement.Sql()).size(), c.numbers.size()) << statement.Sql().toStdString();
+    QStringList numbers;
+    for (const QString& row : rows(statement.Sql()))
+        numbers << row.section(u'|', 2, 2);
+    EXPECT_EQ(numbers, c.numbers) << statement.Sql().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ListStatementTest, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ListStatementRulesTest : public ::testing::Test {};
+
+TEST_F(ListStatementRulesTest, SortTakesOnlyCatalogueColumnsAndFallsBackToTheDefault)
+{
+    ListStatement statement(ArchiveList());
+    EXPECT_EQ(statement.SortClause(), u" ORDER BY ARCHIVE_ID"_s);
+    EXPECT_FALSE(statement.SortChosen());
+    EXPECT_FALSE(statement.SetSort(u"ARCHIVE_NAME; DROP TABLE X"_s));
+    EXPECT_FALSE(statement.SetSort(u"NO_SUCH_COLUMN"_s));
+    EXPECT_FALSE(statement.SortChosen());
+    EXPECT_TRUE(statement.SetSort(u"TEXT_FIELD2"_s));
+    EXPECT_EQ(statement.SortClause(), u" ORDER BY TEXT_FIELD2"_s);
+    statement.ClearSort();
+    EXPECT_EQ(statement.SortClause(), u" ORDER BY ARCHIVE_ID"_s);
+}
+
+TEST_F(ListStatementRulesTest, CaptionsFollowTheFind)
+{
+    ListStatement statement(ArchiveList());
+    EXPECT_EQ(statement.FindCaption(), u"查找条件："_s);
+    statement.FindNothing();
+    EXPECT_EQ(statement.FindCaption(), u"查找条件：不显示资料"_s);
+    statement.FindWhere({u"ARCHIVE_ID = '1'"_s}, u"档案编号 等于 1"_s);
+    EXPECT_EQ(statement.FindCaption(), u"查找条件：档案编号 等于 1"_s);
+    statement.FindWhere({}, u"ignored"_s);
+    EXPECT_FALSE(statement.HasFind()) << "no condition is all data";
+    EXPECT_EQ(statement.FindCaption(), u"查找条件："_s);
+    statement.FindPreset(u"DATE_FIELD1 <= '2024-01-01'"_s, u"reminder"_s);
+    EXPECT_EQ(statement.Sql(), u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE  WHERE (DATE_FIELD1 <= '2024-01-01') ORDER BY ARCHIVE_ID"_s);
+    EXPECT_EQ(statement.FindCaption(), u"reminder"_s);
+}
+
+} // namespace
