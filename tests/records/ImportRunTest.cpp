@@ -210,14 +210,18 @@ TEST_F(ImportRunTest, RecordIdsOf1500RowsAreUniqueWithin16CharactersAndTheirNumb
     Rows rows{Titles};
     for (int i = 0; i < 1500; ++i)
         rows.push_back({QString::number(i + 1)});
-    const ImportResult result = run(rows);
-    EXPECT_EQ(result.Imported, 1500);
+    // A second run straight after the first draws in the same seconds and must not meet its ids.
+    EXPECT_EQ(run(rows).Imported, 1500);
+    database().exec(u"UPDATE ZW_ARCHIVE_DETAIL_TABLE SET ARCHIVE_RECORD_ID = 'A0'"_s);
+    const ImportResult second = run(rows);
+    EXPECT_EQ(second.Imported, 1500) << second.Log.join(u"\n"_s).toStdString();
     const QStringList ids = test::rowTexts(database(), u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE ORDER BY rowid"_s);
-    ASSERT_EQ(ids.size(), 1500);
-    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 1500);
+    ASSERT_EQ(ids.size(), 3000);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3000);
     for (int i = 0; i < ids.size(); ++i) {
         ASSERT_LE(ids[i].size(), 16) << ids[i].toStdString();
-        ASSERT_EQ(ids[i].mid(13), QString::number(i % 1000)) << "row " << i;
+        ASSERT_TRUE(ids[i].startsWith(u'C'));
+        ASSERT_EQ(ids[i].mid(13), QString::number(i % 1500 % 1000)) << "row " << i;
     }
 }
 

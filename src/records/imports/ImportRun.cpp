@@ -2,9 +2,9 @@
 // rules in chunks of one transaction each, and the list of what could not be taken.
 #include "ImportRun.h"
 
-#include <QThread>
-#include <QTime>
+#include <QDateTime>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "framework/data/ZWQueryUnit.h"
@@ -12,6 +12,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
+#include "platform/db/Statement.h"
 #include "platform/excel/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "records/imports/ImportValues.h"
@@ -28,7 +29,22 @@ const QString RuleLine = QString(50, u'-');
 
 QString rowHead(int row) { return u"第%1行 "_s.arg(row + 2); }
 
-void sleepToNextSecond() { QThread::msleep(quint32(1001 - QTime::currentTime().msec())); }
+// A record id's time code (its last twelve characters, yyMMddHHmmss) one second later, the
+// prefix kept; empty when it ends in no time code.
+QString secondLater(const QString& id)
+{
+    const QString stamp = id.right(12);
+    bool digits = stamp.size() == 12;
+    for (const QChar c : stamp)
+        digits = digits && c.isDigit();
+    if (!digits)
+        return {};
+    const auto part = [&](int from) { return stamp.mid(from, 2).toInt(); };
+    const QDateTime time(QDate(2000 + part(0), part(2), part(4)), QTime(part(6), part(8), part(10)));
+    if (!time.isValid())
+        return {};
+    return id.left(id.size() - 12) + time.addSecs(1).toString(u"yyMMddHHmmss"_s);
+}
 
 // A row without the number it must have; logged, never stored.
 struct MissingNumber {};
@@ -55,6 +71,8 @@ struct ImportRun::State {
     int suffix = 0;
     // The record-id base last written with each running number, so no id repeats.
     std::vector<QString> suffixBase = std::vector<QString>(ImportLimits::LastIdSuffix + 1);
+    QString lastBase;
+    std::unique_ptr<db::Statement> idProbe;
     bool stopped = false;
     Collector* messages = nullptr;
 };
@@ -89,7 +107,7 @@ private:
 };
 
 ImportRun::ImportRun(const ImportKind& kind, const excel::Sheet& sheet, ColumnMap map, ImportTarget target)
-    : WaitForNextSecond(sleepToNextSecond), kind_(kind), sheet_(sheet), map_(std::move(map)), target_(std::move(target))
+    : kind_(kind), sheet_(sheet), map_(std::move(map)), target_(std::move(target))
 {
 }
 
@@ -329,9 +347,10 @@ void ImportRun::writeRow(State& state, const std::vector<QString>& values)
         db::abort();
 }
 
-// The record id of the insert rule followed by the running number; returns the rule's part.
-// When that id was written already in this run (more rows than numbers within one second), the run waits for the next
-// second and draws the id again.
+// The record id of the insert rule followed by the running number; returns the id's time
+// part. The time never goes back within a run; when the number was written with that time
+// already (more rows than numbers within one second) or an earlier run holds the id, the
+// time moves on by a second, so every id is new and keeps its width.
 QString ImportRun::stampRecordId(State& state)
 {
     TZWQuery& query = *target_.Query;
@@ -339,12 +358,24 @@ QString ImportRun::stampRecordId(State& state)
     if (!field)
         return {};
     QString base = field->AsString();
-    for (int tries = 0; state.suffixBase[size_t(state.suffix)] == base && tries < 3 && WaitForNextSecond; ++tries) {
-        WaitForNextSecond();
-        if (!query.ApplyInsertRuleByField(kind_.RecordIdColumn))
-            break;
-        base = field->AsString();
+    if (!state.lastBase.isEmpty() && base.size() == state.lastBase.size() && base < state.lastBase)
+        base = state.lastBase;
+    if (!state.idProbe)
+        state.idProbe = std::make_unique<db::Statement>(
+            db::Database::named(query.DatabaseName()),
+            u"SELECT 1 FROM "_s + query.TableName() + u" WHERE "_s + kind_.RecordIdColumn + u" = ?"_s);
+    const auto taken = [&](const QString& id) {
+        state.idProbe->reset();
+        state.idProbe->bind(0, id);
+        return state.idProbe->step();
+    };
+    while (state.suffixBase[size_t(state.suffix)] == base || taken(base + QString::number(state.suffix))) {
+        const QString later = secondLater(base);
+        if (later.isEmpty())
+            break; // not a time code: the check rules decide
+        base = later;
     }
+    state.lastBase = base;
     field->SetAsString(base + QString::number(state.suffix));
     return base;
 }

@@ -58,9 +58,6 @@ public:
 
     // After each visited row: the rows visited and the sheet's rows; false stops the run.
     std::function<bool(int visited, int total)> Progress;
-    // Waits until the clock shows a later second; called when a record id would repeat
-    // because more rows than id numbers were drawn within one second.
-    std::function<void()> WaitForNextSecond;
 
     ImportResult Run();
 
