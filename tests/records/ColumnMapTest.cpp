@@ -5,7 +5,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "records/imports/ColumnMap.h"
+#include "records/imports/ImportKind.h"
 #include "records/imports/ImportKinds.h"
+#include "records/layout/FieldCatalogue.h"
 #include "support/InstalledDatabase.h"
 
 using namespace records;
@@ -77,12 +79,19 @@ TEST_F(ColumnMapTest, APairOfADefinitionRemovedSinceIsDroppedAndGoneAfterTheNext
     EXPECT_EQ(ColumnMap::Read(database(), ArchiveDetailImport()).Pairs(), defined.Pairs());
 }
 
-TEST_F(ColumnMapTest, EveryImportKindNamesAnInstalledMapTable)
+TEST_F(ColumnMapTest, EveryImportKindNamesAnInstalledMapTableAndColumnsOfItsRecords)
 {
     for (const ImportKind* kind : AllImportKinds()) {
         SCOPED_TRACE(kind->Name.toStdString());
         EXPECT_EQ(ColumnMap::TitleWidth(database(), *kind), 30);
         EXPECT_TRUE(ColumnMap::Read(database(), *kind, u"G01"_s).IsEmpty());
+        ASSERT_NE(kind->Catalogue, nullptr);
+        EXPECT_EQ(kind->PerSchoolYear, kind->Catalogue->PerSchoolYear);
+        const QStringList columns = test::rowTexts(
+            database(), u"SELECT name FROM pragma_table_info('"_s + kind->Catalogue->RecordTable + u"')"_s);
+        for (const QString& column : QStringList{kind->RecordIdColumn, kind->NumberColumn})
+            EXPECT_TRUE(columns.contains(column) || kind->Catalogue->find(column)) << column.toStdString();
+        EXPECT_NE(kind->Catalogue->find(kind->NumberColumn), nullptr) << "the number is a column the map can fill";
     }
 }
 

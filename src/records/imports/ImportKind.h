@@ -9,6 +9,8 @@
 
 namespace records {
 
+struct FieldCatalogue;
+
 // Shared by every run, kept here only.
 struct ImportLimits {
     // The hundredth blank row of a sheet, counted over the whole sheet, ends the run.
@@ -29,6 +31,9 @@ struct StartRefusal {
 struct ImportKind {
     QString Name;
 
+    // The definitions the map dialog offers (per school year for the students); the records
+    // written have the columns of its record table.
+    const FieldCatalogue* Catalogue = nullptr;
     // The stored column map; per school year its rows carry YEAR_CLASS_ID.
     QString MapTable;
     bool PerSchoolYear = false;

@@ -2,6 +2,8 @@
 // detail title, ImportKind::retitled renames it.
 #include "ImportKinds.h"
 
+#include "records/layout/Catalogues.h"
+
 using namespace Qt::StringLiterals;
 
 namespace records {
@@ -15,6 +17,7 @@ ImportKind makeArchiveDetailImport()
 {
     ImportKind k;
     k.Name = u"ArchiveDetail"_s;
+    k.Catalogue = &ArchiveDetailCatalogue();
     k.MapTable = u"ZW_INTO_ARCHIVE_DETAIL_FIELD_TABLE"_s;
     k.Caption = u"档案明细资料从Excel文件导入窗口"_s;
     k.FileLabel = u"选择档案明细资料的Excel文件"_s;
@@ -45,6 +48,8 @@ ImportKind makeArchiveImport()
 {
     ImportKind k;
     k.Name = u"Archive"_s;
+    // Staged archives have the archive's columns and definitions.
+    k.Catalogue = &ArchiveCatalogue();
     k.MapTable = u"ZW_INTO_ARCHIVE_FIELD_TABLE"_s;
     k.Caption = u"档案资料从Excel文件导入临时中转库窗口"_s;
     k.FileLabel = u"选择记录挡案资料的Excel文件"_s;
@@ -60,6 +65,7 @@ ImportKind makeArchiveImport()
     k.MapColumnsHeading = u"档案字段"_s;
     k.MapTakenColumnText = u"已有此项档案导入字段"_s;
     k.MapNotes = {u"注意: 档案的日期字段只能导入Excel 里的日期资料,数据字段只能导入Excel 里"_s, NoteTail};
+    // The type's name is shown on the card from the type table; it is no column to fill.
     k.ExcludedColumns = {u"ARCHIVE_TYPE_NAME"_s};
     k.RecordIdColumn = u"ARCHIVE_RECORD_ID"_s;
     k.NumberColumn = u"ARCHIVE_ID"_s;
@@ -74,6 +80,7 @@ ImportKind makeStudentImport()
 {
     ImportKind k;
     k.Name = u"Student"_s;
+    k.Catalogue = &StudentCatalogue();
     k.MapTable = u"ZW_INTO_STUDENTS_FIELD_TABLE"_s;
     k.PerSchoolYear = true;
     k.Caption = u"学生资料从Excel文件导入窗口"_s;
