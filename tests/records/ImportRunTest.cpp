@@ -159,7 +159,7 @@ const RunCase RunCases[] = {
      false, 1, 0, 0, 0, ImportStop::SheetEnd, 2, {u"1|a"_s + QString(89, u'档') + u"||"_s},
      {u"第2行 “名称”列超过180个字节,已截断导入"_s}},
     {"of two columns with one title the first is used, noted once; a mapped title the sheet lacks is noted",
-     {{u"编号"_s, u"名称"_s, u"名称 "_s}, {u"1"_s, u"甲"_s, u"乙"_s}, {u"2"_s, u"丙"_s, u"丁"_s}},
+     {{u"编号"_s, u"名称"_s, u"名称 "_s, u"　名称"_s}, {u"1"_s, u"甲"_s, u"乙"_s, u"戊"_s}, {u"2"_s, u"丙"_s, u"丁"_s}},
      false, 2, 0, 0, 0, ImportStop::SheetEnd, 3, {u"1|甲||"_s, u"2|丙||"_s},
      {u"Excel文件里有多个“名称”列,只导入第一列"_s, u"Excel文件里没有“日期”列,该列没有导入"_s,
       u"Excel文件里没有“页数”列,该列没有导入"_s}},

@@ -40,7 +40,8 @@ QString secondLater(const QString& id)
     if (!digits)
         return {};
     const auto part = [&](int from) { return stamp.mid(from, 2).toInt(); };
-    const QDateTime time(QDate(2000 + part(0), part(2), part(4)), QTime(part(6), part(8), part(10)));
+    // In UTC, so that no summer-time gap skips or repeats a code.
+    const QDateTime time(QDate(2000 + part(0), part(2), part(4)), QTime(part(6), part(8), part(10)), Qt::UTC);
     if (!time.isValid())
         return {};
     return id.left(id.size() - 12) + time.addSecs(1).toString(u"yyMMddHHmmss"_s);
@@ -120,13 +121,14 @@ void ImportRun::bindColumns(State& state) const
     QStringList seen, found;
     for (int column = 0; column < sheet_.columnCount(); ++column) {
         const QString title = ImportTrimmed(sheet_.title(column));
-        const bool again = seen.contains(title);
+        const qsizetype earlier = seen.count(title);
         seen << title;
         for (const MapPair& pair : map_.Pairs()) {
             if (ImportTrimmed(pair.SheetTitle) != title)
                 continue;
-            if (again) {
-                state.result.Log << u"Excel文件里有多个\u201c%1\u201d列,只导入第一列"_s.arg(title);
+            if (earlier > 0) {
+                if (earlier == 1)
+                    state.result.Log << u"Excel文件里有多个\u201c%1\u201d列,只导入第一列"_s.arg(title);
             } else if (const db::Field* field = query.FindField(pair.TableColumn)) {
                 const CellKind kind = field->DataType() == db::FieldType::Date || field->DataType() == db::FieldType::DateTime
                     ? CellKind::Date
