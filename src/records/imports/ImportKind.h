@@ -1,0 +1,76 @@
+// The descriptor of one spreadsheet import (details, staged archives, students): where its
+// column map lives, the texts of its windows and of its list of failed rows, and which
+// columns a row must have. The run rules that every import shares are the constants below.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace records {
+
+struct FieldCatalogue;
+
+// Shared by every run, kept here only.
+struct ImportLimits {
+    // The hundredth blank row of a sheet, counted over the whole sheet, ends the run.
+    static constexpr int BlankRowsEndingRun = 100;
+    // The target query is closed and reopened (and the chunk committed) after this many rows.
+    static constexpr int RowsPerReopen = 50;
+    // The running number appended to record ids runs 0 to this and starts again at 0.
+    static constexpr int LastIdSuffix = 999;
+};
+
+// What the start of an import checks before the column map is shown.
+enum class StartCheck { FileChosen, SheetOpen, SheetHasRows, TypeChosen, SheetHasColumns };
+struct StartRefusal {
+    StartCheck Check;
+    QString Text;
+};
+
+struct ImportKind {
+    QString Name;
+
+    // The definitions the map dialog offers (per school year for the students); the records
+    // written have the columns of its record table.
+    const FieldCatalogue* Catalogue = nullptr;
+    // The stored column map; per school year its rows carry YEAR_CLASS_ID.
+    QString MapTable;
+    bool PerSchoolYear = false;
+
+    // Window texts.
+    QString Caption;
+    QString FileLabel;
+    QString FileFilter;
+    // The checks of "start", in their order, each with its refusal.
+    std::vector<StartRefusal> StartRefusals;
+    // Asked before the run; %1 stands for the target's name where the question names one.
+    QString Question;
+    QString MapCaption;
+    QString MapColumnsHeading;      // heads the list of the record's columns in the map dialog
+    QString MapTakenColumnText;     // a record column paired already
+    QStringList MapNotes;           // the two red lines of the map dialog
+    QStringList ExcludedColumns;    // definitions the map dialog does not offer
+
+    // The record id drawn by the target's insert rule, to which the run appends its number.
+    QString RecordIdColumn;
+    // The number a stored row must have (empty: none required) and its caption in the log.
+    QString NumberColumn;
+    QString NumberCaption;
+
+    // The failed row's two lines: RowLogHead + the row's second cell, then RowLogFailure.
+    QString RowLogHead;
+    QString RowLogFailure;
+    QString DoneText;
+
+    // The kind with its detail title renamed: every text that names the default title (or
+    // the shorter noun the messages use) names the given one instead. Unchanged for the
+    // default title and for kinds without one.
+    ImportKind retitled(const QString& title) const;
+
+    // The title the texts are written with, and the shorter noun of the messages.
+    QString DefaultTitle;
+    QString TitleNoun;
+};
+
+} // namespace records

@@ -1,0 +1,385 @@
+// The import loop: blank rows, the map applied to each row, the write through the target's
+// rules in chunks of one transaction each, and the list of what could not be taken.
+#include "ImportRun.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "framework/data/ZWQueryUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/GbkCodec.h"
+#include "platform/db/Statement.h"
+#include "platform/excel/Sheet.h"
+#include "platform/ui/Dialogs.h"
+#include "records/imports/ImportValues.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+enum class CellKind { Text, Date, Number };
+
+const QString RuleLine = QString(50, u'-');
+
+QString rowHead(int row) { return u"第%1行 "_s.arg(row + 2); }
+
+// A record id's time code (its last twelve characters, yyMMddHHmmss) one second later, the
+// prefix kept; empty when it ends in no time code.
+QString secondLater(const QString& id)
+{
+    const QString stamp = id.right(12);
+    bool digits = stamp.size() == 12;
+    for (const QChar c : stamp)
+        digits = digits && c.isDigit();
+    if (!digits)
+        return {};
+    const auto part = [&](int from) { return stamp.mid(from, 2).toInt(); };
+    // In UTC, so that no summer-time gap skips or repeats a code.
+    const QDateTime time(QDate(2000 + part(0), part(2), part(4)), QTime(part(6), part(8), part(10)), Qt::UTC);
+    if (!time.isValid())
+        return {};
+    return id.left(id.size() - 12) + time.addSecs(1).toString(u"yyMMddHHmmss"_s);
+}
+
+// A row without the number it must have; logged, never stored.
+struct MissingNumber {};
+
+} // namespace
+
+QString ImportResult::Summary() const
+{
+    return u"共导入%1条,失败%2条,跳过%3条,空行%4条"_s.arg(Imported).arg(Failed).arg(Skipped).arg(Blank);
+}
+
+// One sheet column that fills one column of the target.
+struct ImportRun::Binding {
+    int column;
+    QString title;
+    QString target;
+    CellKind kind;
+    int width; // GBK bytes of a text column; 0 when unbounded
+};
+
+struct ImportRun::State {
+    ImportResult result;
+    std::vector<Binding> bindings;
+    int suffix = 0;
+    // The record-id base last written with each running number, so no id repeats.
+    std::vector<QString> suffixBase = std::vector<QString>(ImportLimits::LastIdSuffix + 1);
+    QString lastBase;
+    std::unique_ptr<db::Statement> idProbe;
+    bool stopped = false;
+    Collector* messages = nullptr;
+};
+
+// While the run lives, every box a rule or the query would show is kept as the current row's
+// reason instead; a question counts as answered No, so a row that asks is refused.
+class ImportRun::Collector : public ui::Dialogs {
+public:
+    Collector() : previous_(ui::Dialogs::install(this)) {}
+    ~Collector() override { ui::Dialogs::install(previous_); }
+
+    bool showBox(QWidget*, const QString&, const QString& text, Icon icon) override
+    {
+        texts_ << text;
+        return icon != Icon::Question;
+    }
+    Reply askYesNoCancel(QWidget*, const QString&, const QString& text) override
+    {
+        texts_ << text;
+        return Reply::Cancel;
+    }
+    QString chooseFile(FileKind, QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QColor> chooseColour(QWidget*, const QString&, const QColor&) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(QWidget*, const QString&, const QFont&) override { return std::nullopt; }
+    bool setUpPrinter(QWidget*, const QString&, QPrinter&, PrinterKind) override { return false; }
+
+    QStringList take() { return std::exchange(texts_, {}); }
+
+private:
+    ui::Dialogs* previous_;
+    QStringList texts_;
+};
+
+ImportRun::ImportRun(const ImportKind& kind, const excel::Sheet& sheet, ColumnMap map, ImportTarget target)
+    : kind_(kind), sheet_(sheet), map_(std::move(map)), target_(std::move(target))
+{
+}
+
+// Which sheet column fills which target column: the first sheet column of a title, paired with
+// the first map row of that title, both trimmed. A mapped title the sheet lacks or holds
+// twice is noted once.
+void ImportRun::bindColumns(State& state) const
+{
+    TZWQuery& query = *target_.Query;
+    QStringList seen, found;
+    for (int column = 0; column < sheet_.columnCount(); ++column) {
+        const QString title = ImportTrimmed(sheet_.title(column));
+        const qsizetype earlier = seen.count(title);
+        seen << title;
+        for (const MapPair& pair : map_.Pairs()) {
+            if (ImportTrimmed(pair.SheetTitle) != title)
+                continue;
+            if (earlier > 0) {
+                if (earlier == 1)
+                    state.result.Log << u"Excel文件里有多个\u201c%1\u201d列,只导入第一列"_s.arg(title);
+            } else if (const db::Field* field = query.FindField(pair.TableColumn)) {
+                const CellKind kind = field->DataType() == db::FieldType::Date || field->DataType() == db::FieldType::DateTime
+                    ? CellKind::Date
+                    : field->IsNumeric() ? CellKind::Number
+                                         : CellKind::Text;
+                state.bindings.push_back({column, title, pair.TableColumn, kind, field->Size()});
+                found << title;
+            }
+            break;
+        }
+    }
+    for (const MapPair& pair : map_.Pairs()) {
+        const QString title = ImportTrimmed(pair.SheetTitle);
+        if (!found.contains(title) && !seen.contains(title))
+            state.result.Log << u"Excel文件里没有\u201c%1\u201d列,该列没有导入"_s.arg(title);
+        found << title;
+    }
+}
+
+ImportResult ImportRun::Run()
+{
+    State state;
+    Collector messages;
+    state.messages = &messages;
+    TZWQuery& query = *target_.Query;
+    const bool collected = query.CollectMessages;
+    query.CollectMessages = true;
+    const int rows = sheet_.rowCount();
+    int row = 0;
+    try {
+        if (!query.Active())
+            query.OpenQuery();
+        bindColumns(state);
+        db::Database& database = db::Database::named(query.DatabaseName());
+        bool chunked = true;
+        while (row < rows && !state.stopped) {
+            if (!chunked) {
+                row = runChunk(state, row);
+                chunked = true;
+                continue;
+            }
+            const ImportResult before = state.result;
+            const int suffix = state.suffix;
+            db::Transaction chunk(database);
+            const int next = runChunk(state, row);
+            try {
+                chunk.commit();
+                row = next;
+            } catch (const db::Error&) {
+                // A write that failed inside the chunk undid all of it: its rows run again,
+                // each stored on its own.
+                state.result = before;
+                state.suffix = suffix;
+                state.stopped = false;
+                query.CloseQuery();
+                chunked = false;
+            }
+        }
+        if (!state.stopped)
+            state.result.StopRow = rows + 1;
+    } catch (const std::exception& error) {
+        QStringList reasons = messages.take();
+        if (const auto* failure = dynamic_cast<const db::Error*>(&error))
+            reasons << failure->message();
+        state.result.Stop = ImportStop::Failed;
+        state.result.StopRow = row + 2;
+        state.result.StopText = reasons.join(u"\r\n"_s);
+        state.result.Log << rowHead(row) + u"导入过程发生错误,导入到此结束"_s << reasons;
+    }
+    if (query.State() == db::DataSetState::Insert || query.State() == db::DataSetState::Edit)
+        query.CancelRow();
+    query.CollectMessages = collected;
+    query.CollectedMessages.clear();
+    return state.result;
+}
+
+// Visits rows from first until the chunk holds its rows, the sheet ends or the run stops;
+// returns the next row to visit. A chunk after the first starts on the reopened target.
+int ImportRun::runChunk(State& state, int first)
+{
+    TZWQuery& query = *target_.Query;
+    if (first > 0 && query.Active())
+        query.CloseQuery();
+    if (!query.Active())
+        query.OpenQuery();
+    int written = 0;
+    int row = first;
+    while (row < sheet_.rowCount() && !state.stopped && written < ImportLimits::RowsPerReopen) {
+        if (visitRow(state, row))
+            ++written;
+        if (!state.stopped && Progress && !Progress(row + 1, sheet_.rowCount())) {
+            state.stopped = true;
+            state.result.Stop = ImportStop::Stopped;
+            state.result.StopRow = row + 2;
+            state.result.StopText = rowHead(row) + u"之后导入被停止"_s;
+            state.result.Log << state.result.StopText;
+        }
+        ++row;
+    }
+    return row;
+}
+
+// One row: blank, skipped, or handed to the target; true when it reached the target.
+bool ImportRun::visitRow(State& state, int row)
+{
+    bool blank = true;
+    for (int column = 0; column < sheet_.columnCount() && blank; ++column)
+        blank = ImportTrimmed(sheet_.cell(row, column)).isEmpty();
+    if (blank) {
+        if (++state.result.Blank >= ImportLimits::BlankRowsEndingRun) {
+            state.stopped = true;
+            state.result.Stop = ImportStop::BlankRows;
+            state.result.StopRow = row + 2;
+            state.result.StopText =
+                rowHead(row) + u"是第%1个空行,导入到此结束"_s.arg(ImportLimits::BlankRowsEndingRun);
+            state.result.Log << state.result.StopText;
+        }
+        return false;
+    }
+    const std::vector<QString> values = rowValues(state, row);
+    if (std::all_of(values.begin(), values.end(), [](const QString& value) { return value.isEmpty(); })) {
+        ++state.result.Skipped;
+        state.result.Log << rowHead(row) + u"导入的各列都是空的,没有导入"_s;
+        return false;
+    }
+    importRow(state, row, values);
+    return true;
+}
+
+// The row's mapped cells, trimmed and read for their columns; a cell a column cannot take
+// is left empty and noted, a text too long for its column is cut and noted.
+std::vector<QString> ImportRun::rowValues(State& state, int row) const
+{
+    std::vector<QString> values;
+    values.reserve(state.bindings.size());
+    for (const Binding& binding : state.bindings) {
+        QString value = ImportTrimmed(sheet_.cell(row, binding.column));
+        const auto note = [&](const QString& text) { state.result.Log << rowHead(row) + text; };
+        if (value.isEmpty() || binding.kind == CellKind::Text) {
+            if (binding.width > 0 && db::gbk::byteLength(value) > binding.width) {
+                note(u"\u201c%1\u201d列超过%2个字节,已截断导入"_s.arg(binding.title).arg(binding.width));
+                value = db::gbk::truncate(value, binding.width);
+            }
+        } else if (binding.kind == CellKind::Date) {
+            const std::optional<QString> date = ImportDate(value);
+            if (!date)
+                note(u"\u201c%1\u201d列的\u201c%2\u201d不是日期,该项没有导入"_s.arg(binding.title, value));
+            value = date.value_or(QString());
+        } else {
+            const std::optional<QString> number = ImportNumber(value);
+            if (!number)
+                note(u"\u201c%1\u201d列的\u201c%2\u201d不是数字,该项没有导入"_s.arg(binding.title, value));
+            value = number.value_or(QString());
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+QString ImportRun::sheetRowText(int row) const
+{
+    return sheet_.columnCount() > 1 ? ImportTrimmed(sheet_.cell(row, 1)) : QString();
+}
+
+void ImportRun::importRow(State& state, int row, const std::vector<QString>& values)
+{
+    TZWQuery& query = *target_.Query;
+    QStringList reasons;
+    bool missingNumber = false;
+    try {
+        writeRow(state, values);
+        ++state.result.Imported;
+        return;
+    } catch (const MissingNumber&) {
+        missingNumber = true;
+    } catch (const db::Abort&) {
+    } catch (const db::Error& error) {
+        reasons << error.message();
+    } catch (const std::exception& error) {
+        reasons << QString::fromLocal8Bit(error.what());
+    }
+    reasons = QStringList(query.CollectedMessages.split(u"\n"_s, Qt::SkipEmptyParts)) + state.messages->take() + reasons;
+    query.CollectedMessages.clear();
+    if (query.State() == db::DataSetState::Insert || query.State() == db::DataSetState::Edit)
+        query.CancelRow();
+    ++state.result.Failed;
+    if (missingNumber) {
+        state.result.Log << rowHead(row) + u"没有%1,没有导入"_s.arg(kind_.NumberCaption);
+        return;
+    }
+    state.result.Log << rowHead(row) + kind_.RowLogHead + sheetRowText(row) << kind_.RowLogFailure;
+    state.result.Log << reasons;
+    state.result.Log << RuleLine;
+}
+
+// Appends the row, gives it its record id, the window's columns and the mapped cells (an
+// empty cell leaves what the insert rules gave), and posts it through the rules.
+void ImportRun::writeRow(State& state, const std::vector<QString>& values)
+{
+    TZWQuery& query = *target_.Query;
+    query.CollectedMessages.clear();
+    state.messages->take();
+    query.AppendRow();
+    const QString idBase = stampRecordId(state);
+    for (const auto& [column, value] : target_.Fixed)
+        query.FieldByName(column)->SetAsString(value);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!values[i].isEmpty())
+            query.FieldByName(state.bindings[i].target)->SetAsString(values[i]);
+    if (const db::Field* number = kind_.NumberColumn.isEmpty() ? nullptr : query.FindField(kind_.NumberColumn);
+        number && ImportTrimmed(number->AsString()).isEmpty())
+        throw MissingNumber();
+    // A row that ends here has used its id; one refused before keeps the number free.
+    state.suffixBase[size_t(state.suffix)] = idBase;
+    state.suffix = state.suffix >= ImportLimits::LastIdSuffix ? 0 : state.suffix + 1;
+    query.PostRow();
+    if (!query.OperationDone)
+        db::abort();
+}
+
+// The record id of the insert rule followed by the running number; returns the id's time
+// part. The time never goes back within a run; when the number was written with that time
+// already (more rows than numbers within one second) or an earlier run holds the id, the
+// time moves on by a second, so every id is new and keeps its width.
+QString ImportRun::stampRecordId(State& state)
+{
+    TZWQuery& query = *target_.Query;
+    db::Field* field = kind_.RecordIdColumn.isEmpty() ? nullptr : query.FindField(kind_.RecordIdColumn);
+    if (!field)
+        return {};
+    QString base = field->AsString();
+    if (!state.lastBase.isEmpty() && base.size() == state.lastBase.size() && base < state.lastBase)
+        base = state.lastBase;
+    if (!state.idProbe)
+        state.idProbe = std::make_unique<db::Statement>(
+            db::Database::named(query.DatabaseName()),
+            u"SELECT 1 FROM "_s + query.TableName() + u" WHERE "_s + kind_.RecordIdColumn + u" = ?"_s);
+    const auto taken = [&](const QString& id) {
+        state.idProbe->reset();
+        state.idProbe->bind(0, id);
+        return state.idProbe->step();
+    };
+    while (state.suffixBase[size_t(state.suffix)] == base || taken(base + QString::number(state.suffix))) {
+        const QString later = secondLater(base);
+        if (later.isEmpty())
+            break; // not a time code: the check rules decide
+        base = later;
+    }
+    state.lastBase = base;
+    field->SetAsString(base + QString::number(state.suffix));
+    return base;
+}
+
+} // namespace records
