@@ -208,18 +208,27 @@ TEST_F(ArchiveCardTest, AddScopesTheNumberToTheTypeBySetting)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
 }
 
+// Refused on add before a row is appended; on edit the row stays in edit.
 TEST_F(ArchiveCardTest, AnEmptyTypeIsRefusedWhereTheNumberIsScoped)
 {
+    database().exec("UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = '' WHERE ARCHIVE_RECORD_ID = '1'");
+    rows.CloseQuery();
+    rows.OpenQuery();
     for (int setting : {1, 2}) {
         SCOPED_TRACE(setting);
         ArchiveTypeCodeSetting = setting;
         dialogs.clear();
         auto form = card({}, {});
         form->show();
-        form->Button_addClick();
+        form->Button_add->click();
         EXPECT_EQ(dialogs.texts(), QStringList{u"错误的档案类别"_s});
         EXPECT_EQ(rows.State(), db::DataSetState::Browse);
         EXPECT_EQ(rows.RecordCount(), 2);
+        rows.First();
+        form->button_edit->click();
+        EXPECT_EQ(dialogs.texts().size(), 2);
+        EXPECT_EQ(rows.State(), db::DataSetState::Edit);
+        rows.CancelRow();
     }
 }
 
@@ -268,6 +277,29 @@ TEST_F(ArchiveCardTest, ADuplicateIsRenumberedOnAddAndRefusedOnEdit)
     EXPECT_EQ(dialogs.texts(), QStringList{u"档案编号重复"_s});
     EXPECT_EQ(rows.State(), db::DataSetState::Edit);
     rows.CancelRow();
+}
+
+// The name placed as a value-list edit: what is typed there counts on F8, without leaving it.
+TEST_F(ArchiveCardTest, ANameTypedIntoItsValueListEditIsSavedWithF8)
+{
+    records::FieldDefinitions(database(), records::ArchiveCatalogue())
+        .Write({u"ARCHIVE_NAME"_s, u"题名"_s, u"String"_s, u"180"_s, u"60"_s, u"DT"_s, {}, u"2"_s, {}});
+    definitions.CloseQuery();
+    definitions.OpenQuery();
+    auto form = card(u"001001"_s, u"行政"_s);
+    form->AddOnShow = true;
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* name = form->PlacedControl(u"ARCHIVE_NAME"_s);
+    ASSERT_EQ(name->objectName(), u"ZWDBComboEdit_ARCHIVE_NAME"_s);
+    name->setFocus();
+    QTest::keyClicks(name, u"new"_s);
+    QTest::keyClick(name, Qt::Key_F8);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
+    EXPECT_EQ(rows.State(), db::DataSetState::Browse);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT ARCHIVE_NAME FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = '3'"_s),
+              QStringList{u"new"_s});
 }
 
 // An edited archive moved to another type keeps its number only when the number is free there.
