@@ -346,6 +346,24 @@ TEST_F(ArchiveCardTest, ATypeChangeChecksTheNumberInTheNewType)
     EXPECT_EQ(stored("ARCHIVE_RECORD_ID = '1'"), QStringList{u"001002|1|张|李"_s});
 }
 
+// While adding, the number drawn for the old type stays unless it is taken in the new one.
+TEST_F(ArchiveCardTest, ATypeChangeWhileAddingRedrawsANumberTakenInTheNewType)
+{
+    picker.ZWTreeView->topLevelItem(0)->setExpanded(true);
+    auto form = card(u"001001"_s, u"行政"_s);
+    form->show();
+    form->Button_add->click();
+    ASSERT_EQ(field("ARCHIVE_ID"), u"2"_s);
+    rows.FieldByName(u"ARCHIVE_NAME"_s)->SetAsString(u"新卷"_s);
+    pickNext("科技");
+    form->Button_Type->click();
+    EXPECT_EQ(field("ARCHIVE_ID"), u"2"_s);
+    EXPECT_EQ(form->ArchiveTypeId, u"002"_s);
+    form->button_save->click();
+    EXPECT_EQ(rows.State(), db::DataSetState::Browse) << dialogs.texts().join(u","_s).toStdString();
+    EXPECT_EQ(stored("ARCHIVE_NAME = '新卷'"), QStringList{u"002|3|王|"_s});
+}
+
 // The copy is a new archive of its source's type: numbered within that type, stamped anew.
 TEST_F(ArchiveCardTest, ACopyIsNumberedInItsSourcesTypeWithItsOwnStamps)
 {
