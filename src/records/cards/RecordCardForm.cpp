@@ -102,6 +102,7 @@ void RecordCardForm::FormShow()
     if (kind_.ShowTop > 0)
         move(x(), kind_.ShowTop);
     LoadFieldLayout();
+    FormLaidOut();
     if (AddOnShow)
         Button_addClick();
     if (EditOnShow)

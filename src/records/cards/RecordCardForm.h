@@ -49,6 +49,9 @@ public:
     const CardKind& Kind() const { return kind_; }
 
 protected:
+    // Runs on every showing once the layout is applied, before add or edit.
+    virtual void FormLaidOut() {}
+    bool editing() const;
     // The first required column whose control is empty: "必须输入" and its caption, the
     // focus on its control; false then.
     bool RequiredFilled();
@@ -66,7 +69,6 @@ private:
     void makeControls();
     void hookPickers();
     void hookPicker(TZWDBComboEdit* edit, const QString& column);
-    bool editing() const;
     QString captionOf(const QString& column) const;
     void writeField(const QString& column, const QString& text);
     void withdrawRuleFocus();

@@ -1,0 +1,34 @@
+// The frame of the archive cards.
+#include "ArchiveCardFrame.h"
+
+#include <QLabel>
+
+#include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Placed.h"
+#include "records/cards/RecordCardForm.h"
+
+namespace {
+
+const int Width = 807;
+const int HeaderHeight = 32;
+const int HeaderLeft = 8;
+const int HeaderWidth = 777;
+
+} // namespace
+
+QLabel* FrameArchiveCard(records::RecordCardForm& card, int slotHeight, int height)
+{
+    card.resize(Width, height);
+    auto* header = ui::placed<QWidget>(&card, "Panel3", {0, 0, Width, HeaderHeight});
+    card.Panel1->setGeometry(0, HeaderHeight, Width, slotHeight);
+    card.Panel2->setGeometry(0, HeaderHeight + slotHeight, Width, height - HeaderHeight - slotHeight);
+    auto* label = ui::placed<QLabel>(header, "Label24", {HeaderLeft, HeaderLeft, HeaderWidth, HeaderHeight - HeaderLeft});
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+void ShowArchiveTypePath(QLabel* header, const QString& archiveTypeId)
+{
+    header->setText(archiveTypeId.isEmpty() ? QString() : GetArchiveTypePath(archiveTypeId));
+    header->resize(HeaderWidth, header->height());
+}

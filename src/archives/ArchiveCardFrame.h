@@ -1,0 +1,18 @@
+// What the two archive cards share around their slots: the header line with the archive-type
+// path above the slot panel, and the button panel below it.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+namespace records {
+class RecordCardForm;
+}
+
+// Sizes the card to the client height, with a header panel of 32 pixels on top, the slot panel
+// of slotHeight below it and the button panel under that; the header label Label24.
+QLabel* FrameArchiveCard(records::RecordCardForm& card, int slotHeight, int height);
+
+// The header shows the type's path (empty when the type is not found), centred over the card.
+void ShowArchiveTypePath(QLabel* header, const QString& archiveTypeId);
