@@ -13,6 +13,7 @@
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/layout/CardKinds.h"
 
@@ -62,8 +63,8 @@ TEditArchivesForm::TEditArchivesForm(QWidget* owner) : RecordCardForm(records::E
         button->setAutoDefault(false);
         button->setEnabled(false);
     }
-    connect(Button_Type, &QPushButton::clicked, this, [this] { Guarded([this] { Button_TypeClick(); }); });
-    connect(Button_Copy, &QPushButton::clicked, this, [this] { Guarded([this] { Button_CopyClick(); }); });
+    ui::connectGuarded(Button_Type, &QPushButton::clicked, this, &TEditArchivesForm::Button_TypeClick);
+    ui::connectGuarded(Button_Copy, &QPushButton::clicked, this, &TEditArchivesForm::Button_CopyClick);
     placeButtons();
     DS->OnStateChange = [this] { Guarded([this] { DSStateChange(); }); };
     FormCreate();
