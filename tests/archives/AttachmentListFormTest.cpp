@@ -45,6 +45,8 @@ struct ListCase {
     QStringList emptyView;    // view on an empty list
     const char* exportDone;
     const char* columns;      // the grid's columns, in order
+    const char* layoutTable;  // where each user's column layout is kept, under the form name
+    const char* layoutForm;
 };
 
 QByteArray pictureBytes()
@@ -62,11 +64,13 @@ const ListCase Cases[] = {
     {"Documents", [] { return std::make_unique<TSelectArchivesMasterFileForm>(); },
      attachments::ArchiveDocuments, "档案电子文档保存浏览窗口",
      "report.txt", "没有档案资料", {}, "电子文档成功导出到：",
-     "文件名称,备注,序号,建档人员,建档日期,修改人员,修改日期"},
+     "文件名称,备注,序号,建档人员,建档日期,修改人员,修改日期", "SYS_SELECT_ARCHIVE_MASTER_FILE_TABLE",
+     "SelectArchivesFileForm"},
     {"Pictures", [] { return std::make_unique<TSelectArchiveMasterPictureForm>(); },
      attachments::ArchivePictures, "档案图片保存浏览窗口",
      "photo.jpg", "没有图片资料", {"没有保存的图片"}, "图片文件成功导出到：",
-     "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
+     "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", "SYS_SELECT_ARCHIVE_PICTURE_TABLE",
+     "SelectArchivePictureForm"},
 };
 
 class AttachmentListFormTest : public test::InstalledDatabaseTest, public ::testing::WithParamInterface<ListCase> {
@@ -135,6 +139,16 @@ protected:
                                               k.OrderField);
     }
     QStringList boxes() const { return dialogs.boxTexts(); }
+    // The grid's visible column captions, left to right.
+    QString shownColumns() const
+    {
+        const auto* model = list->DBGrid->model();
+        QStringList headers;
+        for (int visual = 0; visual < model->columnCount(); ++visual)
+            if (const int i = list->DBGrid->horizontalHeader()->logicalIndex(visual); !list->DBGrid->isColumnHidden(i))
+                headers << model->headerData(i, Qt::Horizontal).toString();
+        return headers.join(',');
+    }
     QString currentId() const { return list->Query->FieldByName(kind().KeyField)->AsString(); }
     QStringList storedFiles() { return QDir(installed.dataFileFolder()).entryList(QDir::Files); }
     // Answers the option window with the 1-based choice; then queues what follows it.
@@ -172,12 +186,7 @@ TEST_P(AttachmentListFormTest, AddedRowsAreNumberedWithinTheirArchive)
     EXPECT_EQ(list->Query->RecordCount(), 2);
     EXPECT_EQ(storedFiles().size(), 2);
     EXPECT_EQ(boxes(), QStringList{});
-    const auto* model = list->DBGrid->model();
-    QStringList headers;
-    for (int visual = 0; visual < model->columnCount(); ++visual)
-        if (const int i = list->DBGrid->horizontalHeader()->logicalIndex(visual); !list->DBGrid->isColumnHidden(i))
-            headers << model->headerData(i, Qt::Horizontal).toString();
-    EXPECT_EQ(headers.join(','), GetParam().columns);
+    EXPECT_EQ(shownColumns(), GetParam().columns);
 
     // Export of the current row, then view.
     const QString target = installed.scratchPath("out.bin");
@@ -326,6 +335,24 @@ TEST_P(AttachmentListFormTest, SteppingFollowsTheOpenersArchives)
     EXPECT_EQ(rows().last(), "R3|3|" + QString(GetParam().fileName) + "|李老师");
     list->close();
     EXPECT_EQ(owners->FieldByName("ARCHIVE_RECORD_ID")->AsString(), "R3");
+}
+
+// A widened column is stored when the window goes, under the kind's keys, and comes back at
+// the next opening.
+TEST_P(AttachmentListFormTest, ColumnLayoutIsKeptPerUserUnderTheKindsKeys)
+{
+    CurrentUserId = "U07";
+    openList();
+    const int title = list->Query->FieldByName(kind().TitleField)->Index();
+    list->DBGrid->setColumnWidth(title, 300);
+    list.reset();
+    const QString where = QString(" WHERE USE_ID = 'U07' AND FORM_NAME = '") + GetParam().layoutForm +
+                          "' AND DBGRID_NAME = 'DBGrid' AND FIELD_NAME = '" + kind().TitleField + "'";
+    EXPECT_EQ(test::rowTexts(database(), QString("SELECT FIELD_WIDTH FROM ") + GetParam().layoutTable + where),
+              QStringList{"300.0"});
+    openList();
+    EXPECT_EQ(list->DBGrid->columnWidth(list->Query->FieldByName(kind().TitleField)->Index()), 300);
+    CurrentUserId = "G001";
 }
 
 void PrintTo(const ListCase& item, std::ostream* out) { *out << item.name; }
