@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -299,12 +300,17 @@ TEST_P(AttachmentListFormTest, ReadOnlyOpeningStillViewsAndSteps)
     for (QPushButton* button : {list->button_add, list->button_edit, list->button_delete})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     list->button1_next->click();
+    // Their keys do nothing either: no editor, no delete question.
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7})
+        QTest::keyClick(list->DBGrid, key);
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_EQ(test::shownWindow<TAttachmentEditForm>(), nullptr);
     EXPECT_EQ(list->Query->RecordCount(), 1);
     EXPECT_TRUE(list->button_find->isEnabled());
     const QString target = installed.scratchPath("kept.jpg");
     chooseOption(exportChoice());
     dialogs.answerPath(target);
-    list->button_find->click();
+    QTest::keyClick(list->DBGrid, Qt::Key_F10);
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(rows().size(), 1);
 }
