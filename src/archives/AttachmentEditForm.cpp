@@ -11,9 +11,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
-#include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
-#include "framework/forms/ShowPictureFormUnit.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -21,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Placed.h"
 #include "platform/ui/Tag.h"
+#include "records/attachments/AttachmentFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -210,62 +209,7 @@ void TAttachmentEditForm::ChooseFile()
     button_cancel->setEnabled(false);
 }
 
-bool TAttachmentEditForm::storedFileThere()
-{
-    if (QFileInfo::exists(attachments::StoredPath(recordId())))
-        return true;
-    ShowWarningBoxFor(this, quoted(title()) + kind_.FileNoun + u"不存在"_s);
-    return false;
-}
-
 void TAttachmentEditForm::ViewOrExport()
 {
-    if (!EditDataSet || !EditDataSet->Active() || EditDataSet->IsEmpty() || title().isEmpty()) {
-        if (kind_.Pictures)
-            ShowWarningBoxFor(this, u"没有保存的图片"_s);
-        return;
-    }
-    const QString first = kind_.ViewFirst ? kind_.ViewChoice : kind_.ExportChoice;
-    const QString second = kind_.ViewFirst ? kind_.ExportChoice : kind_.ViewChoice;
-    const int choice = SelectOption2(first, second, u"操作选择窗口"_s);
-    if (choice == 0)
-        return;
-    if ((choice == 1) == kind_.ViewFirst)
-        viewFile();
-    else
-        exportFile();
-}
-
-void TAttachmentEditForm::exportFile()
-{
-    const QString target = ui::Dialogs::saveFileName(this, kind_.TitleCaption,
-                                                     kind_.Pictures ? attachments::PictureFilter : QString(),
-                                                     attachments::SafeFileName(title()));
-    if (target.isEmpty() || !storedFileThere())
-        return;
-    if (attachments::CopyOut(recordId(), target))
-        ShowWarningBoxFor(this, kind_.ExportDone + target);
-    else
-        ShowWarningBoxFor(this, kind_.ExportError);
-}
-
-// The copy for viewing is named by the title reduced to a safe name; a file the desktop would
-// run as a program is offered for export instead of being opened.
-void TAttachmentEditForm::viewFile()
-{
-    if (!storedFileThere())
-        return;
-    if (!kind_.Pictures && attachments::IsRunnable(title(), attachments::StoredPath(recordId()))) {
-        exportFile();
-        return;
-    }
-    const QString path = attachments::ViewPath(title());
-    if (!attachments::CopyOut(recordId(), path)) {
-        ShowWarningBoxFor(this, kind_.ViewError);
-        return;
-    }
-    if (kind_.Pictures)
-        ShowPictureFile(u"图片显示窗口"_s, path, title());
-    else if (!attachments::OpenWithDesktop(path))
-        ShowWarningBoxFor(this, kind_.ViewError);
+    records::ViewOrExport(this, kind_, recordId(), title(), kind_.Pictures ? attachments::PictureFilter : QString());
 }

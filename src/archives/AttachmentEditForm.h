@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/forms/ZWBasePopEditShowFormUnit.h"
@@ -45,12 +46,20 @@ private:
     QString field(const QString& name) const;
     QString recordId() const { return field(kind_.KeyField); }
     QString title() const { return field(kind_.TitleField); }
-    void exportFile();
-    void viewFile();
-    bool storedFileThere();
     // The row being added gets an id whose stored file is not taken.
     void renewTakenId();
 
     const AttachmentKind& kind_;
     QString storedForNewRow_; // the file stored for a row not yet saved
 };
+
+// The editor of the type for an attachment list, told to append a row (adding) or to edit the
+// current one when it is shown.
+template <typename Editor>
+std::unique_ptr<TZWBasePopEditShowForm> NewAttachmentEditor(bool adding)
+{
+    auto editor = std::make_unique<Editor>();
+    editor->OpenForAdd = adding;
+    editor->OpenForEdit = !adding;
+    return editor;
+}

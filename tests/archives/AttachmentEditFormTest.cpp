@@ -106,15 +106,7 @@ protected:
         return test::rowTexts(database(), "SELECT " + kind.KeyField + ", " + kind.TitleField + " FROM " + kind.Table +
                                               " ORDER BY " + kind.KeyField);
     }
-    // The texts of the message boxes shown (the file dialogs left out).
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const ScriptedDialogs::Call& call : dialogs.calls())
-            if (call.icon)
-                texts << call.text;
-        return texts;
-    }
+    QStringList boxes() const { return dialogs.boxTexts(); }
     QStringList storedFiles() { return QDir(installed.dataFileFolder()).entryList(QDir::Files | QDir::Hidden); }
 
     // Answers the option window of viewing or exporting with the 1-based choice.

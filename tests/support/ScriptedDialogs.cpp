@@ -80,6 +80,15 @@ QStringList ScriptedDialogs::texts() const
     return texts;
 }
 
+QStringList ScriptedDialogs::boxTexts() const
+{
+    QStringList texts;
+    for (const Call& call : calls_)
+        if (call.icon)
+            texts << call.text;
+    return texts;
+}
+
 void ScriptedDialogs::record(Call call)
 {
     calls_.push_back(std::move(call));

@@ -49,6 +49,8 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     const Call& last() const;
     QStringList texts() const;
+    // The texts of the message boxes only, the file dialogs left out.
+    QStringList boxTexts() const;
     void clear() { calls_.clear(); }
 
     bool showBox(QWidget* owner, const QString& caption, const QString& text, Icon icon) override;

@@ -1,0 +1,13 @@
+// TSelectArchiveMasterPictureForm, "档案图片保存浏览窗口": the pictures of an archive.
+#pragma once
+
+#include "records/attachments/AttachmentListForm.h"
+
+class TSelectArchiveMasterPictureForm : public records::AttachmentListForm {
+    Q_OBJECT
+public:
+    explicit TSelectArchiveMasterPictureForm(QWidget* owner = nullptr);
+
+protected:
+    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
+};

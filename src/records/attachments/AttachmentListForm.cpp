@@ -1,0 +1,264 @@
+// The attachment list window.
+#include "AttachmentListForm.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/data/ZWDataSourceUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryRulesUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/forms/ZWBasePopEditShowFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/Placed.h"
+#include "records/attachments/AttachmentFile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+// The row of buttons' Lefts, each 76 wide.
+void placeRow(const std::initializer_list<QPushButton*>& buttons, int left, int top)
+{
+    for (QPushButton* button : buttons) {
+        button->setGeometry(left, top, 76, 27);
+        left += 76;
+    }
+}
+
+} // namespace
+
+AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* owner)
+    : TZWAppPopForm(owner), kind_(kind)
+{
+    setObjectName(kind.FormName);
+    setWindowTitle(kind.Caption);
+    setMinimumSize(830, 500);
+    setMaximumSize(830, 500);
+    resize(830, 500);
+    Panel240 = ui::placed<QWidget>(this, "Panel240", {0, 0, 830, 30});
+    Label240 = ui::placed<QLabel>(Panel240, "Label240", {0, 0, 830, 30});
+    Label240->setAlignment(Qt::AlignCenter);
+    DBGrid->setGeometry(0, 30, 830, 406);
+    DBGrid->viewport()->installEventFilter(this);
+    Panel2->setGeometry(0, 436, 830, 64);
+    Button_Print->hide();
+    button_Ok->hide();
+    button_find->setText(kind.Kind->ViewChoice);
+    placeRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close}, 145, 4);
+    const auto step = [this](const char* name, const QString& caption, void (AttachmentListForm::*click)()) {
+        auto* button = ui::placed<QPushButton>(Panel2, name, {});
+        button->setText(caption);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, click] { Guarded([this, click] { (this->*click)(); }); });
+        return button;
+    };
+    button1_first = step("button1_first", u"首条"_s, &AttachmentListForm::button1_firstClick);
+    button1_prior = step("button1_prior", u"前条"_s, &AttachmentListForm::button1_priorClick);
+    button1_next = step("button1_next", u"下条"_s, &AttachmentListForm::button1_nextClick);
+    button1_last = step("button1_last", u"末条"_s, &AttachmentListForm::button1_lastClick);
+    placeRow({button1_first, button1_prior, button1_next, button1_last}, 259, kind.StepRowTop);
+    Query->SetDatabaseName(db::MainDatabaseName);
+    FormCreate();
+}
+
+void AttachmentListForm::FormCreate()
+{
+    TZWAppPopForm::FormCreate();
+    // The opener may withdraw it afterwards.
+    Rights.AddRight = true;
+    const AttachmentKind& kind = *kind_.Kind;
+    Query->SetTableName(kind.Table);
+    // A row is found by its old id and its old owner.
+    UpdateSQL1->Generate(kind.Table,
+                         {kind.KeyField, kind.OwnerField, kind.TitleField, kind.OrderField, u"NOTE"_s, u"EDIT_NAME"_s,
+                          u"EDIT_DATE"_s, u"CREATE_NAME"_s, u"CREATE_DATE"_s},
+                         {kind.KeyField, kind.OwnerField});
+    fieldsData_ = AttachmentFields(kind_);
+    Query->SetFieldsData(fieldsData_);
+    DBGrid->SetFieldsData(fieldsData_);
+    // Two rows added within one second get one id: the second is refused, never given a new
+    // id, as its file is already stored under the first.
+    TCheckData duplicate;
+    duplicate.Items[0] = {kind.KeyField, kind.KeyField, {}, {}, u"C"_s};
+    duplicate.Message = u"纪录编号重复"_s;
+    duplicate.KeyField = kind.KeyField;
+    duplicate.SqlHead = u"SELECT "_s + kind.KeyField + u" FROM "_s + kind.Table + u" WHERE "_s;
+    duplicate.FailWhenFound = true;
+    duplicate.NoRenumber = true;
+    checkData_ = {duplicate};
+    Query->SetCheckData(checkData_);
+    DBGrid->LayoutTable = kind_.LayoutTable;
+    DBGrid->LayoutFormName = kind_.LayoutFormName;
+    DBGrid->LayoutUserId = CurrentUserId;
+    DBGrid->SetSaveColumnOrder(true);
+    Query->DBNGride = DBGrid;
+    Query->BeforeDelete = [this](db::DataSet&) { QueryBeforeDelete(); };
+    Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
+}
+
+void AttachmentListForm::OpenReadOnly()
+{
+    Rights.AddRight = false;
+    Query->SetCachedUpdates(false);
+}
+
+void AttachmentListForm::setRules()
+{
+    const AttachmentKind& kind = *kind_.Kind;
+    insertData_ = {{u"CREATE_NAME"_s, u"建档人员"_s, {}, 0, CurrentUserName, nullptr, u"A"_s, {}},
+                   {u"CREATE_DATE"_s, u"建档日期"_s, {}, 0, TodayText, nullptr, u"A"_s, {}},
+                   {kind.KeyField, u"纪录编号"_s, {}, 12, {}, nullptr, u"T"_s, kind.IdPrefix},
+                   {kind.OrderField, u"序号"_s, {}, 0, {}, nullptr, u"C"_s, {}}};
+    editData_ = {{u"EDIT_NAME"_s, {}, CurrentUserName}, {u"EDIT_DATE"_s, {}, TodayText}};
+    Query->SetInsertData(insertData_);
+    Query->SetEditData(editData_);
+}
+
+void AttachmentListForm::FormShow()
+{
+    TZWAppPopForm::FormShow();
+    setRules();
+    LoadAttachments();
+}
+
+QString AttachmentListForm::ownerField(const QString& name) const
+{
+    if (!hasOwners() || name.isEmpty())
+        return {};
+    return OwnerDataSet->FieldByName(name)->AsString();
+}
+
+bool AttachmentListForm::hasOwners() const
+{
+    return OwnerDataSet && OwnerDataSet->Active() && !OwnerDataSet->IsEmpty();
+}
+
+QString AttachmentListForm::ownerTitle() const
+{
+    QString title = (kind_.OwnerNumberCaption ? *kind_.OwnerNumberCaption : QString()) + u": "_s +
+                    ownerField(kind_.OwnerNumberField);
+    if (kind_.OwnerNameCaption && !kind_.OwnerNameCaption->isEmpty())
+        title += u"  "_s + *kind_.OwnerNameCaption + u": "_s + ownerField(kind_.OwnerNameField);
+    return title;
+}
+
+void AttachmentListForm::LoadAttachments()
+{
+    const AttachmentKind& kind = *kind_.Kind;
+    const QString condition = kind.OwnerField + u" = "_s + SqlQuoted(ownerField(kind.OwnerField));
+    // The rules are shared with the query: the next order number counts within this owner.
+    if (insertData_.size() > 3)
+        insertData_[3].Where = condition;
+    Label240->setText(ownerTitle());
+    AttachmentListSql = u"SELECT "_s + selectedColumns() + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
+    Query->CloseQuery();
+    Query->SQL() = QStringList{AttachmentListSql};
+    Query->OpenQuery();
+}
+
+// The field list's columns in its order: the grid shows them so until the user's stored
+// layout orders them otherwise.
+QString AttachmentListForm::selectedColumns() const
+{
+    QStringList columns;
+    for (const TFieldsData& described : fieldsData_)
+        columns << described.FieldName;
+    return columns.join(u", "_s);
+}
+
+QString AttachmentListForm::field(const QString& name) const
+{
+    if (!Query->Active() || Query->IsEmpty())
+        return {};
+    return Query->FieldByName(name)->AsString();
+}
+
+void AttachmentListForm::openEditor(bool adding)
+{
+    std::unique_ptr<TZWBasePopEditShowForm> editor = NewEditor(adding);
+    editor->EditDataSet = Query;
+    editor->Rights = Rights;
+    ForceForegroundFocus(editor.get());
+    editor->ShowModal();
+}
+
+void AttachmentListForm::button_addClick() { openEditor(true); }
+
+void AttachmentListForm::button_editClick()
+{
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowWarningBoxFor(this, kind_.EmptyEditMessage);
+        return;
+    }
+    openEditor(false);
+}
+
+void AttachmentListForm::button_findClick()
+{
+    ViewOrExport(this, *kind_.Kind, field(kind_.Kind->KeyField), field(kind_.Kind->TitleField), QString());
+}
+
+// Runs inside the delete's transaction: a rolled-back delete keeps the file.
+void AttachmentListForm::QueryBeforeDelete()
+{
+    if (field(kind_.Kind->TitleField).isEmpty())
+        return;
+    attachments::RemoveAfterCommit(db::Database::named(Query->DatabaseName()), field(kind_.Kind->KeyField));
+}
+
+void AttachmentListForm::QueryAfterInsert()
+{
+    Query->FieldByName(kind_.Kind->OwnerField)->SetAsString(ownerField(kind_.Kind->OwnerField));
+}
+
+// Moves the opener's list and shows the owner reached; endMessage (when given) once the move
+// ran into the list's beginning or end.
+void AttachmentListForm::stepOwner(void (db::DataSet::*move)(), bool (db::DataSet::*atEnd)() const,
+                                   const QString& endMessage)
+{
+    if (!hasOwners())
+        return;
+    (OwnerDataSet->*move)();
+    LoadAttachments();
+    if (!endMessage.isEmpty() && (OwnerDataSet->*atEnd)())
+        ShowWarningBoxFor(this, endMessage);
+}
+
+void AttachmentListForm::button1_firstClick() { stepOwner(&db::DataSet::First, &db::DataSet::Bof, {}); }
+
+void AttachmentListForm::button1_lastClick() { stepOwner(&db::DataSet::Last, &db::DataSet::Eof, {}); }
+
+void AttachmentListForm::button1_priorClick()
+{
+    stepOwner(&db::DataSet::Prior, &db::DataSet::Bof, u"已到第一个纪录"_s);
+}
+
+void AttachmentListForm::button1_nextClick()
+{
+    stepOwner(&db::DataSet::Next, &db::DataSet::Eof, u"已到最后一个纪录"_s);
+}
+
+bool AttachmentListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress)
+        DBGridMouseDown(static_cast<QMouseEvent*>(event));
+    return TZWAppPopForm::eventFilter(watched, event);
+}
+
+void AttachmentListForm::DBGridMouseDown(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        DBGrid->RestoreDefaultLayout();
+}
+
+} // namespace records
