@@ -22,7 +22,8 @@ public:
     QLabel* Label24;
 
     enum class Attachments { Documents, Pictures };
-    // Shows the archive's documents or pictures, read-only, for the archive row of the query.
+    // Shows the archive's documents or pictures, read-only, for the archive row of the query;
+    // unset, their own list windows open read-only.
     std::function<void(TZWQuery& archive, Attachments kind)> OpenAttachments;
 
     void FormCreate() override;

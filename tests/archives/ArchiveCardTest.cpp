@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "archives/EditArchivesFormUnit.h"
+#include "archives/SelectArchiveMasterPictureFormUnit.h"
+#include "archives/SelectArchivesMasterFileFormUnit.h"
 #include "archives/ShowArchivesFormUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
@@ -458,6 +460,29 @@ TEST_F(ShowArchiveCardTest, ShowsTheArchiveAndOpensItsListsOnlyWithTheRight)
     without->show();
     EXPECT_FALSE(without->Button_add->isEnabled());
     EXPECT_FALSE(without->button_edit->isEnabled());
+}
+
+// Without an opener of its own the card opens the archive's real lists, read-only.
+TEST_F(ShowArchiveCardTest, ItsButtonsOpenTheArchivesOwnListsReadOnly)
+{
+    auto form = shown("1");
+    form->show();
+    QStringList shownOwners;
+    const auto inspect = [&](records::AttachmentListForm* list) {
+        shownOwners << list->Label240->text();
+        for (QPushButton* button : {list->button_add, list->button_edit, list->button_delete})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_FALSE(list->Query->CachedUpdates());
+        list->button_close->click();
+    };
+    test::whenShown<TSelectArchivesMasterFileForm>(inspect);
+    form->Button_add->click();
+    test::whenShown<TSelectArchiveMasterPictureForm>(inspect);
+    form->button_edit->click();
+    ASSERT_EQ(shownOwners.size(), 2);
+    EXPECT_TRUE(shownOwners[0].endsWith(u": 1"_s)) << shownOwners[0].toStdString(); // the archive's number
+    EXPECT_EQ(shownOwners[0], shownOwners[1]);
+    EXPECT_TRUE(form->Button_add->isEnabled() && form->button_edit->isEnabled());
 }
 
 TEST_F(ShowArchiveCardTest, AnArchiveNotFoundShowsAnEmptyCardAndRefusesItsLists)
