@@ -48,15 +48,6 @@ constexpr DefaultLayoutRow DefaultLayout[] = {
     {u"TEXT_NOTE", u"档案备注", u"String", u"T", 255, 120, 21},
 };
 
-QString dataTypeOf(const QString& fieldType)
-{
-    if (fieldType == u"Integer"_s || fieldType == u"Float"_s)
-        return u"N"_s;
-    if (fieldType == u"Date"_s)
-        return u"D"_s;
-    return u"C"_s;
-}
-
 void seedDefaultLayout()
 {
     db::Database& database = db::Database::named(db::MainDatabaseName);
@@ -142,7 +133,7 @@ void TDeleteArchivesForm::readLayout()
     for (layout->First(); !layout->Eof(); layout->Next()) {
         const QString name = layout->FieldByName(u"FIELD_NAME"_s)->AsString();
         const QString caption = layout->FieldByName(u"FIELD_DISPLAY_NAME"_s)->AsString();
-        TFieldsData f = FieldEntry(name, caption, dataTypeOf(layout->FieldByName(u"FIELD_TYPE"_s)->AsString()))
+        TFieldsData f = FieldEntry(name, caption, FieldTypeToDataType(layout->FieldByName(u"FIELD_TYPE"_s)->AsString()))
                             .Find(layout->FieldByName(u"FIELD_FIND_TYPE"_s)->AsString())
                             .Width(layout->FieldByName(u"FIELD_DISPLAY_WIDTH"_s)->AsInteger());
         if (name == u"ARCHIVE_ID"_s)

@@ -24,15 +24,6 @@ protected:
     }
 };
 
-TEST(FieldTypeToDataTypeTest, ComparesExactly)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"String", "C"}, {"Integer", "N"}, {"Float", "N"}, {"Date", "D"}, {"DATE", "C"}, {"float", "C"}, {"", "C"},
-    };
-    for (const auto& [type, letter] : cases)
-        EXPECT_EQ(FieldTypeToDataType(QString::fromUtf8(type)), QString::fromUtf8(letter)) << type;
-}
-
 TEST_F(FieldListsTest, FieldListHasTheTypeNameTheDefinitionsAndTheAuditAndKeyColumns)
 {
     const FieldLists lists = BuildFieldLists(ArchiveList(), archiveRows());

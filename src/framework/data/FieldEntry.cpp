@@ -53,3 +53,12 @@ FieldEntry& FieldEntry::Focus(QWidget* control)
     entry_.FocusControl = control;
     return *this;
 }
+
+QString FieldTypeToDataType(const QString& fieldType)
+{
+    if (fieldType == QLatin1String("Integer") || fieldType == QLatin1String("Float"))
+        return QStringLiteral("N");
+    if (fieldType == QLatin1String("Date"))
+        return QStringLiteral("D");
+    return QStringLiteral("C");
+}

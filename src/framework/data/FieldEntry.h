@@ -32,3 +32,7 @@ public:
 private:
     TFieldsData entry_;
 };
+
+// A definition row's FIELD_TYPE as a field description's data type: "String" → "C",
+// "Integer" and "Float" → "N", "Date" → "D", anything else "C" (exact case).
+QString FieldTypeToDataType(const QString& fieldType);

@@ -58,15 +58,6 @@ TPrintFieldsArray printList(const std::vector<TFieldsData>& entries, int size, b
 
 } // namespace
 
-QString FieldTypeToDataType(const QString& fieldType)
-{
-    if (fieldType == u"Integer"_s || fieldType == u"Float"_s)
-        return u"N"_s;
-    if (fieldType == u"Date"_s)
-        return u"D"_s;
-    return u"C"_s;
-}
-
 FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefinition>& rows)
 {
     FieldLists lists;

@@ -22,8 +22,6 @@ struct FieldLists {
     QStringList SortFields;          // and by column, in the same order
 };
 
-// "String" → "C", "Integer" and "Float" → "N", "Date" → "D", anything else "C" (exact case).
-QString FieldTypeToDataType(const QString& fieldType);
 
 // The lists of the rows, in their order (FIELD_ORDER).
 FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefinition>& rows);
