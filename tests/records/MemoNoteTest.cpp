@@ -221,4 +221,24 @@ TEST_F(MemoNoteStepsTest, StepsMoveTheOwnerAndRestWhileTheNoteIsEdited)
     EXPECT_EQ(owners.FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString(), u"S1"_s);
 }
 
+TEST_F(MemoNoteStepsTest, WithoutAnOwnerNothingIsMade)
+{
+    QWidget list;
+    TZWQuery owners(&list);
+    owners.SQL() = QStringList{u"SELECT 'S1' AS STUDENTS_RECORD_ID, 'A' AS STUDENTS_NAME WHERE 1 = 0"_s};
+    owners.OpenQuery();
+    StudentNoteWindow note;
+    note.OwnerDataSet = &owners;
+    note.Rights.AddRight = true;
+    test::whenShown<MemoNoteForm>([](MemoNoteForm* shown) {
+        shown->button_edit->click();
+        EXPECT_EQ(shown->Query->State(), db::DataSetState::Browse);
+        shown->button1_next->click();
+        shown->button_close->click();
+    });
+    note.ShowModal();
+    EXPECT_TRUE(test::rowTexts(database(), u"SELECT * FROM ZW_STUDENTS_NOTE_TABLE"_s).isEmpty());
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
 } // namespace

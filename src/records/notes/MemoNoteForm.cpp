@@ -100,6 +100,9 @@ void MemoNoteForm::QueryAfterInsert() { Query->FieldByName(kind_.Key)->SetAsStri
 
 void MemoNoteForm::button_editClick()
 {
+    // Without an owner a new row would have no key.
+    if (CurrentOwnerKey().isEmpty())
+        return;
     if (kind_.CreatesRow && Query->Active() && Query->IsEmpty())
         appendRow(false);
     else
