@@ -207,12 +207,12 @@ QString SafeFileName(const QString& title)
     return name;
 }
 
-bool StoreFile(const QString& source, const QString& recordId)
+bool CopyReplacing(const QString& source, const QString& target)
 {
     QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+    if (target.isEmpty() || !QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(StoredPath(recordId));
+    QSaveFile out(target);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
         return false;
@@ -226,15 +226,18 @@ bool StoreFile(const QString& source, const QString& recordId)
     return out.commit();
 }
 
-bool CopyOut(const QString& recordId, const QString& target)
+bool StoreFile(const QString& source, const QString& recordId) { return CopyReplacing(source, StoredPath(recordId)); }
+
+bool CopyFileOut(const QString& stored, const QString& target)
 {
-    const QString stored = StoredPath(recordId);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(stored).absoluteFilePath())
         return true;
     if (QFileInfo::exists(target) && !QFile::remove(target))
         return false;
     return QFile::copy(stored, target);
 }
+
+bool CopyOut(const QString& recordId, const QString& target) { return CopyFileOut(StoredPath(recordId), target); }
 
 QString ViewPath(const QString& title) { return QDir(TempDir.isEmpty() ? GetTempDir() : TempDir).filePath(SafeFileName(title)); }
 

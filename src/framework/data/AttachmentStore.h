@@ -86,10 +86,13 @@ QString TitleOfPath(const QString& path);
 // parts, no control characters, never "." or ".." or empty ("attachment" then).
 QString SafeFileName(const QString& title);
 
-// Copies the file to the stored file of the id through a temporary file in the store,
-// which replaces the stored file only once complete: a failed copy leaves the old one.
+// Copies the file to the target through a temporary file beside it, which replaces the
+// target only once complete: a failed copy leaves the old one. False for an empty target.
+bool CopyReplacing(const QString& source, const QString& target);
+// CopyReplacing to the stored file of the id.
 bool StoreFile(const QString& source, const QString& recordId);
-// Copies the stored file out (replacing the target); false when it failed.
+// Copies a stored file out (replacing the target); false when it failed.
+bool CopyFileOut(const QString& stored, const QString& target);
 bool CopyOut(const QString& recordId, const QString& target);
 // The temporary copy's path for viewing: TempDir + the title's safe name.
 QString ViewPath(const QString& title);

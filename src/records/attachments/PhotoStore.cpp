@@ -1,0 +1,207 @@
+// The photo store.
+#include "PhotoStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+#include "framework/data/AttachmentStore.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+const QString StoreError = u"照片文件转存过程发生错误"_s;
+const QString LoadError = u"照片文件装载过程发生错误"_s;
+
+const PhotoKind& photoOf(const QString& table)
+{
+    for (const PhotoKind& kind : attachments::Photos())
+        if (kind.Table == table)
+            return kind;
+    throw std::logic_error("no photo kind for " + table.toStdString());
+}
+
+} // namespace
+
+const PhotoSpec& StudentPhoto()
+{
+    static const PhotoSpec spec{.Kind = &photoOf(u"ZW_STUDENTS_TABLE"_s),
+                                .ExtensionColumn = u"STUDENTS_PICTURE"_s,
+                                .NameColumn = u"STUDENTS_NAME"_s,
+                                .OwnerLabel = u"学生名称:"_s,
+                                .MissingText = u"该学生的照片文件不存在"_s,
+                                .NoPhotoText = u"没有该学员的照片资料"_s};
+    return spec;
+}
+
+const PhotoSpec& EmployeePhoto()
+{
+    static const PhotoSpec spec{.Kind = &photoOf(u"ZW_EMPLOYEE_TABLE"_s),
+                                .ExtensionColumn = u"EMPLOYEE_PICTURE"_s,
+                                .NameColumn = u"EMPLOYEE_NAME"_s,
+                                .OwnerLabel = u"职工名称:"_s,
+                                .MissingText = u"该职工的照片文件不存在"_s,
+                                .NoPhotoText = u"没有该员工的照片资料"_s};
+    return spec;
+}
+
+std::vector<const PhotoSpec*> AllPhotoSpecs() { return {&StudentPhoto(), &EmployeePhoto()}; }
+
+PhotoStore::PhotoStore(const PhotoSpec& spec)
+    : PhotoStore(spec, db::Database::named(db::MainDatabaseName), attachments::Folder(), DataDir)
+{
+}
+
+PhotoStore::PhotoStore(const PhotoSpec& spec, db::Database& database, const QString& attachmentFolder,
+                       const QString& dataFolder)
+    : spec_(spec), database_(database), attachmentFolder_(attachmentFolder), dataFolder_(dataFolder)
+{
+}
+
+QString PhotoStore::Path(const QString& key, const QString& extension) const
+{
+    // Only a kind with an extension column in its file names takes the extension.
+    const QString named = spec_.Kind->ExtensionField.isEmpty() ? QString() : extension;
+    return attachments::PhotoPath(*spec_.Kind, attachmentFolder_, dataFolder_, key, named);
+}
+
+bool PhotoStore::Exists(const QString& key, const QString& extension) const
+{
+    const QString path = Path(key, extension);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString PhotoStore::ExtensionOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? QString() : fileName.mid(dot).toUpper();
+}
+
+std::optional<QImage> PhotoStore::decode(const QString& path, const QString& extension)
+{
+    const char* format = extension == u".BMP"_s                                  ? "BMP"
+                         : extension == u".JPG"_s || extension == u".JPEG"_s ? "JPEG"
+                                                                              : nullptr;
+    if (!format)
+        return QImage();
+    QImage picture;
+    if (!picture.load(path, format))
+        return std::nullopt;
+    return picture;
+}
+
+std::optional<ChosenPhoto> PhotoStore::ReadChosen(const QString& path) const
+{
+    if (!QFileInfo(path).isFile()) {
+        ShowWarningBox(u"照片文件:"_s + path + u"\r\n该照片文件不存在"_s);
+        return std::nullopt;
+    }
+    const QString extension = ExtensionOf(attachments::TitleOfPath(path));
+    if (extension.isEmpty())
+        return std::nullopt;
+    const std::optional<QImage> picture = decode(path, extension);
+    if (!picture) {
+        ShowWarningBox(LoadError);
+        return std::nullopt;
+    }
+    return ChosenPhoto{extension, *picture};
+}
+
+bool PhotoStore::ensureFolder(const QString& path) const
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
+        return true;
+    ShowWarningBox(u"文件夹 "_s + folder + u" 建立过程发生错误"_s);
+    return false;
+}
+
+bool PhotoStore::Store(const QString& source, const QString& key, const QString& extension,
+                       const QString& oldExtension, const std::function<void()>& writeRow)
+{
+    const QString target = Path(key, extension);
+    if (target.isEmpty() || !ensureFolder(target))
+        return false;
+    // Staged beside the photo, so the row's old photo stays whole until its change commits.
+    const QString staged = target + u".new"_s;
+    if (!attachments::CopyReplacing(source, staged)) {
+        ShowErrorBox(StoreError);
+        return false;
+    }
+    const QString former = oldExtension.isEmpty() ? QString() : Path(key, oldExtension);
+    try {
+        db::Transaction transaction(database_);
+        writeRow();
+        database_.afterCommit([staged, target, former] {
+            if (!former.isEmpty() && former != target)
+                QFile::remove(former);
+            std::error_code failed;
+            std::filesystem::rename(staged.toStdU16String(), target.toStdU16String(), failed);
+        });
+        database_.afterRollback([staged] { QFile::remove(staged); });
+        transaction.commit();
+    } catch (...) {
+        QFile::remove(staged);
+        ShowErrorBox(StoreError);
+        return false;
+    }
+    return true;
+}
+
+void PhotoStore::RemoveWith(const QString& key, const QString& extension, const std::function<void()>& writeRow)
+{
+    db::Transaction transaction(database_);
+    writeRow();
+    if (const QString path = Path(key, extension); !path.isEmpty())
+        database_.afterCommit([path] { QFile::remove(path); });
+    transaction.commit();
+}
+
+QImage PhotoStore::Picture(const QString& key, const QString& extension, const QString& ownerName) const
+{
+    if (key.isEmpty() || extension.isEmpty())
+        return {};
+    if (!Exists(key, extension)) {
+        ShowWarningBox(spec_.OwnerLabel + ownerName + u"\r\n"_s + spec_.MissingText);
+        return {};
+    }
+    const std::optional<QImage> picture = decode(Path(key, extension), extension);
+    if (!picture) {
+        ShowWarningBox(LoadError);
+        return {};
+    }
+    return *picture;
+}
+
+QString PhotoStore::ExportName(const QString& ownerName, const QString& extension)
+{
+    // The name is typed by users: it must not lead the dialog into another folder.
+    return attachments::SafeFileName(ownerName + extension);
+}
+
+bool PhotoStore::Export(const QString& key, const QString& extension, const QString& target) const
+{
+    if (!Exists(key, extension)) {
+        ShowWarningBox(u'"' + key + u"\"图片文件不存在"_s);
+        return false;
+    }
+    QString chosen = target;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += extension;
+    if (!attachments::CopyFileOut(Path(key, extension), chosen)) {
+        ShowWarningBox(u"图片成功导出错误"_s);
+        return false;
+    }
+    ShowWarningBox(u"图片成功导出到："_s + chosen);
+    return true;
+}
+
+} // namespace records

@@ -1,0 +1,92 @@
+// records::PhotoStore: the one photo a student or an employee row may have. The picture is a
+// plain file of the store (attachments::PhotoPath names it); the row's extension column says
+// how to decode it: ".BMP" as a bitmap, ".JPG" or ".JPEG" as JPEG, compared exactly; any
+// other extension is stored and kept but never shown. The store reads, stores, removes and
+// exports the file and tells the user what went wrong; the card owns the row and its look.
+//
+// The file and the column change together: a new photo is copied in beside the old one first
+// and takes its place only once the row's change has committed; a removed photo's file goes
+// only then too, and stays when the change rolls back.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct PhotoKind;
+
+namespace db {
+class Database;
+}
+
+namespace records {
+
+struct PhotoSpec {
+    const PhotoKind* Kind = nullptr; // table, key and file rule
+    QString ExtensionColumn;         // upper-cased extension with its dot; empty: no photo
+    QString NameColumn;              // the owner's name: export name and messages
+    QString OwnerLabel;              // "学生名称:" before the name when the file is missing
+    QString MissingText;             // after it
+    QString NoPhotoText;             // the delete on a row without a photo
+};
+
+const PhotoSpec& StudentPhoto();
+const PhotoSpec& EmployeePhoto();
+std::vector<const PhotoSpec*> AllPhotoSpecs();
+
+// A chosen picture file: its upper-cased extension and what it shows (null for an extension
+// that is stored but not shown).
+struct ChosenPhoto {
+    QString Extension;
+    QImage Picture;
+};
+
+class PhotoStore {
+public:
+    // Over the main database, the attachment folder and DataDir.
+    explicit PhotoStore(const PhotoSpec& spec);
+    PhotoStore(const PhotoSpec& spec, db::Database& database, const QString& attachmentFolder,
+               const QString& dataFolder);
+
+    const PhotoSpec& Spec() const { return spec_; }
+    // The photo file of the row; empty for a key that names no safe file.
+    QString Path(const QString& key, const QString& extension) const;
+    bool Exists(const QString& key, const QString& extension) const;
+    // The name's extension from its last dot, dot included, upper-cased; empty when none.
+    static QString ExtensionOf(const QString& fileName);
+
+    // The file the user chose: nullopt when it is missing or unreadable (said so) or when its
+    // name has no extension (silently).
+    std::optional<ChosenPhoto> ReadChosen(const QString& path) const;
+    // Copies the chosen file in beside the row's photo, then runs writeRow (which records the
+    // extension); once that commits the copy takes the photo's place and a former photo file
+    // of another name goes. False, with "照片文件转存过程发生错误", when the copy or writeRow
+    // fails; the row's old photo is then untouched.
+    bool Store(const QString& source, const QString& key, const QString& extension, const QString& oldExtension,
+               const std::function<void()>& writeRow);
+    // Runs writeRow (which clears the extension) and removes the photo file once it commits.
+    // What writeRow raises passes on, and the file stays.
+    void RemoveWith(const QString& key, const QString& extension, const std::function<void()>& writeRow);
+    // The row's picture to show; null when there is none to show, with a message when the
+    // file is missing or cannot be decoded.
+    QImage Picture(const QString& key, const QString& extension, const QString& ownerName) const;
+    // The export's proposed file name: the owner's name with the photo's extension.
+    static QString ExportName(const QString& ownerName, const QString& extension);
+    // Copies the photo to the target (replacing it), the extension added when the target has
+    // none; false when the photo is missing or the copy failed. Each outcome is told.
+    bool Export(const QString& key, const QString& extension, const QString& target) const;
+
+private:
+    // A BMP or JPEG as the extension says; null for another extension; nullopt when it fails.
+    static std::optional<QImage> decode(const QString& path, const QString& extension);
+    bool ensureFolder(const QString& path) const;
+
+    const PhotoSpec& spec_;
+    db::Database& database_;
+    QString attachmentFolder_;
+    QString dataFolder_;
+};
+
+} // namespace records
