@@ -99,19 +99,17 @@ public:
             collectFiles(QStringLiteral("SELECT %1 FROM %2").arg(kind.KeyField, kind.Table));
     }
 
-    // The photos of every row that has one.
+    // The photos of the rows. In the data folder only a row that records a photo names a
+    // file there; the attachment folder holds nothing but the store's files.
     void collectPhotos(const PhotoKind& photo)
     {
         if (!hasTable(photo.Table))
             return;
-        const QString extension = photo.ExtensionField.isEmpty() ? QStringLiteral("''") : photo.ExtensionField;
-        const QString has = photo.ExtensionField.isEmpty() ? QString() : QStringLiteral(" WHERE %1 <> ''").arg(extension);
-        db::Statement statement(database_, announced(QStringLiteral("SELECT %1, %2 FROM %3")
-                                                         .arg(photo.KeyField, extension, photo.Table) + has));
+        const QString has = photo.InDataFolder ? QStringLiteral(" WHERE %1 <> ''").arg(photo.ExtensionField) : QString();
+        db::Statement statement(database_, announced(QStringLiteral("SELECT %1 FROM %2").arg(photo.KeyField, photo.Table) + has));
         while (statement.step())
             if (!folder_.isEmpty() && !statement.isNull(0))
-                files_ << attachments::PhotoPath(photo, folder_, database_.folder(), statement.text(0),
-                                                 statement.text(1));
+                files_ << attachments::PhotoPath(photo, folder_, database_.folder(), statement.text(0));
     }
 
     void deleteAll(const char* table)

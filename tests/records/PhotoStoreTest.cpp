@@ -59,8 +59,7 @@ protected:
     {
         const auto chosen = photos.ReadChosen(path);
         ASSERT_TRUE(chosen.has_value());
-        const QString old = storedExtension();
-        ASSERT_TRUE(photos.Store(path, u"R1"_s, chosen->Extension, old, setExtension(chosen->Extension)));
+        ASSERT_TRUE(photos.Store(path, u"R1"_s, setExtension(chosen->Extension)));
     }
 
     ScriptedDialogs dialogs;
@@ -81,15 +80,15 @@ TEST_P(PhotoStoreTest, AJpegAndThenABmpAreStoredRecordedAndShown)
     PhotoStore photos = store();
     load(photos, picture(u"face.jpeg"_s, "JPEG", {40, 60}));
     EXPECT_EQ(storedExtension(), u".JPEG"_s);
-    const QString jpeg = photos.Path(u"R1"_s, u".JPEG"_s);
+    const QString jpeg = photos.Path(u"R1"_s);
     EXPECT_TRUE(QFileInfo(jpeg).isFile());
     EXPECT_EQ(photos.Picture(u"R1"_s, u".JPEG"_s, u"张三"_s).size(), QSize(40, 60));
 
     load(photos, picture(u"face.Bmp"_s, "BMP", {30, 20}));
     EXPECT_EQ(storedExtension(), u".BMP"_s);
     EXPECT_EQ(photos.Picture(u"R1"_s, u".BMP"_s, u"张三"_s).size(), QSize(30, 20));
-    // One photo per row: a former file under another name is gone with the committed change.
-    QStringList files = QDir(QFileInfo(photos.Path(u"R1"_s, u".BMP"_s)).absolutePath()).entryList({u"R1*"_s});
+    // One photo per row, under the row's key whatever it was loaded from.
+    QStringList files = QDir(QFileInfo(photos.Path(u"R1"_s)).absolutePath()).entryList({u"R1*"_s});
     EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
     EXPECT_TRUE(dialogs.calls().empty());
 }
@@ -98,12 +97,12 @@ TEST_P(PhotoStoreTest, AFailedRowChangeKeepsTheRowsPhoto)
 {
     PhotoStore photos = store();
     load(photos, picture(u"face.jpg"_s, "JPEG", {40, 60}));
-    EXPECT_FALSE(photos.Store(picture(u"other.bmp"_s, "BMP", {8, 8}), u"R1"_s, u".BMP"_s, u".JPG"_s,
+    EXPECT_FALSE(photos.Store(picture(u"other.bmp"_s, "BMP", {8, 8}), u"R1"_s,
                               [] { throw std::runtime_error("post failed"); }));
     EXPECT_EQ(dialogs.texts(), QStringList{u"照片文件转存过程发生错误"_s});
     EXPECT_EQ(storedExtension(), u".JPG"_s);
     EXPECT_EQ(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).size(), QSize(40, 60)) << "the old photo is whole";
-    const QStringList files = QDir(QFileInfo(photos.Path(u"R1"_s, u".JPG"_s)).absolutePath()).entryList({u"R1*"_s});
+    const QStringList files = QDir(QFileInfo(photos.Path(u"R1"_s)).absolutePath()).entryList({u"R1*"_s});
     EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
 }
 
@@ -111,9 +110,9 @@ TEST_P(PhotoStoreTest, TheFileGoesOnlyWhenTheRowsChangeCommits)
 {
     PhotoStore photos = store();
     load(photos, picture(u"face.jpg"_s, "JPEG", {10, 10}));
-    const QString path = photos.Path(u"R1"_s, u".JPG"_s);
+    const QString path = photos.Path(u"R1"_s);
 
-    EXPECT_THROW(photos.RemoveWith(u"R1"_s, u".JPG"_s, [&] {
+    EXPECT_THROW(photos.RemoveWith(u"R1"_s, [&] {
         setExtension({})();
         throw std::runtime_error("save failed");
     }), std::runtime_error);
@@ -121,7 +120,7 @@ TEST_P(PhotoStoreTest, TheFileGoesOnlyWhenTheRowsChangeCommits)
     EXPECT_EQ(storedExtension(), u".JPG"_s);
 
     bool presentWhileWriting = false;
-    photos.RemoveWith(u"R1"_s, u".JPG"_s, [&] {
+    photos.RemoveWith(u"R1"_s, [&] {
         setExtension({})();
         presentWhileWriting = QFileInfo(path).isFile();
     });
@@ -141,7 +140,7 @@ TEST_P(PhotoStoreTest, ExportCopiesThePhotoUnderItsExtension)
     QFile(bare + u".JPG"_s).open(QIODevice::WriteOnly); // replaced without a question
     EXPECT_TRUE(photos.Export(u"R1"_s, u".JPG"_s, bare));
     EXPECT_EQ(dialogs.texts(), QStringList{u"图片成功导出到："_s + bare + u".JPG"_s});
-    QFile exported(bare + u".JPG"_s), stored(photos.Path(u"R1"_s, u".JPG"_s));
+    QFile exported(bare + u".JPG"_s), stored(photos.Path(u"R1"_s));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(exported.readAll(), stored.readAll());
 }
@@ -159,7 +158,7 @@ TEST_P(PhotoStoreTest, MissingAndBrokenFilesAreToldNotFatal)
     broken.write("not a picture");
     broken.close();
     EXPECT_FALSE(photos.ReadChosen(broken.fileName()).has_value());
-    ASSERT_TRUE(attachments::CopyReplacing(broken.fileName(), photos.Path(u"R1"_s, u".JPG"_s)));
+    ASSERT_TRUE(attachments::CopyReplacing(broken.fileName(), photos.Path(u"R1"_s)));
     EXPECT_TRUE(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).isNull());
 
     EXPECT_EQ(dialogs.texts(), (QStringList{u"照片文件:"_s + gone + u"\r\n该照片文件不存在"_s, u"\"R1\"图片文件不存在"_s,

@@ -86,7 +86,7 @@ protected:
                                   u"K1"_s, u"L9"_s, u"F1"_s, u"G1"_s, u"OTHER"_s})
             makeFile(id);
         // Employee photos lie in the data folder; E8 has none, so its namesake file stays.
-        for (const char* photo : {"E9.JPG", "E8"})
+        for (const char* photo : {"E9", "E8"})
             QFile(QDir(installed.dataFolder()).filePath(QString::fromLatin1(photo))).open(QIODevice::WriteOnly);
     }
     ~DeleteDataTest() override { SetPurgeStatementHook({}); }
@@ -113,7 +113,7 @@ protected:
     QStringList storedFiles() const
     {
         QStringList all = QDir(files()).entryList(QDir::Files, QDir::Name);
-        for (const QString& photo : {u"E9.JPG"_s, u"E8"_s})
+        for (const QString& photo : {u"E9"_s, u"E8"_s})
             if (QFileInfo::exists(QDir(installed.dataFolder()).filePath(photo)))
                 all << u"data/"_s + photo;
         return all;
@@ -162,7 +162,7 @@ TEST_F(DeleteDataTest, ThePurgeByConditionTakesMastersDetailsAttachmentsFilesAnd
     EXPECT_EQ(ids(u"ZW_ARCHIVE_LEND_TABLE"_s, u"LEND_ID"_s), (QStringList{u"L2"_s, u"L3"_s, u"L4"_s, u"L5"_s}));
     // The row without a title went, its file (not its own by name) stays.
     EXPECT_EQ(storedFiles(), (QStringList{u"A2"_s, u"A3"_s, u"C2"_s, u"E1"_s, u"F1"_s, u"G1"_s, u"K1"_s, u"L9"_s,
-                                          u"OTHER"_s, u"Y1"_s, u"data/E9.JPG"_s, u"data/E8"_s}));
+                                          u"OTHER"_s, u"Y1"_s, u"data/E9"_s, u"data/E8"_s}));
     EXPECT_EQ(result.FilesRemoved, 4);
     EXPECT_TRUE(result.FilesKept.isEmpty());
 }
@@ -197,7 +197,7 @@ TEST_F(DeleteDataTest, AllArchivesLeavesOtherRecordsFilesAlone)
                               "ZW_ARCHIVE_LEND_TABLE", "ZW_DARCHIVE_MASTER_PICTURE_TABLE"})
         EXPECT_TRUE(test::rowTexts(database(), u"SELECT * FROM %1"_s.arg(table)).isEmpty()) << table;
     EXPECT_EQ(storedFiles(),
-              (QStringList{u"E1"_s, u"F1"_s, u"G1"_s, u"K1"_s, u"L9"_s, u"OTHER"_s, u"Y1"_s, u"data/E9.JPG"_s, u"data/E8"_s}));
+              (QStringList{u"E1"_s, u"F1"_s, u"G1"_s, u"K1"_s, u"L9"_s, u"OTHER"_s, u"Y1"_s, u"data/E9"_s, u"data/E8"_s}));
 }
 
 TEST_F(DeleteDataTest, AllStudentsTakesClassAttachmentsAndPhotosToo)
@@ -207,7 +207,7 @@ TEST_F(DeleteDataTest, AllStudentsTakesClassAttachmentsAndPhotosToo)
                               "ZW_CLASS_MASTER_PICTURE_TABLE", "ZW_STUDENTS_SUBJECT_TABLE", "ZW_STUDENTS_EMPLOYEE_TABLE"})
         EXPECT_TRUE(test::rowTexts(database(), u"SELECT * FROM %1"_s.arg(table)).isEmpty()) << table;
     EXPECT_EQ(storedFiles(), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"B1"_s, u"C1"_s, u"C2"_s, u"D1"_s, u"F1"_s,
-                                          u"G1"_s, u"OTHER"_s, u"data/E9.JPG"_s, u"data/E8"_s}));
+                                          u"G1"_s, u"OTHER"_s, u"data/E9"_s, u"data/E8"_s}));
     EXPECT_EQ(ids(u"ZW_ARCHIVE_MASTER_TABLE"_s, u"ARCHIVE_RECORD_ID"_s).size(), 2);
 }
 
@@ -220,7 +220,7 @@ TEST_F(DeleteDataTest, AllTeachersLeavesTheDepartmentTree)
     EXPECT_EQ(test::rowTexts(database(), u"SELECT * FROM SYS_COMPANY_TABLE"_s), departments);
     EXPECT_FALSE(storedFiles().contains(u"F1"_s));
     EXPECT_FALSE(storedFiles().contains(u"G1"_s));
-    EXPECT_FALSE(storedFiles().contains(u"data/E9.JPG"_s));
+    EXPECT_FALSE(storedFiles().contains(u"data/E9"_s));
     EXPECT_TRUE(storedFiles().contains(u"data/E8"_s));
     EXPECT_TRUE(storedFiles().contains(u"E1"_s));
 }

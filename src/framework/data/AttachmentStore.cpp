@@ -129,8 +129,8 @@ const AttachmentKind& ArchivePictures() { return Kinds()[1]; }
 std::span<const PhotoKind> Photos()
 {
     static const PhotoKind photos[] = {
-        {u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s, {}},
-        {u"ZW_EMPLOYEE_TABLE"_s, u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_PICTURE"_s},
+        {u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s, u"STUDENTS_PICTURE"_s, false},
+        {u"ZW_EMPLOYEE_TABLE"_s, u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_PICTURE"_s, true},
     };
     return photos;
 }
@@ -146,10 +146,9 @@ QString StoredPath(const QString& folder, const QString& recordId)
 
 QString StoredPath(const QString& recordId) { return StoredPath(Folder(), recordId); }
 
-QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const QString& dataFolder, const QString& key,
-                  const QString& extension)
+QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const QString& dataFolder, const QString& key)
 {
-    return StoredPath(kind.ExtensionField.isEmpty() ? attachmentFolder : dataFolder, key + extension);
+    return StoredPath(kind.InDataFolder ? dataFolder : attachmentFolder, key);
 }
 
 bool EnsureFolder()

@@ -40,10 +40,13 @@ struct AttachmentKind {
 
 // A photo kept on its owner's row: the stored file is named by the row's key, in the
 // attachment folder, or (with an extension column) in the data folder as key + extension.
+// A photo is one file named by its row's key without extension; the extension column holds
+// the upper-cased extension of the file it was loaded from, which says how to decode it.
 struct PhotoKind {
     QString Table;
     QString KeyField;
     QString ExtensionField;
+    bool InDataFolder; // the data folder itself, not the attachment folder
 };
 
 namespace attachments {
@@ -62,9 +65,8 @@ QString Folder();
 // names no stored file, so no caller reaches outside the folder or another row's file.
 QString StoredPath(const QString& folder, const QString& recordId);
 QString StoredPath(const QString& recordId);
-// The photo's file for the row's key and extension, in the attachment or the data folder.
-QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const QString& dataFolder, const QString& key,
-                  const QString& extension);
+// The photo's file for the row's key, in the attachment or the data folder.
+QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const QString& dataFolder, const QString& key);
 // Creates the folder (one level) when it is missing; false (with "文件夹 … 建立过程发生错误"
 // shown) when that fails.
 bool EnsureFolder();

@@ -66,16 +66,14 @@ PhotoStore::PhotoStore(const PhotoSpec& spec, db::Database& database, const QStr
 {
 }
 
-QString PhotoStore::Path(const QString& key, const QString& extension) const
+QString PhotoStore::Path(const QString& key) const
 {
-    // Only a kind with an extension column in its file names takes the extension.
-    const QString named = spec_.Kind->ExtensionField.isEmpty() ? QString() : extension;
-    return attachments::PhotoPath(*spec_.Kind, attachmentFolder_, dataFolder_, key, named);
+    return attachments::PhotoPath(*spec_.Kind, attachmentFolder_, dataFolder_, key);
 }
 
-bool PhotoStore::Exists(const QString& key, const QString& extension) const
+bool PhotoStore::Exists(const QString& key) const
 {
-    const QString path = Path(key, extension);
+    const QString path = Path(key);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
@@ -124,10 +122,9 @@ bool PhotoStore::ensureFolder(const QString& path) const
     return false;
 }
 
-bool PhotoStore::Store(const QString& source, const QString& key, const QString& extension,
-                       const QString& oldExtension, const std::function<void()>& writeRow)
+bool PhotoStore::Store(const QString& source, const QString& key, const std::function<void()>& writeRow)
 {
-    const QString target = Path(key, extension);
+    const QString target = Path(key);
     if (target.isEmpty() || !ensureFolder(target))
         return false;
     // Staged beside the photo, so the row's old photo stays whole until its change commits.
@@ -136,13 +133,10 @@ bool PhotoStore::Store(const QString& source, const QString& key, const QString&
         ShowErrorBox(StoreError);
         return false;
     }
-    const QString former = oldExtension.isEmpty() ? QString() : Path(key, oldExtension);
     try {
         db::Transaction transaction(database_);
         writeRow();
-        database_.afterCommit([staged, target, former] {
-            if (!former.isEmpty() && former != target)
-                QFile::remove(former);
+        database_.afterCommit([staged, target] {
             std::error_code failed;
             std::filesystem::rename(staged.toStdU16String(), target.toStdU16String(), failed);
         });
@@ -156,11 +150,11 @@ bool PhotoStore::Store(const QString& source, const QString& key, const QString&
     return true;
 }
 
-void PhotoStore::RemoveWith(const QString& key, const QString& extension, const std::function<void()>& writeRow)
+void PhotoStore::RemoveWith(const QString& key, const std::function<void()>& writeRow)
 {
     db::Transaction transaction(database_);
     writeRow();
-    if (const QString path = Path(key, extension); !path.isEmpty())
+    if (const QString path = Path(key); !path.isEmpty())
         database_.afterCommit([path] { QFile::remove(path); });
     transaction.commit();
 }
@@ -169,11 +163,11 @@ QImage PhotoStore::Picture(const QString& key, const QString& extension, const Q
 {
     if (key.isEmpty() || extension.isEmpty())
         return {};
-    if (!Exists(key, extension)) {
+    if (!Exists(key)) {
         ShowWarningBox(spec_.OwnerLabel + ownerName + u"\r\n"_s + spec_.MissingText);
         return {};
     }
-    const std::optional<QImage> picture = decode(Path(key, extension), extension);
+    const std::optional<QImage> picture = decode(Path(key), extension);
     if (!picture) {
         ShowWarningBox(LoadError);
         return {};
@@ -189,14 +183,14 @@ QString PhotoStore::ExportName(const QString& ownerName, const QString& extensio
 
 bool PhotoStore::Export(const QString& key, const QString& extension, const QString& target) const
 {
-    if (!Exists(key, extension)) {
+    if (!Exists(key)) {
         ShowWarningBox(u'"' + key + u"\"图片文件不存在"_s);
         return false;
     }
     QString chosen = target;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += extension;
-    if (!attachments::CopyFileOut(Path(key, extension), chosen)) {
+    if (!attachments::CopyFileOut(Path(key), chosen)) {
         ShowWarningBox(u"图片成功导出错误"_s);
         return false;
     }

@@ -52,8 +52,8 @@ public:
 
     const PhotoSpec& Spec() const { return spec_; }
     // The photo file of the row; empty for a key that names no safe file.
-    QString Path(const QString& key, const QString& extension) const;
-    bool Exists(const QString& key, const QString& extension) const;
+    QString Path(const QString& key) const;
+    bool Exists(const QString& key) const;
     // The name's extension from its last dot, dot included, upper-cased; empty when none.
     static QString ExtensionOf(const QString& fileName);
 
@@ -61,14 +61,13 @@ public:
     // name has no extension (silently).
     std::optional<ChosenPhoto> ReadChosen(const QString& path) const;
     // Copies the chosen file in beside the row's photo, then runs writeRow (which records the
-    // extension); once that commits the copy takes the photo's place and a former photo file
-    // of another name goes. False, with "照片文件转存过程发生错误", when the copy or writeRow
-    // fails; the row's old photo is then untouched.
-    bool Store(const QString& source, const QString& key, const QString& extension, const QString& oldExtension,
-               const std::function<void()>& writeRow);
+    // extension); once that commits the copy takes the photo's place. False, with
+    // "照片文件转存过程发生错误", when the copy or writeRow fails; the row's old photo is then
+    // untouched.
+    bool Store(const QString& source, const QString& key, const std::function<void()>& writeRow);
     // Runs writeRow (which clears the extension) and removes the photo file once it commits.
     // What writeRow raises passes on, and the file stays.
-    void RemoveWith(const QString& key, const QString& extension, const std::function<void()>& writeRow);
+    void RemoveWith(const QString& key, const std::function<void()>& writeRow);
     // The row's picture to show; null when there is none to show, with a message when the
     // file is missing or cannot be decoded.
     QImage Picture(const QString& key, const QString& extension, const QString& ownerName) const;

@@ -53,8 +53,7 @@ TEST_F(AttachmentStoreTest, EveryKindAndPhotoNamesInstalledTablesAndColumns)
         SCOPED_TRACE(photo.Table.toStdString());
         const QStringList own = columns(photo.Table);
         EXPECT_TRUE(own.contains(photo.KeyField));
-        if (!photo.ExtensionField.isEmpty())
-            EXPECT_TRUE(own.contains(photo.ExtensionField));
+        EXPECT_TRUE(own.contains(photo.ExtensionField));
     }
 }
 
@@ -81,12 +80,12 @@ TEST_F(AttachmentStoreTest, OnlyAnIdThatIsItsOwnSafeNameNamesAStoredFile)
     }
     EXPECT_EQ(attachments::StoredPath(u"A1"_s), QDir(installed.dataFileFolder()).filePath(u"A1"_s));
     // A student's photo lies in the attachment folder under the id, an employee's in the
-    // data folder with its extension.
+    // data folder, both without extension.
     const PhotoKind& student = attachments::Photos()[0];
     const PhotoKind& employee = attachments::Photos()[1];
-    EXPECT_EQ(attachments::PhotoPath(student, u"/f"_s, u"/d"_s, u"E1"_s, {}), u"/f/E1"_s);
-    EXPECT_EQ(attachments::PhotoPath(employee, u"/f"_s, u"/d"_s, u"E9"_s, u".JPG"_s), u"/d/E9.JPG"_s);
-    EXPECT_EQ(attachments::PhotoPath(employee, u"/f"_s, u"/d"_s, u"../E9"_s, u".JPG"_s), QString());
+    EXPECT_EQ(attachments::PhotoPath(student, u"/f"_s, u"/d"_s, u"E1"_s), u"/f/E1"_s);
+    EXPECT_EQ(attachments::PhotoPath(employee, u"/f"_s, u"/d"_s, u"E9"_s), u"/d/E9"_s);
+    EXPECT_EQ(attachments::PhotoPath(employee, u"/f"_s, u"/d"_s, u"../E9"_s), QString());
 }
 
 TEST_F(AttachmentStoreTest, PictureAndRunnableNames)
