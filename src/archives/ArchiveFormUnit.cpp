@@ -1,0 +1,290 @@
+// The archive window.
+#include "ArchiveFormUnit.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWDataSourceUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWThreadUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
+#include "framework/forms/PickListUnit.h"
+#include "framework/forms/SelectArchivesTypeFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Placed.h"
+#include "records/lists/CodeTree.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TreeWidth = 220;
+constexpr int CaptionHeight = 24;
+constexpr int ButtonBarHeight = 34;
+
+QPushButton* speedButton(QWidget* parent, const char* name, const QString& caption, int index)
+{
+    auto* button = ui::placed<QPushButton>(parent, name, {index * 116, 4, 112, 26});
+    button->setText(caption);
+    return button;
+}
+
+} // namespace
+
+std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener()
+{
+    static std::function<void(TArchiveForm&, records::CardMode)> opener;
+    return opener;
+}
+
+std::function<void(TArchiveForm&, ArchiveListButton)>& ArchiveListOpener()
+{
+    static std::function<void(TArchiveForm&, ArchiveListButton)> opener;
+    return opener;
+}
+
+TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make_unique<TZWThread>())
+{
+    setObjectName(u"ArchiveForm"_s);
+    setWindowTitle(u"学校档案资料录入编辑窗口"_s);
+    ProgramGroupName = u"学校档案管理"_s;
+    ProgramName = u"学校档案录入编辑"_s;
+    const std::pair<QToolButton*, const char16_t*> captions[] = {
+        {button_add, u"增加F5"},     {button_edit, u"编辑F6"},  {button_delete, u"删除F7"},
+        {button_save, u"批处理F8"},  {button_cancel, u"移动F9"}, {button_find, u"查找F10"},
+        {button_print, u"打印F11"},  {Button_Other, u"设 置"},   {button_close, u"关闭F12"},
+    };
+    for (const auto& [button, caption] : captions)
+        button->setText(QString::fromUtf16(caption));
+    ShowToolButton(button_check, false);
+
+    ZWTreeView = ui::placed<TZWTreeView>(Panel1, "ZWTreeView", {0, 0, TreeWidth, 448});
+    Panel4 = ui::placed<QWidget>(Panel1, "Panel4", {TreeWidth + 2, 0, 538, 448});
+    ZW3DLabel1 = ui::placed<TZW3DLabel>(Panel4, "ZW3DLabel1", {5, 2, 528, CaptionHeight - 4});
+    ZW3DLabel1->SetAlignment(taCenter);
+    ZW3DLabel1->SetCaption(u"查找条件："_s);
+    PanelShow = ui::placed<QWidget>(Panel4, "PanelShow", {0, CaptionHeight, 538, 390});
+    ui::placed<QLabel>(PanelShow, "LabelShow", {0, 180, 538, 20})->setText(u"正在处理数据......"_s);
+    DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->SetDataSource(DS);
+    DBGrid1->viewport()->installEventFilter(this);
+    ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
+    Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 460, ButtonBarHeight});
+    SpeedButton1 = speedButton(Panel5, "SpeedButton1", ArchiveDetailTitle, 0);
+    SpeedButton3 = speedButton(Panel5, "SpeedButton3", u"档案电子文档"_s, 1);
+    SpeedButton4 = speedButton(Panel5, "SpeedButton4", u"档案图片资料"_s, 2);
+    SpeedButton2 = speedButton(Panel5, "SpeedButton2", u"档案借阅记录"_s, 3);
+    const std::pair<QPushButton*, ArchiveListButton> lists[] = {{SpeedButton1, ArchiveListButton::Details},
+                                                                {SpeedButton3, ArchiveListButton::Documents},
+                                                                {SpeedButton4, ArchiveListButton::Pictures},
+                                                                {SpeedButton2, ArchiveListButton::Lendings}};
+    for (const auto& [button, which] : lists)
+        ui::connectGuarded(button, &QPushButton::clicked, this, [this, which] { SpeedButtonClick(which); });
+    DS->SpeedButton1 = SpeedButton1;
+    DS->SpeedButton2 = SpeedButton2;
+    DS->SpeedButton3 = SpeedButton3;
+    DS->SpeedButton4 = SpeedButton4;
+    DS->OnStateChange = [this] { DSStateChange(); };
+
+    FindFormDialog = new TFindFormDialog(this);
+    QyFieldName = new TZWQuery(this);
+    QyFieldName->setObjectName(u"QyFieldName"_s);
+    QyFieldName->SetCachedUpdates(true);
+    QyArchiveType = new db::DataSet(this);
+    QyArchiveType->setObjectName(u"QyArchiveType"_s);
+    list_ = std::make_unique<records::RecordList>(records::ArchiveList(), *Query, *QyFieldName, QyArchiveType,
+                                                  *DBGrid1, *FindFormDialog, *ZW3DLabel1);
+    list_->OpenCardHook = [this](records::CardMode mode) {
+        if (ArchiveCardOpener())
+            ArchiveCardOpener()(*this, mode);
+        else
+            ShowWarningBox(list_->kind().NoCardMessage);
+    };
+    FormCreate();
+}
+
+TArchiveForm::~TArchiveForm()
+{
+    DS->OnStateChange = nullptr;
+    delete typePicker_;
+}
+
+void TArchiveForm::FormCreate()
+{
+    // The main window's client area, but never smaller than the list window's own size.
+    if (MainClientHeight > 0 && MainClientWidth > 0) {
+        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+        layoutPanels();
+    }
+    TZWDForm::FormCreate();
+    QyFieldName->SetDatabaseName(db::MainDatabaseName);
+    QyArchiveType->SetDatabaseName(db::MainDatabaseName);
+    DBGrid1->LayoutFormName = u"ArchiveForm"_s;
+    DBGrid1->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
+    DBGrid1->LayoutUserId = CurrentUserId;
+    DBGrid1->LayoutDatabase = db::MainDatabaseName;
+    DBGrid1->SetSaveColumnOrder(true);
+    FindFormDialog->Caption = u"学校档案"_s;
+    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
+        FindFormDialogPopupWindow(value, id, fieldName);
+    };
+    AutoNumbering = SettingIsYes(u"档案编号"_s);
+    list_->Loading = true;
+    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
+    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
+    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
+    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+}
+
+void TArchiveForm::FormShow()
+{
+    TZWDForm::FormShow();
+    list_->BuildRules(AutoNumbering, ArchiveTypeCodeSetting != 3);
+    ShowToolButton(Button_Other, IsAdministrator);
+    ZWTreeView->BuildRoot();
+    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
+    struct EndLoading {
+        records::RecordList& list;
+        ~EndLoading() { list.Loading = false; }
+    } endLoading{*list_};
+    list_->Seed();
+    list_->Arrange();
+    list_->Refresh();
+    list_->BuildCheckRules(ArchiveTypeCodeSetting != 3);
+    list_->FirstFind(UsePreset, PresetWhere, PresetCaption);
+    list_->Open();
+    DSStateChange();
+}
+
+QString TArchiveForm::TypeCondition() const
+{
+    return records::SubtreeCondition(records::ArchiveTypeTree(), list_->statement().NodeCode());
+}
+
+TSelectArchivesTypeForm* TArchiveForm::TypePicker()
+{
+    if (!typePicker_) {
+        typePicker_ = new TSelectArchivesTypeForm;
+        typePicker_->setWindowTitle(u"档案类别选择窗口"_s);
+    }
+    return typePicker_;
+}
+
+void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
+{
+    if (!node) {
+        CurrentTypeCode = records::ArchiveTypeTree().RootId;
+        CurrentTypeName.clear();
+        list_->ClearNode();
+        return;
+    }
+    CurrentTypeCode = ZWTreeView->GetNodeID(node);
+    CurrentTypeName = ZWTreeView->GetNodeName(node);
+    list_->SetNode(CurrentTypeCode);
+}
+
+void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
+        ++level;
+    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
+}
+
+void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }
+void TArchiveForm::button_editClick() { list_->OpenCard(records::CardMode::Edit); }
+void TArchiveForm::DBGrid1DblClick() { list_->OpenCard(records::CardMode::Show); }
+void TArchiveForm::button_deleteClick() { list_->DeleteCurrent(); }
+void TArchiveForm::button_findClick() { list_->Find(); }
+
+void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
+{
+    if (list_->CurrentKey().isEmpty()) {
+        ShowWarningBox(list_->kind().NoRowsMessage);
+        return;
+    }
+    if (ArchiveListOpener())
+        ArchiveListOpener()(*this, button);
+    else
+        ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
+}
+
+// Batches and moves follow the add right; the attachment buttons the attachments right.
+void TArchiveForm::DSStateChange()
+{
+    const bool browsing = Query->State() == db::DataSetState::Browse || !Query->Active();
+    for (QPushButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
+        button->setEnabled(browsing && Rights.CurrencyRight);
+    button_save->setEnabled(button_add->isEnabled());
+    button_cancel->setEnabled(button_add->isEnabled());
+}
+
+void TArchiveForm::Panel3Resize()
+{
+    Panel5->move((Panel3->width() - Panel5->width() + 1) / 2, 0);
+}
+
+void TArchiveForm::layoutPanels()
+{
+    const int width = this->width();
+    const int height = this->height() - Panel1->y();
+    Panel1->setGeometry(0, Panel1->y(), width, height);
+    ZWTreeView->setGeometry(0, 0, TreeWidth, height);
+    Panel4->setGeometry(TreeWidth + 2, 0, width - TreeWidth - 2, height);
+    const int gridHeight = height - CaptionHeight - ButtonBarHeight;
+    ZW3DLabel1->setGeometry(5, 2, Panel4->width() - 10, CaptionHeight - 4);
+    PanelShow->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
+    DBGrid1->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
+    Panel3->setGeometry(0, CaptionHeight + gridHeight, Panel4->width(), ButtonBarHeight);
+    Panel3Resize();
+}
+
+void TArchiveForm::resizeEvent(QResizeEvent* event)
+{
+    TZWDForm::resizeEvent(event);
+    layoutPanels();
+}
+
+bool TArchiveForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        DBGrid1->RestoreDefaultLayout();
+    return TZWDForm::eventFilter(watched, event);
+}
+
+void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)
+{
+    if (fieldName == u"ARCHIVE_NAME"_s) {
+        PickArchiveName(value, id, ArchiveNameCaption);
+        return;
+    }
+    for (int number = 1; number <= 12; ++number)
+        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
+            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
+            return;
+        }
+}
+
+TArchiveForm* OpenArchiveForm(QWidget* owner, const QString& presetCaption, const QString& presetWhere, bool usePreset)
+{
+    auto* window = new TArchiveForm(owner);
+    window->PresetCaption = presetCaption;
+    window->PresetWhere = presetWhere;
+    window->UsePreset = usePreset;
+    return window;
+}
