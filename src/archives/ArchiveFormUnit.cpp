@@ -19,9 +19,16 @@
 #include "framework/data/ZWThreadUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/PickListUnit.h"
+#include "framework/forms/SelectOptionUnit.h"
+#include "framework/forms/ZWChildUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "printing/SelectPrintTableFormUnit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
@@ -41,7 +48,33 @@ QPushButton* speedButton(QWidget* parent, const char* name, const QString& capti
     return button;
 }
 
+const QString NoArchives = u"没有档案记录"_s;
+
+// The scope condition of a type under the numbering setting, over :TYPE.
+QString scopeCondition(int setting)
+{
+    if (setting == 1)
+        return u" AND substr(ARCHIVE_TYPE_ID, 1, 3) = substr(:TYPE, 1, 3)"_s;
+    if (setting == 2)
+        return u" AND ARCHIVE_TYPE_ID = :TYPE"_s;
+    return {};
+}
+
 } // namespace
+
+bool ArchiveNumberTaken(const QString& number, const QString& recordId, const QString& typeId, int setting)
+{
+    if (setting == 3 || number.isEmpty())
+        return false;
+    db::Statement statement(db::Database::named(db::MainDatabaseName),
+                            u"SELECT COUNT(*) FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_ID = :NUMBER AND "
+                            "ARCHIVE_RECORD_ID <> :ID"_s + scopeCondition(setting));
+    statement.bind(u"NUMBER"_s, number);
+    statement.bind(u"ID"_s, recordId);
+    if (setting == 1 || setting == 2)
+        statement.bind(u"TYPE"_s, typeId);
+    return statement.step() && statement.value(0).toInt() > 0;
+}
 
 std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener()
 {
@@ -100,6 +133,16 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DS->SpeedButton4 = SpeedButton4;
     DS->OnStateChange = [this] { DSStateChange(); };
 
+    PickType = [this](QString& typeId, QString& typeName) {
+        TSelectArchivesTypeForm* picker = TypePicker();
+        ForceForegroundFocus(picker);
+        if (picker->exec() != QDialog::Accepted)
+            return false;
+        typeId = picker->ChosenTypeId;
+        typeName = picker->ChosenTypeName;
+        return true;
+    };
+    AskBatch = [] { return SelectOption2(u"批量移动"_s, u"批量删除"_s, u"操作选择"_s); };
     FindFormDialog = new TFindFormDialog(this);
     QyFieldName = new TZWQuery(this);
     QyFieldName->setObjectName(u"QyFieldName"_s);
@@ -210,6 +253,160 @@ void TArchiveForm::button_editClick() { list_->OpenCard(records::CardMode::Edit)
 void TArchiveForm::DBGrid1DblClick() { list_->OpenCard(records::CardMode::Show); }
 void TArchiveForm::button_deleteClick() { list_->DeleteCurrent(); }
 void TArchiveForm::button_findClick() { list_->Find(); }
+
+ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QString& typeId, const QString& typeName)
+{
+    ArchiveMoves moves;
+    db::Database& database = db::Database::named(db::MainDatabaseName);
+    ZWThread->Caption = u"正在移动....."_s;
+    ZWThread->Kind = crCopy;
+    ZWThread->CanStop = true;
+    ZWThread->SetMax(int(recordIds.size()));
+    ZWThread->SetPosition(0);
+    const bool shown = recordIds.size() > 1 && ZWThread->Start();
+    struct Stop {
+        TZWThread& progress;
+        bool shown;
+        ~Stop()
+        {
+            if (shown)
+                progress.Stop();
+        }
+    } stop{*ZWThread, shown};
+    db::BatchTransaction batch(database, 100);
+    QStringList moved;
+    int passed = 0;
+    for (const QString& id : recordIds) {
+        if (shown && ZWThread->StopRequested())
+            break;
+        ZWThread->SetPosition(++passed);
+        const QString number = SelectValue(db::MainDatabaseName,
+                                           u"SELECT ARCHIVE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s,
+                                           {{u"ID"_s, id}});
+        // Only a scope by type changes with the type.
+        const bool scoped = ArchiveTypeCodeSetting == 1 || ArchiveTypeCodeSetting == 2;
+        if (scoped && ArchiveNumberTaken(number, id, typeId, ArchiveTypeCodeSetting)) {
+            moves.Refused << number;
+            continue;
+        }
+        try {
+            db::Statement update(database, u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = :TYPE, EDIT_NAME = :NAME, "
+                                           "EDIT_DATE = :DATE WHERE ARCHIVE_RECORD_ID = :ID"_s);
+            update.bind(u"TYPE"_s, typeId);
+            update.bind(u"NAME"_s, CurrentUserName);
+            update.bind(u"DATE"_s, TodayText);
+            update.bind(u"ID"_s, id);
+            update.execute();
+            moved << id;
+        } catch (const db::Error&) {
+            moves.Failed << number;
+        }
+        batch.step();
+    }
+    batch.commit();
+    moves.Moved = int(moved.size());
+    // The rows stay listed with their new type until the list is opened again.
+    if (Query->Active() && !moved.isEmpty()) {
+        const db::Bookmark here = Query->GetBookmark();
+        for (const QString& id : moved)
+            if (Query->Locate(u"ARCHIVE_RECORD_ID"_s, id)) {
+                Query->db::DataSet::Edit();
+                Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->SetAsString(typeId);
+                Query->FieldByName(u"EDIT_NAME"_s)->SetAsString(CurrentUserName);
+                Query->FieldByName(u"EDIT_DATE"_s)->SetAsString(TodayText);
+                Query->db::DataSet::Post();
+            }
+        Query->CommitUpdates();
+        Query->GotoBookmark(here);
+    }
+    (void)typeName;
+    return moves;
+}
+
+void TArchiveForm::reportMoves(const ArchiveMoves& moves)
+{
+    QString text = u"已移动 "_s + QString::number(moves.Moved) + u" 个档案"_s;
+    if (!moves.Refused.isEmpty())
+        text += u"\n"_s + ArchiveIdCaption + u"在新类别中重复,未移动："_s + moves.Refused.join(u"，"_s);
+    if (!moves.Failed.isEmpty())
+        text += u"\n移动过程发生错误,未移动："_s + moves.Failed.join(u"，"_s);
+    ShowWarningBox(text);
+}
+
+// Moving one archive: refused, with the number rule's message, when its number is taken in
+// the new type's scope.
+void TArchiveForm::button_cancelClick()
+{
+    const QString id = list_->CurrentKey();
+    if (id.isEmpty()) {
+        ShowWarningBox(NoArchives);
+        return;
+    }
+    QString typeId, typeName;
+    if (!PickType(typeId, typeName))
+        return;
+    const ArchiveMoves moves = MoveArchives({id}, typeId, typeName);
+    if (!moves.Refused.isEmpty())
+        ShowWarningBox(ArchiveIdCaption + u"重复"_s);
+    else if (!moves.Failed.isEmpty())
+        ShowWarningBox(u"数据库操作过程发生错误"_s);
+}
+
+void TArchiveForm::button_saveClick()
+{
+    if (list_->CurrentKey().isEmpty()) {
+        ShowWarningBox(NoArchives);
+        return;
+    }
+    const int choice = AskBatch();
+    if (choice == 1)
+        batchMove();
+    else if (choice == 2)
+        batchDelete();
+}
+
+void TArchiveForm::batchMove()
+{
+    QString typeId, typeName;
+    if (!PickType(typeId, typeName))
+        return;
+    const ArchiveMoves moves = MoveArchives(list_->ListedKeys(), typeId, typeName);
+    list_->Reopen();
+    reportMoves(moves);
+}
+
+void TArchiveForm::batchDelete()
+{
+    if (!ShowQuestionBox(u"档案删除时，档案的电子文件和借阅记录也同时被删除，是否开始删除"_s))
+        return;
+    ZWThread->Caption = u"正在删除....."_s;
+    ZWThread->Kind = crDelete;
+    ZWThread->CanStop = true;
+    const records::BatchDeleted done = list_->DeleteListed(*ZWThread);
+    QString text = u"已删除 "_s + QString::number(done.Deleted) + u" 个档案"_s;
+    if (!done.Failure.isEmpty())
+        text = done.Failure + u"\n"_s + text;
+    if (!done.KeptFiles.isEmpty())
+        text += u"\n以下文件未能删除："_s + done.KeptFiles.join(u"，"_s);
+    ShowWarningBox(text);
+}
+
+void TArchiveForm::button_printClick()
+{
+    if (!list_->statement().HasNode()) {
+        ShowWarningBox(list_->kind().NoNodeMessage);
+        return;
+    }
+    TSelectPrintTableForm window(this);
+    list_->HandPrint(window, Rights);
+    Query->DisableControls();
+    struct Enable {
+        db::DataSet& list;
+        ~Enable() { list.EnableControls(); }
+    } enable{*Query};
+    ForceForegroundFocus(&window);
+    window.exec();
+}
 
 void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
 {

@@ -28,6 +28,19 @@ class DataSet;
 // The lists of an archive its four buttons open.
 enum class ArchiveListButton { Details, Documents, Pictures, Lendings };
 
+// What a move did: the archives moved, and by their numbers those refused because the number
+// is taken in the new type's numbering scope or whose statement failed.
+struct ArchiveMoves {
+    int Moved = 0;
+    QStringList Refused;
+    QStringList Failed;
+};
+
+// Whether another archive than recordId holds the number within the scope the numbering
+// setting (0 to 3) gives the type: the whole table (0), the first-level type (1), the type (2),
+// never (3).
+bool ArchiveNumberTaken(const QString& number, const QString& recordId, const QString& typeId, int setting);
+
 class TArchiveForm : public TZWDForm {
     Q_OBJECT
 public:
@@ -57,6 +70,10 @@ public:
     bool AutoNumbering = false;
 
     records::RecordList& List() { return *list_; }
+    // The dialogs of the moves and batches; a test answers them directly.
+    std::function<bool(QString& typeId, QString& typeName)> PickType;
+    // 1 batch move, 2 batch delete, 0 nothing.
+    std::function<int()> AskBatch;
     // Created on first use and kept, so the picker keeps its tree between uses.
     TSelectArchivesTypeForm* TypePicker();
     // The subtree condition of the chosen node (empty for the root).
@@ -70,6 +87,12 @@ public:
     void button_editClick() override;
     void button_deleteClick() override;
     void button_findClick() override;
+    void button_saveClick() override;
+    void button_cancelClick() override;
+    void button_printClick() override;
+    // Moves the archives to the type, each checked in the new type's numbering scope; the
+    // moved rows of the list take the type without being written again.
+    ArchiveMoves MoveArchives(const QStringList& recordIds, const QString& typeId, const QString& typeName);
     void DBGrid1DblClick();
     void DSStateChange();
     void Panel3Resize();
@@ -82,6 +105,9 @@ protected:
 
 private:
     void layoutPanels();
+    void batchMove();
+    void batchDelete();
+    void reportMoves(const ArchiveMoves& moves);
 
     std::unique_ptr<records::RecordList> list_;
     TSelectArchivesTypeForm* typePicker_ = nullptr;

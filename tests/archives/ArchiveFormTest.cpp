@@ -287,4 +287,113 @@ TEST_F(ArchiveFormTest, TheMenuOpensTheWindowBesideTheTreeAskingTheFind)
     form->close();
 }
 
+
+class ArchiveMoveTest : public ArchiveFormTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFormTest::SetUp();
+        // R6 shares R2's number in another type.
+        exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+             "VALUES ('R6','002001','2024000001','重号')"_s);
+        CurrentUserName = u"李四"_s;
+    }
+    void TearDown() override
+    {
+        ArchiveTypeCodeSetting = 0;
+        ArchiveFormTest::TearDown();
+    }
+    static void pick(TArchiveForm& form, const QString& typeId)
+    {
+        form.PickType = [typeId](QString& id, QString& name) {
+            id = typeId;
+            name = typeId;
+            return true;
+        };
+    }
+    QString typeOf(const char* id)
+    {
+        return rows(u"SELECT ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = '"_s +
+                    QLatin1String(id) + u"'"_s)
+            .value(0);
+    }
+};
+
+TEST_F(ArchiveMoveTest, AMoveChecksTheNumberInTheNewTypesScope)
+{
+    const struct {
+        int setting;
+        const char* target;
+        bool moved;
+    } cases[] = {
+        {0, "002001", true}, {1, "002", false}, {2, "002001", false}, {2, "002", true}, {3, "002001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "setting " << c.setting << " to " << c.target);
+        exec(u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = '001002', EDIT_NAME = NULL WHERE ARCHIVE_RECORD_ID = 'R2'"_s);
+        ArchiveTypeCodeSetting = c.setting;
+        dialogs.clear();
+        auto form = open(AllData);
+        ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R2"_s));
+        pick(*form, QString::fromLatin1(c.target));
+        form->button_cancel->click();
+        EXPECT_EQ(typeOf("R2"), c.moved ? QString::fromLatin1(c.target) : u"001002"_s);
+        EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString(), u"R2"_s) << "the row stays listed";
+        EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString(), typeOf("R2"));
+        if (c.moved) {
+            EXPECT_TRUE(dialogs.calls().empty());
+            EXPECT_EQ(rows(u"SELECT EDIT_NAME FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'R2'"_s),
+                      QStringList{u"李四"_s});
+        } else {
+            EXPECT_EQ(dialogs.last().text, u"档案编号重复"_s);
+        }
+    }
+}
+
+TEST_F(ArchiveMoveTest, ABatchMoveReopensTheListAndReportsTheRowsItCouldNotMove)
+{
+    ArchiveTypeCodeSetting = 2;
+    auto form = open(AllData);
+    select(*form, u"001"_s);
+    ASSERT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s, u"R1"_s}));
+    pick(*form, u"002001"_s);
+    form->AskBatch = [] { return 1; };
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"已移动 2 个档案\n档案编号在新类别中重复,未移动：2024000001"_s);
+    EXPECT_EQ(listed(*form), QStringList{u"R2"_s}) << "the moved archives left the subtree";
+    EXPECT_EQ(typeOf("R1"), u"002001"_s);
+    EXPECT_EQ(typeOf("R3"), u"002001"_s);
+}
+
+TEST_F(ArchiveMoveTest, ABatchDeleteTakesEveryListedArchiveOrNoneOfAFailedChunk)
+{
+    auto form = open(AllData);
+    select(*form, u"001"_s);
+    form->AskBatch = [] { return 2; };
+    // A lending of R3 that cannot be deleted: the whole chunk stays, files included.
+    exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID) VALUES ('L3','R3')"_s);
+    exec(u"CREATE TRIGGER KeepL3 BEFORE DELETE ON ZW_ARCHIVE_LEND_TABLE WHEN OLD.LEND_ID = 'L3' "
+         "BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    const QStringList before = snapshot();
+    dialogs.answerYes();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts().value(0), u"档案删除时，档案的电子文件和借阅记录也同时被删除，是否开始删除 ?"_s);
+    EXPECT_EQ(dialogs.last().text, u"该档案借阅记录删除过程发生错误\n已删除 0 个档案"_s);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(listed(*form).size(), 3);
+
+    exec(u"DROP TRIGGER KeepL3"_s);
+    dialogs.answerYes();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"已删除 3 个档案"_s);
+    EXPECT_TRUE(listed(*form).isEmpty());
+    EXPECT_EQ(rows(u"SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE ORDER BY ARCHIVE_RECORD_ID"_s),
+              (QStringList{u"R4"_s, u"R5"_s, u"R6"_s}));
+    for (const QString& id : StoredIds)
+        EXPECT_FALSE(QFile::exists(storedFile(id))) << id.toStdString();
+
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"没有档案记录"_s);
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWThreadUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/DataSet.h"
@@ -243,6 +245,66 @@ QString RecordList::CurrentKey() const
     if (!list_.Active() || list_.IsEmpty())
         return {};
     return list_.FieldByName(kind_.KeyField)->AsString();
+}
+
+QStringList RecordList::ListedKeys() const
+{
+    QStringList keys;
+    if (!list_.Active())
+        return keys;
+    const db::Bookmark here = list_.GetBookmark();
+    for (list_.First(); !list_.Eof(); list_.Next())
+        keys << list_.FieldByName(kind_.KeyField)->AsString();
+    list_.GotoBookmark(here);
+    return keys;
+}
+
+void RecordList::Reopen()
+{
+    list_.CloseQuery();
+    Open(true);
+}
+
+BatchDeleted RecordList::DeleteListed(TZWThread& progress, int chunkSize)
+{
+    const QStringList keys = ListedKeys();
+    BatchDeleted done;
+    db::Database& database = db::Database::named(list_.DatabaseName());
+    std::vector<std::shared_ptr<const CascadeFiles>> files;
+    {
+        const ControlsDisabled disabled(list_);
+        progress.SetMax(int(keys.size()));
+        progress.SetPosition(0);
+        progress.Start();
+        struct Stop {
+            TZWThread& progress;
+            ~Stop() { progress.Stop(); }
+        } stop{progress};
+        db::BatchTransaction batch(database, chunkSize);
+        int passed = 0;
+        try {
+            for (const QString& key : keys) {
+                if (progress.StopRequested()) {
+                    done.Stopped = true;
+                    break;
+                }
+                files.push_back(DeleteCascade(database, kind_.Cascade(), QStringList{key}).Files);
+                progress.SetPosition(++passed);
+                batch.step();
+                if (passed % chunkSize == 0)
+                    done.Deleted = passed;
+            }
+            batch.commit();
+            done.Deleted = passed;
+        } catch (const CascadeError& error) {
+            done.Failure = error.message();
+        }
+    }
+    for (const auto& removed : files)
+        if (removed)
+            done.KeptFiles += removed->Kept;
+    Reopen();
+    return done;
 }
 
 bool RecordList::DeleteCurrent()

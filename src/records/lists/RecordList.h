@@ -19,6 +19,7 @@ class TFindFormDialog;
 class TSelectPrintTableForm;
 class TZWNDBGrid;
 class TZWQuery;
+class TZWThread;
 struct TProgramRights;
 
 namespace db {
@@ -32,6 +33,15 @@ struct FindChoice {
     enum Outcome { Cancelled, AllData, Conditions } Outcome = Cancelled;
     QStringList WhereList;
     QString ConditionText;
+};
+
+// What a batch delete did: the rows deleted (committed), the message it stopped on, whether
+// the user stopped it, the stored files that could not be removed.
+struct BatchDeleted {
+    int Deleted = 0;
+    QString Failure;
+    bool Stopped = false;
+    QStringList KeptFiles;
 };
 
 // How the card opens: showing the current row, adding, editing.
@@ -96,6 +106,14 @@ public:
     bool DeleteCurrent();
     // The current row's key, empty without rows.
     QString CurrentKey() const;
+    // The keys of every listed row, first to last.
+    QStringList ListedKeys() const;
+    // Deletes every listed row through the cascade, in chunks of chunkSize rows per transaction,
+    // with the progress window (which can stop it between rows); a failing row rolls back its
+    // chunk and ends the batch. The list is reopened on its statement afterwards.
+    BatchDeleted DeleteListed(TZWThread& progress, int chunkSize = 100);
+    // Closes and reopens the list on the statement it shows.
+    void Reopen();
 
     // Gives the print window the kind's request, the lists and the list.
     void HandPrint(TSelectPrintTableForm& window, const TProgramRights& rights);
