@@ -1,6 +1,9 @@
 // The archive window.
 #include "ArchiveFormUnit.h"
 
+#include "archives/SetArchiveFieldFormUnit.h"
+#include "archives/SetArchivesDatePromptFormUnit.h"
+
 #include <QLabel>
 #include <algorithm>
 #include <QMouseEvent>
@@ -143,6 +146,7 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
         return true;
     };
     AskBatch = [] { return SelectOption2(u"批量移动"_s, u"批量删除"_s, u"操作选择"_s); };
+    AskSettings = [] { return SelectOption2Index(0, u"设置档案字段"_s, u"设置档案提醒字段"_s, u"操作选择"_s); };
     FindFormDialog = new TFindFormDialog(this);
     QyFieldName = new TZWQuery(this);
     QyFieldName->setObjectName(u"QyFieldName"_s);
@@ -391,6 +395,30 @@ void TArchiveForm::batchDelete()
     ShowWarningBox(text);
 }
 
+void TArchiveForm::Button_OtherClick()
+{
+    const int choice = AskSettings();
+    if (choice == 1)
+        editLayout();
+    else if (choice == 2)
+        SetArchiveDateReminder(this);
+}
+
+// Only a saved change of the definitions resets the users' grid layouts.
+void TArchiveForm::editLayout()
+{
+    if (!IsAdministrator) {
+        ShowWarningBox(u"只有系统管理员才能设置"_s);
+        return;
+    }
+    if (!list_->statement().HasNode()) {
+        ShowWarningBox(list_->kind().NoNodeMessage);
+        return;
+    }
+    if (ShowArchiveFieldDesigner(QyFieldName, this))
+        list_->AfterLayoutChange(ArchiveTypeCodeSetting != 3);
+}
+
 void TArchiveForm::button_printClick()
 {
     if (!list_->statement().HasNode()) {
@@ -411,7 +439,9 @@ void TArchiveForm::button_printClick()
 void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
 {
     if (list_->CurrentKey().isEmpty()) {
-        ShowWarningBox(list_->kind().NoRowsMessage);
+        const QString messages[] = {u"没有档案记录不能有档案的"_s + ArchiveDetailTitle, u"没有档案资料,不能有档案电子文档"_s,
+                                    u"没有档案资料,不能有档案图片资料"_s, u"没有档案资料,不能有档案借阅记录"_s};
+        ShowWarningBox(messages[int(button)]);
         return;
     }
     if (ArchiveListOpener())
@@ -420,11 +450,13 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
         ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
 }
 
-// Batches and moves follow the add right; the attachment buttons the attachments right.
+// Batches and moves follow the add right; documents, pictures and lendings the attachments
+// right, the details the browse state alone.
 void TArchiveForm::DSStateChange()
 {
     const bool browsing = Query->State() == db::DataSetState::Browse || !Query->Active();
-    for (QPushButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
+    SpeedButton1->setEnabled(browsing);
+    for (QPushButton* button : {SpeedButton2, SpeedButton3, SpeedButton4})
         button->setEnabled(browsing && Rights.CurrencyRight);
     button_save->setEnabled(button_add->isEnabled());
     button_cancel->setEnabled(button_add->isEnabled());

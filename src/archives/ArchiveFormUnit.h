@@ -74,6 +74,8 @@ public:
     std::function<bool(QString& typeId, QString& typeName)> PickType;
     // 1 batch move, 2 batch delete, 0 nothing.
     std::function<int()> AskBatch;
+    // 1 the layout designer, 2 the reminder field, 0 nothing.
+    std::function<int()> AskSettings;
     // Created on first use and kept, so the picker keeps its tree between uses.
     TSelectArchivesTypeForm* TypePicker();
     // The subtree condition of the chosen node (empty for the root).
@@ -90,6 +92,7 @@ public:
     void button_saveClick() override;
     void button_cancelClick() override;
     void button_printClick() override;
+    void Button_OtherClick() override;
     // Moves the archives to the type, each checked in the new type's numbering scope; the
     // moved rows of the list take the type without being written again.
     ArchiveMoves MoveArchives(const QStringList& recordIds, const QString& typeId, const QString& typeName);
@@ -105,6 +108,7 @@ protected:
 
 private:
     void layoutPanels();
+    void editLayout();
     void batchMove();
     void batchDelete();
     void reportMoves(const ArchiveMoves& moves);

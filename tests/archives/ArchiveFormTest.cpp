@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -14,6 +15,7 @@
 #include "ShellTestBase.h"
 #include "archives/ArchiveFormUnit.h"
 #include "archives/ArchiveWindowsUnit.h"
+#include "archives/SetArchiveFieldFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -23,6 +25,7 @@
 #include "framework/forms/ZWFindFormUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Field.h"
+#include "printing/SelectPrintTableFormUnit.h"
 #include "shell/MainFormUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -128,7 +131,8 @@ TEST_F(ArchiveFormTest, TheFirstFindDecidesWhatTheListShows)
     exec(u"DELETE FROM SYS_ARCHIVE_FIELD_TABLE"_s);
     exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
          "FIELD_ORDER) VALUES ('ARCHIVE_ID','档案编号','String','T',1), ('ARCHIVE_NAME','档案名称','String','T',2), "
-         "('DATE_FIELD1','档案日期','Date','D',5), ('TEXT_FIELD1','保密等级','String','DT',6)"_s);
+         "('DATE_FIELD1','档案日期','Date','D',5), ('TEXT_FIELD1','保密等级','String','DT',6), "
+         "('NUMBER_FIELD1','页数','Float','N',13)"_s);
     const struct {
         const char* name;
         FindChoice find;
@@ -165,6 +169,12 @@ TEST_F(ArchiveFormTest, TheFirstFindDecidesWhatTheListShows)
         EXPECT_EQ(sortsAsked, 0) << "no column is sortable: ordered by the number unasked";
         EXPECT_EQ(listed(*form), c.ids);
         EXPECT_EQ(form->ZW3DLabel1->Caption(), c.caption);
+        // A number definition sums its pages.
+        const int pages[] = {3, 10, 1, 5, 7};
+        int sum = 0;
+        for (const QString& id : c.ids)
+            sum += pages[id.mid(1).toInt() - 1];
+        EXPECT_EQ(GetGridFooterValue(*form->DBGrid1, u"NUMBER_FIELD1"_s), c.ids.isEmpty() ? u"0"_s : QString::number(sum));
     }
 }
 
@@ -249,6 +259,12 @@ TEST_F(ArchiveFormTest, BatchesAndMovesFollowTheAddRightAndTheListButtonsTheAtta
     EXPECT_FALSE(form->button_save->isEnabled());
     EXPECT_FALSE(form->button_cancel->isEnabled());
     EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_FALSE(form->SpeedButton4->isEnabled());
+    EXPECT_FALSE(form->SpeedButton2->isEnabled());
+    EXPECT_TRUE(form->SpeedButton1->isEnabled()) << "the details follow the browse state";
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    form->FormKeyDown(&f8);
+    EXPECT_TRUE(dialogs.calls().empty()) << "F8 acts only while its button is enabled";
     form.reset();
     exec(u"UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '是', CURRENCY_RIGHT = '是'"_s);
     form = open(AllData);
@@ -287,6 +303,70 @@ TEST_F(ArchiveFormTest, TheMenuOpensTheWindowBesideTheTreeAskingTheFind)
     form->close();
 }
 
+
+TEST_F(ArchiveFormTest, TheListButtonsNameWhatAnEmptyListCannotHave)
+{
+    const QString kept = ArchiveDetailTitle;
+    ArchiveDetailTitle = u"档案明细资料"_s;
+    auto form = open(FindChoice{});
+    const std::pair<QPushButton*, QString> cases[] = {
+        {form->SpeedButton1, u"没有档案记录不能有档案的档案明细资料"_s},
+        {form->SpeedButton3, u"没有档案资料,不能有档案电子文档"_s},
+        {form->SpeedButton4, u"没有档案资料,不能有档案图片资料"_s},
+        {form->SpeedButton2, u"没有档案资料,不能有档案借阅记录"_s},
+    };
+    for (const auto& [button, message] : cases) {
+        button->click();
+        EXPECT_EQ(dialogs.last().text, message);
+    }
+    ArchiveDetailTitle = kept;
+}
+
+TEST_F(ArchiveFormTest, PrintHandsTheListToThePrintWindowOnANode)
+{
+    auto form = open(AllData);
+    QString index, binding;
+    int fields = 0;
+    test::whenShown<TSelectPrintTableForm>([&](TSelectPrintTableForm* window) {
+        index = window->PrintIndex;
+        binding = window->MasterDataSet;
+        fields = int(window->MasterFields.size());
+        window->reject();
+    });
+    form->button_print->click();
+    EXPECT_EQ(index, u"ArchiveForm"_s);
+    EXPECT_EQ(binding, u"M,ArchiveForm.Query"_s);
+    EXPECT_EQ(fields, 48);
+    form->ZWTreeView->setCurrentItem(nullptr);
+    form->button_print->click();
+    EXPECT_EQ(dialogs.last().text, u"必须选择一个档案类别节点"_s);
+}
+
+TEST_F(ArchiveFormTest, OnlyAChangedLayoutResetsTheUsersGridLayoutsAndRelistsWithTheKeptFind)
+{
+    exec(u"INSERT INTO SYS_ARCHIVE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) "
+         "VALUES ('U02', 'ArchiveForm', 'DBGrid1', 'ARCHIVE_ID', 120, 1)"_s);
+    const QString layouts = u"SELECT COUNT(*) FROM SYS_ARCHIVE_DBGRID_TABLE WHERE USE_ID = 'U02'"_s;
+    auto form = open(FindChoice{FindChoice::Conditions, {u"TEXT_FIELD1 = '公开'"_s}, u"保密等级=公开"_s});
+    form->AskSettings = [] { return 1; };
+    EXPECT_FALSE(form->Button_Other->isVisible()) << "hidden from other users";
+    form->Button_OtherClick();
+    EXPECT_EQ(dialogs.last().text, u"只有系统管理员才能设置"_s);
+
+    IsAdministrator = true;
+    test::whenShown<TSetArchiveFieldForm>([](TSetArchiveFieldForm* designer) { designer->reject(); });
+    form->Button_OtherClick();
+    IsAdministrator = false;
+    EXPECT_EQ(rows(layouts), QStringList{u"1"_s}) << "a designer closed unchanged resets nothing";
+
+    exec(u"UPDATE SYS_ARCHIVE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '卷号' WHERE FIELD_NAME = 'ARCHIVE_ID'"_s);
+    form->List().AfterLayoutChange(true);
+    EXPECT_EQ(rows(layouts), QStringList{u"0"_s});
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_ID"_s)->DisplayLabel(), u"卷号"_s);
+    EXPECT_EQ(form->List().CheckRules[0].Message, u"卷号重复"_s);
+    EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s}));
+    EXPECT_EQ(sortsAsked, 1) << "the order is kept";
+}
 
 class ArchiveMoveTest : public ArchiveFormTest {
 protected:

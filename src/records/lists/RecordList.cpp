@@ -124,6 +124,19 @@ QString RecordList::numberCaption() const
     return kind_.NumberColumn;
 }
 
+void RecordList::AfterLayoutChange(bool checkNumbers)
+{
+    definitions_.Close();
+    definitions_.Open();
+    BuildCheckRules(checkNumbers);
+    list_.CloseQuery();
+    grid_.ResetLayoutAllUsers();
+    grid_.SetLayoutApplied(false);
+    Arrange();
+    Refresh();
+    Open(true);
+}
+
 void RecordList::BuildRules(bool autoNumbering, bool checkNumbers)
 {
     BuildInsertRules(kind_, autoNumbering, InsertRules);

@@ -80,6 +80,10 @@ public:
     // The field lists from the definition rows: on the query, the grid and the find dialog; the
     // program's captions; the number rule's message.
     void Refresh();
+    // After the layout designer changed the definitions: the check rules, every user's stored
+    // grid layout dropped, the fields arranged and listed anew, the list reopened with its find
+    // and order.
+    void AfterLayoutChange(bool checkNumbers);
     // The record rules, set on the query.
     void BuildRules(bool autoNumbering, bool checkNumbers);
     void BuildCheckRules(bool checkNumbers);
