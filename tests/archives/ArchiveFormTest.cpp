@@ -368,6 +368,48 @@ TEST_F(ArchiveFormTest, OnlyAChangedLayoutResetsTheUsersGridLayoutsAndRelistsWit
     EXPECT_EQ(sortsAsked, 1) << "the order is kept";
 }
 
+// The date reminder's preset filters that opening only: the next opening asks the find again.
+TEST_F(ArchiveFormTest, TheDateReminderOpensTheWindowPrefilteredOnce)
+{
+    // No sortable column, so only the find is asked.
+    exec(u"DELETE FROM SYS_ARCHIVE_FIELD_TABLE"_s);
+    exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+         "FIELD_ORDER) VALUES ('ARCHIVE_ID','档案编号','String','T',1), ('DATE_FIELD1','档案日期','Date','D',5)"_s);
+    exec(u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET DATE_FIELD1 = date('now', '-10 days') WHERE ARCHIVE_RECORD_ID = 'R2'"_s);
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : ArchiveWindowMakers())
+        main.WindowMakers[formName] = maker;
+    IsAdministrator = true;
+    ReminderField = u"DATE_FIELD1"_s;
+    ReminderDays = 30;
+    dialogs.answerYes();
+    main.DateReminder();
+    EXPECT_EQ(dialogs.calls().front().text.left(4), u"有 3 "_s);
+    TArchiveForm* form = test::shownWindow<TArchiveForm>();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->ZW3DLabel1->Caption().startsWith(u"查找条件：(档案日期 - "_s));
+    EXPECT_EQ(listed(*form), (QStringList{u"R3"_s, u"R1"_s, u"R4"_s}));
+    EXPECT_FALSE(main.ArchivePreset.UsePreset);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(test::shownWindow<TArchiveForm>());
+
+    bool asked = false;
+    test::whenShown<TZWFindForm>([&asked](TZWFindForm* find) {
+        asked = true;
+        find->reject();
+    });
+    main.Action(u"N15"_s)->trigger();
+    IsAdministrator = false;
+    ReminderField.clear();
+    EXPECT_TRUE(asked);
+    form = test::shownWindow<TArchiveForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
+    form->close();
+}
+
 class ArchiveMoveTest : public ArchiveFormTest {
 protected:
     void SetUp() override
