@@ -281,6 +281,10 @@ TEST_F(ArchiveFormTest, TheMenuOpensTheWindowBesideTheTreeAskingTheFind)
     for (const auto& [formName, maker] : ArchiveWindowMakers())
         main.WindowMakers[formName] = maker;
     IsAdministrator = true;
+    // The window takes the main window's client area.
+    const int keptWidth = MainClientWidth, keptHeight = MainClientHeight;
+    MainClientWidth = 1024;
+    MainClientHeight = 700;
     // The find dialog is cancelled; then the order is asked and cancelled too.
     test::whenShown<TZWFindForm>([](TZWFindForm* find) {
         test::whenShown<TSelectItemForm>([](TSelectItemForm* sort) { sort->QDialog::reject(); });
@@ -288,8 +292,12 @@ TEST_F(ArchiveFormTest, TheMenuOpensTheWindowBesideTheTreeAskingTheFind)
     });
     main.Action(u"N15"_s)->trigger();
     IsAdministrator = false;
+    MainClientWidth = keptWidth;
+    MainClientHeight = keptHeight;
     TArchiveForm* form = test::shownWindow<TArchiveForm>();
     ASSERT_TRUE(form);
+    EXPECT_EQ(form->size(), QSize(1014, 665));
+    EXPECT_EQ(form->DBGrid1->mapTo(form, QPoint(form->DBGrid1->width(), 0)).x(), 1014);
     EXPECT_EQ(form->windowTitle(), u"学校档案资料录入编辑窗口"_s);
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
     EXPECT_TRUE(listed(*form).isEmpty());
