@@ -426,10 +426,12 @@ protected:
         // R6 shares R2's number in another type.
         exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
              "VALUES ('R6','002001','2024000001','重号')"_s);
+        keptUserName_ = CurrentUserName;
         CurrentUserName = u"李四"_s;
     }
     void TearDown() override
     {
+        CurrentUserName = keptUserName_;
         ArchiveTypeCodeSetting = 0;
         ArchiveFormTest::TearDown();
     }
@@ -441,6 +443,7 @@ protected:
             return true;
         };
     }
+    QString keptUserName_;
     QString typeOf(const char* id)
     {
         return rows(u"SELECT ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = '"_s +
