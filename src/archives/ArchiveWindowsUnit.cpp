@@ -1,10 +1,15 @@
 // The archive windows the main window opens from its menus.
 #include "archives/ArchiveWindowsUnit.h"
 
+#include "archives/ArchiveFormUnit.h"
 #include "archives/ArchiveTypeFormUnit.h"
 #include "shell/MainFormUnit.h"
 
 std::map<QString, std::function<QWidget*(TMainForm*)>> ArchiveWindowMakers()
 {
-    return {{QStringLiteral("ArchiveTypeForm"), [](TMainForm* main) -> QWidget* { return OpenArchiveTypeForm(main); }}};
+    return {{QStringLiteral("ArchiveTypeForm"), [](TMainForm* main) -> QWidget* { return OpenArchiveTypeForm(main); }},
+            {QStringLiteral("ArchiveForm"), [](TMainForm* main) -> QWidget* {
+                 const TWindowPreset& preset = main->ArchivePreset;
+                 return OpenArchiveForm(main, preset.Caption, preset.Where, preset.UsePreset);
+             }}};
 }

@@ -35,6 +35,10 @@ ListKind makeArchiveList()
     kind.Tree = &ArchiveTypeTree();
     kind.NoRowsCondition = u"ARCHIVE_TYPE_ID = 'A'"_s; // no archive has that type
     kind.DefaultSort = u"ARCHIVE_ID"_s;
+    kind.LeadingColumns = {u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_NAME"_s};
+    kind.NoNodeMessage = u"必须选择一个档案类别节点"_s;
+    kind.NoRowsMessage = u"没有档案资料"_s;
+    kind.NoCardMessage = u"档案资料卡片不在本程序中"_s;
     // The type name is a lookup of the list, not a stored column.
     kind.Leading = {FieldEntry(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s).Width(20).Footer(u"合计"_s)};
     kind.Trailing = {

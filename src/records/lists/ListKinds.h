@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "framework/data/ZWFun.h"
@@ -24,6 +25,10 @@ struct ListKind {
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
     QString DefaultSort;    // the column ordered by when no sort was chosen
+    QStringList LeadingColumns; // the list's first fields, before those of the definition rows
+    QString NoNodeMessage;  // the card asked for without a tree node
+    QString NoRowsMessage;  // editing or deleting in an empty list
+    QString NoCardMessage;  // the card is not part of this program
 
     // The field list: the entries before and after the definition rows, its length, the
     // column whose footer counts the rows. Shown entries before and after are printed too.

@@ -1,0 +1,519 @@
+// The archive window.
+#include "ArchiveFormUnit.h"
+
+#include "archives/SetArchiveFieldFormUnit.h"
+#include "archives/SetArchivesDatePromptFormUnit.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWDataSourceUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWThreadUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
+#include "framework/forms/PickListUnit.h"
+#include "framework/forms/SelectOptionUnit.h"
+#include "framework/forms/ZWChildUnit.h"
+#include "framework/forms/SelectArchivesTypeFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Placed.h"
+#include "records/lists/CodeTree.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TreeWidth = 220;
+constexpr int CaptionHeight = 24;
+constexpr int ButtonBarHeight = 34;
+
+QPushButton* speedButton(QWidget* parent, const char* name, const QString& caption, int index)
+{
+    auto* button = ui::placed<QPushButton>(parent, name, {index * 116, 4, 112, 26});
+    button->setText(caption);
+    return button;
+}
+
+const QString NoArchives = u"没有档案记录"_s;
+
+// The scope condition of a type under the numbering setting, over :TYPE.
+QString scopeCondition(int setting)
+{
+    if (setting == 1)
+        return u" AND substr(ARCHIVE_TYPE_ID, 1, 3) = substr(:TYPE, 1, 3)"_s;
+    if (setting == 2)
+        return u" AND ARCHIVE_TYPE_ID = :TYPE"_s;
+    return {};
+}
+
+} // namespace
+
+bool ArchiveNumberTaken(const QString& number, const QString& recordId, const QString& typeId, int setting)
+{
+    if (setting == 3 || number.isEmpty())
+        return false;
+    db::Statement statement(db::Database::named(db::MainDatabaseName),
+                            u"SELECT COUNT(*) FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_ID = :NUMBER AND "
+                            "ARCHIVE_RECORD_ID <> :ID"_s + scopeCondition(setting));
+    statement.bind(u"NUMBER"_s, number);
+    statement.bind(u"ID"_s, recordId);
+    if (setting == 1 || setting == 2)
+        statement.bind(u"TYPE"_s, typeId);
+    return statement.step() && statement.value(0).toInt() > 0;
+}
+
+std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener()
+{
+    static std::function<void(TArchiveForm&, records::CardMode)> opener;
+    return opener;
+}
+
+std::function<void(TArchiveForm&, ArchiveListButton)>& ArchiveListOpener()
+{
+    static std::function<void(TArchiveForm&, ArchiveListButton)> opener;
+    return opener;
+}
+
+TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make_unique<TZWThread>())
+{
+    setObjectName(u"ArchiveForm"_s);
+    setWindowTitle(u"学校档案资料录入编辑窗口"_s);
+    ProgramGroupName = u"学校档案管理"_s;
+    ProgramName = u"学校档案录入编辑"_s;
+    const std::pair<QToolButton*, const char16_t*> captions[] = {
+        {button_add, u"增加F5"},     {button_edit, u"编辑F6"},  {button_delete, u"删除F7"},
+        {button_save, u"批处理F8"},  {button_cancel, u"移动F9"}, {button_find, u"查找F10"},
+        {button_print, u"打印F11"},  {Button_Other, u"设 置"},   {button_close, u"关闭F12"},
+    };
+    for (const auto& [button, caption] : captions)
+        button->setText(QString::fromUtf16(caption));
+    ShowToolButton(button_check, false);
+
+    ZWTreeView = ui::placed<TZWTreeView>(Panel1, "ZWTreeView", {0, 0, TreeWidth, 448});
+    Panel4 = ui::placed<QWidget>(Panel1, "Panel4", {TreeWidth + 2, 0, 538, 448});
+    ZW3DLabel1 = ui::placed<TZW3DLabel>(Panel4, "ZW3DLabel1", {5, 2, 528, CaptionHeight - 4});
+    ZW3DLabel1->SetAlignment(taCenter);
+    ZW3DLabel1->SetCaption(u"查找条件："_s);
+    PanelShow = ui::placed<QWidget>(Panel4, "PanelShow", {0, CaptionHeight, 538, 390});
+    ui::placed<QLabel>(PanelShow, "LabelShow", {0, 180, 538, 20})->setText(u"正在处理数据......"_s);
+    DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->SetDataSource(DS);
+    DBGrid1->viewport()->installEventFilter(this);
+    ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
+    Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 460, ButtonBarHeight});
+    SpeedButton1 = speedButton(Panel5, "SpeedButton1", ArchiveDetailTitle, 0);
+    SpeedButton3 = speedButton(Panel5, "SpeedButton3", u"档案电子文档"_s, 1);
+    SpeedButton4 = speedButton(Panel5, "SpeedButton4", u"档案图片资料"_s, 2);
+    SpeedButton2 = speedButton(Panel5, "SpeedButton2", u"档案借阅记录"_s, 3);
+    const std::pair<QPushButton*, ArchiveListButton> lists[] = {{SpeedButton1, ArchiveListButton::Details},
+                                                                {SpeedButton3, ArchiveListButton::Documents},
+                                                                {SpeedButton4, ArchiveListButton::Pictures},
+                                                                {SpeedButton2, ArchiveListButton::Lendings}};
+    for (const auto& [button, which] : lists)
+        ui::connectGuarded(button, &QPushButton::clicked, this, [this, which] { SpeedButtonClick(which); });
+    DS->SpeedButton1 = SpeedButton1;
+    DS->SpeedButton2 = SpeedButton2;
+    DS->SpeedButton3 = SpeedButton3;
+    DS->SpeedButton4 = SpeedButton4;
+    DS->OnStateChange = [this] { DSStateChange(); };
+
+    PickType = [this](QString& typeId, QString& typeName) {
+        TSelectArchivesTypeForm* picker = TypePicker();
+        ForceForegroundFocus(picker);
+        if (picker->exec() != QDialog::Accepted)
+            return false;
+        typeId = picker->ChosenTypeId;
+        typeName = picker->ChosenTypeName;
+        return true;
+    };
+    AskBatch = [] { return SelectOption2(u"批量移动"_s, u"批量删除"_s, u"操作选择"_s); };
+    AskSettings = [] { return SelectOption2Index(0, u"设置档案字段"_s, u"设置档案提醒字段"_s, u"操作选择"_s); };
+    FindFormDialog = new TFindFormDialog(this);
+    QyFieldName = new TZWQuery(this);
+    QyFieldName->setObjectName(u"QyFieldName"_s);
+    QyFieldName->SetCachedUpdates(true);
+    QyArchiveType = new db::DataSet(this);
+    QyArchiveType->setObjectName(u"QyArchiveType"_s);
+    list_ = std::make_unique<records::RecordList>(records::ArchiveList(), *Query, *QyFieldName, QyArchiveType,
+                                                  *DBGrid1, *FindFormDialog, *ZW3DLabel1);
+    list_->OpenCardHook = [this](records::CardMode mode) {
+        if (ArchiveCardOpener())
+            ArchiveCardOpener()(*this, mode);
+        else
+            ShowWarningBox(list_->kind().NoCardMessage);
+    };
+    FormCreate();
+}
+
+TArchiveForm::~TArchiveForm()
+{
+    DS->OnStateChange = nullptr;
+    delete typePicker_;
+}
+
+void TArchiveForm::FormCreate()
+{
+    // The main window's client area, but never smaller than the list window's own size.
+    if (MainClientHeight > 0 && MainClientWidth > 0) {
+        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+        layoutPanels();
+    }
+    TZWDForm::FormCreate();
+    QyFieldName->SetDatabaseName(db::MainDatabaseName);
+    QyArchiveType->SetDatabaseName(db::MainDatabaseName);
+    DBGrid1->LayoutFormName = u"ArchiveForm"_s;
+    DBGrid1->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
+    DBGrid1->LayoutUserId = CurrentUserId;
+    DBGrid1->LayoutDatabase = db::MainDatabaseName;
+    DBGrid1->SetSaveColumnOrder(true);
+    FindFormDialog->Caption = u"学校档案"_s;
+    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
+        FindFormDialogPopupWindow(value, id, fieldName);
+    };
+    AutoNumbering = SettingIsYes(u"档案编号"_s);
+    list_->Loading = true;
+    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
+    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
+    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
+    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+}
+
+void TArchiveForm::FormShow()
+{
+    TZWDForm::FormShow();
+    list_->BuildRules(AutoNumbering, ArchiveTypeCodeSetting != 3);
+    ShowToolButton(Button_Other, IsAdministrator);
+    ZWTreeView->BuildRoot();
+    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
+    struct EndLoading {
+        records::RecordList& list;
+        ~EndLoading() { list.Loading = false; }
+    } endLoading{*list_};
+    list_->Seed();
+    list_->Arrange();
+    list_->Refresh();
+    list_->BuildCheckRules(ArchiveTypeCodeSetting != 3);
+    list_->FirstFind(UsePreset, PresetWhere, PresetCaption);
+    list_->Open();
+    DSStateChange();
+}
+
+QString TArchiveForm::TypeCondition() const
+{
+    return records::SubtreeCondition(records::ArchiveTypeTree(), list_->statement().NodeCode());
+}
+
+TSelectArchivesTypeForm* TArchiveForm::TypePicker()
+{
+    if (!typePicker_) {
+        typePicker_ = new TSelectArchivesTypeForm;
+        typePicker_->setWindowTitle(u"档案类别选择窗口"_s);
+    }
+    return typePicker_;
+}
+
+void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
+{
+    if (!node) {
+        CurrentTypeCode = records::ArchiveTypeTree().RootId;
+        CurrentTypeName.clear();
+        list_->ClearNode();
+        return;
+    }
+    CurrentTypeCode = ZWTreeView->GetNodeID(node);
+    CurrentTypeName = ZWTreeView->GetNodeName(node);
+    list_->SetNode(CurrentTypeCode);
+}
+
+void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
+        ++level;
+    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
+}
+
+void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }
+void TArchiveForm::button_editClick() { list_->OpenCard(records::CardMode::Edit); }
+void TArchiveForm::DBGrid1DblClick() { list_->OpenCard(records::CardMode::Show); }
+void TArchiveForm::button_deleteClick() { list_->DeleteCurrent(); }
+void TArchiveForm::button_findClick() { list_->Find(); }
+
+ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QString& typeId, const QString& typeName)
+{
+    ArchiveMoves moves;
+    db::Database& database = db::Database::named(db::MainDatabaseName);
+    ZWThread->Caption = u"正在移动....."_s;
+    ZWThread->Kind = crCopy;
+    ZWThread->CanStop = true;
+    ZWThread->SetMax(int(recordIds.size()));
+    ZWThread->SetPosition(0);
+    const bool shown = recordIds.size() > 1 && ZWThread->Start();
+    struct Stop {
+        TZWThread& progress;
+        bool shown;
+        ~Stop()
+        {
+            if (shown)
+                progress.Stop();
+        }
+    } stop{*ZWThread, shown};
+    db::BatchTransaction batch(database, 100);
+    QStringList moved;
+    int passed = 0;
+    for (const QString& id : recordIds) {
+        if (shown && ZWThread->StopRequested())
+            break;
+        ZWThread->SetPosition(++passed);
+        const QString number = SelectValue(db::MainDatabaseName,
+                                           u"SELECT ARCHIVE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s,
+                                           {{u"ID"_s, id}});
+        // Only a scope by type changes with the type.
+        const bool scoped = ArchiveTypeCodeSetting == 1 || ArchiveTypeCodeSetting == 2;
+        if (scoped && ArchiveNumberTaken(number, id, typeId, ArchiveTypeCodeSetting)) {
+            moves.Refused << number;
+            continue;
+        }
+        try {
+            db::Statement update(database, u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = :TYPE, EDIT_NAME = :NAME, "
+                                           "EDIT_DATE = :DATE WHERE ARCHIVE_RECORD_ID = :ID"_s);
+            update.bind(u"TYPE"_s, typeId);
+            update.bind(u"NAME"_s, CurrentUserName);
+            update.bind(u"DATE"_s, TodayText);
+            update.bind(u"ID"_s, id);
+            update.execute();
+            moved << id;
+        } catch (const db::Error&) {
+            moves.Failed << number;
+        }
+        batch.step();
+    }
+    batch.commit();
+    moves.Moved = int(moved.size());
+    // The rows stay listed with their new type until the list is opened again.
+    if (Query->Active() && !moved.isEmpty()) {
+        const db::Bookmark here = Query->GetBookmark();
+        for (const QString& id : moved)
+            if (Query->Locate(u"ARCHIVE_RECORD_ID"_s, id)) {
+                Query->db::DataSet::Edit();
+                Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->SetAsString(typeId);
+                Query->FieldByName(u"EDIT_NAME"_s)->SetAsString(CurrentUserName);
+                Query->FieldByName(u"EDIT_DATE"_s)->SetAsString(TodayText);
+                Query->db::DataSet::Post();
+            }
+        Query->CommitUpdates();
+        Query->GotoBookmark(here);
+    }
+    (void)typeName;
+    return moves;
+}
+
+void TArchiveForm::reportMoves(const ArchiveMoves& moves)
+{
+    QString text = u"已移动 "_s + QString::number(moves.Moved) + u" 个档案"_s;
+    if (!moves.Refused.isEmpty())
+        text += u"\n"_s + ArchiveIdCaption + u"在新类别中重复,未移动："_s + moves.Refused.join(u"，"_s);
+    if (!moves.Failed.isEmpty())
+        text += u"\n移动过程发生错误,未移动："_s + moves.Failed.join(u"，"_s);
+    ShowWarningBox(text);
+}
+
+// Moving one archive: refused, with the number rule's message, when its number is taken in
+// the new type's scope.
+void TArchiveForm::button_cancelClick()
+{
+    const QString id = list_->CurrentKey();
+    if (id.isEmpty()) {
+        ShowWarningBox(NoArchives);
+        return;
+    }
+    QString typeId, typeName;
+    if (!PickType(typeId, typeName))
+        return;
+    const ArchiveMoves moves = MoveArchives({id}, typeId, typeName);
+    if (!moves.Refused.isEmpty())
+        ShowWarningBox(ArchiveIdCaption + u"重复"_s);
+    else if (!moves.Failed.isEmpty())
+        ShowWarningBox(u"数据库操作过程发生错误"_s);
+}
+
+void TArchiveForm::button_saveClick()
+{
+    if (list_->CurrentKey().isEmpty()) {
+        ShowWarningBox(NoArchives);
+        return;
+    }
+    const int choice = AskBatch();
+    if (choice == 1)
+        batchMove();
+    else if (choice == 2)
+        batchDelete();
+}
+
+void TArchiveForm::batchMove()
+{
+    QString typeId, typeName;
+    if (!PickType(typeId, typeName))
+        return;
+    const ArchiveMoves moves = MoveArchives(list_->ListedKeys(), typeId, typeName);
+    list_->Reopen();
+    reportMoves(moves);
+}
+
+void TArchiveForm::batchDelete()
+{
+    if (!ShowQuestionBox(u"档案删除时，档案的电子文件和借阅记录也同时被删除，是否开始删除"_s))
+        return;
+    ZWThread->Caption = u"正在删除....."_s;
+    ZWThread->Kind = crDelete;
+    ZWThread->CanStop = true;
+    const records::BatchDeleted done = list_->DeleteListed(*ZWThread);
+    QString text = u"已删除 "_s + QString::number(done.Deleted) + u" 个档案"_s;
+    if (!done.Failure.isEmpty())
+        text = done.Failure + u"\n"_s + text;
+    if (!done.KeptFiles.isEmpty())
+        text += u"\n以下文件未能删除："_s + done.KeptFiles.join(u"，"_s);
+    ShowWarningBox(text);
+}
+
+void TArchiveForm::Button_OtherClick()
+{
+    const int choice = AskSettings();
+    if (choice == 1)
+        editLayout();
+    else if (choice == 2)
+        SetArchiveDateReminder(this);
+}
+
+// Only a saved change of the definitions resets the users' grid layouts.
+void TArchiveForm::editLayout()
+{
+    if (!IsAdministrator) {
+        ShowWarningBox(u"只有系统管理员才能设置"_s);
+        return;
+    }
+    if (!list_->statement().HasNode()) {
+        ShowWarningBox(list_->kind().NoNodeMessage);
+        return;
+    }
+    if (ShowArchiveFieldDesigner(QyFieldName, this))
+        list_->AfterLayoutChange(ArchiveTypeCodeSetting != 3);
+}
+
+void TArchiveForm::button_printClick()
+{
+    if (!list_->statement().HasNode()) {
+        ShowWarningBox(list_->kind().NoNodeMessage);
+        return;
+    }
+    TSelectPrintTableForm window(this);
+    list_->HandPrint(window, Rights);
+    Query->DisableControls();
+    struct Enable {
+        db::DataSet& list;
+        ~Enable() { list.EnableControls(); }
+    } enable{*Query};
+    ForceForegroundFocus(&window);
+    window.exec();
+}
+
+void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
+{
+    if (list_->CurrentKey().isEmpty()) {
+        const QString messages[] = {u"没有档案记录不能有档案的"_s + ArchiveDetailTitle, u"没有档案资料,不能有档案电子文档"_s,
+                                    u"没有档案资料,不能有档案图片资料"_s, u"没有档案资料,不能有档案借阅记录"_s};
+        ShowWarningBox(messages[int(button)]);
+        return;
+    }
+    if (ArchiveListOpener())
+        ArchiveListOpener()(*this, button);
+    else
+        ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
+}
+
+// Batches and moves follow the add right; documents, pictures and lendings the attachments
+// right, the details the browse state alone.
+void TArchiveForm::DSStateChange()
+{
+    const bool browsing = Query->State() == db::DataSetState::Browse || !Query->Active();
+    SpeedButton1->setEnabled(browsing);
+    for (QPushButton* button : {SpeedButton2, SpeedButton3, SpeedButton4})
+        button->setEnabled(browsing && Rights.CurrencyRight);
+    button_save->setEnabled(button_add->isEnabled());
+    button_cancel->setEnabled(button_add->isEnabled());
+}
+
+void TArchiveForm::Panel3Resize()
+{
+    Panel5->move((Panel3->width() - Panel5->width() + 1) / 2, 0);
+}
+
+void TArchiveForm::layoutPanels()
+{
+    const int width = this->width();
+    const int height = this->height() - Panel1->y();
+    Panel1->setGeometry(0, Panel1->y(), width, height);
+    ZWTreeView->setGeometry(0, 0, TreeWidth, height);
+    Panel4->setGeometry(TreeWidth + 2, 0, width - TreeWidth - 2, height);
+    const int gridHeight = height - CaptionHeight - ButtonBarHeight;
+    ZW3DLabel1->setGeometry(5, 2, Panel4->width() - 10, CaptionHeight - 4);
+    PanelShow->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
+    DBGrid1->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
+    Panel3->setGeometry(0, CaptionHeight + gridHeight, Panel4->width(), ButtonBarHeight);
+    Panel3Resize();
+}
+
+void TArchiveForm::resizeEvent(QResizeEvent* event)
+{
+    TZWDForm::resizeEvent(event);
+    layoutPanels();
+}
+
+bool TArchiveForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        DBGrid1->RestoreDefaultLayout();
+    return TZWDForm::eventFilter(watched, event);
+}
+
+void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)
+{
+    if (fieldName == u"ARCHIVE_NAME"_s) {
+        PickArchiveName(value, id, ArchiveNameCaption);
+        return;
+    }
+    for (int number = 1; number <= 12; ++number)
+        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
+            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
+            return;
+        }
+}
+
+TArchiveForm* OpenArchiveForm(QWidget* owner, const QString& presetCaption, const QString& presetWhere, bool usePreset)
+{
+    auto* window = new TArchiveForm(owner);
+    window->PresetCaption = presetCaption;
+    window->PresetWhere = presetWhere;
+    window->UsePreset = usePreset;
+    return window;
+}

@@ -1,0 +1,353 @@
+// The list window's component.
+#include "RecordList.h"
+
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWThreadUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
+#include "framework/forms/ZWFormFunUnit.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "records/layout/FieldCatalogue.h"
+#include "records/layout/FieldDefinitions.h"
+#include "records/lists/Cascade.h"
+#include "records/lists/ListRules.h"
+#include "records/lists/PrintRequest.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+FindChoice runFindDialog(TFindFormDialog& dialog)
+{
+    if (!dialog.Execute())
+        return {};
+    if (dialog.GetAllData())
+        return {FindChoice::AllData, {}, {}};
+    return {FindChoice::Conditions, dialog.GetWhereList(), dialog.GetConditionText()};
+}
+
+QString runSortDialog(const QStringList& captions, const QStringList& columns)
+{
+    const QString clause = SelectSortOrder(captions, columns, {}, u"排序方式选择"_s);
+    const qsizetype at = clause.lastIndexOf(u' ');
+    return clause.isEmpty() ? QString() : clause.mid(at + 1);
+}
+
+// Enables the list's controls again whatever the opening did.
+struct ControlsDisabled {
+    explicit ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
+    ~ControlsDisabled() { list.EnableControls(); }
+    db::DataSet& list;
+};
+
+} // namespace
+
+RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& definitions, db::DataSet* lookupSource,
+                       TZWNDBGrid& grid, TFindFormDialog& find, TCustomExtLabel& caption)
+    : kind_(kind), list_(list), definitions_(definitions), lookupSource_(lookupSource), grid_(grid), find_(find),
+      caption_(caption), statement_(kind)
+{
+    AskFind = [this] { return runFindDialog(find_); };
+    AskSort = &runSortDialog;
+    list_.SetTableName(kind_.Table);
+    list_.DBNGride = &grid_;
+    grid_.SumListActive = true;
+    grid_.SetFooterRowCount(1);
+    // The find dialog offers "全部数据" over the list's table.
+    find_.ColorOnFocus = FocusColor;
+    find_.ColorNotOnFocus = EditColor;
+    find_.AllDataSql = kind_.BaseSql.trimmed();
+    definitions_.SQL() = QStringList{u"SELECT * FROM "_s + kind_.Catalogue->DefinitionsTable + u" ORDER BY FIELD_ORDER"_s};
+}
+
+std::vector<FieldDefinition> RecordList::rows() const
+{
+    if (!definitions_.Active())
+        definitions_.Open();
+    return DefinitionRows(definitions_, *kind_.Catalogue);
+}
+
+void RecordList::Seed()
+{
+    definitions_.Close();
+    FieldDefinitions(db::Database::named(definitions_.DatabaseName()), *kind_.Catalogue).SeedDefault();
+    definitions_.Open();
+}
+
+void RecordList::Arrange()
+{
+    list_.CloseQuery();
+    list_.ClearFields();
+    list_.SQL() = QStringList{kind_.BaseSql};
+    list_.CreateFields();
+    if (lookupSource_ && !kind_.LookupField.isEmpty()) {
+        lookupSource_->Close();
+        lookupSource_->SQL() = QStringList{kind_.LookupSql};
+        lookupSource_->Open();
+        AddLookup(kind_, list_, *lookupSource_);
+    }
+    int position = 0;
+    for (const QString& column : kind_.LeadingColumns)
+        if (db::Field* field = list_.FindField(column))
+            field->SetIndex(position++);
+    for (const FieldDefinition& row : rows())
+        if (db::Field* field = list_.FindField(row.FieldName); field && position < list_.FieldCount())
+            field->SetIndex(position++);
+}
+
+void RecordList::Refresh()
+{
+    const std::vector<FieldDefinition> definitionRows = rows();
+    lists_ = BuildFieldLists(kind_, definitionRows);
+    StoreCaptions(kind_, definitionRows);
+    list_.SetFieldsData(lists_.Fields);
+    grid_.SetFieldsData(lists_.Fields);
+    find_.SetFieldsData(lists_.Fields);
+    if (!CheckRules.empty() && !CheckRules[0].SqlHead.isEmpty())
+        CheckRules[0].Message = numberCaption() + u"重复"_s;
+}
+
+QString RecordList::numberCaption() const
+{
+    for (const FieldDefinition& row : rows())
+        if (row.FieldName == kind_.NumberColumn)
+            return row.DisplayName;
+    return kind_.NumberColumn;
+}
+
+void RecordList::AfterLayoutChange(bool checkNumbers)
+{
+    definitions_.Close();
+    definitions_.Open();
+    BuildCheckRules(checkNumbers);
+    list_.CloseQuery();
+    grid_.ResetLayoutAllUsers();
+    grid_.SetLayoutApplied(false);
+    Arrange();
+    Refresh();
+    Open(true);
+}
+
+void RecordList::BuildRules(bool autoNumbering, bool checkNumbers)
+{
+    BuildInsertRules(kind_, autoNumbering, InsertRules);
+    BuildEditRules(EditRules);
+    list_.SetInsertData(InsertRules);
+    list_.SetEditData(EditRules);
+    BuildCheckRules(checkNumbers);
+}
+
+void RecordList::BuildCheckRules(bool checkNumbers)
+{
+    records::BuildCheckRules(kind_, rows(), checkNumbers, CheckRules);
+    list_.SetCheckData(CheckRules);
+}
+
+void RecordList::FirstFind(bool usePreset, const QString& presetWhere, const QString& presetCaption)
+{
+    if (usePreset) {
+        statement_.FindPreset(presetWhere, presetCaption);
+        return;
+    }
+    const FindChoice choice = AskFind();
+    if (choice.Outcome == FindChoice::Cancelled)
+        statement_.FindNothing();
+    else if (choice.Outcome == FindChoice::AllData)
+        statement_.FindAll();
+    else
+        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+}
+
+bool RecordList::Find()
+{
+    const FindChoice choice = AskFind();
+    if (choice.Outcome == FindChoice::Cancelled)
+        return false;
+    if (choice.Outcome == FindChoice::AllData)
+        statement_.FindAll();
+    else
+        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    statement_.ClearSort();
+    ShowCaption();
+    Open(true);
+    return true;
+}
+
+void RecordList::SetNode(const QString& code)
+{
+    statement_.SetNode(code);
+    if (!Loading)
+        Open();
+}
+
+void RecordList::ClearNode()
+{
+    statement_.ClearNode();
+    list_.CloseQuery();
+    loadedSql_.clear();
+}
+
+void RecordList::applySort()
+{
+    if (statement_.SortChosen() || lists_.SortCaptions.isEmpty())
+        return;
+    statement_.SetSort(AskSort(lists_.SortCaptions, lists_.SortFields));
+}
+
+void RecordList::Open(bool force)
+{
+    applySort();
+    const QString sql = statement_.Sql();
+    if (force || !list_.Active() || sql != loadedSql_) {
+        loadedSql_.clear();
+        struct Settle {
+            RecordList& owner;
+            ~Settle()
+            {
+                if (owner.list_.Active()) {
+                    owner.grid_.SetLayoutApplied(false);
+                    owner.grid_.ApplyLayout();
+                }
+            }
+        } settle{*this};
+        const ControlsDisabled disabled(list_);
+        list_.CloseQuery();
+        list_.SQL() = QStringList{sql};
+        list_.OpenQuery();
+        loadedSql_ = sql;
+    }
+    grid_.raise();
+    ShowCaption();
+}
+
+void RecordList::ShowCaption()
+{
+    caption_.SetCaption(statement_.FindCaption());
+    if (QWidget* panel = caption_.parentWidget())
+        caption_.setGeometry(5, caption_.y(), panel->width() - 10, caption_.height());
+}
+
+void RecordList::OpenCard(CardMode mode)
+{
+    if (kind_.Tree && !statement_.HasNode()) {
+        ShowWarningBox(kind_.NoNodeMessage);
+        return;
+    }
+    if (mode == CardMode::Edit && (!list_.Active() || list_.IsEmpty())) {
+        ShowWarningBox(kind_.NoRowsMessage);
+        return;
+    }
+    if (!OpenCardHook) {
+        ShowWarningBox(kind_.NoCardMessage);
+        return;
+    }
+    OpenCardHook(mode);
+}
+
+QString RecordList::CurrentKey() const
+{
+    if (!list_.Active() || list_.IsEmpty())
+        return {};
+    return list_.FieldByName(kind_.KeyField)->AsString();
+}
+
+QStringList RecordList::ListedKeys() const
+{
+    QStringList keys;
+    if (!list_.Active())
+        return keys;
+    const db::Bookmark here = list_.GetBookmark();
+    for (list_.First(); !list_.Eof(); list_.Next())
+        keys << list_.FieldByName(kind_.KeyField)->AsString();
+    list_.GotoBookmark(here);
+    return keys;
+}
+
+void RecordList::Reopen()
+{
+    list_.CloseQuery();
+    Open(true);
+}
+
+BatchDeleted RecordList::DeleteListed(TZWThread& progress, int chunkSize)
+{
+    const QStringList keys = ListedKeys();
+    BatchDeleted done;
+    db::Database& database = db::Database::named(list_.DatabaseName());
+    std::vector<std::shared_ptr<const CascadeFiles>> files;
+    {
+        const ControlsDisabled disabled(list_);
+        progress.SetMax(int(keys.size()));
+        progress.SetPosition(0);
+        progress.Start();
+        struct Stop {
+            TZWThread& progress;
+            ~Stop() { progress.Stop(); }
+        } stop{progress};
+        db::BatchTransaction batch(database, chunkSize);
+        int passed = 0;
+        try {
+            for (const QString& key : keys) {
+                if (progress.StopRequested()) {
+                    done.Stopped = true;
+                    break;
+                }
+                files.push_back(DeleteCascade(database, kind_.Cascade(), QStringList{key}).Files);
+                progress.SetPosition(++passed);
+                batch.step();
+                if (passed % chunkSize == 0)
+                    done.Deleted = passed;
+            }
+            batch.commit();
+            done.Deleted = passed;
+        } catch (const CascadeError& error) {
+            done.Failure = error.message();
+        }
+    }
+    for (const auto& removed : files)
+        if (removed)
+            done.KeptFiles += removed->Kept;
+    Reopen();
+    return done;
+}
+
+bool RecordList::DeleteCurrent()
+{
+    const QString key = CurrentKey();
+    if (key.isEmpty()) {
+        ShowWarningBox(kind_.NoRowsMessage);
+        return false;
+    }
+    if (!ShowQuestionBox(u"请确认是否删除"_s))
+        return false;
+    try {
+        const CascadeResult result =
+            DeleteCascade(db::Database::named(list_.DatabaseName()), kind_.Cascade(), QStringList{key});
+        if (result.Files && !result.Files->Kept.isEmpty())
+            ShowWarningBox(u"以下文件未能删除："_s + result.Files->Kept.join(u"，"_s));
+    } catch (const CascadeError& error) {
+        ShowWarningBox(error.message());
+        return false;
+    }
+    // The cascade deleted the row itself: the list forgets it without writing it again.
+    list_.db::DataSet::Delete();
+    list_.CommitUpdates();
+    grid_.RecalcFooters();
+    return true;
+}
+
+void RecordList::HandPrint(TSelectPrintTableForm& window, const TProgramRights& rights)
+{
+    HandTo(window, *kind_.Print, lists_, &list_, rights);
+}
+
+} // namespace records

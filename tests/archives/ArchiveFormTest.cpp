@@ -1,0 +1,532 @@
+// The archive window's wiring: the first show (seeding, the find or the reminder's preset, the
+// sort choice), the tree driving the list, the footers, the card's guards and hook, the delete
+// through the cascade, and the opening from the main window's menu.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "ArchiveListFixture.h"
+#include "ShellTestBase.h"
+#include "archives/ArchiveFormUnit.h"
+#include "archives/ArchiveWindowsUnit.h"
+#include "archives/SetArchiveFieldFormUnit.h"
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/forms/SelectItemFormUnit.h"
+#include "framework/forms/ZWFindFormUnit.h"
+#include "framework/forms/ZWFormFunUnit.h"
+#include "platform/db/Field.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "shell/MainFormUnit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using records::CardMode;
+using records::FindChoice;
+
+class ArchiveFormTest : public test::ArchiveListFixture {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveListFixture::SetUp();
+        CurrentUserId = u"U01"_s;
+        exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, "
+             "CURRENCY_RIGHT) VALUES ('U01', 2, 2, '是', '是', '是', '是')"_s);
+    }
+    void TearDown() override
+    {
+        CurrentUserId = u"G001"_s;
+        ArchiveCardOpener() = nullptr;
+    }
+
+    // The window with its find and sort answered by the test; shown.
+    std::unique_ptr<TArchiveForm> open(FindChoice find, const QString& sort = u"ARCHIVE_ID"_s)
+    {
+        auto form = std::make_unique<TArchiveForm>();
+        form->List().AskFind = [this, find] {
+            ++findsAsked;
+            return find;
+        };
+        form->List().AskSort = [this, sort](const QStringList& captions, const QStringList&) {
+            sortCaptions = captions;
+            ++sortsAsked;
+            return sort;
+        };
+        form->show();
+        return form;
+    }
+    static QStringList listed(TArchiveForm& form)
+    {
+        QStringList ids;
+        if (!form.Query->Active())
+            return ids;
+        for (form.Query->First(); !form.Query->Eof(); form.Query->Next())
+            ids << form.Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString();
+        form.Query->First();
+        return ids;
+    }
+    static QTreeWidgetItem* select(TArchiveForm& form, const QString& code)
+    {
+        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
+        for (int length = 3; length <= code.size() && node; length += 3) {
+            node->setExpanded(true);
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
+                    next = node->child(i);
+            node = next;
+        }
+        if (node)
+            form.ZWTreeView->setCurrentItem(node);
+        return node;
+    }
+
+    ScriptedDialogs dialogs;
+    int findsAsked = 0;
+    int sortsAsked = 0;
+    QStringList sortCaptions;
+};
+
+const FindChoice AllData{FindChoice::AllData, {}, {}};
+
+TEST_F(ArchiveFormTest, TheFirstShowSeedsTheLayoutAndListsEveryArchiveInTheChosenOrderWithItsFooters)
+{
+    exec(u"DELETE FROM SYS_ARCHIVE_FIELD_TABLE"_s);
+    auto form = open(AllData, u"ARCHIVE_NAME"_s);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_ARCHIVE_FIELD_TABLE"_s), QStringList{u"6"_s});
+    EXPECT_EQ(findsAsked, 1);
+    EXPECT_EQ(sortCaptions, (QStringList{u"档案编号"_s, u"档案名称"_s, u"档案日期"_s, u"保密等级"_s, u"存放位置"_s,
+                                         u"档案备注"_s}));
+    // Ordered by name, in pinyin: 课程表, 人事规定, 语文教案, 张老师履历, 招生简章.
+    EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R5"_s, u"R3"_s, u"R4"_s, u"R1"_s}));
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s);
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString(), u"教学"_s);
+    EXPECT_EQ(GetGridFooterValue(*form->DBGrid1, u"ARCHIVE_TYPE_NAME"_s), u"合计"_s);
+    EXPECT_EQ(GetGridFooterValue(*form->DBGrid1, u"ARCHIVE_ID"_s), u"5"_s);
+    // The grid shows the type name, then the definitions in their slot order.
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->Index(), 2);
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_ID"_s)->Index(), 3);
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_NAME"_s)->Index(), 4);
+    EXPECT_FALSE(form->Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->Visible());
+    EXPECT_EQ(ArchiveIdCaption, u"档案编号"_s);
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
+}
+
+TEST_F(ArchiveFormTest, TheFirstFindDecidesWhatTheListShows)
+{
+    // A layout without sortable columns.
+    exec(u"DELETE FROM SYS_ARCHIVE_FIELD_TABLE"_s);
+    exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+         "FIELD_ORDER) VALUES ('ARCHIVE_ID','档案编号','String','T',1), ('ARCHIVE_NAME','档案名称','String','T',2), "
+         "('DATE_FIELD1','档案日期','Date','D',5), ('TEXT_FIELD1','保密等级','String','DT',6), "
+         "('NUMBER_FIELD1','页数','Float','N',13)"_s);
+    const struct {
+        const char* name;
+        FindChoice find;
+        bool preset;
+        QStringList ids;
+        QString caption;
+    } cases[] = {
+        {"cancelled", {}, false, {}, u"查找条件：不显示资料"_s},
+        {"all data", AllData, false, {u"R2"_s, u"R3"_s, u"R1"_s, u"R5"_s, u"R4"_s}, u"查找条件："_s},
+        {"conditions",
+         {FindChoice::Conditions, {u"TEXT_FIELD1 = '公开'"_s, u" or ARCHIVE_ID = '2024000005'"_s}, u"保密等级=公开"_s},
+         false,
+         {u"R2"_s, u"R3"_s, u"R4"_s},
+         u"查找条件：保密等级=公开"_s},
+        {"reminder preset", {}, true, {u"R3"_s, u"R1"_s}, u"查找条件：(档案日期 - 今天) 小于等于 30"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        findsAsked = sortsAsked = 0;
+        auto form = std::make_unique<TArchiveForm>();
+        form->UsePreset = c.preset;
+        form->PresetWhere = u"DATE_FIELD1 >= '2024-01-01'"_s;
+        form->PresetCaption = u"查找条件：(档案日期 - 今天) 小于等于 30"_s;
+        form->List().AskFind = [this, find = c.find] {
+            ++findsAsked;
+            return find;
+        };
+        form->List().AskSort = [this](const QStringList&, const QStringList&) {
+            ++sortsAsked;
+            return QString();
+        };
+        form->show();
+        EXPECT_EQ(findsAsked, c.preset ? 0 : 1);
+        EXPECT_EQ(sortsAsked, 0) << "no column is sortable: ordered by the number unasked";
+        EXPECT_EQ(listed(*form), c.ids);
+        EXPECT_EQ(form->ZW3DLabel1->Caption(), c.caption);
+        // A number definition sums its pages.
+        const int pages[] = {3, 10, 1, 5, 7};
+        int sum = 0;
+        for (const QString& id : c.ids)
+            sum += pages[id.mid(1).toInt() - 1];
+        EXPECT_EQ(GetGridFooterValue(*form->DBGrid1, u"NUMBER_FIELD1"_s), c.ids.isEmpty() ? u"0"_s : QString::number(sum));
+    }
+}
+
+TEST_F(ArchiveFormTest, TheTreeNodeChoosesTheSubtreeAndAFindAsksTheOrderAgain)
+{
+    auto form = open(AllData);
+    ASSERT_EQ(sortsAsked, 1);
+    ASSERT_TRUE(select(*form, u"001002"_s));
+    EXPECT_EQ(form->CurrentTypeCode, u"001002"_s);
+    EXPECT_EQ(form->CurrentTypeName, u"教学"_s);
+    EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s}));
+    ASSERT_TRUE(select(*form, u"002"_s));
+    EXPECT_EQ(listed(*form), (QStringList{u"R5"_s, u"R4"_s}));
+    EXPECT_EQ(sortsAsked, 1) << "a node change keeps the order";
+
+    // "全部数据" drops the find but keeps the node.
+    form->List().AskFind = [] {
+        return FindChoice{FindChoice::Conditions, {u"ARCHIVE_NAME = '人事规定'"_s}, u"档案名称=人事规定"_s};
+    };
+    form->button_find->click();
+    EXPECT_EQ(listed(*form), QStringList{u"R5"_s});
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：档案名称=人事规定"_s);
+    EXPECT_EQ(sortsAsked, 2);
+    form->List().AskFind = [] { return AllData; };
+    form->button_find->click();
+    EXPECT_EQ(listed(*form), (QStringList{u"R5"_s, u"R4"_s}));
+    form->List().AskFind = [] { return FindChoice{}; };
+    form->button_find->click();
+    EXPECT_EQ(sortsAsked, 3) << "a cancelled find changes nothing";
+
+    form->ZWTreeView->setCurrentItem(nullptr);
+    EXPECT_TRUE(listed(*form).isEmpty());
+    EXPECT_EQ(form->CurrentTypeCode, u"G001"_s);
+}
+
+TEST_F(ArchiveFormTest, TheCardOpensOnANodeThroughItsHookAndEditWantsARow)
+{
+    std::vector<CardMode> opened;
+    ArchiveCardOpener() = [&](TArchiveForm&, CardMode mode) { opened.push_back(mode); };
+    auto form = open(FindChoice{});
+    form->button_edit->click();
+    EXPECT_EQ(dialogs.last().text, u"没有档案资料"_s);
+    form->button_add->click();
+    form->ZWTreeView->setCurrentItem(nullptr);
+    form->button_add->click();
+    EXPECT_EQ(dialogs.last().text, u"必须选择一个档案类别节点"_s);
+    EXPECT_EQ(opened, std::vector<CardMode>{CardMode::Add});
+
+    ArchiveCardOpener() = nullptr;
+    select(*form, u"001"_s);
+    form->button_add->click();
+    EXPECT_EQ(dialogs.last().text, u"档案资料卡片不在本程序中"_s);
+}
+
+TEST_F(ArchiveFormTest, DeleteTakesTheArchiveWithEverythingOnItAndItsFiles)
+{
+    auto form = open(AllData);
+    ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R1"_s));
+    dialogs.answerNo();
+    form->button_delete->click();
+    EXPECT_EQ(listed(*form).size(), 5);
+
+    ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R1"_s));
+    dialogs.answerYes();
+    form->button_delete->click();
+    EXPECT_EQ(dialogs.last().text, u"请确认是否删除 ?"_s);
+    EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s, u"R5"_s, u"R4"_s}));
+    EXPECT_TRUE(rows(u"SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'R1' UNION ALL "
+                     "SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'R1' UNION ALL "
+                     "SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_LEND_TABLE WHERE ARCHIVE_RECORD_ID = 'R1'"_s)
+                    .isEmpty());
+    for (const char* id : {"A1", "B1", "C1", "D1"})
+        EXPECT_FALSE(QFile::exists(storedFile(QString::fromLatin1(id)))) << id;
+    EXPECT_TRUE(QFile::exists(storedFile(u"A2"_s)));
+    EXPECT_EQ(GetGridFooterValue(*form->DBGrid1, u"ARCHIVE_ID"_s), u"4"_s);
+}
+
+TEST_F(ArchiveFormTest, BatchesAndMovesFollowTheAddRightAndTheListButtonsTheAttachmentsRight)
+{
+    exec(u"UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '否', CURRENCY_RIGHT = '否'"_s);
+    auto form = open(AllData);
+    EXPECT_FALSE(form->button_save->isEnabled());
+    EXPECT_FALSE(form->button_cancel->isEnabled());
+    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_FALSE(form->SpeedButton4->isEnabled());
+    EXPECT_FALSE(form->SpeedButton2->isEnabled());
+    EXPECT_TRUE(form->SpeedButton1->isEnabled()) << "the details follow the browse state";
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    form->FormKeyDown(&f8);
+    EXPECT_TRUE(dialogs.calls().empty()) << "F8 acts only while its button is enabled";
+    form.reset();
+    exec(u"UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '是', CURRENCY_RIGHT = '是'"_s);
+    form = open(AllData);
+    EXPECT_TRUE(form->button_save->isEnabled());
+    EXPECT_TRUE(form->button_cancel->isEnabled());
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+    EXPECT_TRUE(form->SpeedButton2->isEnabled());
+}
+
+TEST_F(ArchiveFormTest, TheMenuOpensTheWindowBesideTheTreeAskingTheFind)
+{
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : ArchiveWindowMakers())
+        main.WindowMakers[formName] = maker;
+    IsAdministrator = true;
+    // The window takes the main window's client area.
+    const int keptWidth = MainClientWidth, keptHeight = MainClientHeight;
+    MainClientWidth = 1024;
+    MainClientHeight = 700;
+    // The find dialog is cancelled; then the order is asked and cancelled too.
+    test::whenShown<TZWFindForm>([](TZWFindForm* find) {
+        test::whenShown<TSelectItemForm>([](TSelectItemForm* sort) { sort->QDialog::reject(); });
+        find->reject();
+    });
+    main.Action(u"N15"_s)->trigger();
+    IsAdministrator = false;
+    MainClientWidth = keptWidth;
+    MainClientHeight = keptHeight;
+    TArchiveForm* form = test::shownWindow<TArchiveForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->size(), QSize(1014, 665));
+    EXPECT_EQ(form->DBGrid1->mapTo(form, QPoint(form->DBGrid1->width(), 0)).x(), 1014);
+    EXPECT_EQ(form->windowTitle(), u"学校档案资料录入编辑窗口"_s);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
+    EXPECT_TRUE(listed(*form).isEmpty());
+    EXPECT_LE(form->ZWTreeView->geometry().right(), form->DBGrid1->mapTo(form, QPoint(0, 0)).x());
+    QDir().mkpath(ZW_SCREENSHOT_DIR);
+    form->List().AskFind = [] { return AllData; };
+    form->List().AskSort = [](const QStringList&, const QStringList&) { return QString(); };
+    form->button_find->click();
+    EXPECT_EQ(listed(*form).size(), 5);
+    form->grab().save(QString(ZW_SCREENSHOT_DIR) + "/archive_form.png");
+    form->close();
+}
+
+
+TEST_F(ArchiveFormTest, TheListButtonsNameWhatAnEmptyListCannotHave)
+{
+    const QString kept = ArchiveDetailTitle;
+    ArchiveDetailTitle = u"档案明细资料"_s;
+    auto form = open(FindChoice{});
+    const std::pair<QPushButton*, QString> cases[] = {
+        {form->SpeedButton1, u"没有档案记录不能有档案的档案明细资料"_s},
+        {form->SpeedButton3, u"没有档案资料,不能有档案电子文档"_s},
+        {form->SpeedButton4, u"没有档案资料,不能有档案图片资料"_s},
+        {form->SpeedButton2, u"没有档案资料,不能有档案借阅记录"_s},
+    };
+    for (const auto& [button, message] : cases) {
+        button->click();
+        EXPECT_EQ(dialogs.last().text, message);
+    }
+    ArchiveDetailTitle = kept;
+}
+
+TEST_F(ArchiveFormTest, PrintHandsTheListToThePrintWindowOnANode)
+{
+    auto form = open(AllData);
+    QString index, binding;
+    int fields = 0;
+    test::whenShown<TSelectPrintTableForm>([&](TSelectPrintTableForm* window) {
+        index = window->PrintIndex;
+        binding = window->MasterDataSet;
+        fields = int(window->MasterFields.size());
+        window->reject();
+    });
+    form->button_print->click();
+    EXPECT_EQ(index, u"ArchiveForm"_s);
+    EXPECT_EQ(binding, u"M,ArchiveForm.Query"_s);
+    EXPECT_EQ(fields, 48);
+    form->ZWTreeView->setCurrentItem(nullptr);
+    form->button_print->click();
+    EXPECT_EQ(dialogs.last().text, u"必须选择一个档案类别节点"_s);
+}
+
+TEST_F(ArchiveFormTest, OnlyAChangedLayoutResetsTheUsersGridLayoutsAndRelistsWithTheKeptFind)
+{
+    exec(u"INSERT INTO SYS_ARCHIVE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) "
+         "VALUES ('U02', 'ArchiveForm', 'DBGrid1', 'ARCHIVE_ID', 120, 1)"_s);
+    const QString layouts = u"SELECT COUNT(*) FROM SYS_ARCHIVE_DBGRID_TABLE WHERE USE_ID = 'U02'"_s;
+    auto form = open(FindChoice{FindChoice::Conditions, {u"TEXT_FIELD1 = '公开'"_s}, u"保密等级=公开"_s});
+    form->AskSettings = [] { return 1; };
+    EXPECT_FALSE(form->Button_Other->isVisible()) << "hidden from other users";
+    form->Button_OtherClick();
+    EXPECT_EQ(dialogs.last().text, u"只有系统管理员才能设置"_s);
+
+    IsAdministrator = true;
+    test::whenShown<TSetArchiveFieldForm>([](TSetArchiveFieldForm* designer) { designer->reject(); });
+    form->Button_OtherClick();
+    IsAdministrator = false;
+    EXPECT_EQ(rows(layouts), QStringList{u"1"_s}) << "a designer closed unchanged resets nothing";
+
+    exec(u"UPDATE SYS_ARCHIVE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '卷号' WHERE FIELD_NAME = 'ARCHIVE_ID'"_s);
+    form->List().AfterLayoutChange(true);
+    EXPECT_EQ(rows(layouts), QStringList{u"0"_s});
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_ID"_s)->DisplayLabel(), u"卷号"_s);
+    EXPECT_EQ(form->List().CheckRules[0].Message, u"卷号重复"_s);
+    EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s}));
+    EXPECT_EQ(sortsAsked, 1) << "the order is kept";
+}
+
+// The date reminder's preset filters that opening only: the next opening asks the find again.
+TEST_F(ArchiveFormTest, TheDateReminderOpensTheWindowPrefilteredOnce)
+{
+    // No sortable column, so only the find is asked.
+    exec(u"DELETE FROM SYS_ARCHIVE_FIELD_TABLE"_s);
+    exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
+         "FIELD_ORDER) VALUES ('ARCHIVE_ID','档案编号','String','T',1), ('DATE_FIELD1','档案日期','Date','D',5)"_s);
+    exec(u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET DATE_FIELD1 = date('now', '-10 days') WHERE ARCHIVE_RECORD_ID = 'R2'"_s);
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : ArchiveWindowMakers())
+        main.WindowMakers[formName] = maker;
+    IsAdministrator = true;
+    ReminderField = u"DATE_FIELD1"_s;
+    ReminderDays = 30;
+    dialogs.answerYes();
+    main.DateReminder();
+    EXPECT_EQ(dialogs.calls().front().text.left(4), u"有 3 "_s);
+    TArchiveForm* form = test::shownWindow<TArchiveForm>();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->ZW3DLabel1->Caption().startsWith(u"查找条件：(档案日期 - "_s));
+    EXPECT_EQ(listed(*form), (QStringList{u"R3"_s, u"R1"_s, u"R4"_s}));
+    EXPECT_FALSE(main.ArchivePreset.UsePreset);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(test::shownWindow<TArchiveForm>());
+
+    bool asked = false;
+    test::whenShown<TZWFindForm>([&asked](TZWFindForm* find) {
+        asked = true;
+        find->reject();
+    });
+    main.Action(u"N15"_s)->trigger();
+    IsAdministrator = false;
+    ReminderField.clear();
+    EXPECT_TRUE(asked);
+    form = test::shownWindow<TArchiveForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
+    form->close();
+}
+
+class ArchiveMoveTest : public ArchiveFormTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveFormTest::SetUp();
+        // R6 shares R2's number in another type.
+        exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+             "VALUES ('R6','002001','2024000001','重号')"_s);
+        keptUserName_ = CurrentUserName;
+        CurrentUserName = u"李四"_s;
+    }
+    void TearDown() override
+    {
+        CurrentUserName = keptUserName_;
+        ArchiveTypeCodeSetting = 0;
+        ArchiveFormTest::TearDown();
+    }
+    static void pick(TArchiveForm& form, const QString& typeId)
+    {
+        form.PickType = [typeId](QString& id, QString& name) {
+            id = typeId;
+            name = typeId;
+            return true;
+        };
+    }
+    QString keptUserName_;
+    QString typeOf(const char* id)
+    {
+        return rows(u"SELECT ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = '"_s +
+                    QLatin1String(id) + u"'"_s)
+            .value(0);
+    }
+};
+
+TEST_F(ArchiveMoveTest, AMoveChecksTheNumberInTheNewTypesScope)
+{
+    const struct {
+        int setting;
+        const char* target;
+        bool moved;
+    } cases[] = {
+        {0, "002001", true}, {1, "002", false}, {2, "002001", false}, {2, "002", true}, {3, "002001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "setting " << c.setting << " to " << c.target);
+        exec(u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = '001002', EDIT_NAME = NULL WHERE ARCHIVE_RECORD_ID = 'R2'"_s);
+        ArchiveTypeCodeSetting = c.setting;
+        dialogs.clear();
+        auto form = open(AllData);
+        ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R2"_s));
+        pick(*form, QString::fromLatin1(c.target));
+        form->button_cancel->click();
+        EXPECT_EQ(typeOf("R2"), c.moved ? QString::fromLatin1(c.target) : u"001002"_s);
+        EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString(), u"R2"_s) << "the row stays listed";
+        EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString(), typeOf("R2"));
+        if (c.moved) {
+            EXPECT_TRUE(dialogs.calls().empty());
+            EXPECT_EQ(rows(u"SELECT EDIT_NAME FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'R2'"_s),
+                      QStringList{u"李四"_s});
+        } else {
+            EXPECT_EQ(dialogs.last().text, u"档案编号重复"_s);
+        }
+    }
+}
+
+TEST_F(ArchiveMoveTest, ABatchMoveReopensTheListAndReportsTheRowsItCouldNotMove)
+{
+    ArchiveTypeCodeSetting = 2;
+    auto form = open(AllData);
+    select(*form, u"001"_s);
+    ASSERT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s, u"R1"_s}));
+    pick(*form, u"002001"_s);
+    form->AskBatch = [] { return 1; };
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"已移动 2 个档案\n档案编号在新类别中重复,未移动：2024000001"_s);
+    EXPECT_EQ(listed(*form), QStringList{u"R2"_s}) << "the moved archives left the subtree";
+    EXPECT_EQ(typeOf("R1"), u"002001"_s);
+    EXPECT_EQ(typeOf("R3"), u"002001"_s);
+}
+
+TEST_F(ArchiveMoveTest, ABatchDeleteTakesEveryListedArchiveOrNoneOfAFailedChunk)
+{
+    auto form = open(AllData);
+    select(*form, u"001"_s);
+    form->AskBatch = [] { return 2; };
+    // A lending of R3 that cannot be deleted: the whole chunk stays, files included.
+    exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID) VALUES ('L3','R3')"_s);
+    exec(u"CREATE TRIGGER KeepL3 BEFORE DELETE ON ZW_ARCHIVE_LEND_TABLE WHEN OLD.LEND_ID = 'L3' "
+         "BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    const QStringList before = snapshot();
+    dialogs.answerYes();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts().value(0), u"档案删除时，档案的电子文件和借阅记录也同时被删除，是否开始删除 ?"_s);
+    EXPECT_EQ(dialogs.last().text, u"该档案借阅记录删除过程发生错误\n已删除 0 个档案"_s);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(listed(*form).size(), 3);
+
+    exec(u"DROP TRIGGER KeepL3"_s);
+    dialogs.answerYes();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"已删除 3 个档案"_s);
+    EXPECT_TRUE(listed(*form).isEmpty());
+    EXPECT_EQ(rows(u"SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE ORDER BY ARCHIVE_RECORD_ID"_s),
+              (QStringList{u"R4"_s, u"R5"_s, u"R6"_s}));
+    for (const QString& id : StoredIds)
+        EXPECT_FALSE(QFile::exists(storedFile(id))) << id.toStdString();
+
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"没有档案记录"_s);
+}
+
+} // namespace
