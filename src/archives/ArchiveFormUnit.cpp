@@ -1,6 +1,8 @@
 // The archive window.
 #include "ArchiveFormUnit.h"
 
+#include "archives/ArchiveAttachments.h"
+#include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
 
@@ -159,9 +161,27 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
         if (ArchiveCardOpener())
             ArchiveCardOpener()(*this, mode);
         else
-            ShowWarningBox(list_->kind().NoCardMessage);
+            openCard(mode);
     };
     FormCreate();
+}
+
+// The card on the window's list, with the list's shared rules and the node the tree stands on.
+void TArchiveForm::openCard(records::CardMode mode)
+{
+    TEditArchivesForm card(this);
+    card.EditDataSet = Query;
+    card.FieldDefinitions = QyFieldName;
+    card.CheckRules = list_->CheckRules;
+    card.InsertRules = list_->InsertRules;
+    card.ArchiveTypeId = CurrentTypeCode;
+    card.ArchiveTypeName = CurrentTypeName;
+    card.AutoNumber = AutoNumbering;
+    card.TypePicker = TypePicker();
+    card.Rights = Rights;
+    card.AddOnShow = mode == records::CardMode::Add;
+    card.EditOnShow = mode == records::CardMode::Edit;
+    card.ShowModal();
 }
 
 TArchiveForm::~TArchiveForm()
@@ -446,6 +466,11 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
     }
     if (ArchiveListOpener())
         ArchiveListOpener()(*this, button);
+    else if (button == ArchiveListButton::Documents || button == ArchiveListButton::Pictures)
+        ShowArchiveAttachments(this, *Query,
+                               button == ArchiveListButton::Documents ? ArchiveAttachments::Documents
+                                                                      : ArchiveAttachments::Pictures,
+                               &Rights);
     else
         ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
 }

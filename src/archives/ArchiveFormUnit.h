@@ -108,6 +108,7 @@ protected:
 
 private:
     void layoutPanels();
+    void openCard(records::CardMode mode);
     void editLayout();
     void batchMove();
     void batchDelete();
@@ -117,8 +118,8 @@ private:
     TSelectArchivesTypeForm* typePicker_ = nullptr;
 };
 
-// Filled by the units of the archive card and of an archive's lists once they are part of
-// the program; while empty the window says the card or list is not there.
+// Stand-ins a test puts in place of the archive card and of an archive's lists; while empty
+// the window opens its own (the details and lendings are not part of the program yet).
 std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener();
 std::function<void(TArchiveForm&, ArchiveListButton)>& ArchiveListOpener();
 

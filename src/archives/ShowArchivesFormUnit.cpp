@@ -5,8 +5,7 @@
 #include <QPushButton>
 
 #include "archives/ArchiveCardFrame.h"
-#include "archives/SelectArchiveMasterPictureFormUnit.h"
-#include "archives/SelectArchivesMasterFileFormUnit.h"
+#include "archives/ArchiveAttachments.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryRulesUnit.h"
@@ -23,19 +22,6 @@ const int CardHeight = 247;
 const int ButtonTop = 24;
 const int ButtonWidth = 72;
 const int ButtonHeight = 25;
-
-// The archive's documents or pictures in their list, for viewing and export only.
-void showAttachmentList(QWidget* owner, TZWQuery& archive, TShowArchivesForm::Attachments kind)
-{
-    std::unique_ptr<records::AttachmentListForm> list;
-    if (kind == TShowArchivesForm::Attachments::Documents)
-        list = std::make_unique<TSelectArchivesMasterFileForm>(owner);
-    else
-        list = std::make_unique<TSelectArchiveMasterPictureForm>(owner);
-    list->OwnerDataSet = &archive;
-    list->OpenReadOnly();
-    list->ShowModal();
-}
 
 } // namespace
 
@@ -112,5 +98,7 @@ void TShowArchivesForm::showAttachments(QPushButton* button, Attachments kind, c
     if (OpenAttachments)
         OpenAttachments(*QyMaster, kind);
     else
-        showAttachmentList(this, *QyMaster, kind);
+        ShowArchiveAttachments(this, *QyMaster,
+                               kind == Attachments::Documents ? ArchiveAttachments::Documents : ArchiveAttachments::Pictures,
+                               nullptr);
 }

@@ -15,6 +15,9 @@
 #include "ShellTestBase.h"
 #include "archives/ArchiveFormUnit.h"
 #include "archives/ArchiveWindowsUnit.h"
+#include "archives/EditArchivesFormUnit.h"
+#include "archives/SelectArchiveMasterPictureFormUnit.h"
+#include "archives/SelectArchivesMasterFileFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -210,7 +213,7 @@ TEST_F(ArchiveFormTest, TheTreeNodeChoosesTheSubtreeAndAFindAsksTheOrderAgain)
     EXPECT_EQ(form->CurrentTypeCode, u"G001"_s);
 }
 
-TEST_F(ArchiveFormTest, TheCardOpensOnANodeThroughItsHookAndEditWantsARow)
+TEST_F(ArchiveFormTest, TheCardOpensOnANodeAndEditWantsARow)
 {
     std::vector<CardMode> opened;
     ArchiveCardOpener() = [&](TArchiveForm&, CardMode mode) { opened.push_back(mode); };
@@ -223,10 +226,20 @@ TEST_F(ArchiveFormTest, TheCardOpensOnANodeThroughItsHookAndEditWantsARow)
     EXPECT_EQ(dialogs.last().text, u"必须选择一个档案类别节点"_s);
     EXPECT_EQ(opened, std::vector<CardMode>{CardMode::Add});
 
+    // Without a stand-in the window's own card opens, adding on the node with the list's rules.
     ArchiveCardOpener() = nullptr;
     select(*form, u"001"_s);
+    const int rows = form->Query->RecordCount();
+    test::whenShown<TEditArchivesForm>([&](TEditArchivesForm* card) {
+        EXPECT_EQ(card->EditDataSet, form->Query);
+        EXPECT_EQ(card->ArchiveTypeId, u"001"_s);
+        EXPECT_EQ(form->Query->State(), db::DataSetState::Insert);
+        card->button_cancel->click();
+        card->button_close->click();
+    });
     form->button_add->click();
-    EXPECT_EQ(dialogs.last().text, u"档案资料卡片不在本程序中"_s);
+    EXPECT_EQ(form->Query->State(), db::DataSetState::Browse);
+    EXPECT_EQ(form->Query->RecordCount(), rows);
 }
 
 TEST_F(ArchiveFormTest, DeleteTakesTheArchiveWithEverythingOnItAndItsFiles)
@@ -328,6 +341,30 @@ TEST_F(ArchiveFormTest, TheListButtonsNameWhatAnEmptyListCannotHave)
         EXPECT_EQ(dialogs.last().text, message);
     }
     ArchiveDetailTitle = kept;
+}
+
+// The documents and pictures buttons open the current archive's own lists with the window's
+// rights; the details and lendings are not part of the program yet.
+TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheWindowsRights)
+{
+    auto form = open(AllData);
+    ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R1"_s));
+    QStringList owners;
+    const auto inspect = [&](records::AttachmentListForm* list) {
+        EXPECT_EQ(list->OwnerDataSet.data(), form->Query);
+        EXPECT_TRUE(list->button_add->isEnabled());
+        owners << list->Query->SQL().join(u' ');
+        list->button_close->click();
+    };
+    test::whenShown<TSelectArchivesMasterFileForm>(inspect);
+    form->SpeedButton3->click();
+    test::whenShown<TSelectArchiveMasterPictureForm>(inspect);
+    form->SpeedButton4->click();
+    ASSERT_EQ(owners.size(), 2);
+    for (const QString& sql : owners)
+        EXPECT_TRUE(sql.contains(u"'R1'"_s)) << sql.toStdString();
+    form->SpeedButton2->click();
+    EXPECT_EQ(dialogs.last().text, u"该档案资料窗口不在本程序中"_s);
 }
 
 TEST_F(ArchiveFormTest, PrintHandsTheListToThePrintWindowOnANode)
