@@ -167,6 +167,19 @@ TEST_F(ImportFormTest, RefusesToStartInTheKindsOrder)
     }
 }
 
+// A kind that needs a target refuses to start without one, after the sheet checks.
+TEST_F(ImportFormTest, AKindWithATypeCheckRefusesToStartWithoutTheTargetsName)
+{
+    ImportForm form(ArchiveImport(), database(), ImportTarget{&query, {}});
+    form.show();
+    form.Button_ok->click();
+    dialogs.answerPath(workbook(Sheet));
+    form.ZWComboEdit1Button->click();
+    form.Button_ok->click();
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"必须选择要导入档案资料的Excel文件"_s, u"必须选择档案类别"_s}));
+    EXPECT_TRUE(form.isVisible());
+}
+
 // The stored pairs are shown, and one for a definition removed since is neither shown nor kept.
 TEST_F(ImportFormTest, MapDialogShowsTheStoredPairsOfDefinedColumnsAndReplacesThemOnOk)
 {

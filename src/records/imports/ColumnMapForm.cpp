@@ -123,10 +123,15 @@ void ColumnMapForm::buildControls()
 void ColumnMapForm::showStoredMap()
 {
     const ColumnMap stored = ColumnMap::Read(database_, kind_, schoolYear_).Defined(columnNames_);
-    for (const MapPair& pair : stored.Pairs()) {
-        ZWListBox1->addItem(pair.SheetTitle);
-        ZWListBox2->addItem(captions_.at(columnNames_.indexOf(pair.TableColumn)));
-    }
+    for (const MapPair& pair : stored.Pairs())
+        addPair(pair.SheetTitle, captions_.at(columnNames_.indexOf(pair.TableColumn)));
+}
+
+void ColumnMapForm::addPair(const QString& title, const QString& caption)
+{
+    auto* item = new QListWidgetItem(title, ZWListBox1);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZWListBox2->addItem(caption);
 }
 
 void ColumnMapForm::refuse(QWidget* focus, const QString& text)
@@ -148,8 +153,7 @@ void ColumnMapForm::Button_Right1Click()
     const int width = ColumnMap::TitleWidth(database_, kind_);
     if (!ColumnMap({{columnOfCaption(caption), title}}).LongTitle(width).isEmpty())
         return refuse(ZWComboBox1, ColumnMap::LongTitleText(title, width));
-    ZWListBox1->addItem(title);
-    ZWListBox2->addItem(caption);
+    addPair(title, caption);
 }
 
 void ColumnMapForm::SpeedButton1Click()

@@ -73,6 +73,7 @@ public:
 private:
     void buildControls();
     void showStoredMap();
+    void addPair(const QString& title, const QString& caption);
     QString columnOfCaption(const QString& caption) const;
     void refuse(QWidget* focus, const QString& text);
 

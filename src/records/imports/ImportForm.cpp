@@ -105,6 +105,8 @@ void ImportForm::buildControls()
     DBGrid1->setModel(model_);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Every sheet column is shown 15 characters wide.
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().averageCharWidth() * 15);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
