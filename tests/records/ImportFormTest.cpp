@@ -256,6 +256,23 @@ TEST_F(ImportFormTest, RunsTheImportShowsTheLogAndTheDoneTextWithTheCounts)
     EXPECT_FALSE(form->isVisible());
 }
 
+// A target that cannot be written ends the run without the done text, saying why.
+TEST_F(ImportFormTest, ARunThatFailsSaysWhyInPlaceOfTheDoneText)
+{
+    storeMap(Map);
+    query.SQL() = QStringList{u"SELECT * FROM NO_SUCH_TABLE"_s};
+    const auto form = openWindow(workbook(Sheet));
+    test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
+    dialogs.answerYes();
+    onceShown<TErrorMsgForm>([](TErrorMsgForm* log) { log->Button_Close->click(); });
+    form->Button_ok->click();
+    ASSERT_TRUE(form->Result().has_value());
+    EXPECT_EQ(form->Result()->Stop, ImportStop::Failed);
+    EXPECT_FALSE(dialogs.boxTexts().last().contains(u"导入完成"_s));
+    EXPECT_TRUE(dialogs.boxTexts().last().startsWith(form->Result()->Summary()));
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 TEST_F(ImportFormTest, NoToTheQuestionKeepsTheNewMapAndTheWindowAndImportsNothing)
 {
     const auto form = openWindow(workbook(Sheet));

@@ -213,12 +213,13 @@ void ImportForm::runImport()
     showOutcome(result);
 }
 
-// The list first, then the done text with the counts and, when the run ended early, why.
+// The list first, then the counts: after the kind's done text unless the run failed, and
+// followed by why it ended early.
 void ImportForm::showOutcome(const ImportResult& result)
 {
     if (!result.Log.isEmpty())
         ShowErrorLog(result.Log, this);
-    QString text = kind_.DoneText + u"\r\n"_s + result.Summary();
+    QString text = result.Stop == ImportStop::Failed ? result.Summary() : kind_.DoneText + u"\r\n"_s + result.Summary();
     if (result.Stop != ImportStop::SheetEnd && !result.StopText.isEmpty())
         text += u"\r\n"_s + result.StopText;
     ShowWarningBoxFor(this, text);
