@@ -10,6 +10,7 @@
 #include "platform/excel/Sheet.h"
 #include "records/imports/ImportKinds.h"
 #include "records/imports/ImportRun.h"
+#include "DetailImportTarget.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 
@@ -54,17 +55,8 @@ class ImportRunTest : public test::InstalledDatabaseTest {
 protected:
     void SetUp() override
     {
-        const QStringList columns = test::rowTexts(database(), u"SELECT name FROM pragma_table_info('"_s + Table + u"')"_s);
-        update.Generate(Table, columns, {u"ARCHIVE_RECORD_ID"_s, u"DETAIL_RECORD_ID"_s});
-        query.SetName(u"QyInto"_s);
-        query.SetTableName(Table);
-        query.SetCachedUpdates(true);
-        query.SetUpdateObject(&update);
-        query.SQL() = QStringList{u"SELECT * FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'G001'"_s};
-        TInsertData recordId;
-        recordId.FieldName = u"DETAIL_RECORD_ID"_s;
-        recordId.Kind = u"T"_s;
-        recordId.Prefix = u"C"_s;
+        test::PrepareDetailTarget(database(), query, update, u"G001"_s);
+        const TInsertData recordId = test::DetailRecordIdRule();
         TInsertData creator;
         creator.FieldName = u"CREATE_NAME"_s;
         creator.Kind = u"A"_s;

@@ -1,0 +1,228 @@
+// The import window: workbook, start checks, map dialog, question, run, outcome.
+#include "ImportForm.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/data/ZWThreadUnit.h"
+#include "platform/excel/Error.h"
+#include "platform/excel/WorkbookReader.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
+#include "records/imports/ColumnMapForm.h"
+#include "shell/ErrorMsgUnit.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+// The open sheet as the grid shows it, titles as headers.
+class SheetModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const excel::Sheet* sheet() const { return sheet_.get(); }
+    void setSheet(std::unique_ptr<excel::Sheet> sheet)
+    {
+        beginResetModel();
+        sheet_ = std::move(sheet);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return sheet_ && !parent.isValid() ? sheet_->rowCount() : 0;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return sheet_ && !parent.isValid() ? sheet_->columnCount() : 0;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !sheet_)
+            return {};
+        return sheet_->cell(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || !sheet_)
+            return {};
+        return orientation == Qt::Horizontal ? QVariant(sheet_->title(section)) : QVariant(section + 2);
+    }
+
+private:
+    std::unique_ptr<excel::Sheet> sheet_;
+};
+
+const QString ImportForm::OpenFailedText = u"该文件打开过程发生错误,数据不能导入"_s;
+
+ImportForm::ImportForm(const ImportKind& kind, db::Database& database, ImportTarget target, QWidget* owner)
+    : QDialog(owner),
+      kind_(kind.retitled(ArchiveDetailTitle)),
+      database_(database),
+      target_(std::move(target)),
+      model_(new SheetModel(this))
+{
+    setWindowTitle(kind_.Caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    buildControls();
+    setFixedSize(880, 480);
+    ui::connectGuarded(ZWComboEdit1Button, &QToolButton::clicked, this, &ImportForm::ZWComboEdit1ButtonClick);
+    ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &ImportForm::Button_okClick);
+    connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ImportForm::~ImportForm() = default;
+
+void ImportForm::buildControls()
+{
+    Label56 = new QLabel(kind_.FileLabel, this);
+    ZWComboEdit1 = new QLineEdit(this);
+    ZWComboEdit1->setObjectName(u"ZWComboEdit1"_s);
+    ZWComboEdit1->setReadOnly(true);
+    ZWComboEdit1Button = new QToolButton(this);
+    ZWComboEdit1Button->setText(u"..."_s);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label56);
+    top->addWidget(ZWComboEdit1, 1);
+    top->addWidget(ZWComboEdit1Button);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Every sheet column is shown 15 characters wide.
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().averageCharWidth() * 15);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    QHBoxLayout* buttons = ActionButtons(this, u"开始导入"_s, Button_ok, Button_Close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+}
+
+const excel::Sheet* ImportForm::OpenSheet() const { return model_->sheet(); }
+
+void ImportForm::ZWComboEdit1ButtonClick()
+{
+    const QString path = ui::Dialogs::openFileName(this, kind_.FileLabel, kind_.FileFilter);
+    if (!path.isEmpty())
+        openWorkbook(path);
+}
+
+// A failed open leaves the path shown and no sheet open. The path is only ever a file name.
+void ImportForm::openWorkbook(const QString& path)
+{
+    model_->setSheet(nullptr);
+    ZWComboEdit1->setText(path);
+    ProgressBar1->setValue(0);
+    try {
+        model_->setSheet(std::make_unique<excel::Sheet>(excel::readFirstSheet(path)));
+    } catch (const excel::Error&) {
+        ShowWarningBoxFor(this, u"Excel文件:"_s + path + u"\r\n"_s + OpenFailedText);
+        ZWComboEdit1->setFocus();
+        return;
+    }
+    ProgressBar1->setMaximum(std::max(1, OpenSheet()->rowCount()));
+}
+
+void ImportForm::Button_okClick()
+{
+    if (refusedStart())
+        return;
+    ColumnMapForm map(kind_, database_, OpenSheet()->titles(), SchoolYear, this);
+    if (map.exec() != QDialog::Accepted) {
+        accept();
+        return;
+    }
+    if (!ShowQuestionBox(question()))
+        return;
+    runImport();
+    accept();
+}
+
+bool ImportForm::refusedStart()
+{
+    for (const StartRefusal& refusal : kind_.StartRefusals) {
+        if (startCheckFails(refusal.Check)) {
+            ShowWarningBoxFor(this, refusal.Text);
+            ZWComboEdit1->setFocus();
+            return true;
+        }
+    }
+    // Every kind needs a sheet to go on, whether or not it words the refusal.
+    return OpenSheet() == nullptr;
+}
+
+bool ImportForm::startCheckFails(StartCheck check) const
+{
+    const excel::Sheet* sheet = OpenSheet();
+    switch (check) {
+    case StartCheck::FileChosen: return ZWComboEdit1->text().trimmed().isEmpty();
+    case StartCheck::SheetOpen: return sheet == nullptr;
+    case StartCheck::SheetHasRows: return sheet == nullptr || sheet->rowCount() <= 0;
+    case StartCheck::TypeChosen: return TargetName.trimmed().isEmpty();
+    case StartCheck::SheetHasColumns: return sheet == nullptr || sheet->columnCount() <= 0;
+    }
+    return false;
+}
+
+QString ImportForm::question() const
+{
+    return kind_.Question.contains(u"%1"_s) ? kind_.Question.arg(TargetName) : kind_.Question;
+}
+
+void ImportForm::runImport()
+{
+    ImportRun run(kind_, *OpenSheet(), ColumnMap::Read(database_, kind_, SchoolYear).Defined(MappableColumns(database_, kind_, SchoolYear)),
+                  target_);
+    TZWThread progress;
+    progress.Caption = kind_.Caption;
+    progress.CanStop = true;
+    progress.SetProgressBar1(true);
+    progress.SetMax(OpenSheet()->rowCount());
+    progress.Start();
+    run.Progress = [&](int visited, int total) {
+        ProgressBar1->setMaximum(std::max(1, total));
+        ProgressBar1->setValue(visited);
+        progress.SetPosition(visited);
+        return !progress.StopRequested();
+    };
+    const ImportResult result = run.Run();
+    progress.Stop();
+    ProgressBar1->setValue(0);
+    result_ = result;
+    showOutcome(result);
+}
+
+// The list first, then the counts: after the kind's done text unless the run failed, and
+// followed by why it ended early.
+void ImportForm::showOutcome(const ImportResult& result)
+{
+    if (!result.Log.isEmpty())
+        ShowErrorLog(result.Log, this);
+    QString text = result.Stop == ImportStop::Failed ? result.Summary() : kind_.DoneText + u"\r\n"_s + result.Summary();
+    if (result.Stop != ImportStop::SheetEnd && !result.StopText.isEmpty())
+        text += u"\r\n"_s + result.StopText;
+    ShowWarningBoxFor(this, text);
+}
+
+} // namespace records

@@ -1,0 +1,80 @@
+// records::ImportForm, the import window of every spreadsheet import: choose a workbook, see
+// its first sheet, then "开始导入" checks the kind's refusals in their order, shows the map
+// dialog, asks the kind's question and runs ImportRun under the progress window with Stop.
+// The failed rows' list follows in the message window (which saves it as text), then the
+// kind's done text with the run's counts. Esc closes the window.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+#include "records/imports/ImportKind.h"
+#include "records/imports/ImportRun.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace db {
+class Database;
+}
+
+namespace excel {
+class Sheet;
+}
+
+namespace records {
+
+class SheetModel;
+
+class ImportForm : public QDialog {
+    Q_OBJECT
+public:
+    // The kind's texts are retitled with the program's detail title.
+    ImportForm(const ImportKind& kind, db::Database& database, ImportTarget target, QWidget* owner = nullptr);
+    ~ImportForm() override;
+
+    // Set by the opener: the school year of a per-year map, and the target's name that the
+    // question names (a kind that checks TypeChosen refuses to start without it).
+    QString SchoolYear;
+    QString TargetName;
+
+    QLabel* Label56;
+    QLineEdit* ZWComboEdit1; // the workbook's path, read-only
+    QToolButton* ZWComboEdit1Button;
+    QTableView* DBGrid1;
+    QProgressBar* ProgressBar1;
+    QPushButton* Button_ok;
+    QPushButton* Button_Close;
+
+    const ImportKind& Kind() const { return kind_; }
+    const excel::Sheet* OpenSheet() const;
+    // The last run's result; empty until a run has ended.
+    const std::optional<ImportResult>& Result() const { return result_; }
+
+    void ZWComboEdit1ButtonClick();
+    void Button_okClick();
+
+    static const QString OpenFailedText; // "该文件打开过程发生错误,数据不能导入"
+
+private:
+    void buildControls();
+    void openWorkbook(const QString& path);
+    bool refusedStart();
+    bool startCheckFails(StartCheck check) const;
+    QString question() const;
+    void runImport();
+    void showOutcome(const ImportResult& result);
+
+    ImportKind kind_;
+    db::Database& database_;
+    ImportTarget target_;
+    SheetModel* model_;
+    std::optional<ImportResult> result_;
+};
+
+} // namespace records
