@@ -57,8 +57,9 @@ protected:
         creator.Value = u"王"_s;
         inserts = TInsertDataArray{rule("DETAIL_RECORD_ID", "C"), creator, number};
         update.Generate(Table, Columns, {u"DETAIL_RECORD_ID"_s});
-        rows.SQL() = QStringList{u"SELECT * FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'A'"_s};
-        rows.SetTableName(Table);
+        rows.SetTableName(Table); // before the statement: it resets the statement
+        rows.SQL() = QStringList{u"SELECT * FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'A' "
+                                 "ORDER BY DETAIL_ARCHIVE_ID"_s};
         rows.SetCachedUpdates(true);
         rows.SetUpdateObject(&update);
         rows.SetCheckData(checks);
@@ -104,6 +105,7 @@ protected:
 
 TEST_F(ArchiveDetailCardTest, AddGivesTheRowItsArchiveAndScopesTheNumberToIt)
 {
+    ASSERT_EQ(rows.RecordCount(), 2);
     auto form = card(true);
     form->AddOnShow = true;
     form->show();
@@ -147,7 +149,7 @@ TEST_P(ArchiveDetailNumberTest, IsUniqueWithinItsArchive)
     auto form = card(c.autoNumber);
     form->show();
     if (c.edit) {
-        rows.First();
+        rows.Last();
         form->button_edit->click();
     } else {
         form->Button_addClick();
@@ -174,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"AddTakenManual", false, false, "0001", ""},
                       NumberCase{"AddTakenElsewhere", false, false, "0003", "0003"},
                       NumberCase{"AddFree", false, false, "0009", "0009"},
-                      NumberCase{"EditTakenAuto", true, true, "0002", ""},
-                      NumberCase{"EditTakenManual", true, false, "0002", ""},
+                      NumberCase{"EditTakenAuto", true, true, "0001", ""},
+                      NumberCase{"EditTakenManual", true, false, "0001", ""},
                       NumberCase{"EditTakenElsewhere", true, true, "0003", "0003"},
                       NumberCase{"EditFree", true, false, "0009", "0009"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -199,9 +201,8 @@ TEST_F(ArchiveDetailCardTest, ACopyTakesTheValuesButNotTheIdsOrStamps)
         EXPECT_EQ(field("CREATE_NAME"), u"王"_s);
         EXPECT_EQ(field("CREATE_DATE"), QString());
         EXPECT_EQ(field("EDIT_NAME"), QString());
-        const int count = rows.RecordCount();
         form->Button_Copy->click(); // nothing while inserting
-        EXPECT_EQ(rows.RecordCount(), count);
+        EXPECT_EQ(rows.RecordCount(), 3);
         rows.CancelRow();
     }
 }
