@@ -2,6 +2,7 @@
 #include "ArchiveCardFrame.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/ui/Placed.h"
@@ -13,6 +14,8 @@ const int Width = 807;
 const int HeaderHeight = 32;
 const int HeaderLeft = 8;
 const int HeaderWidth = 777;
+const int ButtonStep = 76;
+const int ButtonTop = 36;
 
 } // namespace
 
@@ -31,4 +34,16 @@ void ShowArchiveTypePath(QLabel* header, const QString& archiveTypeId)
 {
     header->setText(archiveTypeId.isEmpty() ? QString() : GetArchiveTypePath(archiveTypeId));
     header->resize(HeaderWidth, header->height());
+}
+
+void PlaceArchiveCardButtons(records::RecordCardForm& card, int left)
+{
+    card.Button_Print->hide();
+    card.button_Ok->hide();
+    for (QPushButton* button : {card.Button_add, card.button_edit, card.button_delete, card.button_save,
+                                card.button_cancel, card.button1_first, card.button1_prior, card.button1_next,
+                                card.button1_last, card.button_close}) {
+        button->setGeometry(left, ButtonTop, ButtonStep - 4, 25);
+        left += ButtonStep;
+    }
 }

@@ -16,3 +16,6 @@ QLabel* FrameArchiveCard(records::RecordCardForm& card, int slotHeight, int heig
 
 // The header shows the type's path (empty when the type is not found), centred over the card.
 void ShowArchiveTypePath(QLabel* header, const QString& archiveTypeId);
+
+// Hides print and OK and sets the base buttons in one row from left, 76 pixels apart.
+void PlaceArchiveCardButtons(records::RecordCardForm& card, int left);

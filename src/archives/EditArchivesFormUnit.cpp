@@ -31,8 +31,6 @@ const QStringList StampColumns = {u"CREATE_NAME"_s, u"CREATE_DATE"_s, u"EDIT_NAM
 const int SlotPanelHeight = 144;
 const int CardHeight = 248;
 const int ButtonLeft = 24;
-const int ButtonStep = 76;
-const int ButtonTop = 36;
 
 } // namespace
 
@@ -65,21 +63,9 @@ TEditArchivesForm::TEditArchivesForm(QWidget* owner) : RecordCardForm(records::E
     }
     ui::connectGuarded(Button_Type, &QPushButton::clicked, this, &TEditArchivesForm::Button_TypeClick);
     ui::connectGuarded(Button_Copy, &QPushButton::clicked, this, &TEditArchivesForm::Button_CopyClick);
-    placeButtons();
+    PlaceArchiveCardButtons(*this, ButtonLeft);
     DS->OnStateChange = [this] { Guarded([this] { DSStateChange(); }); };
     FormCreate();
-}
-
-void TEditArchivesForm::placeButtons()
-{
-    Button_Print->hide();
-    button_Ok->hide();
-    int left = ButtonLeft;
-    for (QPushButton* button : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
-                                button1_prior, button1_next, button1_last, button_close}) {
-        button->setGeometry(left, ButtonTop, ButtonStep - 4, 25);
-        left += ButtonStep;
-    }
 }
 
 void TEditArchivesForm::FormCreate()

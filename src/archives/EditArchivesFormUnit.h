@@ -57,7 +57,6 @@ protected:
     void FormLaidOut() override;
 
 private:
-    void placeButtons();
     bool pickType();
     // False after "错误的档案类别": the calling handler stops there.
     bool applyScope(const QString& archiveTypeId);
