@@ -5,6 +5,7 @@
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
+#include "archives/SelectArchivesLendFormUnit.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -471,6 +472,8 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
                                button == ArchiveListButton::Documents ? ArchiveAttachments::Documents
                                                                       : ArchiveAttachments::Pictures,
                                &Rights);
+    else if (button == ArchiveListButton::Lendings)
+        ShowArchiveLendings(this, *Query);
     else
         ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
 }

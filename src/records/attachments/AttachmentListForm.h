@@ -49,10 +49,6 @@ public:
     void button_addClick() override;
     void button_editClick() override;
     void button_findClick() override;
-    void button1_firstClick();
-    void button1_priorClick();
-    void button1_nextClick();
-    void button1_lastClick();
     // Reads the owner's rows again, and numbers new rows within that owner.
     void LoadAttachments();
     void QueryBeforeDelete();
@@ -66,10 +62,8 @@ protected:
 
 private:
     void openEditor(bool adding);
-    void stepOwner(void (db::DataSet::*move)(), bool (db::DataSet::*atEnd)() const, const QString& endMessage);
     QString field(const QString& name) const;
     QString ownerField(const QString& name) const;
-    bool hasOwners() const;
     void setRules();
     QString ownerTitle() const;
     QString selectedColumns() const;

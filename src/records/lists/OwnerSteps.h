@@ -1,0 +1,39 @@
+// records::OwnerSteps: the "首条", "前条", "下条", "末条" buttons of a pop-up list that shows the
+// rows of one owner (an archive's documents, its lendings, ...). They step through the
+// opener's list of owners, which keeps the position reached after the list closes.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QPushButton;
+class QWidget;
+namespace db {
+class DataSet;
+}
+
+namespace records {
+
+struct OwnerSteps {
+    QPushButton* first;
+    QPushButton* prior;
+    QPushButton* next;
+    QPushButton* last;
+};
+
+// Places a pop-up list's row of buttons from left at top, 76 by 27 each.
+void PlaceButtonRow(std::initializer_list<QPushButton*> buttons, int left, int top);
+
+// The opener's list holds a current owner.
+bool HasOwners(const db::DataSet* owners);
+// A column of the current owner; empty without owners or without a name.
+QString OwnerField(const db::DataSet* owners, const QString& name);
+
+// Creates the four buttons on panel from Left 259 at top, 76 wide each. A click moves *owners
+// (when it holds rows), calls reload, and tells when "前条" or "下条" reached the list's end.
+OwnerSteps AddOwnerSteps(QWidget* window, QWidget* panel, int top, const QPointer<db::DataSet>* owners,
+                         std::function<void()> reload);
+
+} // namespace records
