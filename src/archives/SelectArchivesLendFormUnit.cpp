@@ -2,7 +2,6 @@
 #include "SelectArchivesLendFormUnit.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "archives/EditArchivesLendFormUnit.h"
@@ -72,13 +71,9 @@ TSelectArchivesLendForm::TSelectArchivesLendForm(QWidget* owner) : TZWAppPopForm
 {
     setObjectName(u"SelectArchivesLendForm"_s);
     setWindowTitle(u"档案借阅录入编辑窗口"_s);
-    setFixedSize(830, 500);
-    Panel240 = ui::placed<QWidget>(this, "Panel240", {0, 0, 830, 30});
-    Label240 = ui::placed<QLabel>(Panel240, "Label240", {0, 0, 830, 30});
-    Label240->setAlignment(Qt::AlignCenter);
-    DBGrid->setGeometry(0, 30, 830, 406);
-    DBGrid->viewport()->installEventFilter(this);
-    Panel2->setGeometry(0, 436, 830, 64);
+    const records::OwnerListFrame frame = records::FrameOwnerList(this);
+    Panel240 = frame.panel;
+    Label240 = frame.title;
     button_find->hide();
     button_Ok->hide();
     records::PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel, Button_Print, button_close}, 145, 4);
@@ -157,7 +152,7 @@ void TSelectArchivesLendForm::LoadLendings()
     if (!ArchiveNameCaption.isEmpty())
         title += u"  "_s + ArchiveNameCaption + u": "_s + archiveField(u"ARCHIVE_NAME"_s);
     Label240->setText(title);
-    LendListSql = u"SELECT * FROM ZW_ARCHIVE_LEND_TABLE WHERE ARCHIVE_RECORD_ID = "_s +
+    LendListSql = u"SELECT "_s + records::ListedColumns(lendFields_) + u" FROM ZW_ARCHIVE_LEND_TABLE WHERE ARCHIVE_RECORD_ID = "_s +
                   SqlQuoted(archiveField(u"ARCHIVE_RECORD_ID"_s)) + u" ORDER BY LEND_ID"_s;
     Query->CloseQuery();
     Query->SQL() = QStringList{LendListSql};
@@ -190,19 +185,6 @@ void TSelectArchivesLendForm::button_editClick()
 }
 
 void TSelectArchivesLendForm::DBGridDblClick() { openCard(CardMode::Browse); }
-
-bool TSelectArchivesLendForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress)
-        DBGridMouseDown(static_cast<QMouseEvent*>(event));
-    return TZWAppPopForm::eventFilter(watched, event);
-}
-
-void TSelectArchivesLendForm::DBGridMouseDown(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton)
-        DBGrid->RestoreDefaultLayout();
-}
 
 void ShowArchiveLendings(QWidget* owner, db::DataSet& archives)
 {

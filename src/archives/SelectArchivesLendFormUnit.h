@@ -11,7 +11,6 @@
 #include "framework/forms/ZWAppPopFormUnit.h"
 
 class QLabel;
-class QMouseEvent;
 namespace db {
 class DataSet;
 }
@@ -49,10 +48,6 @@ public:
     void DBGridDblClick() override;
     // Reads the current archive's lendings again.
     void LoadLendings();
-    void DBGridMouseDown(QMouseEvent* event);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class CardMode { Add, Edit, Browse };

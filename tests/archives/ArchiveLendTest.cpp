@@ -126,6 +126,8 @@ TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBac
     EXPECT_EQ(list->windowTitle(), u"档案借阅录入编辑窗口"_s);
     EXPECT_EQ(list->Label240->text(), u"档案编号: 2024000003  档案名称: 招生简章"_s);
     EXPECT_EQ(list->Query->RecordCount(), 1);
+    EXPECT_TRUE(list->LendListSql.startsWith(u"SELECT LEND_ID, LEND_DATE, LEND_NAME, RETURN_LIMIT_DATE, "_s))
+        << "the grid's columns in the field list's order";
     EXPECT_TRUE(list->button_add->isEnabled());
     onCard(list->button_add, [](TEditArchivesLendForm* card) {
         EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);

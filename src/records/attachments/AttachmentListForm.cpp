@@ -2,7 +2,6 @@
 #include "AttachmentListForm.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -30,15 +29,9 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
 {
     setObjectName(kind.FormName);
     setWindowTitle(kind.Caption);
-    setMinimumSize(830, 500);
-    setMaximumSize(830, 500);
-    resize(830, 500);
-    Panel240 = ui::placed<QWidget>(this, "Panel240", {0, 0, 830, 30});
-    Label240 = ui::placed<QLabel>(Panel240, "Label240", {0, 0, 830, 30});
-    Label240->setAlignment(Qt::AlignCenter);
-    DBGrid->setGeometry(0, 30, 830, 406);
-    DBGrid->viewport()->installEventFilter(this);
-    Panel2->setGeometry(0, 436, 830, 64);
+    const OwnerListFrame frame = FrameOwnerList(this);
+    Panel240 = frame.panel;
+    Label240 = frame.title;
     Button_Print->hide();
     button_Ok->hide();
     button_find->setText(kind.Kind->ViewChoice);
@@ -131,20 +124,10 @@ void AttachmentListForm::LoadAttachments()
     if (insertData_.size() > 3)
         insertData_[3].Where = condition;
     Label240->setText(ownerTitle());
-    AttachmentListSql = u"SELECT "_s + selectedColumns() + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
+    AttachmentListSql = u"SELECT "_s + ListedColumns(fieldsData_) + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
     Query->CloseQuery();
     Query->SQL() = QStringList{AttachmentListSql};
     Query->OpenQuery();
-}
-
-// The field list's columns in its order: the grid shows them so until the user's stored
-// layout orders them otherwise.
-QString AttachmentListForm::selectedColumns() const
-{
-    QStringList columns;
-    for (const TFieldsData& described : fieldsData_)
-        columns << described.FieldName;
-    return columns.join(u", "_s);
 }
 
 QString AttachmentListForm::field(const QString& name) const
@@ -190,19 +173,6 @@ void AttachmentListForm::QueryBeforeDelete()
 void AttachmentListForm::QueryAfterInsert()
 {
     Query->FieldByName(kind_.Kind->OwnerField)->SetAsString(ownerField(kind_.Kind->OwnerField));
-}
-
-bool AttachmentListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress)
-        DBGridMouseDown(static_cast<QMouseEvent*>(event));
-    return TZWAppPopForm::eventFilter(watched, event);
-}
-
-void AttachmentListForm::DBGridMouseDown(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton)
-        DBGrid->RestoreDefaultLayout();
 }
 
 } // namespace records

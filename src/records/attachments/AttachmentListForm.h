@@ -14,7 +14,6 @@
 #include "records/attachments/AttachmentListKinds.h"
 
 class QLabel;
-class QMouseEvent;
 class TZWBasePopEditShowForm;
 namespace db {
 class DataSet;
@@ -53,12 +52,10 @@ public:
     void LoadAttachments();
     void QueryBeforeDelete();
     void QueryAfterInsert();
-    void DBGridMouseDown(QMouseEvent* event);
 
 protected:
     // The kind's editor, told to append a row (adding) or to edit the current one when shown.
     virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openEditor(bool adding);
@@ -66,7 +63,6 @@ private:
     QString ownerField(const QString& name) const;
     void setRules();
     QString ownerTitle() const;
-    QString selectedColumns() const;
 
     const AttachmentListKind& kind_;
     TFieldsDataArray fieldsData_;

@@ -1,7 +1,12 @@
 // The owner stepping buttons.
 #include "OwnerSteps.h"
 
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/forms/ZWAppPopFormUnit.h"
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/DataSet.h"
@@ -12,6 +17,46 @@
 using namespace Qt::StringLiterals;
 
 namespace records {
+
+namespace {
+
+// Restores the grid's default layout on a right click.
+class RightClickRestore : public QObject {
+public:
+    explicit RightClickRestore(TZWNDBGrid* grid) : QObject(grid), grid_(grid) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            ui::guarded([this] { grid_->RestoreDefaultLayout(); });
+        return false;
+    }
+
+private:
+    TZWNDBGrid* grid_;
+};
+
+} // namespace
+
+OwnerListFrame FrameOwnerList(TZWAppPopForm* window)
+{
+    window->setFixedSize(830, 500);
+    auto* panel = ui::placed<QWidget>(window, "Panel240", {0, 0, 830, 30});
+    auto* title = ui::placed<QLabel>(panel, "Label240", {0, 0, 830, 30});
+    title->setAlignment(Qt::AlignCenter);
+    window->DBGrid->setGeometry(0, 30, 830, 406);
+    window->DBGrid->viewport()->installEventFilter(new RightClickRestore(window->DBGrid));
+    window->Panel2->setGeometry(0, 436, 830, 64);
+    return {panel, title};
+}
+
+QString ListedColumns(const TFieldsDataArray& fields)
+{
+    QStringList columns;
+    for (const TFieldsData& described : fields)
+        columns << described.FieldName;
+    return columns.join(u", "_s);
+}
 
 void PlaceButtonRow(std::initializer_list<QPushButton*> buttons, int left, int top)
 {
