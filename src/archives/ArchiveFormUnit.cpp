@@ -473,7 +473,7 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
                                                                       : ArchiveAttachments::Pictures,
                                &Rights);
     else if (button == ArchiveListButton::Lendings)
-        ShowArchiveLendings(this, *Query);
+        ShowArchiveLendings(this, *Query, list_->lists().MasterDetailPrintFields);
     else
         ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
 }

@@ -17,7 +17,10 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Colour.h"
 #include "platform/ui/Placed.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "records/lists/FieldLists.h"
 #include "records/lists/OwnerSteps.h"
+#include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,27 @@ TFieldsDataArray lendFields()
         fields.push_back(entry);
     return fields;
 }
+
+// The first ten fields with their captions, the note as "借阅备注".
+TPrintFieldsArray lendPrintFields(const TFieldsDataArray& fields)
+{
+    TPrintFieldsArray print;
+    for (int i = 0; i < 10; ++i)
+        print.push_back({fields[i].FieldName, fields[i].FieldName == u"NOTE"_s ? u"借阅备注"_s : fields[i].Caption,
+                         u"D"_s, true, true});
+    return print;
+}
+
+const records::PrintRequest& LendPrintRequest()
+{
+    static const records::PrintRequest request{u"SelectArchivesLend"_s, u"设置档案借阅报表(主从报表模版)"_s, 2,
+                                               u"M,ArchiveForm.Query"_s, u"D,SelectArchivesLendForm.Query"_s,
+                                               u"档案借阅单"_s, true, {}};
+    return request;
+}
+
+const int LendEntriesFrom = 48; // after the archive's master-detail print fields
+const int LendEntries = 6;
 
 } // namespace
 
@@ -110,6 +134,7 @@ void TSelectArchivesLendForm::FormCreate()
     lendFields_ = lendFields();
     Query->SetFieldsData(lendFields_);
     DBGrid->SetFieldsData(lendFields_);
+    LendPrintFields = lendPrintFields(lendFields_);
     checkRules_ = {DuplicateCheck(LendTable, u"LEND_ID"_s, u"借阅编号重复"_s)};
     Query->SetCheckData(checkRules_);
     ProgramGroupName = u"学校档案管理"_s;
@@ -184,11 +209,32 @@ void TSelectArchivesLendForm::button_editClick()
     openCard(CardMode::Edit);
 }
 
+void TSelectArchivesLendForm::Button_PrintClick()
+{
+    records::FieldLists lists;
+    lists.PrintFields = LendPrintFields;
+    lists.MasterDetailPrintFields = MasterDetailPrintFields;
+    lists.MasterDetailPrintFields.resize(LendEntriesFrom + LendEntries);
+    std::copy_n(LendPrintFields.begin(), LendEntries, lists.MasterDetailPrintFields.begin() + LendEntriesFrom);
+    TSelectPrintTableForm window(this);
+    records::HandTo(window, LendPrintRequest(), lists, Query, Rights);
+    window.ExcelHeaderLines = {{archiveField(u"ARCHIVE_ID"_s), {}, ArchiveIdCaption},
+                               {archiveField(u"ARCHIVE_NAME"_s), {}, ArchiveNameCaption}};
+    Query->DisableControls();
+    struct Enable {
+        db::DataSet& list;
+        ~Enable() { list.EnableControls(); }
+    } enable{*Query};
+    ForceForegroundFocus(&window);
+    window.exec();
+}
+
 void TSelectArchivesLendForm::DBGridDblClick() { openCard(CardMode::Browse); }
 
-void ShowArchiveLendings(QWidget* owner, db::DataSet& archives)
+void ShowArchiveLendings(QWidget* owner, db::DataSet& archives, const TPrintFieldsArray& masterDetailPrintFields)
 {
     TSelectArchivesLendForm list(owner);
     list.ArchiveDataSet = &archives;
+    list.MasterDetailPrintFields = masterDetailPrintFields;
     list.ShowModal();
 }

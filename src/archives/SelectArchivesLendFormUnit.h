@@ -9,6 +9,7 @@
 
 #include "framework/data/ZWFun.h"
 #include "framework/forms/ZWAppPopFormUnit.h"
+#include "printing/PrintFields.h"
 
 class QLabel;
 namespace db {
@@ -38,6 +39,10 @@ public:
 
     // Set by the opener: its archive list, whose current row is the archive shown.
     QPointer<db::DataSet> ArchiveDataSet;
+    // Set by the opener: its master-detail print fields, the archive's in entries 0 to 47. The
+    // print hands on a copy with the lending's own six after them, and nothing later.
+    TPrintFieldsArray MasterDetailPrintFields;
+    TPrintFieldsArray LendPrintFields;
     bool LendAutoNumbering = false;
     QString LendListSql;
 
@@ -46,6 +51,7 @@ public:
     void button_addClick() override;
     void button_editClick() override;
     void DBGridDblClick() override;
+    void Button_PrintClick() override;
     // Reads the current archive's lendings again.
     void LoadLendings();
 
@@ -62,4 +68,4 @@ private:
 };
 
 // The lendings of the current archive of archives, shown modally.
-void ShowArchiveLendings(QWidget* owner, db::DataSet& archives);
+void ShowArchiveLendings(QWidget* owner, db::DataSet& archives, const TPrintFieldsArray& masterDetailPrintFields);

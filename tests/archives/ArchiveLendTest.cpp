@@ -18,6 +18,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "printing/SelectPrintTableFormUnit.h"
 #include "ArchiveListFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -290,6 +291,32 @@ TEST_F(ArchiveLendTest, TheButtonsFollowTheLendingProgramsRights)
     openList();
     EXPECT_FALSE(list->button_add->isEnabled());
     EXPECT_FALSE(list->button_delete->isEnabled());
+}
+
+TEST_F(ArchiveLendTest, PrintHandsTheArchivesFieldsWithTheLendingsSixAfterThem)
+{
+    openList();
+    list->MasterDetailPrintFields = TPrintFieldsArray(60, TPrintFields{u"ARCHIVE_ID"_s, u"档案编号"_s, u"M"_s, true, false});
+    QStringList handed;
+    test::whenShown<TSelectPrintTableForm>([&](TSelectPrintTableForm* window) {
+        EXPECT_EQ(window->PrintIndex, u"SelectArchivesLend"_s);
+        EXPECT_EQ(window->SingleTableCaption, u"设置档案借阅报表(主从报表模版)"_s);
+        EXPECT_EQ(window->TemplateKind, 2);
+        EXPECT_EQ(window->DetailDataSet, u"D,SelectArchivesLendForm.Query"_s);
+        EXPECT_EQ(window->ZWExcel->ReportName, u"档案借阅单"_s);
+        ASSERT_EQ(window->ExcelHeaderLines.size(), 2u);
+        EXPECT_EQ(window->ExcelHeaderLines[0].FieldName, u"2024000003"_s);
+        for (const TPrintFields& field : window->MasterDetailFields)
+            handed << field.FieldName + u' ' + field.Caption;
+        window->reject();
+    });
+    list->Button_Print->click();
+    ASSERT_EQ(handed.size(), 54) << "nothing after the lending's own entries";
+    EXPECT_EQ(handed[47], u"ARCHIVE_ID 档案编号"_s);
+    EXPECT_EQ(handed.mid(48), (QStringList{u"LEND_ID 借阅编号"_s, u"LEND_DATE 借阅日期"_s, u"LEND_NAME 借阅人员"_s,
+                                           u"RETURN_LIMIT_DATE 归还期限"_s, u"RETURN_DATE 归还日期"_s,
+                                           u"NOTE 借阅备注"_s}));
+    EXPECT_EQ(list->MasterDetailPrintFields.size(), 60u) << "the opener's list stays as it was";
 }
 
 } // namespace
