@@ -38,6 +38,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -448,13 +449,7 @@ void TArchiveForm::button_printClick()
     }
     TSelectPrintTableForm window(this);
     list_->HandPrint(window, Rights);
-    Query->DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{*Query};
-    ForceForegroundFocus(&window);
-    window.exec();
+    records::ShowPrintWindow(window, *Query);
 }
 
 void TArchiveForm::SpeedButtonClick(ArchiveListButton button)

@@ -220,13 +220,7 @@ void TSelectArchivesLendForm::Button_PrintClick()
     records::HandTo(window, LendPrintRequest(), lists, Query, Rights);
     window.ExcelHeaderLines = {{archiveField(u"ARCHIVE_ID"_s), {}, ArchiveIdCaption},
                                {archiveField(u"ARCHIVE_NAME"_s), {}, ArchiveNameCaption}};
-    Query->DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{*Query};
-    ForceForegroundFocus(&window);
-    window.exec();
+    records::ShowPrintWindow(window, *Query);
 }
 
 void TSelectArchivesLendForm::DBGridDblClick() { openCard(CardMode::Browse); }
