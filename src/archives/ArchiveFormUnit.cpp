@@ -5,6 +5,7 @@
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
+#include "archives/SelectArchivesLendFormUnit.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
@@ -447,13 +449,7 @@ void TArchiveForm::button_printClick()
     }
     TSelectPrintTableForm window(this);
     list_->HandPrint(window, Rights);
-    Query->DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{*Query};
-    ForceForegroundFocus(&window);
-    window.exec();
+    records::ShowPrintWindow(window, *Query);
 }
 
 void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
@@ -471,6 +467,8 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
                                button == ArchiveListButton::Documents ? ArchiveAttachments::Documents
                                                                       : ArchiveAttachments::Pictures,
                                &Rights);
+    else if (button == ArchiveListButton::Lendings)
+        ShowArchiveLendings(this, *Query, list_->lists().MasterDetailPrintFields);
     else
         ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
 }

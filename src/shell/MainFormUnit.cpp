@@ -18,6 +18,7 @@
 
 #include "framework/controls/ImesFormUnit.h"
 #include "framework/controls/ZWRegistryUnit.h"
+#include "framework/data/LendOverdue.h"
 #include "framework/data/SelectReportFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
@@ -605,7 +606,7 @@ void TMainForm::LendReminder()
     RefreshToday();
     const QDate today = QDate::fromString(TodayText, u"yyyy-MM-dd"_s);
     const QString literal = db::dateLiteral(today);
-    const QString where = u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < "_s + literal + u')';
+    const QString where = LendOverdueCondition(u"A."_s, literal);
     const int count = int(SelectNumber(db::MainDatabaseName,
                                        u"SELECT COUNT(A.ARCHIVE_RECORD_ID) FROM ZW_ARCHIVE_LEND_TABLE A,ZW_ARCHIVE_MASTER_TABLE B "
                                        "WHERE (A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID) AND "_s + where));

@@ -14,6 +14,7 @@
 #include "ArchiveListFixture.h"
 #include "ShellTestBase.h"
 #include "archives/ArchiveFormUnit.h"
+#include "archives/SelectArchivesLendFormUnit.h"
 #include "archives/ArchiveWindowsUnit.h"
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SelectArchiveMasterPictureFormUnit.h"
@@ -363,8 +364,15 @@ TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheW
     ASSERT_EQ(owners.size(), 2);
     for (const QString& sql : owners)
         EXPECT_TRUE(sql.contains(u"'R1'"_s)) << sql.toStdString();
+    QString lent;
+    test::whenShown<TSelectArchivesLendForm>([&](TSelectArchivesLendForm* list) {
+        EXPECT_EQ(list->ArchiveDataSet.data(), form->Query);
+        lent = list->Query->SQL().join(u' ');
+        list->button_close->click();
+    });
     form->SpeedButton2->click();
-    EXPECT_EQ(dialogs.last().text, u"该档案资料窗口不在本程序中"_s);
+    EXPECT_TRUE(lent.contains(u"'R1'"_s)) << lent.toStdString();
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 TEST_F(ArchiveFormTest, PrintHandsTheListToThePrintWindowOnANode)

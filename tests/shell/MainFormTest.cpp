@@ -339,7 +339,7 @@ TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
     const QDate today = QDate::currentDate();
     addArchive(u"A1"_s, today);
     addLending(u"L1"_s, u"A1"_s, today.addDays(-1));
-    addLending(u"L2"_s, u"A1"_s, today);                         // due today: not yet overdue
+    addLending(u"L2"_s, u"A1"_s, today);                         // due today: overdue too
     addLending(u"L3"_s, u"A1"_s, today.addDays(-9), today);      // returned
     addLending(u"L4"_s, u"GONE"_s, today.addDays(-9));           // no archive
     logOnAs(u"U1"_s, false);
@@ -352,11 +352,11 @@ TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
     form->FormShow();
     ASSERT_EQ(dialogs.calls().size(), 1u);
     const QString question = dialogs.calls().front().text;
-    EXPECT_TRUE(question.endsWith(u"\r\n有 1 个借阅档案过借阅期限未归还,是否显示这些借阅档案资料 ?"_s));
+    EXPECT_TRUE(question.endsWith(u"\r\n有 2 个借阅档案过借阅期限未归还,是否显示这些借阅档案资料 ?"_s));
     EXPECT_TRUE(question.startsWith(u"今天日期："_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s)));
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_TRUE(presets[0].UsePreset);
-    EXPECT_EQ(presets[0].Where, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE < '"_s +
+    EXPECT_EQ(presets[0].Where, u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE <= '"_s +
                                     today.toString(u"yyyy-MM-dd"_s) + u"')"_s);
     EXPECT_FALSE(form->LendPreset.UsePreset);
     EXPECT_TRUE(form->LendPreset.Where.isEmpty()) << "for that opening only";

@@ -2,7 +2,6 @@
 #include "AttachmentListForm.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -19,54 +18,29 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Placed.h"
 #include "records/attachments/AttachmentFile.h"
+#include "records/lists/OwnerSteps.h"
 
 using namespace Qt::StringLiterals;
 
 namespace records {
-
-namespace {
-
-// The row of buttons' Lefts, each 76 wide.
-void placeRow(const std::initializer_list<QPushButton*>& buttons, int left, int top)
-{
-    for (QPushButton* button : buttons) {
-        button->setGeometry(left, top, 76, 27);
-        left += 76;
-    }
-}
-
-} // namespace
 
 AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* owner)
     : TZWAppPopForm(owner), kind_(kind)
 {
     setObjectName(kind.FormName);
     setWindowTitle(kind.Caption);
-    setMinimumSize(830, 500);
-    setMaximumSize(830, 500);
-    resize(830, 500);
-    Panel240 = ui::placed<QWidget>(this, "Panel240", {0, 0, 830, 30});
-    Label240 = ui::placed<QLabel>(Panel240, "Label240", {0, 0, 830, 30});
-    Label240->setAlignment(Qt::AlignCenter);
-    DBGrid->setGeometry(0, 30, 830, 406);
-    DBGrid->viewport()->installEventFilter(this);
-    Panel2->setGeometry(0, 436, 830, 64);
+    const OwnerListFrame frame = FrameOwnerList(this);
+    Panel240 = frame.panel;
+    Label240 = frame.title;
     Button_Print->hide();
     button_Ok->hide();
     button_find->setText(kind.Kind->ViewChoice);
-    placeRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close}, 145, 4);
-    const auto step = [this](const char* name, const QString& caption, void (AttachmentListForm::*click)()) {
-        auto* button = ui::placed<QPushButton>(Panel2, name, {});
-        button->setText(caption);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, click] { Guarded([this, click] { (this->*click)(); }); });
-        return button;
-    };
-    button1_first = step("button1_first", u"首条"_s, &AttachmentListForm::button1_firstClick);
-    button1_prior = step("button1_prior", u"前条"_s, &AttachmentListForm::button1_priorClick);
-    button1_next = step("button1_next", u"下条"_s, &AttachmentListForm::button1_nextClick);
-    button1_last = step("button1_last", u"末条"_s, &AttachmentListForm::button1_lastClick);
-    placeRow({button1_first, button1_prior, button1_next, button1_last}, 259, kind.StepRowTop);
+    PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close}, 145, 4);
+    const OwnerSteps steps = AddOwnerSteps(this, Panel2, kind.StepRowTop, &OwnerDataSet, [this] { LoadAttachments(); });
+    button1_first = steps.first;
+    button1_prior = steps.prior;
+    button1_next = steps.next;
+    button1_last = steps.last;
     Query->SetDatabaseName(db::MainDatabaseName);
     FormCreate();
 }
@@ -131,17 +105,7 @@ void AttachmentListForm::FormShow()
     LoadAttachments();
 }
 
-QString AttachmentListForm::ownerField(const QString& name) const
-{
-    if (!hasOwners() || name.isEmpty())
-        return {};
-    return OwnerDataSet->FieldByName(name)->AsString();
-}
-
-bool AttachmentListForm::hasOwners() const
-{
-    return OwnerDataSet && OwnerDataSet->Active() && !OwnerDataSet->IsEmpty();
-}
+QString AttachmentListForm::ownerField(const QString& name) const { return OwnerField(OwnerDataSet, name); }
 
 QString AttachmentListForm::ownerTitle() const
 {
@@ -160,20 +124,10 @@ void AttachmentListForm::LoadAttachments()
     if (insertData_.size() > 3)
         insertData_[3].Where = condition;
     Label240->setText(ownerTitle());
-    AttachmentListSql = u"SELECT "_s + selectedColumns() + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
+    AttachmentListSql = u"SELECT "_s + ListedColumns(fieldsData_) + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
     Query->CloseQuery();
     Query->SQL() = QStringList{AttachmentListSql};
     Query->OpenQuery();
-}
-
-// The field list's columns in its order: the grid shows them so until the user's stored
-// layout orders them otherwise.
-QString AttachmentListForm::selectedColumns() const
-{
-    QStringList columns;
-    for (const TFieldsData& described : fieldsData_)
-        columns << described.FieldName;
-    return columns.join(u", "_s);
 }
 
 QString AttachmentListForm::field(const QString& name) const
@@ -219,46 +173,6 @@ void AttachmentListForm::QueryBeforeDelete()
 void AttachmentListForm::QueryAfterInsert()
 {
     Query->FieldByName(kind_.Kind->OwnerField)->SetAsString(ownerField(kind_.Kind->OwnerField));
-}
-
-// Moves the opener's list and shows the owner reached; endMessage (when given) once the move
-// ran into the list's beginning or end.
-void AttachmentListForm::stepOwner(void (db::DataSet::*move)(), bool (db::DataSet::*atEnd)() const,
-                                   const QString& endMessage)
-{
-    if (!hasOwners())
-        return;
-    (OwnerDataSet->*move)();
-    LoadAttachments();
-    if (!endMessage.isEmpty() && (OwnerDataSet->*atEnd)())
-        ShowWarningBoxFor(this, endMessage);
-}
-
-void AttachmentListForm::button1_firstClick() { stepOwner(&db::DataSet::First, &db::DataSet::Bof, {}); }
-
-void AttachmentListForm::button1_lastClick() { stepOwner(&db::DataSet::Last, &db::DataSet::Eof, {}); }
-
-void AttachmentListForm::button1_priorClick()
-{
-    stepOwner(&db::DataSet::Prior, &db::DataSet::Bof, u"已到第一个纪录"_s);
-}
-
-void AttachmentListForm::button1_nextClick()
-{
-    stepOwner(&db::DataSet::Next, &db::DataSet::Eof, u"已到最后一个纪录"_s);
-}
-
-bool AttachmentListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress)
-        DBGridMouseDown(static_cast<QMouseEvent*>(event));
-    return TZWAppPopForm::eventFilter(watched, event);
-}
-
-void AttachmentListForm::DBGridMouseDown(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton)
-        DBGrid->RestoreDefaultLayout();
 }
 
 } // namespace records

@@ -14,7 +14,6 @@
 #include "records/attachments/AttachmentListKinds.h"
 
 class QLabel;
-class QMouseEvent;
 class TZWBasePopEditShowForm;
 namespace db {
 class DataSet;
@@ -49,30 +48,21 @@ public:
     void button_addClick() override;
     void button_editClick() override;
     void button_findClick() override;
-    void button1_firstClick();
-    void button1_priorClick();
-    void button1_nextClick();
-    void button1_lastClick();
     // Reads the owner's rows again, and numbers new rows within that owner.
     void LoadAttachments();
     void QueryBeforeDelete();
     void QueryAfterInsert();
-    void DBGridMouseDown(QMouseEvent* event);
 
 protected:
     // The kind's editor, told to append a row (adding) or to edit the current one when shown.
     virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openEditor(bool adding);
-    void stepOwner(void (db::DataSet::*move)(), bool (db::DataSet::*atEnd)() const, const QString& endMessage);
     QString field(const QString& name) const;
     QString ownerField(const QString& name) const;
-    bool hasOwners() const;
     void setRules();
     QString ownerTitle() const;
-    QString selectedColumns() const;
 
     const AttachmentListKind& kind_;
     TFieldsDataArray fieldsData_;

@@ -3,7 +3,9 @@
 
 #include <QPushButton>
 
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "platform/db/DataSet.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/lists/FieldLists.h"
 
@@ -62,6 +64,17 @@ void HandTo(TSelectPrintTableForm& window, const PrintRequest& request, const Fi
     window.ZWExcel->DataSet = list;
     window.ZWExcel->ReportName = request.ReportName;
     window.Button_Excel->setEnabled(true);
+}
+
+void ShowPrintWindow(TSelectPrintTableForm& window, db::DataSet& list)
+{
+    list.DisableControls();
+    struct Enable {
+        db::DataSet& list;
+        ~Enable() { list.EnableControls(); }
+    } enable{list};
+    ForceForegroundFocus(&window);
+    window.exec();
 }
 
 } // namespace records

@@ -38,4 +38,8 @@ const PrintRequest& ArchivePrintRequest();
 void HandTo(TSelectPrintTableForm& window, const PrintRequest& request, const FieldLists& lists, db::DataSet* list,
             const TProgramRights& rights);
 
+// Shows the window modally with the list's controls disabled meanwhile, enabled again however
+// the window ends.
+void ShowPrintWindow(TSelectPrintTableForm& window, db::DataSet& list);
+
 } // namespace records
