@@ -588,8 +588,9 @@ void TMainForm::DateReminder()
     if (!ShowQuestionBox(u"有 "_s + QString::number(count) + u" 个档案的"_s + caption + u"到了设定的提醒日"_s +
                          u"\r\n"_s + u"是否去看看这些档案"_s))
         return;
+    // Worded as the condition reads: archives at least that many days past their date.
     openWithPreset(ArchivePreset,
-                   {u"查找条件：("_s + caption + u" - "_s + chineseDate(today) + u") 小于等于 "_s +
+                   {u"查找条件：("_s + chineseDate(today) + u" - "_s + caption + u") 大于等于 "_s +
                         QString::number(ReminderDays),
                     where, true},
                    u"ArchiveForm"_s, u"N15"_s);

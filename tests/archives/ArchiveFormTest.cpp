@@ -441,7 +441,7 @@ TEST_F(ArchiveFormTest, TheDateReminderOpensTheWindowPrefilteredOnce)
     EXPECT_EQ(dialogs.calls().front().text.left(4), u"有 3 "_s);
     TArchiveForm* form = test::shownWindow<TArchiveForm>();
     ASSERT_TRUE(form);
-    EXPECT_TRUE(form->ZW3DLabel1->Caption().startsWith(u"查找条件：(档案日期 - "_s));
+    EXPECT_TRUE(form->ZW3DLabel1->Caption().endsWith(u" - 档案日期) 大于等于 30"_s)) << qPrintable(form->ZW3DLabel1->Caption());
     EXPECT_EQ(listed(*form), (QStringList{u"R3"_s, u"R1"_s, u"R4"_s}));
     EXPECT_FALSE(main.ArchivePreset.UsePreset);
     form->close();

@@ -307,8 +307,8 @@ TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_TRUE(presets[0].UsePreset);
     EXPECT_EQ(presets[0].Where, u"((NOT(DATE_FIELD1 IS NULL)) AND (DATE_FIELD1 <= "_s + limit + u"))"_s);
-    EXPECT_TRUE(presets[0].Caption.startsWith(u"查找条件：(档案日期 - "_s));
-    EXPECT_TRUE(presets[0].Caption.endsWith(u") 小于等于 30"_s));
+    // The caption says what the condition does: today minus the date is at least the days.
+    EXPECT_EQ(presets[0].Caption, u"查找条件：("_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s) + u" - 档案日期) 大于等于 30"_s);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(openCaptions(), QStringList{u"学校档案录入编辑"_s});
     trigger(u"N15"_s);
