@@ -34,6 +34,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
+#include "platform/db/UpdateSql.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
@@ -159,6 +160,8 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     QyArchiveType->setObjectName(u"QyArchiveType"_s);
     list_ = std::make_unique<records::RecordList>(records::ArchiveList(), *Query, *QyFieldName, QyArchiveType,
                                                   *DBGrid1, *FindFormDialog, *ZW3DLabel1);
+    // The card's rows are written through the list: every stored column, found by the record id.
+    UpdateSQL1->Generate(list_->kind().Table, list_->kind().WrittenColumns, {list_->kind().KeyField});
     list_->OpenCardHook = [this](records::CardMode mode) {
         if (ArchiveCardOpener())
             ArchiveCardOpener()(*this, mode);

@@ -243,6 +243,27 @@ TEST_F(ArchiveFormTest, TheCardOpensOnANodeAndEditWantsARow)
     EXPECT_EQ(form->Query->RecordCount(), rows);
 }
 
+// An archive added through the window's card is stored, and a later find lists it.
+TEST_F(ArchiveFormTest, AnArchiveAddedThroughTheCardIsStoredAndFound)
+{
+    auto form = open(AllData);
+    ASSERT_TRUE(select(*form, u"001"_s));
+    test::whenShown<TEditArchivesForm>([&](TEditArchivesForm* card) {
+        form->Query->FieldByName(u"ARCHIVE_ID"_s)->SetAsString(u"2024000099"_s);
+        form->Query->FieldByName(u"ARCHIVE_NAME"_s)->SetAsString(u"新档案"_s);
+        card->button_save->click();
+        card->button_close->click();
+    });
+    form->button_add->click();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_ID = '2024000099'"_s),
+              QStringList{u"001"_s});
+    form->List().AskFind = [] {
+        return FindChoice{FindChoice::Conditions, {u"ARCHIVE_ID = '2024000099'"_s}, u"档案编号=2024000099"_s};
+    };
+    form->button_find->click();
+    EXPECT_EQ(form->Query->RecordCount(), 1);
+}
+
 TEST_F(ArchiveFormTest, DeleteTakesTheArchiveWithEverythingOnItAndItsFiles)
 {
     auto form = open(AllData);

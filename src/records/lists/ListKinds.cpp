@@ -36,6 +36,9 @@ ListKind makeArchiveList()
     kind.NoRowsCondition = u"ARCHIVE_TYPE_ID = 'A'"_s; // no archive has that type
     kind.DefaultSort = u"ARCHIVE_ID"_s;
     kind.LeadingColumns = {u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_NAME"_s};
+    kind.WrittenColumns = QStringList{u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_ID"_s, u"ARCHIVE_NAME"_s}
+                          + numbered(u"DATE_FIELD"_s, 4) + numbered(u"TEXT_FIELD"_s, 12) + numbered(u"NUMBER_FIELD"_s, 6)
+                          + QStringList{u"TEXT_NOTE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s, u"CREATE_NAME"_s, u"CREATE_DATE"_s};
     kind.NoNodeMessage = u"必须选择一个档案类别节点"_s;
     kind.NoRowsMessage = u"没有档案资料"_s;
     kind.NoCardMessage = u"档案资料卡片不在本程序中"_s;

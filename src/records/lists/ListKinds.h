@@ -26,6 +26,7 @@ struct ListKind {
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
     QString DefaultSort;    // the column ordered by when no sort was chosen
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
+    QStringList WrittenColumns; // the stored columns the list's update statements write
     QString NoNodeMessage;  // the card asked for without a tree node
     QString NoRowsMessage;  // editing or deleting in an empty list
     QString NoCardMessage;  // the card is not part of this program
