@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 
@@ -19,3 +20,7 @@ void ShowArchiveTypePath(QLabel* header, const QString& archiveTypeId);
 
 // Hides print and OK and sets the base buttons in one row from left, 76 pixels apart.
 void PlaceArchiveCardButtons(records::RecordCardForm& card, int left);
+
+// A copy is a new record: its creation and edit stamps are its own, not its source's.
+inline const QStringList ArchiveStampColumns = {QStringLiteral("CREATE_NAME"), QStringLiteral("CREATE_DATE"),
+                                                QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE")};

@@ -22,8 +22,6 @@ namespace {
 const QString ArchiveColumn = u"ARCHIVE_RECORD_ID"_s;
 const QString RecordColumn = u"DETAIL_RECORD_ID"_s;
 const QString NumberColumn = u"DETAIL_ARCHIVE_ID"_s;
-// A copy is a new detail: its stamps are the insert rules', not its source's.
-const QStringList StampColumns = {u"CREATE_NAME"_s, u"CREATE_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s};
 
 const int Width = 807;
 const int SlotPanelHeight = 138;
@@ -107,7 +105,7 @@ void TEditArchivesDetailForm::button_editClick()
 
 void TEditArchivesDetailForm::Button_CopyClick()
 {
-    QStringList excluded = StampColumns;
+    QStringList excluded = ArchiveStampColumns;
     excluded << RecordColumn;
     if (AutoNumber)
         excluded << NumberColumn;

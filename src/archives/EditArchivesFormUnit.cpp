@@ -25,8 +25,6 @@ const QString RootTypeId = u"G001"_s;
 const QString TypeIdColumn = u"ARCHIVE_TYPE_ID"_s;
 const QString TypeNameColumn = u"ARCHIVE_TYPE_NAME"_s;
 const QString NumberColumn = u"ARCHIVE_ID"_s;
-// A copy is a new archive: its stamps are its own, not its source's.
-const QStringList StampColumns = {u"CREATE_NAME"_s, u"CREATE_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s};
 
 const int SlotPanelHeight = 144;
 const int CardHeight = 248;
@@ -235,7 +233,7 @@ void TEditArchivesForm::Button_CopyClick()
         return;
     if (!applyScope(rowType()))
         return;
-    QStringList excluded = StampColumns;
+    QStringList excluded = ArchiveStampColumns;
     if (AutoNumber)
         excluded << NumberColumn;
     CopyRecord(excluded);
