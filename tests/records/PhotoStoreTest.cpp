@@ -43,13 +43,13 @@ protected:
 
     QString storedExtension()
     {
-        db::Statement statement(database(), u"SELECT %1 FROM %2 WHERE %3 = 'R1'"_s.arg(spec().ExtensionColumn, table(), key()));
+        db::Statement statement(database(), u"SELECT %1 FROM %2 WHERE %3 = 'R1'"_s.arg(spec().ExtensionColumn(), table(), key()));
         return statement.step() ? statement.text(0) : u"<no row>"_s;
     }
     std::function<void()> setExtension(const QString& extension)
     {
         return [this, extension] {
-            database().exec(u"UPDATE %1 SET %2 = '%3' WHERE %4 = 'R1'"_s.arg(table(), spec().ExtensionColumn, extension,
+            database().exec(u"UPDATE %1 SET %2 = '%3' WHERE %4 = 'R1'"_s.arg(table(), spec().ExtensionColumn(), extension,
                                                                              key()));
         };
     }
@@ -71,7 +71,7 @@ TEST_P(PhotoStoreTest, TheSpecNamesColumnsOfItsTable)
     db::Statement statement(database(), u"PRAGMA table_info("_s + table() + u")"_s);
     while (statement.step())
         columns << statement.text(1);
-    for (const QString& column : {key(), spec().ExtensionColumn, spec().NameColumn})
+    for (const QString& column : {key(), spec().ExtensionColumn(), spec().NameColumn})
         EXPECT_TRUE(columns.contains(column)) << column.toStdString();
 }
 
@@ -181,7 +181,7 @@ TEST_P(PhotoStoreTest, OtherPicturesAreKeptButNotShownAndANameWithoutExtensionIs
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PhotoStoreTest, ::testing::ValuesIn(AllPhotoSpecs()),
                          [](const ::testing::TestParamInfo<const PhotoSpec*>& info) {
-                             QString name = info.param->ExtensionColumn;
+                             QString name = info.param->ExtensionColumn();
                              return name.remove(u'_').toStdString();
                          });
 

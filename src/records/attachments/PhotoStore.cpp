@@ -34,7 +34,6 @@ const PhotoKind& photoOf(const QString& table)
 const PhotoSpec& StudentPhoto()
 {
     static const PhotoSpec spec{.Kind = &photoOf(u"ZW_STUDENTS_TABLE"_s),
-                                .ExtensionColumn = u"STUDENTS_PICTURE"_s,
                                 .NameColumn = u"STUDENTS_NAME"_s,
                                 .OwnerLabel = u"学生名称:"_s,
                                 .MissingText = u"该学生的照片文件不存在"_s,
@@ -45,7 +44,6 @@ const PhotoSpec& StudentPhoto()
 const PhotoSpec& EmployeePhoto()
 {
     static const PhotoSpec spec{.Kind = &photoOf(u"ZW_EMPLOYEE_TABLE"_s),
-                                .ExtensionColumn = u"EMPLOYEE_PICTURE"_s,
                                 .NameColumn = u"EMPLOYEE_NAME"_s,
                                 .OwnerLabel = u"职工名称:"_s,
                                 .MissingText = u"该职工的照片文件不存在"_s,

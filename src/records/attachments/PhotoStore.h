@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-struct PhotoKind;
+#include "framework/data/AttachmentStore.h"
 
 namespace db {
 class Database;
@@ -24,12 +24,14 @@ class Database;
 namespace records {
 
 struct PhotoSpec {
-    const PhotoKind* Kind = nullptr; // table, key and file rule
-    QString ExtensionColumn;         // upper-cased extension with its dot; empty: no photo
+    const PhotoKind* Kind = nullptr; // table, key, extension column and file rule
     QString NameColumn;              // the owner's name: export name and messages
     QString OwnerLabel;              // "学生名称:" before the name when the file is missing
     QString MissingText;             // after it
     QString NoPhotoText;             // the delete on a row without a photo
+
+    // The column with the upper-cased extension, dot included; empty: no photo.
+    const QString& ExtensionColumn() const { return Kind->ExtensionField; }
 };
 
 const PhotoSpec& StudentPhoto();
