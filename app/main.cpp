@@ -13,6 +13,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "archives/ArchiveWindowsUnit.h"
+#include "employees/EmployeeWindowsUnit.h"
+#include "students/StudentWindowsUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "shell/ProgramStartUnit.h"
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
     ConsoleDialogs console;
     TStartOptions options;
     options.WindowMakers = ArchiveWindowMakers();
+    options.WindowMakers.merge(StudentWindowMakers());
+    options.WindowMakers.merge(EmployeeWindowMakers());
     if (parser.isSet(smoke)) {
         ui::Dialogs::install(&console);
         options.Smoke = true;
