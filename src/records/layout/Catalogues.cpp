@@ -66,6 +66,8 @@ FieldCatalogue makeArchive(const QString& prefix, const QString& name, const QSt
     // The dialog stores the name typed only; the cards also place it picked from its list.
     CatalogueColumn archiveName = key(u"名称字段"_s, prefix + u"ARCHIVE_NAME"_s, 180, 60, 2);
     archiveName.Picks = PickFrom::ValueList;
+    // The archive dialogs refuse only the number and the note off their slots.
+    archiveName.MovesFreely = true;
     c.Columns.push_back(archiveName);
     c.Columns.push_back(key(u"备注字段"_s, prefix + u"TEXT_NOTE"_s, 255, 80, 21));
     return c;
