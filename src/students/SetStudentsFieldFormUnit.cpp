@@ -21,6 +21,8 @@ TSetStudentsFieldForm::TSetStudentsFieldForm(QWidget* owner) : LayoutDesignerFor
     Preview(u"ZWDBEdit_STUDENTS_ID"_s)->setGeometry(63, 10, 135, 20);
     Preview(u"ZWDBEdit_STUDENTS_NAME"_s)->setGeometry(264, 10, 135, 20);
     Preview(u"ZWDBEdit_STUDENTS_TEXT_NOTE"_s)->setGeometry(63, 189, 740, 20);
+    // The typed sex edit stands for the card's fixed drop-down: it looks disabled like the lists.
+    Preview(u"ZWDBEdit_STUDENTS_SEX"_s)->setEnabled(false);
     placeHint({153, 223});
     Button_Close->move(367, 22);
 }

@@ -244,6 +244,10 @@ TEST_F(StudentDesignersTest, ADesignerStartedOnAnEmptyLayoutReadsTheRowsSavedSin
     designer.FieldQuery = query.get();
     designer.show();
     EXPECT_FALSE(designer.HasLayout);
+    EXPECT_EQ(designer.SpeedButtons[0]->text(), u"学员编号"_s);
+    EXPECT_EQ(designer.SpeedButtons[1]->text(), u"学员姓名"_s);
+    EXPECT_EQ(designer.SpeedButtons[2]->text(), u"未定义"_s);
+    EXPECT_EQ(designer.SpeedButtons[36]->text(), u"备注"_s);
     const auto define = [&](const char* choice, const char* caption) {
         test::whenShown<TSelectStudentsFieldForm>([choice, caption](TSelectStudentsFieldForm* dialog) {
             dialog->ZWComboBox1->setEditText(QString::fromUtf8(choice));
@@ -265,6 +269,54 @@ TEST_F(StudentDesignersTest, ADesignerStartedOnAnEmptyLayoutReadsTheRowsSavedSin
     define("", "");
     EXPECT_TRUE(student(empty).Read().empty());
     EXPECT_EQ(designer.SpeedButtons[4]->text(), u"未定义"_s);
+}
+
+// A fixed slot whose row is missing opens on the built-in definition; a stored sort flag ticks
+// the box.
+TEST_F(StudentDesignersTest, AFixedSlotWithoutItsRowPresetsTheBuiltInDefinition)
+{
+    student(Year).Remove(u"STUDENTS_ID"_s);
+    const auto query = OpenSql(db::MainDatabaseName,
+                               u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '201' ORDER BY FIELD_ORDER"_s);
+    TSetStudentsFieldForm designer;
+    designer.SchoolYear = Year;
+    designer.FieldQuery = query.get();
+    designer.show();
+    EXPECT_EQ(designer.SpeedButtons[0]->text(), u"未定义"_s);
+    test::whenShown<TSelectStudentsFieldForm>([](TSelectStudentsFieldForm* dialog) {
+        EXPECT_EQ((QStringList{dialog->FieldName, dialog->DisplayName, dialog->FieldType, dialog->FindType,
+                               dialog->FieldWidth, dialog->DisplayWidth, dialog->SlotNo}),
+                  (QStringList{u"STUDENTS_ID"_s, u"学员编号"_s, u"String"_s, u"T"_s, u"20"_s, u"10"_s, u"1"_s}));
+        EXPECT_FALSE(dialog->CheckBox1->isChecked());
+        dialog->Button_CloseClick();
+    });
+    designer.SpeedButtons[0]->click();
+    test::whenShown<TSelectStudentsFieldForm>([](TSelectStudentsFieldForm* dialog) {
+        EXPECT_EQ(dialog->ZWEdit1->text(), u"姓名"_s);
+        EXPECT_TRUE(dialog->CheckBox1->isChecked());
+        dialog->Button_CloseClick();
+    });
+    designer.SpeedButtons[1]->click();
+    EXPECT_FALSE(designer.DefinitionsChanged);
+}
+
+// A removal the database refuses is told as such and leaves the row.
+TEST_F(StudentDesignersTest, AFailedRemovalKeepsTheRow)
+{
+    database().exec(u"CREATE TRIGGER keep_layout BEFORE DELETE ON SYS_STUDENTS_FIELD_TABLE "
+                    "BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    const QStringList before = rows(u"SYS_STUDENTS_FIELD_TABLE"_s);
+    TSelectStudentsFieldForm dialog;
+    dialog.SchoolYear = Year;
+    dialog.Preset(*student(Year).Row(u"STUDENTS_TEXT_FIELD3"_s));
+    dialog.SlotNo = u"6"_s;
+    dialog.show();
+    dialog.ZWEdit1->clear();
+    dialog.Button_okClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"设置保存错误"_s});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.FieldName, u"STUDENTS_TEXT_FIELD3"_s);
+    EXPECT_EQ(rows(u"SYS_STUDENTS_FIELD_TABLE"_s), before);
 }
 
 // Esc closes the dialog as 关闭: a blank caption deletes nothing, an untouched sex row keeps "B".
@@ -365,6 +417,7 @@ TEST_F(StudentDesignersTest, TheStudentDesignerShowsTheDefaultLayout)
     for (const auto& p : previews)
         EXPECT_EQ(designer.Preview(QString::fromUtf8(p.control))->geometry(), p.at) << p.control;
     EXPECT_EQ(designer.Preview(u"ZWDBEdit_STUDENTS_TEXT_FIELD2"_s)->y(), 1000);
+    EXPECT_FALSE(designer.Preview(u"ZWDBEdit_STUDENTS_SEX"_s)->isEnabled());
     EXPECT_GE(designer.Preview(u"ZWDBComboBox_STUDENTS_SEX"_s)->y(), designer.Panel_Slots->height());
     EXPECT_EQ(designer.Label_Capacity->parentWidget(), designer.Panel_Slots);
     EXPECT_EQ(designer.Label_Capacity->pos(), QPoint(153, 223));

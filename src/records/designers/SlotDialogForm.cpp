@@ -264,8 +264,9 @@ bool SlotDialogForm::saveDefinition(const QString& caption)
 // leaves the slot as it was, and the error goes on to the program's reporter.
 void SlotDialogForm::writeDefinition(const CatalogueColumn& column, const QString& caption)
 {
+    // Picking makes a text "DT" only where the column may be picked at all.
     QString kind = column.Kind;
-    if (ZWComboBox2->currentText() == PickedMode && column.FieldType == StringType)
+    if (ZWComboBox2->currentText() == PickedMode && column.FieldType == StringType && column.Kinds.contains(u"DT"_s))
         kind = u"DT"_s;
     const FieldDefinition row{column.FieldName,
                               caption,
