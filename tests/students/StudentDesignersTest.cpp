@@ -81,6 +81,17 @@ protected:
         return test::rowTexts(database(), u"SELECT * FROM "_s + table + u" ORDER BY 1, 2, 3"_s);
     }
 
+    // Shows the year's designer over a layout query of its own, as the students window lends it.
+    std::unique_ptr<db::DataSet> showDesigner(TSetStudentsFieldForm& designer, const QString& year)
+    {
+        auto query = OpenSql(db::MainDatabaseName, u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '"_s +
+                                                       year + u"' ORDER BY FIELD_ORDER"_s);
+        designer.SchoolYear = year;
+        designer.FieldQuery = query.get();
+        designer.show();
+        return query;
+    }
+
     QStringList slotRows(const QString& where)
     {
         return test::rowTexts(database(), u"SELECT FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_TYPE, FIELD_FIND_TYPE, "
@@ -237,12 +248,8 @@ TEST_F(StudentDesignersTest, TheTeachingTeacherSlotDialogRefusesOrWritesAsItsTab
 TEST_F(StudentDesignersTest, ADesignerStartedOnAnEmptyLayoutReadsTheRowsSavedSince)
 {
     const QString empty = u"203"_s;
-    const auto query = OpenSql(db::MainDatabaseName,
-                               u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '203' ORDER BY FIELD_ORDER"_s);
     TSetStudentsFieldForm designer;
-    designer.SchoolYear = empty;
-    designer.FieldQuery = query.get();
-    designer.show();
+    const auto query = showDesigner(designer, empty);
     EXPECT_FALSE(designer.HasLayout);
     EXPECT_EQ(designer.SpeedButtons[0]->text(), u"学员编号"_s);
     EXPECT_EQ(designer.SpeedButtons[1]->text(), u"学员姓名"_s);
@@ -276,12 +283,8 @@ TEST_F(StudentDesignersTest, ADesignerStartedOnAnEmptyLayoutReadsTheRowsSavedSin
 TEST_F(StudentDesignersTest, AFixedSlotWithoutItsRowPresetsTheBuiltInDefinition)
 {
     student(Year).Remove(u"STUDENTS_ID"_s);
-    const auto query = OpenSql(db::MainDatabaseName,
-                               u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '201' ORDER BY FIELD_ORDER"_s);
     TSetStudentsFieldForm designer;
-    designer.SchoolYear = Year;
-    designer.FieldQuery = query.get();
-    designer.show();
+    const auto query = showDesigner(designer, Year);
     EXPECT_EQ(designer.SpeedButtons[0]->text(), u"未定义"_s);
     test::whenShown<TSelectStudentsFieldForm>([](TSelectStudentsFieldForm* dialog) {
         EXPECT_EQ((QStringList{dialog->FieldName, dialog->DisplayName, dialog->FieldType, dialog->FindType,
@@ -390,12 +393,8 @@ TEST_F(StudentDesignersTest, TheOpenersReportOnlyARealChange)
 TEST_F(StudentDesignersTest, TheStudentDesignerShowsTheDefaultLayout)
 {
     student(Year).Remove(u"STUDENTS_TEXT_FIELD7"_s);
-    const auto query = OpenSql(db::MainDatabaseName,
-                               u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '201' ORDER BY FIELD_ORDER"_s);
     TSetStudentsFieldForm designer;
-    designer.SchoolYear = Year;
-    designer.FieldQuery = query.get();
-    designer.show();
+    const auto query = showDesigner(designer, Year);
     EXPECT_EQ(designer.windowTitle(), u"学生资料字段设置窗口"_s);
     EXPECT_EQ(designer.size(), QSize(809, 330));
     const QStringList captions = {u"学号"_s, u"姓名"_s, u"性别"_s, u"出生日期"_s, u"民族"_s,
