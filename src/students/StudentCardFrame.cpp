@@ -45,9 +45,11 @@ StudentCardFrame FrameStudentCard(records::RecordCardForm& card)
     auto* face = ui::placed<TZWPanel>(bar, "ZWPanel1", {0, 0, Width, TitleHeight});
     face->SetFaceColor(TitleFace);
     face->SetColor(TitleFace);
+    face->SetShadowColor(TitleFace);
     face->SetBorderLine(blNone);
     auto* title = ui::placed<TZW3DLabel>(face, "Label2400", {3, 7, TitleWidth, TitleHeight - 7});
     title->SetAutoSize(false);
+    title->SetTransparent(true);
     title->SetDrawType(dtLightInsert);
     QFont font(u"楷体_GB2312"_s);
     font.setPixelSize(16);
