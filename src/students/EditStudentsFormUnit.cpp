@@ -12,7 +12,6 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
-#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -66,9 +65,9 @@ TEditStudentsForm::TEditStudentsForm(QWidget* owner) : RecordCardForm(records::E
         button->setAutoDefault(false);
     ui::connectGuarded(button_photo, &QPushButton::clicked, this, &TEditStudentsForm::button_photoClick);
     ui::connectGuarded(Button_Copy, &QPushButton::clicked, this, &TEditStudentsForm::Button_CopyClick);
-    ui::placed<QLabel>(Panel2, "Label220", {12, 6, 50, 20})->setText(u"排列序号"_s);
+    ui::placed<QLabel>(Panel2, "Label220", {12, 2, 50, 20})->setText(u"排列序号"_s);
     // The order number is the insert rules' (class path and a counter): shown, never typed.
-    ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel2, "ZWDBEdit1", {62, 4, 135, 20});
+    ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel2, "ZWDBEdit1", {62, 2, 135, 20});
     ZWDBEdit1->SetDataSource(DS);
     ZWDBEdit1->SetDataField(u"STUDENTS_ORDER_ID"_s);
     ZWDBEdit1->SetReadOnly(true);
@@ -280,8 +279,8 @@ void TEditStudentsForm::LoadPhoto()
     const auto chosen = photos.ReadChosen(path);
     if (!chosen)
         return;
-    photos.Store(path, field(RecordIdColumn), [&] { writePhotoColumn(chosen->Extension); });
-    ShowStudentPhoto(Image, EditDataSet);
+    if (photos.Store(path, field(RecordIdColumn), [&] { writePhotoColumn(chosen->Extension); }))
+        ShowStudentPhoto(Image, EditDataSet);
 }
 
 // The column is cleared and written at once, and the file goes with that change; a reference
@@ -299,14 +298,8 @@ void TEditStudentsForm::DeletePhoto()
     const bool present = photos.Exists(key);
     if (!ShowQuestionBox(u"是否删除照片"_s))
         return;
-    try {
-        photos.RemoveWith(key, [&] { writePhotoColumn(QString()); });
-    } catch (const db::Abort&) {
-        throw;
-    } catch (...) {
-        ShowErrorBox(u"照片删除过程发生错误"_s);
-        return;
-    }
+    // A change that cannot be written has been told by the list; the photo and its file stay.
+    photos.RemoveWith(key, [&] { writePhotoColumn(QString()); });
     Image->clear();
     Image->hide();
     if (!present)

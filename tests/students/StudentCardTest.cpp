@@ -356,6 +356,7 @@ TEST_F(StudentCardTest, TheSexIsTextWhileBrowsingAndADropDownWhileEditing)
     form->button_edit->click();
     EXPECT_TRUE(front() == box || box->isAncestorOf(front()));
     EXPECT_EQ(box->count(), 2);
+    EXPECT_TRUE(form->ZWDBEdit1->isReadOnly()); // the order number is the insert rules'
     EXPECT_FALSE(form->Button_Copy->isEnabled());
     EXPECT_FALSE(form->button_photo->isEnabled());
     form->button_cancel->click();
@@ -405,6 +406,12 @@ TEST_F(StudentCardTest, DatesAndValueListsPickOnlyWhileEditing)
     date->OnButtonClick();
     EXPECT_EQ(title, u"日期选择窗口"_s);
     EXPECT_EQ(field("STUDENTS_BIRTHDAY"), u"2011-09-01"_s);
+    // Enter on an empty date opens the calendar; closed without a date, the focus stays.
+    rows->FieldByName(u"STUDENTS_BIRTHDAY"_s)->Clear();
+    test::whenShown<TDateForm>([](TDateForm* picker) { picker->reject(); });
+    date->OnSelect(stay);
+    EXPECT_TRUE(stay);
+    EXPECT_EQ(field("STUDENTS_BIRTHDAY"), u""_s);
     EXPECT_TRUE(dialogs.boxTexts().isEmpty());
     rows->CancelRow();
 }
@@ -486,6 +493,7 @@ TEST_F(StudentCardTest, TheWindowsCallAddsOnItsListAndTheListKeepsTheRow)
     db::DataSetState shownState = db::DataSetState::Inactive;
     test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* shown) {
         shownState = rows->State();
+        EXPECT_EQ(shown->focusWidget(), shown->findChild<QWidget*>(u"ZWDBEdit41"_s));
         QApplication::setActiveWindow(shown);
         ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
         type(*shown, "ZWDBEdit41", "00009");

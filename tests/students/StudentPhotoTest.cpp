@@ -17,6 +17,7 @@
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Guarded.h"
 #include "students/EditStudentsFormUnit.h"
 #include "support/WhenShown.h"
 
@@ -152,8 +153,8 @@ TEST_F(StudentPhotoTest, AFailingPostKeepsTheOldPhotoAndItsRow)
     auto form = card("1");
     dialogs.answerPath(picture(u"new.jpg"_s, "JPEG", Qt::blue));
     form->LoadPhoto();
-    ASSERT_FALSE(dialogs.boxTexts().isEmpty());
-    EXPECT_EQ(dialogs.boxTexts().last(), StoreError);
+    // The query tells why the row was not written, then the photo that it was not stored.
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"数据保存过程发生错误"_s, StoreError}));
     EXPECT_EQ(stored(u"1"_s, u"STUDENTS_PICTURE"_s), u".BMP"_s);
     EXPECT_EQ(photoBytes("1"), before);
     EXPECT_FALSE(QFile::exists(photoPath(u"1"_s) + u".new"_s));
@@ -161,6 +162,23 @@ TEST_F(StudentPhotoTest, AFailingPostKeepsTheOldPhotoAndItsRow)
     EXPECT_EQ(field("STUDENTS_PICTURE"), u".BMP"_s);
     EXPECT_EQ(shownColour(*form), QColor(Qt::red).rgb());
     EXPECT_TRUE(form->DS->ActiveColor);
+}
+
+// A cleared column that cannot be written keeps the photo and its file.
+TEST_F(StudentPhotoTest, AFailingPhotoDeleteKeepsBoth)
+{
+    givePhoto(u"1"_s, u".BMP"_s, "BMP", Qt::red);
+    database().exec("CREATE TRIGGER refuse_photo BEFORE UPDATE OF STUDENTS_PICTURE ON ZW_STUDENTS_TABLE "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    auto form = card("1");
+    dialogs.answerYes();
+    ui::guarded([&] { form->DeletePhoto(); });
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"是否删除照片 ?"_s, u"数据保存过程发生错误"_s}));
+    EXPECT_EQ(stored(u"1"_s, u"STUDENTS_PICTURE"_s), u".BMP"_s);
+    EXPECT_TRUE(QFile::exists(photoPath(u"1"_s)));
+    EXPECT_EQ(field("STUDENTS_PICTURE"), u".BMP"_s);
+    EXPECT_EQ(rows->State(), db::DataSetState::Browse);
+    EXPECT_TRUE(shown(*form));
 }
 
 // Deleting asks, then clears the column at once and removes the file with it; No keeps both.
@@ -268,6 +286,32 @@ TEST_F(StudentPhotoTest, DeletingAStudentRemovesItsPhotoAfterTheDelete)
     EXPECT_EQ(form->Label2400->Caption(), u"一班"_s); // the row now current
 }
 
+// The rest of the photo's failures, each told and changing nothing.
+TEST_F(StudentPhotoTest, EveryOtherFailureIsToldAndChangesNothing)
+{
+    givePhoto(u"1"_s, u".BMP"_s, "BMP", Qt::red);
+    auto form = card("1");
+    const QString missing = installed.scratchPath(u"gone.jpg"_s);
+    dialogs.answerPath(missing);
+    form->LoadPhoto();
+    dialogs.answerPath(installed.scratchPath(u"no/such/folder/out.bmp"_s));
+    form->ExportPhoto();
+    QFile::remove(photoPath(u"1"_s));
+    dialogs.answerPath(installed.scratchPath(u"out.bmp"_s));
+    form->ExportPhoto();
+    // The attachment folder cannot be made where a file stands in its place.
+    QDir(installed.dataFileFolder()).removeRecursively();
+    QFile blocker(installed.dataFileFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialogs.answerPath(picture(u"new.jpg"_s, "JPEG", Qt::blue));
+    form->LoadPhoto();
+    EXPECT_EQ(dialogs.boxTexts(),
+              (QStringList{u"照片文件:"_s + missing + u"\r\n该照片文件不存在"_s, u"图片导出错误"_s, u"\"1\"图片文件不存在"_s,
+                           u"文件夹 "_s + installed.dataFileFolder() + u" 建立过程发生错误"_s}));
+    EXPECT_EQ(stored(u"1"_s, u"STUDENTS_PICTURE"_s), u".BMP"_s);
+}
+
 // The card as a user sees it: the default layout, a photo, the sex as text. Saved for a look.
 TEST_F(StudentPhotoTest, Screenshot)
 {
@@ -284,6 +328,9 @@ TEST_F(StudentPhotoTest, Screenshot)
     ASSERT_TRUE(shown(*form));
     const QImage grab = form->grab().toImage();
     EXPECT_TRUE(grab.save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_card.png")));
+    form->button_edit->click();
+    EXPECT_TRUE(form->grab().toImage().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_card_editing.png")));
+    rows->CancelRow();
 }
 
 } // namespace
