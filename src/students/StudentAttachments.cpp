@@ -1,3 +1,4 @@
+// Opening a student's note, pictures and documents.
 #include "StudentAttachments.h"
 
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// The students, classes, layout and list of the student card tests.
 #include "StudentCardFixture.h"
 
 #include <QDir>
