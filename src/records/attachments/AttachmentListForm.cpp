@@ -109,7 +109,9 @@ QString AttachmentListForm::ownerField(const QString& name) const { return Owner
 
 QString AttachmentListForm::ownerTitle() const
 {
-    QString title = (kind_.OwnerNumberCaption ? *kind_.OwnerNumberCaption : QString()) + u": "_s +
+    if (!kind_.OwnerNumberCaption)
+        return ownerField(kind_.OwnerNumberField) + u"  "_s + ownerField(kind_.OwnerNameField);
+    QString title = *kind_.OwnerNumberCaption + u": "_s +
                     ownerField(kind_.OwnerNumberField);
     if (kind_.OwnerNameCaption && !kind_.OwnerNameCaption->isEmpty())
         title += u"  "_s + *kind_.OwnerNameCaption + u": "_s + ownerField(kind_.OwnerNameField);
@@ -140,6 +142,8 @@ QString AttachmentListForm::field(const QString& name) const
 void AttachmentListForm::openEditor(bool adding)
 {
     std::unique_ptr<TZWBasePopEditShowForm> editor = NewEditor(adding);
+    if (!editor) // a list opened only to view has no editor
+        return;
     editor->EditDataSet = Query;
     editor->Rights = Rights;
     ForceForegroundFocus(editor.get());

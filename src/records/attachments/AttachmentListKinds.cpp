@@ -1,6 +1,8 @@
 // The attachment lists' descriptors.
 #include "AttachmentListKinds.h"
 
+#include <stdexcept>
+
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWStateUnit.h"
 
@@ -77,6 +79,51 @@ const AttachmentListKind& ArchivePictures()
     static const AttachmentListKind list =
         archiveList(attachments::ArchivePictures(), u"SelectArchiveMasterPictureForm"_s, u"档案图片保存浏览窗口"_s,
                     u"SYS_SELECT_ARCHIVE_PICTURE_TABLE"_s, u"SelectArchivePictureForm"_s, u"没有图片资料"_s);
+    return list;
+}
+
+namespace {
+
+const AttachmentKind& kindOf(const QString& table)
+{
+    for (const AttachmentKind& kind : attachments::Kinds())
+        if (kind.Table == table)
+            return kind;
+    throw std::logic_error("no attachment kind for " + table.toStdString());
+}
+
+// A student's list is titled with the class and the name, as the student windows head it.
+AttachmentListKind studentList(const QString& table, const QString& formName, const QString& caption,
+                               const QString& layoutTable, const QString& emptyEdit)
+{
+    AttachmentListKind list;
+    list.Kind = &kindOf(table);
+    list.FormName = formName;
+    list.Caption = caption;
+    list.LayoutTable = layoutTable;
+    list.LayoutFormName = formName;
+    list.EmptyEditMessage = emptyEdit;
+    list.OrderFirst = list.Kind->Pictures;
+    list.OwnerNumberField = u"CLASS_NAME"_s;
+    list.OwnerNameField = u"STUDENTS_NAME"_s;
+    return list;
+}
+
+} // namespace
+
+const AttachmentListKind& StudentDocuments()
+{
+    static const AttachmentListKind list =
+        studentList(u"ZW_STUDENTS_MASTER_FILE_TABLE"_s, u"SelectStudentsFileForm"_s, u"学生电子文档保存浏览窗口"_s,
+                    u"SYS_SELECT_STUDENTS_FILE_TABLE"_s, u"没有电子文档资料"_s);
+    return list;
+}
+
+const AttachmentListKind& StudentPictures()
+{
+    static const AttachmentListKind list =
+        studentList(u"ZW_STUDENTS_MASTER_PICTURE_TABLE"_s, u"SelectStudentsPictureForm"_s, u"学生图片保存浏览窗口"_s,
+                    u"SYS_SELECT_STUDENTS_PICTURE_TABLE"_s, u"没有图片资料"_s);
     return list;
 }
 

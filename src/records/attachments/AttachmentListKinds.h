@@ -23,7 +23,7 @@ struct AttachmentListKind {
     bool OrderFirst = false;
     int StepRowTop = 32; // the second button row
     // The owner's row: number and name shown above the grid under their captions (an empty
-    // name caption leaves the name out).
+    // name caption leaves the name out; no number caption shows the two values alone).
     QString OwnerNumberField;
     QString OwnerNameField;
     const QString* OwnerNumberCaption = nullptr;
@@ -36,6 +36,9 @@ TFieldsDataArray AttachmentFields(const AttachmentListKind& list);
 namespace attachmentLists {
 const AttachmentListKind& ArchiveDocuments();
 const AttachmentListKind& ArchivePictures();
+// A student's documents and pictures, titled with the class and the name.
+const AttachmentListKind& StudentDocuments();
+const AttachmentListKind& StudentPictures();
 } // namespace attachmentLists
 
 } // namespace records

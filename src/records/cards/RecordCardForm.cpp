@@ -11,6 +11,7 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Field.h"
+#include "platform/db/GbkCodec.h"
 #include "records/layout/FieldCatalogue.h"
 #include "records/layout/FieldDefinitions.h"
 #include "records/layout/SlotControls.h"
@@ -186,8 +187,22 @@ bool RecordCardForm::PickValueInto(const QString& column, const QString& caption
     ForceForegroundFocus(&editor);
     if (editor.exec() != QDialog::Accepted)
         return true;
-    writeField(column, editor.CurrentValue());
+    const QString value = editor.CurrentValue();
+    if (!fits(column, value)) {
+        ShowWarningBox(u"所选的值超过\u201c%1\u201d的宽度%2个字节,不能使用"_s.arg(caption).arg(
+            EditDataSet->FieldByName(column)->Size()));
+        return true;
+    }
+    writeField(column, value);
     return false;
+}
+
+// A text column takes what fits its width in GBK bytes; a longer value is never cut.
+bool RecordCardForm::fits(const QString& column, const QString& value) const
+{
+    const db::Field* field = EditDataSet->FieldByName(column);
+    return field->DataType() != db::FieldType::String || field->Size() <= 0
+        || db::gbk::byteLength(value) <= field->Size();
 }
 
 QWidget* RecordCardForm::PlacedControl(const QString& column) const

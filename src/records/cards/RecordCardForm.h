@@ -60,7 +60,8 @@ protected:
     void CopyRecord(const QStringList& alsoExcluded = {});
     // The check rule's failure focuses the control placed for the column, until the card closes.
     void SetRuleFocus(std::size_t rule, const QString& column);
-    // The picker of a date or value-list edit; true when it was cancelled (the focus stays).
+    // The picker of a date or value-list edit; true when it was cancelled or its value refused
+    // as too long for the column (the focus stays).
     bool PickDateInto(TZWDBComboEdit* edit, const QString& column);
     bool PickValueInto(const QString& column, const QString& caption, const QString& table);
 
@@ -70,6 +71,7 @@ private:
     void hookPickers();
     void hookPicker(TZWDBComboEdit* edit, const QString& column);
     QString captionOf(const QString& column) const;
+    bool fits(const QString& column, const QString& value) const;
     void writeField(const QString& column, const QString& text);
     void withdrawRuleFocus();
 

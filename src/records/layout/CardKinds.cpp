@@ -157,7 +157,15 @@ CardKind makeEditStudents(const QString& name)
     // "学员编号"/"学员名称", and keep the window centred on the main window (no Top 50): the
     // student card's own description holds over the shared table, which gives "DT" to the record
     // card only and "T"/"B" to the stand-alone card only.
-    return personCard(name, StudentCatalogue(), u"STUDENTS_"_s, 16, {u"学员编号"_s, u"学员名称"_s}, true);
+    CardKind kind = personCard(name, StudentCatalogue(), u"STUDENTS_"_s, 16, {u"学员编号"_s, u"学员名称"_s}, true);
+    kind.Required = {u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s};
+    // A copy is a new student: its id, order number, status and stamps are its own, and it has
+    // no photo. The number follows the insert rules under automatic numbering (left out there by
+    // the card, which knows the rules).
+    kind.CopyExcluded = {u"STUDENTS_RECORD_ID"_s, u"STUDENTS_ORDER_ID"_s, u"STATUS"_s,      u"VERIFY_NAME"_s,
+                         u"VERIFY_DATE"_s,        u"CREATE_NAME"_s,       u"CREATE_DATE"_s, u"EDIT_NAME"_s,
+                         u"EDIT_DATE"_s,          u"STUDENTS_PICTURE"_s};
+    return kind;
 }
 
 CardKind makeEmployee()
