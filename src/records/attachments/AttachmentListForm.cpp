@@ -28,7 +28,7 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
     : TZWAppPopForm(owner), kind_(kind)
 {
     setObjectName(kind.FormName);
-    setWindowTitle(kind.Caption);
+    setWindowTitle(ListCaption(kind));
     const OwnerListFrame frame = FrameOwnerList(this);
     Panel240 = frame.panel;
     Label240 = frame.title;
@@ -109,10 +109,11 @@ QString AttachmentListForm::ownerField(const QString& name) const { return Owner
 
 QString AttachmentListForm::ownerTitle() const
 {
-    QString title = (kind_.OwnerNumberCaption ? *kind_.OwnerNumberCaption : QString()) + u": "_s +
+    QString title = (kind_.OwnerNumberCaption ? kind_.OwnerNumberCaption() : QString()) + u": "_s +
                     ownerField(kind_.OwnerNumberField);
-    if (kind_.OwnerNameCaption && !kind_.OwnerNameCaption->isEmpty())
-        title += u"  "_s + *kind_.OwnerNameCaption + u": "_s + ownerField(kind_.OwnerNameField);
+    const QString nameCaption = kind_.OwnerNameCaption ? kind_.OwnerNameCaption() : QString();
+    if (!nameCaption.isEmpty())
+        title += u"  "_s + nameCaption + u": "_s + ownerField(kind_.OwnerNameField);
     return title;
 }
 
