@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QApplication>
@@ -42,7 +43,10 @@
 #include "platform/ui/Colour.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
+#include "printing/PrinterDevMode.h"
+#include "printing/ReportControl.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -439,8 +443,40 @@ TEST_F(ArchiveFormTest, AnArchiveGetsDetailsByHandAndFromAWorkbookAndIsLentUntil
             writer.writeText(row, 1, u"10%1"_s.arg(row - 1, 2, 10, QChar(u'0')));
             writer.writeText(row, 2, u"导入明细%1"_s.arg(row - 1));
         }
+        // A number the card gave already: logged, while the card that set the rule is gone.
+        writer.writeText(12, 1, u"0001"_s);
+        writer.writeText(12, 2, u"重号"_s);
         writer.close();
     }
+    // The catalogue rows the set-up seeds for the two lists; their templates are installed.
+    exec(u"INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('SelectArchivesDetailForm', '200800000009', 'MD', '档案明细资料报表'), "
+         "('SelectArchivesLend', '200800000010', 'MD', '档案借阅单')"_s);
+    const QString keptDataDir = std::exchange(DataDir, installed.dataFolder());
+    const QString pdf = installed.scratchPath(u"report.pdf"_s);
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    printing::setPdfOutputFileName(pdf);
+    struct PrintBack {
+        const QString& dataDir;
+        ~PrintBack()
+        {
+            printing::setPdfOutputFileName({});
+            TReportControl::setPrinterPageSource(nullptr);
+            DataDir = dataDir;
+        }
+    } printBack{keptDataDir};
+    // The list's print window prints its first template; the page's text.
+    const auto printWithFirstTemplate = [&](QPushButton* print) {
+        QFile::remove(pdf);
+        test::whenShown<TSelectPrintTableForm>([](TSelectPrintTableForm* window) {
+            window->Button_PrintClick();
+            window->reject();
+        });
+        print->click();
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        text.waitForFinished(60000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
     auto form = open(AllData);
     ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R4"_s));
     // Typed text reaches the row as the edit gives up the focus, as a user's window has it.
@@ -469,6 +505,7 @@ TEST_F(ArchiveFormTest, AnArchiveGetsDetailsByHandAndFromAWorkbookAndIsLentUntil
         list->button_add->click();
     };
     int listedDetails = 0;
+    QString logged, printed;
     test::whenShown<TSelectArchivesDetailForm>([&](TSelectArchivesDetailForm* list) {
         EXPECT_EQ(list->windowTitle(), u"档案明细资料显示窗口"_s);
         typeDetail(list, u"0001"_s, u"任命书"_s);
@@ -486,10 +523,15 @@ TEST_F(ArchiveFormTest, AnArchiveGetsDetailsByHandAndFromAWorkbookAndIsLentUntil
                 map->Button_ok->click();
             });
             dialogs.answerYes();
+            test::onceShown<TErrorMsgForm>([&](TErrorMsgForm* log) {
+                logged = log->Memo1->toPlainText();
+                log->Button_Close->click();
+            });
             import->Button_ok->click();
         });
         list->button_find->click();
         listedDetails = list->Query->RecordCount();
+        printed = printWithFirstTemplate(list->Button_Print);
         list->button_close->click();
     });
     form->SpeedButton1->click();
@@ -499,6 +541,11 @@ TEST_F(ArchiveFormTest, AnArchiveGetsDetailsByHandAndFromAWorkbookAndIsLentUntil
                   .mid(0, 3),
               (QStringList{u"0001 任命书"_s, u"0002 考核表"_s, u"1001 导入明细1"_s}));
     EXPECT_TRUE(dialogs.boxTexts().last().startsWith(u"档案明细资料导入完成"_s)) << dialogs.boxTexts().last().toStdString();
+    EXPECT_TRUE(logged.startsWith(u"第12行"_s) && logged.contains(u"资料编号重复"_s)) << logged.toStdString();
+    // The shipped master-detail template: the archive once, then its details.
+    for (const char* text : {"档案明细资料报表", "2024000005", "张老师履历", "任命书", "导入明细10"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
+    EXPECT_EQ(printed.count(u"张老师履历"_s), 1);
 
     QColor background;
     test::whenShown<TSelectArchivesLendForm>([&](TSelectArchivesLendForm* lendings) {
@@ -519,9 +566,12 @@ TEST_F(ArchiveFormTest, AnArchiveGetsDetailsByHandAndFromAWorkbookAndIsLentUntil
         lendings->DBGrid->setCurrentIndex({});
         const QRect cell = lendings->DBGrid->visualRect(lendings->DBGrid->model()->index(0, 0));
         background = lendings->DBGrid->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.center().y());
+        printed = printWithFirstTemplate(lendings->Button_Print);
         lendings->button_close->click();
     });
     form->SpeedButton2->click();
+    for (const char* text : {"档案借阅单", "2024000005", "J001", "王老师"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
     EXPECT_EQ(rows(u"SELECT LEND_ID || ' ' || LEND_NAME || ' ' || RETURN_LIMIT_DATE FROM ZW_ARCHIVE_LEND_TABLE "
                    "WHERE ARCHIVE_RECORD_ID = 'R4'"_s),
               QStringList{u"J001 王老师 "_s + TodayText});
