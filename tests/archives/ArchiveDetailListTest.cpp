@@ -3,8 +3,10 @@
 // documents and pictures, the empty-list refusals, the rights and the designer's entry, the
 // print hand-off, the card's numbers within the archive and the detail's own attachment lists.
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QThread>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -23,7 +25,12 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/excel/WorkbookWriter.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/imports/ColumnMap.h"
+#include "records/imports/ColumnMapForm.h"
+#include "records/imports/ImportForm.h"
+#include "records/imports/ImportKinds.h"
 #include "ArchiveListFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -244,6 +251,15 @@ TEST_F(ArchiveDetailListTest, DeletingAllTakesEveryDetailOfTheArchiveAndNoOther)
     dialogs.answerYes();
     list->Button_AllDelete->click();
     EXPECT_EQ(dialogs.boxTexts().last(), u"数据删除完成"_s);
+    list->close();
+
+    exec(u"CREATE TRIGGER refuse BEFORE DELETE ON ZW_ARCHIVE_DETAIL_TABLE BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    openList();
+    dialogs.answerYes();
+    list->Button_AllDelete->click();
+    EXPECT_TRUE(dialogs.boxTexts().last().startsWith(u"数据删除过程发生错误"_s)) << dialogs.boxTexts().last().toStdString();
+    EXPECT_EQ(listed(), (QStringList{u"DT1"_s, u"DT2"_s}));
+    EXPECT_TRUE(QFile::exists(storedFile(u"C1"_s)));
 }
 
 TEST_F(ArchiveDetailListTest, AnEmptyListSaysWhatItCannotHave)
@@ -376,6 +392,43 @@ TEST_F(ArchiveDetailListTest, TheDetailsDocumentsAndPicturesOpenOnTheCurrentDeta
                                  u"档案明细资料图片保存浏览窗口"_s, u"资料编号: 0001  资料名称: 合同"_s, u"1"_s}));
     EXPECT_TRUE(list->button_File->isEnabled());
     EXPECT_TRUE(list->button_Picture->isEnabled());
+
+    // The lists step through the details; the next one has nothing to edit.
+    test::whenShown<TSelectArchivesDetailFileForm>([&](TSelectArchivesDetailFileForm* documents) {
+        documents->button1_next->click();
+        EXPECT_EQ(documents->Label240->text(), u"资料编号: 0002  资料名称: 保单"_s);
+        documents->button_edit->click();
+        documents->button_close->click();
+    });
+    list->button_File->click();
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"没有档案资料"_s});
+    EXPECT_EQ(list->Query->FieldByName(u"DETAIL_RECORD_ID"_s)->AsString(), u"DT2"_s) << "the list keeps the step";
+}
+
+// Rows without a number get one as the card would, counted within the archive.
+TEST_F(ArchiveDetailListTest, TheImportDrawsMissingNumbersWithinTheArchive)
+{
+    SaveSetting(u"档案明细编号"_s, u"是"_s);
+    exec(u"UPDATE ZW_ARCHIVE_DETAIL_TABLE SET DETAIL_ARCHIVE_ID = '0009' WHERE DETAIL_RECORD_ID = 'DT3'"_s); // another archive's
+    records::ColumnMap({{u"DETAIL_ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveDetailImport());
+    const QString path = installed.dataFolder() + u"/明细.xlsx"_s;
+    excel::WorkbookWriter writer(path, u"Sheet1"_s);
+    for (int row = 1; row <= 3; ++row)
+        writer.writeText(row, 1, row == 1 ? u"名称"_s : u"名称%1"_s.arg(row));
+    writer.close();
+    openList();
+    test::whenShown<records::ImportForm>([&](records::ImportForm* import) {
+        dialogs.answerPath(path);
+        import->ZWComboEdit1Button->click();
+        test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) { map->Button_ok->click(); });
+        dialogs.answerYes();
+        import->Button_ok->click();
+    });
+    list->button_find->click();
+    EXPECT_EQ(rows(u"SELECT DETAIL_ARCHIVE_ID || ' ' || DETAIL_ARCHIVE_NAME FROM ZW_ARCHIVE_DETAIL_TABLE "
+                   "WHERE ARCHIVE_RECORD_ID = 'R1' ORDER BY DETAIL_ARCHIVE_ID"_s),
+              (QStringList{u"0001 合同"_s, u"0002 保单"_s, u"0003 名称2"_s, u"0004 名称3"_s}));
+    EXPECT_EQ(list->Query->RecordCount(), 4) << "the list is read again";
 }
 
 } // namespace
