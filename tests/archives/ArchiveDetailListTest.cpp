@@ -23,10 +23,13 @@
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/layout/Catalogues.h"
+#include "records/layout/FieldDefinitions.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
@@ -300,6 +303,46 @@ TEST_F(ArchiveDetailListTest, TheButtonsFollowTheOpenersRightsAndTheDesignerIsTh
     EXPECT_EQ(dialogs.boxTexts().last(), u"该窗口不在本程序中"_s);
     EXPECT_EQ(list->windowTitle(), u"卷内文件显示窗口"_s);
     EXPECT_EQ(title.text(), u"卷内文件"_s);
+}
+
+// A designer that adds a column and renames the title.
+class RedesignedDetailList : public TSelectArchivesDetailForm {
+    bool runDesigner() override
+    {
+        records::FieldDefinitions(db::Database::named(db::MainDatabaseName), records::ArchiveDetailCatalogue())
+            .Write({u"DETAIL_TEXT_FIELD1"_s, u"密级"_s, u"String"_s, u"50"_s, u"10"_s, u"DT"_s, {}, u"3"_s, u"0"_s});
+        ArchiveDetailTitle = u"卷内文件"_s;
+        return true;
+    }
+};
+
+// After a saved redesign the list shows the new columns in every user's default layout, for
+// the same archive, its rules still scoped to it.
+TEST_F(ArchiveDetailListTest, ARedesignRebuildsTheListForTheSameArchive)
+{
+    IsAdministrator = true;
+    exec(u"INSERT INTO SYS_ARCHIVE_DETAIL_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) "
+         "VALUES ('U02', 'SelectArchivesDetailForm', 'DBGrid', 'DETAIL_ARCHIVE_NAME', 300, 0)"_s);
+    archives->Locate(u"ARCHIVE_RECORD_ID"_s, u"R2"_s);
+    QPushButton title;
+    RedesignedDetailList redesigned;
+    redesigned.ArchiveDataSet = archives.get();
+    redesigned.Rights = rights;
+    redesigned.TitleButton = &title;
+    redesigned.show();
+    redesigned.button_Ok->click();
+    EXPECT_EQ(redesigned.windowTitle(), u"卷内文件显示窗口"_s);
+    EXPECT_EQ(title.text(), u"卷内文件"_s);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_ARCHIVE_DETAIL_TABLE"_s), QStringList{u"0"_s}) << "every user's layout goes";
+    db::Field* added = redesigned.Query->FieldByName(u"DETAIL_TEXT_FIELD1"_s);
+    EXPECT_TRUE(added->Visible());
+    EXPECT_EQ(added->DisplayLabel(), u"密级"_s);
+    EXPECT_EQ(added->Index(), 2);
+    EXPECT_EQ(redesigned.DetailPrintFields[2].FieldName, u"DETAIL_TEXT_FIELD1"_s);
+    EXPECT_EQ(redesigned.Query->RecordCount(), 1);
+    EXPECT_EQ(redesigned.List().CheckRules[0].ExtraWhere, u" AND ARCHIVE_RECORD_ID = 'R2'"_s);
+    EXPECT_EQ(redesigned.List().CheckRules[0].Message, u"资料编号重复"_s);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{}) << dialogs.boxTexts().join(u'|').toStdString();
 }
 
 TEST_F(ArchiveDetailListTest, PrintHandsTheArchivesFieldsWithTheDetailsAfterThem)
