@@ -49,10 +49,7 @@ protected:
     void SetUp() override
     {
         test::ArchiveListFixture::SetUp();
-        TodayText = u"2026-12-27"_s;
-        CurrentUserName = u"李老师"_s;
-        ArchiveIdCaption = u"档案编号"_s;
-        ArchiveNameCaption = u"档案名称"_s;
+        setListState();
         ArchiveDetailTitle = u"档案明细资料"_s;
         IsAdministrator = false;
         exec(u"UPDATE ZW_ARCHIVE_DETAIL_TABLE SET DETAIL_ARCHIVE_ID = '0002', DETAIL_ARCHIVE_NAME = '保单' "
@@ -208,7 +205,7 @@ TEST_F(ArchiveDetailListTest, ADeletedDetailTakesItsDocumentsAndPicturesWithThei
     ASSERT_TRUE(list->Query->Locate(u"DETAIL_RECORD_ID"_s, u"DT1"_s));
     dialogs.answerYes();
     list->button_delete->click();
-    EXPECT_EQ(dialogs.boxTexts().last(), u"该档案明细资料的图片资料删除过程发生错误"_s);
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"请确认是否删除 ?"_s, u"该档案明细资料的图片资料删除过程发生错误"_s}));
     EXPECT_EQ(listed(), (QStringList{u"DT1"_s, u"DT2"_s}));
     EXPECT_EQ(rows(u"SELECT FILE_RECORD_ID FROM ZW_DARCHIVE_MASTER_FILE_TABLE ORDER BY 1"_s),
               (QStringList{u"C1"_s, u"C3"_s}));
