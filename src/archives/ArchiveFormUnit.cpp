@@ -5,6 +5,7 @@
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 
 #include <QLabel>
@@ -473,7 +474,7 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
     else if (button == ArchiveListButton::Lendings)
         ShowArchiveLendings(this, *Query, list_->lists().MasterDetailPrintFields);
     else
-        ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
+        ShowArchiveDetails(this, *Query, Rights, list_->lists().MasterDetailPrintFields, SpeedButton1);
 }
 
 // Batches and moves follow the add right; documents, pictures and lendings the attachments

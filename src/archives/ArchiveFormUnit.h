@@ -119,7 +119,7 @@ private:
 };
 
 // Stand-ins a test puts in place of the archive card and of an archive's lists; while empty
-// the window opens its own (the details and lendings are not part of the program yet).
+// the window opens its own.
 std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener();
 std::function<void(TArchiveForm&, ArchiveListButton)>& ArchiveListOpener();
 

@@ -69,6 +69,14 @@ void ArchiveListFixture::SetUp()
     }
 }
 
+void ArchiveListFixture::setListState()
+{
+    TodayText = u"2026-12-27"_s;
+    CurrentUserName = u"李老师"_s;
+    ArchiveIdCaption = u"档案编号"_s;
+    ArchiveNameCaption = u"档案名称"_s;
+}
+
 void ArchiveListFixture::exec(const QString& sql)
 {
     db::Statement statement(database(), sql);

@@ -15,6 +15,9 @@ protected:
     void SetUp() override;
 
     void exec(const QString& sql);
+    // The run-time state a list of one archive's rows reads: today 2026-12-27, the user 李老师,
+    // the archive's captions 档案编号 and 档案名称.
+    static void setListState();
     // The texts of the statement's rows (first column, or the columns joined by "|").
     QStringList rows(const QString& sql) { return rowTexts(database(), sql, QStringLiteral("NULL")); }
     // The stored file of an attachment row's id.

@@ -28,7 +28,7 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
     : TZWAppPopForm(owner), kind_(kind)
 {
     setObjectName(kind.FormName);
-    setWindowTitle(kind.Caption);
+    setWindowTitle(ListCaption(kind));
     const OwnerListFrame frame = FrameOwnerList(this);
     Panel240 = frame.panel;
     Label240 = frame.title;
@@ -111,10 +111,11 @@ QString AttachmentListForm::ownerTitle() const
 {
     if (!kind_.OwnerNumberCaption)
         return ownerField(kind_.OwnerNumberField) + u"  "_s + ownerField(kind_.OwnerNameField);
-    QString title = *kind_.OwnerNumberCaption + u": "_s +
+    QString title = kind_.OwnerNumberCaption() + u": "_s +
                     ownerField(kind_.OwnerNumberField);
-    if (kind_.OwnerNameCaption && !kind_.OwnerNameCaption->isEmpty())
-        title += u"  "_s + *kind_.OwnerNameCaption + u": "_s + ownerField(kind_.OwnerNameField);
+    const QString nameCaption = kind_.OwnerNameCaption ? kind_.OwnerNameCaption() : QString();
+    if (!nameCaption.isEmpty())
+        title += u"  "_s + nameCaption + u": "_s + ownerField(kind_.OwnerNameField);
     return title;
 }
 

@@ -40,9 +40,20 @@ TFieldsDataArray AttachmentFields(const AttachmentListKind& list)
     return fields;
 }
 
+QString ListCaption(const AttachmentListKind& list)
+{
+    return (list.CaptionTitle ? list.CaptionTitle() : QString()) + list.Caption;
+}
+
 namespace attachmentLists {
 
 namespace {
+
+QString archiveIdCaption() { return ArchiveIdCaption; }
+QString archiveNameCaption() { return ArchiveNameCaption; }
+QString detailTitle() { return ArchiveDetailTitle; }
+QString detailIdCaption() { return ArchiveDetailFieldCaptions.value(u"DETAIL_ARCHIVE_ID"_s); }
+QString detailNameCaption() { return ArchiveDetailFieldCaptions.value(u"DETAIL_ARCHIVE_NAME"_s); }
 
 AttachmentListKind archiveList(const AttachmentKind& kind, const QString& formName, const QString& caption,
                                const QString& layoutTable, const QString& layoutFormName, const QString& emptyEdit)
@@ -58,8 +69,21 @@ AttachmentListKind archiveList(const AttachmentKind& kind, const QString& formNa
     list.StepRowTop = kind.Pictures ? 31 : 32;
     list.OwnerNumberField = u"ARCHIVE_ID"_s;
     list.OwnerNameField = u"ARCHIVE_NAME"_s;
-    list.OwnerNumberCaption = &ArchiveIdCaption;
-    list.OwnerNameCaption = &ArchiveNameCaption;
+    list.OwnerNumberCaption = &archiveIdCaption;
+    list.OwnerNameCaption = &archiveNameCaption;
+    return list;
+}
+
+// A detail's list differs from its archive's in its owner and its captions.
+AttachmentListKind detailList(const AttachmentKind& kind, const QString& formName, const QString& caption,
+                              const QString& layoutTable, const QString& layoutFormName, const QString& emptyEdit)
+{
+    AttachmentListKind list = archiveList(kind, formName, caption, layoutTable, layoutFormName, emptyEdit);
+    list.CaptionTitle = &detailTitle;
+    list.OwnerNumberField = u"DETAIL_ARCHIVE_ID"_s;
+    list.OwnerNameField = u"DETAIL_ARCHIVE_NAME"_s;
+    list.OwnerNumberCaption = &detailIdCaption;
+    list.OwnerNameCaption = &detailNameCaption;
     return list;
 }
 
@@ -124,6 +148,22 @@ const AttachmentListKind& StudentPictures()
     static const AttachmentListKind list =
         studentList(u"ZW_STUDENTS_MASTER_PICTURE_TABLE"_s, u"SelectStudentsPictureForm"_s, u"学生图片保存浏览窗口"_s,
                     u"SYS_SELECT_STUDENTS_PICTURE_TABLE"_s, u"没有图片资料"_s);
+    return list;
+}
+
+const AttachmentListKind& ArchiveDetailDocuments()
+{
+    static const AttachmentListKind list =
+        detailList(attachments::ArchiveDetailDocuments(), u"SelectArchivesDetailFileForm"_s, u"电子文档保存浏览窗口"_s,
+                   u"SYS_SELECT_ARCHIVE_DETAIL_FILE_TABLE"_s, u"SelectArchivesFileForm"_s, u"没有档案资料"_s);
+    return list;
+}
+
+const AttachmentListKind& ArchiveDetailPictures()
+{
+    static const AttachmentListKind list =
+        detailList(attachments::ArchiveDetailPictures(), u"SelectArchiveDetailPictureForm"_s, u"图片保存浏览窗口"_s,
+                   u"SYS_SELECT_ARCHIVE_PICTURE_TABLE"_s, u"SelectArchivePictureForm"_s, u"没有图片资料"_s);
     return list;
 }
 

@@ -14,6 +14,8 @@ struct AttachmentListKind {
     const AttachmentKind* Kind;
     QString FormName; // the window's object name
     QString Caption;
+    // Read when the window is made, before the caption: a title the program lets users rename.
+    QString (*CaptionTitle)() = nullptr;
     // Where each user's column layout of the grid is kept.
     QString LayoutTable;
     QString LayoutFormName;
@@ -22,13 +24,17 @@ struct AttachmentListKind {
     // title first and show the order as text.
     bool OrderFirst = false;
     int StepRowTop = 32; // the second button row
-    // The owner's row: number and name shown above the grid under their captions (an empty
-    // name caption leaves the name out; no number caption shows the two values alone).
+    // The owner's row: number and name shown above the grid under their captions, read at
+    // every load (an empty name caption leaves the name out; no number caption shows the two
+    // values alone).
     QString OwnerNumberField;
     QString OwnerNameField;
-    const QString* OwnerNumberCaption = nullptr;
-    const QString* OwnerNameCaption = nullptr;
+    QString (*OwnerNumberCaption)() = nullptr;
+    QString (*OwnerNameCaption)() = nullptr;
 };
+
+// The window's caption: the kind's title, when it has one, before its own caption.
+QString ListCaption(const AttachmentListKind& list);
 
 // The grid's and the query's field list of the kind's rows.
 TFieldsDataArray AttachmentFields(const AttachmentListKind& list);
@@ -39,6 +45,10 @@ const AttachmentListKind& ArchivePictures();
 // A student's documents and pictures, titled with the class and the name.
 const AttachmentListKind& StudentDocuments();
 const AttachmentListKind& StudentPictures();
+// An archive detail's: captioned with the program's detail title, the owner named by the
+// detail columns' captions.
+const AttachmentListKind& ArchiveDetailDocuments();
+const AttachmentListKind& ArchiveDetailPictures();
 } // namespace attachmentLists
 
 } // namespace records

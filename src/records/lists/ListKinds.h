@@ -37,16 +37,19 @@ struct ListKind {
     std::vector<TFieldsData> Trailing;
     int FieldListSize = 48;
     QString CountColumn;
+    QString TotalColumn; // a definition's column whose footer reads "合计"
     int PrintListSize = 48;          // single-table templates
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
     // Keeps a definition's caption where the program's other windows read it.
     void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
     // The record rules: the record id drawn as prefix + time code, its duplicate message; the
-    // number column, drawn as a year and a sequence when numbers are automatic.
+    // number column, drawn when numbers are automatic by the rule of NumberKind: "Y" a year
+    // and a sequence, "C" a counter (within the scope a window gives the rule's condition).
     QString RecordIdPrefix;
     QString RecordIdMessage;
     QString NumberColumn;
     int NumberDigits = 0;
+    QString NumberKind = QStringLiteral("Y");
     // The type-name lookup of the list: its field, the key it looks up by, the source's
     // statement and the source's key and result columns.
     QString LookupField;
@@ -60,5 +63,7 @@ struct ListKind {
 };
 
 const ListKind& ArchiveList();
+// The details of one archive: no tree; the window gives the archive's condition.
+const ListKind& ArchiveDetailList();
 
 } // namespace records

@@ -50,7 +50,7 @@ void BuildInsertRules(const ListKind& kind, bool autoNumbering, const TInsertDat
     rules.push_back(insertRule(u"CREATE_NAME"_s, u"建档人员"_s, u"A"_s, CurrentUserName));
     rules.push_back(insertRule(u"CREATE_DATE"_s, u"建档日期"_s, u"A"_s, TodayText));
     if (autoNumbering && !kind.NumberColumn.isEmpty()) {
-        TInsertData number = insertRule(kind.NumberColumn, {}, u"Y"_s);
+        TInsertData number = insertRule(kind.NumberColumn, {}, kind.NumberKind);
         number.Digits = kind.NumberDigits;
         rules.push_back(number);
     }

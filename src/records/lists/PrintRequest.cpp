@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/lists/FieldLists.h"
+#include "records/lists/RecordList.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,11 +69,7 @@ void HandTo(TSelectPrintTableForm& window, const PrintRequest& request, const Fi
 
 void ShowPrintWindow(TSelectPrintTableForm& window, db::DataSet& list)
 {
-    list.DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{list};
+    const ControlsDisabled disabled(list);
     ForceForegroundFocus(&window);
     window.exec();
 }

@@ -42,14 +42,11 @@ QString runSortDialog(const QStringList& captions, const QStringList& columns)
     return clause.isEmpty() ? QString() : clause.mid(at + 1);
 }
 
-// Enables the list's controls again whatever the opening did.
-struct ControlsDisabled {
-    explicit ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
-    ~ControlsDisabled() { list.EnableControls(); }
-    db::DataSet& list;
-};
-
 } // namespace
+
+ControlsDisabled::ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
+
+ControlsDisabled::~ControlsDisabled() { list.EnableControls(); }
 
 RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& definitions, db::DataSet* lookupSource,
                        TZWNDBGrid& grid, TFindFormDialog& find, TCustomExtLabel& caption)

@@ -28,6 +28,15 @@ class DataSet;
 
 namespace records {
 
+// Disables the list's bound controls for the guard's life, enabling them again however it ends.
+struct ControlsDisabled {
+    explicit ControlsDisabled(db::DataSet& list);
+    ~ControlsDisabled();
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+    db::DataSet& list;
+};
+
 // What a find dialog gave.
 struct FindChoice {
     enum Outcome { Cancelled, AllData, Conditions } Outcome = Cancelled;
