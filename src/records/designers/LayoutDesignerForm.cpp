@@ -156,4 +156,12 @@ void LayoutDesignerForm::SpeedButtonClick(int slot)
     DefinitionsChanged = true;
 }
 
+bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery)
+{
+    designer.FieldQuery = fieldQuery;
+    ForceForegroundFocus(&designer);
+    designer.exec();
+    return designer.DefinitionsChanged;
+}
+
 } // namespace records

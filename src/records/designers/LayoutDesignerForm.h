@@ -75,4 +75,8 @@ private:
     SlotBinder binder_;
 };
 
+// Shows the designer modally on the caller's open layout query; true when a slot's definition
+// was saved, so the caller rebuilds what it built from the definitions.
+bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery);
+
 } // namespace records
