@@ -15,12 +15,14 @@
 
 #include "ShellTestBase.h"
 #include "archives/EditArchivesDetailFormUnit.h"
+#include "archives/QueryArchiveDetailFormUnit.h"
 #include "archives/SelectArchiveDetailFieldFormUnit.h"
 #include "archives/SetArchiveDetailFieldFormUnit.h"
 #include "archives/SetTitleNameFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
@@ -283,12 +285,17 @@ TEST_F(ArchiveDetailLayoutTest, ARenamedTitleIsStoredAndFollowedByTheMenuTheCard
     EXPECT_EQ(ArchiveDetailQueryTitle, u"卷内文件查询"_s);
     EXPECT_EQ(main.Action(u"N33"_s)->text(), u"卷内文件查询"_s);
     for (QAction* button : main.ToolBar1->actions())
-        if (button->objectName() == u"ToolButton2"_s)
+        if (button->objectName() == u"ToolButton2"_s) {
             EXPECT_EQ(button->toolTip(), u"卷内文件查询"_s);
+        }
     ASSERT_TRUE(main.findChild<QLabel*>(u"Image4"_s));
     EXPECT_EQ(main.findChild<QLabel*>(u"Image4"_s)->text(), u"卷内文件查询"_s);
     TEditArchivesDetailForm card;
     EXPECT_EQ(card.windowTitle(), u"卷内文件录入编辑窗口"_s);
+    TQueryArchiveDetailForm queryWindow;
+    EXPECT_EQ(queryWindow.windowTitle(), u"卷内文件查询窗口"_s);
+    EXPECT_EQ(queryWindow.ProgramName, u"卷内文件查询"_s);
+    EXPECT_EQ(queryWindow.FindFormDialog->Caption, u"卷内文件"_s);
     const records::ImportKind import = records::ArchiveDetailImport().retitled(ArchiveDetailTitle);
     EXPECT_EQ(import.Caption, u"卷内文件从Excel文件导入窗口"_s);
     EXPECT_FALSE(import.DoneText.contains(u"档案明细"_s)) << import.DoneText.toStdString();

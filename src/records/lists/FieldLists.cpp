@@ -16,8 +16,10 @@ TFieldsData definitionEntry(const ListKind& kind, const FieldDefinition& row)
 {
     const QString type = FieldTypeToDataType(row.FieldType);
     FieldEntry entry(row.FieldName, row.DisplayName, type);
-    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType);
-    if (row.FieldName == kind.CountColumn)
+    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType).Alias(kind.FieldAlias);
+    if (row.FieldName == kind.TotalColumn)
+        entry.Footer(u"合计"_s);
+    else if (row.FieldName == kind.CountColumn)
         entry.Footer(u"@Count"_s);
     else if (type == u"N"_s)
         entry.Footer(u"@Sum"_s);

@@ -38,6 +38,8 @@ private:
 
 } // namespace
 
+void RestoreLayoutOnRightClick(TZWNDBGrid* grid) { grid->viewport()->installEventFilter(new RightClickRestore(grid)); }
+
 OwnerListFrame FrameOwnerList(TZWAppPopForm* window)
 {
     window->setFixedSize(830, 500);
@@ -45,7 +47,7 @@ OwnerListFrame FrameOwnerList(TZWAppPopForm* window)
     auto* title = ui::placed<QLabel>(panel, "Label240", {0, 0, 830, 30});
     title->setAlignment(Qt::AlignCenter);
     window->DBGrid->setGeometry(0, 30, 830, 406);
-    window->DBGrid->viewport()->installEventFilter(new RightClickRestore(window->DBGrid));
+    RestoreLayoutOnRightClick(window->DBGrid);
     window->Panel2->setGeometry(0, 436, 830, 64);
     return {panel, title};
 }

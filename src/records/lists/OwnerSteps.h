@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TZWNDBGrid;
 class TZWAppPopForm;
 namespace db {
 class DataSet;
@@ -35,6 +36,9 @@ struct OwnerListFrame {
     QLabel* title;
 };
 OwnerListFrame FrameOwnerList(TZWAppPopForm* window);
+
+// A right click on the grid restores its default layout.
+void RestoreLayoutOnRightClick(TZWNDBGrid* grid);
 
 // The field list's columns in its order, for the list's SELECT: the grid shows them so until
 // the user's stored layout orders them otherwise.
