@@ -7,10 +7,10 @@
 #include "archives/SetArchivesDatePromptFormUnit.h"
 #include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
+#include "archives/TreeListFrame.h"
 
 #include <QLabel>
 #include <algorithm>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -40,15 +40,12 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/OwnerSteps.h"
 #include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int TreeWidth = 220;
-constexpr int CaptionHeight = 24;
-constexpr int ButtonBarHeight = 34;
 
 QPushButton* speedButton(QWidget* parent, const char* name, const QString& caption, int index)
 {
@@ -122,7 +119,7 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    DBGrid1->viewport()->installEventFilter(this);
+    records::RestoreLayoutOnRightClick(DBGrid1);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 460, ButtonBarHeight});
@@ -206,11 +203,6 @@ void TArchiveForm::FormCreate()
     TZWDForm::FormCreate();
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyArchiveType->SetDatabaseName(db::MainDatabaseName);
-    DBGrid1->LayoutFormName = u"ArchiveForm"_s;
-    DBGrid1->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
-    DBGrid1->LayoutUserId = CurrentUserId;
-    DBGrid1->LayoutDatabase = db::MainDatabaseName;
-    DBGrid1->SetSaveColumnOrder(true);
     FindFormDialog->Caption = u"学校档案"_s;
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
@@ -259,24 +251,10 @@ TSelectArchivesTypeForm* TArchiveForm::TypePicker()
 
 void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
-    if (!node) {
-        CurrentTypeCode = records::ArchiveTypeTree().RootId;
-        CurrentTypeName.clear();
-        list_->ClearNode();
-        return;
-    }
-    CurrentTypeCode = ZWTreeView->GetNodeID(node);
-    CurrentTypeName = ZWTreeView->GetNodeName(node);
-    list_->SetNode(CurrentTypeCode);
+    ChooseTypeNode(*ZWTreeView, node, *list_, CurrentTypeCode, CurrentTypeName);
 }
 
-void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
-}
+void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node) { ExpandTypeNode(*ZWTreeView, node); }
 
 void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }
 void TArchiveForm::button_editClick() { list_->OpenCard(records::CardMode::Edit); }
@@ -489,38 +467,19 @@ void TArchiveForm::DSStateChange()
     button_cancel->setEnabled(button_add->isEnabled());
 }
 
-void TArchiveForm::Panel3Resize()
+TreeListFrame TArchiveForm::frame() const
 {
-    Panel5->move((Panel3->width() - Panel5->width() + 1) / 2, 0);
+    return {Panel1, ZWTreeView, Panel4, ZW3DLabel1, {PanelShow, DBGrid1}, Panel3, Panel5};
 }
 
-void TArchiveForm::layoutPanels()
-{
-    const int width = this->width();
-    const int height = this->height() - Panel1->y();
-    Panel1->setGeometry(0, Panel1->y(), width, height);
-    ZWTreeView->setGeometry(0, 0, TreeWidth, height);
-    Panel4->setGeometry(TreeWidth + 2, 0, width - TreeWidth - 2, height);
-    const int gridHeight = height - CaptionHeight - ButtonBarHeight;
-    ZW3DLabel1->setGeometry(5, 2, Panel4->width() - 10, CaptionHeight - 4);
-    PanelShow->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
-    DBGrid1->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
-    Panel3->setGeometry(0, CaptionHeight + gridHeight, Panel4->width(), ButtonBarHeight);
-    Panel3Resize();
-}
+void TArchiveForm::Panel3Resize() { CentreButtons(frame()); }
+
+void TArchiveForm::layoutPanels() { LayOutTreeList(frame(), this); }
 
 void TArchiveForm::resizeEvent(QResizeEvent* event)
 {
     TZWDForm::resizeEvent(event);
     layoutPanels();
-}
-
-bool TArchiveForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
-    return TZWDForm::eventFilter(watched, event);
 }
 
 void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)

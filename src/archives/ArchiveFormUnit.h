@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "archives/TreeListFrame.h"
 #include "framework/forms/ZWDFormUnit.h"
 #include "records/lists/RecordList.h"
 
@@ -103,10 +104,10 @@ public:
     void SpeedButtonClick(ArchiveListButton button);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TreeListFrame frame() const;
     void layoutPanels();
     void openCard(records::CardMode mode);
     void editLayout();

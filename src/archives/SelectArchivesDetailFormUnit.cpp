@@ -1,5 +1,6 @@
 // The detail list of one archive.
 #include "SelectArchivesDetailFormUnit.h"
+#include "SetArchiveDetailFieldFormUnit.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -338,11 +339,7 @@ void TSelectArchivesDetailForm::button_OkClick()
     afterDesigner(runDesigner());
 }
 
-bool TSelectArchivesDetailForm::runDesigner()
-{
-    ShowWarningBoxFor(this, u"该窗口不在本程序中"_s);
-    return false;
-}
+bool TSelectArchivesDetailForm::runDesigner() { return ShowArchivesDetailDesigner(QyFieldName, this); }
 
 void TSelectArchivesDetailForm::afterDesigner(bool changed)
 {

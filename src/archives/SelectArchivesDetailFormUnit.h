@@ -88,7 +88,7 @@ private:
     void openAttachments(ArchiveAttachments kind, QPushButton* button);
     void beforeDelete();
     // The detail layout designer over QyFieldName; true when it saved a change of the
-    // definitions. Not part of this program yet. (Virtual so that a test can stand in for it.)
+    // definitions. (Virtual so that a test can stand in for it.)
     virtual bool runDesigner();
     // After the designer, changed or not: the captions that name the detail title; after a
     // change the grid, field lists and rules are built anew for the new definitions.

@@ -16,6 +16,7 @@
 #include "archives/SelectArchiveDetailPictureFormUnit.h"
 #include "archives/SelectArchivesDetailFileFormUnit.h"
 #include "archives/SelectArchivesDetailFormUnit.h"
+#include "archives/SetArchiveDetailFieldFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
@@ -296,8 +297,13 @@ TEST_F(ArchiveDetailListTest, TheButtonsFollowTheOpenersRightsAndTheDesignerIsTh
     EXPECT_EQ(list->button1_first->x(), 361);
     EXPECT_TRUE(list->button_File->isEnabled());
     ArchiveDetailTitle = u"卷内文件"_s;
+    bool designed = false;
+    test::whenShown<TSetArchiveDetailFieldForm>([&](TSetArchiveDetailFieldForm* designer) {
+        designed = true;
+        designer->reject();
+    });
     list->button_Ok->click();
-    EXPECT_EQ(dialogs.boxTexts().last(), u"该窗口不在本程序中"_s);
+    EXPECT_TRUE(designed);
     EXPECT_EQ(list->windowTitle(), u"卷内文件显示窗口"_s);
     EXPECT_EQ(title.text(), u"卷内文件"_s);
 }

@@ -89,30 +89,10 @@ protected:
         form->show();
         return form;
     }
-    static QStringList listed(TArchiveForm& form)
-    {
-        QStringList ids;
-        if (!form.Query->Active())
-            return ids;
-        for (form.Query->First(); !form.Query->Eof(); form.Query->Next())
-            ids << form.Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString();
-        form.Query->First();
-        return ids;
-    }
+    static QStringList listed(TArchiveForm& form) { return test::ColumnValues(*form.Query, u"ARCHIVE_RECORD_ID"_s); }
     static QTreeWidgetItem* select(TArchiveForm& form, const QString& code)
     {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        if (node)
-            form.ZWTreeView->setCurrentItem(node);
-        return node;
+        return test::SelectTypeNode(*form.ZWTreeView, code);
     }
 
     ScriptedDialogs dialogs;

@@ -183,4 +183,12 @@ bool MaySetLayouts()
     return IsAdministrator;
 }
 
+bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery)
+{
+    designer.FieldQuery = fieldQuery;
+    ForceForegroundFocus(&designer);
+    designer.exec();
+    return designer.DefinitionsChanged;
+}
+
 } // namespace records

@@ -84,5 +84,8 @@ private:
 
 // True for an administrator; anyone else is told that only an administrator may set layouts.
 bool MaySetLayouts();
+// Shows the designer modally on the caller's open layout query; true when a slot's definition
+// was saved, so the caller rebuilds what it built from the definitions.
+bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery);
 
 } // namespace records

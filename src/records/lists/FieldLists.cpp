@@ -16,7 +16,7 @@ TFieldsData definitionEntry(const ListKind& kind, const FieldDefinition& row)
 {
     const QString type = FieldTypeToDataType(row.FieldType);
     FieldEntry entry(row.FieldName, row.DisplayName, type);
-    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType);
+    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType).Alias(kind.FieldAlias);
     if (row.FieldName == kind.TotalColumn)
         entry.Footer(u"合计"_s);
     else if (row.FieldName == kind.CountColumn)

@@ -39,6 +39,7 @@ ListKind makeArchiveList()
 {
     ListKind kind;
     kind.FormName = u"ArchiveForm"_s;
+    kind.LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
     kind.Table = u"ZW_ARCHIVE_MASTER_TABLE"_s;
     kind.KeyField = u"ARCHIVE_RECORD_ID"_s;
     kind.BaseSql = u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE "_s;
@@ -116,11 +117,50 @@ ListKind makeArchiveDetailList()
     return kind;
 }
 
+ListKind makeQueryArchiveDetailList()
+{
+    ListKind kind;
+    kind.FormName = u"QueryArchiveDetailForm"_s;
+    kind.LayoutTable = u"SYS_QUERY_ARCHIVE_DETAIL_TABLE"_s;
+    kind.Table = u"ZW_ARCHIVE_DETAIL_TABLE"_s;
+    kind.KeyField = u"DETAIL_RECORD_ID"_s;
+    kind.BaseSql = u"SELECT A.*,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_DETAIL_TABLE A,ZW_ARCHIVE_MASTER_TABLE B "_s;
+    kind.JoinCondition = u"A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID"_s;
+    kind.Catalogue = &ArchiveDetailCatalogue();
+    kind.Tree = &ArchiveTypeTree();
+    kind.TreeAlias = u"B"_s;
+    kind.NoRowsCondition = u"A.DETAIL_RECORD_ID = 'DETAIL_RECORD_ID'"_s; // no detail has that id
+    kind.DefaultSort = u"DETAIL_ARCHIVE_ID"_s;
+    kind.NoRowsMessage = u"没有档案明细资料"_s;
+    // Both tables have the stamps: the find names the detail's.
+    const QString detail = u"A"_s;
+    kind.Trailing = {
+        FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s).Alias(detail),
+        FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s).Alias(detail),
+        FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s).Alias(detail),
+        FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s).Alias(detail),
+        FieldEntry(u"DETAIL_RECORD_ID"_s, u"纪录编号"_s, u"C"_s).Shown(false),
+        FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_RECORD_ID"_s, u"C"_s).Shown(false),
+        FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Shown(false),
+    };
+    kind.TotalColumn = u"DETAIL_ARCHIVE_ID"_s;
+    kind.CountColumn = u"DETAIL_ARCHIVE_NAME"_s;
+    kind.FieldAlias = detail;
+    kind.StoreCaption = &storeDetailCaption;
+    return kind;
+}
+
 } // namespace
 
 const ListKind& ArchiveDetailList()
 {
     static const ListKind kind = makeArchiveDetailList();
+    return kind;
+}
+
+const ListKind& QueryArchiveDetailList()
+{
+    static const ListKind kind = makeQueryArchiveDetailList();
     return kind;
 }
 

@@ -17,9 +17,11 @@ struct PrintRequest;
 
 struct ListKind {
     QString FormName;       // the window's component name: grid layouts, print binding
+    QString LayoutTable;    // where each user's column layout of the grid is kept
     QString Table;
     QString KeyField;
     QString BaseSql;        // the statement before its WHERE, with its trailing blank
+    QString JoinCondition;  // joins the base statement's tables; always the first condition
     const FieldCatalogue* Catalogue = nullptr;
     const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
@@ -37,7 +39,8 @@ struct ListKind {
     std::vector<TFieldsData> Trailing;
     int FieldListSize = 48;
     QString CountColumn;
-    QString TotalColumn; // a definition's column whose footer reads "合计"
+    QString TotalColumn;    // a definition's column whose footer reads "合计"
+    QString FieldAlias;     // qualifies the definitions' columns in the find's conditions
     int PrintListSize = 48;          // single-table templates
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
     // Keeps a definition's caption where the program's other windows read it.
@@ -65,5 +68,7 @@ struct ListKind {
 const ListKind& ArchiveList();
 // The details of one archive: no tree; the window gives the archive's condition.
 const ListKind& ArchiveDetailList();
+// The details of every archive, joined to their archive for its type: read-only.
+const ListKind& QueryArchiveDetailList();
 
 } // namespace records

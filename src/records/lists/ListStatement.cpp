@@ -83,10 +83,9 @@ QString ListStatement::nodeCondition() const
 
 QString ListStatement::Where() const
 {
-    const QString node = nodeCondition();
-    if (find_.isEmpty() || node.isEmpty())
-        return find_ + node;
-    return find_ + u" AND "_s + node;
+    QStringList conditions{kind_.JoinCondition, find_, nodeCondition()};
+    conditions.removeAll(QString());
+    return conditions.join(u" AND "_s);
 }
 
 QString ListStatement::Sql() const

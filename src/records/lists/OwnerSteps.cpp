@@ -38,6 +38,8 @@ private:
 
 } // namespace
 
+void RestoreLayoutOnRightClick(TZWNDBGrid* grid) { grid->viewport()->installEventFilter(new RightClickRestore(grid)); }
+
 namespace {
 
 constexpr int TitleHeight = 30;
@@ -53,7 +55,7 @@ OwnerListFrame FrameOwnerList(TZWAppPopForm* window, int width, int height, bool
         title = ui::placed<QLabel>(panel, "Label240", {0, 0, width, TitleHeight});
         title->setAlignment(Qt::AlignCenter);
     }
-    window->DBGrid->viewport()->installEventFilter(new RightClickRestore(window->DBGrid));
+    RestoreLayoutOnRightClick(window->DBGrid);
     FitOwnerList(window, width, height);
     return {panel, title};
 }

@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TZWNDBGrid;
 class TZWAppPopForm;
 namespace db {
 class DataSet;
@@ -38,6 +39,9 @@ struct OwnerListFrame {
 OwnerListFrame FrameOwnerList(TZWAppPopForm* window, int width = 830, int height = 500, bool titleLabel = true);
 // Fixes the frame's size anew, the grid taking what the title line and the buttons leave.
 void FitOwnerList(TZWAppPopForm* window, int width, int height);
+
+// A right click on the grid restores its default layout.
+void RestoreLayoutOnRightClick(TZWNDBGrid* grid);
 
 // The field list's columns in its order, for the list's SELECT: the grid shows them so until
 // the user's stored layout orders them otherwise.

@@ -38,6 +38,15 @@ PrintRequest makeArchiveRequest()
 
 } // namespace
 
+PrintRequest QueryArchiveDetailPrintRequest()
+{
+    PrintRequest request;
+    request.PrintIndex = u"QueryArchiveDetail"_s;
+    request.SingleTableCaption = u"设置"_s + ArchiveDetailTitle + u"查询报表(单表报表模版)"_s;
+    request.ReportName = ArchiveDetailTitle + u"查询"_s;
+    return request;
+}
+
 const PrintRequest& ArchivePrintRequest()
 {
     static const PrintRequest request = makeArchiveRequest();

@@ -59,7 +59,8 @@ enum class CardMode { Show, Add, Edit };
 class RecordList {
 public:
     // definitions is the window's open or closed query of the definition rows; the list's
-    // type-name source is opened here when the kind has a lookup.
+    // type-name source is opened here when the kind has a lookup. The grid keeps the current
+    // user's column layout under the kind's form name.
     RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& definitions, db::DataSet* lookupSource,
                TZWNDBGrid& grid, TFindFormDialog& find, TCustomExtLabel& caption);
 
