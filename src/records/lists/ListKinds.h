@@ -18,12 +18,14 @@ struct PrintRequest;
 struct ListKind {
     QString FormName;       // the window's component name: grid layouts, print binding
     QString Table;
+    QString CheckTable;     // the table the duplicate checks look in; empty: Table
     QString KeyField;
     QString BaseSql;        // the statement before its WHERE, with its trailing blank
     const FieldCatalogue* Catalogue = nullptr;
     const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
+    bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
@@ -60,5 +62,8 @@ struct ListKind {
 };
 
 const ListKind& ArchiveList();
+// The staging store of imported archives: the archive's columns and definitions, its checks
+// made against the archive table that verification writes to.
+const ListKind& StagingArchiveList();
 
 } // namespace records

@@ -78,12 +78,16 @@ QString ListStatement::nodeCondition() const
         return kind_.NoRowsCondition;
     if (!kind_.Tree)
         return {};
+    if (kind_.RootListsNothing && CodeLevel(*kind_.Tree, node_) == 0)
+        return kind_.NoRowsCondition;
     return SubtreeCondition(*kind_.Tree, node_, kind_.TreeAlias).trimmed();
 }
 
 QString ListStatement::Where() const
 {
     const QString node = nodeCondition();
+    if (kind_.RootListsNothing && node == kind_.NoRowsCondition)
+        return node;
     if (find_.isEmpty() || node.isEmpty())
         return find_ + node;
     return find_ + u" AND "_s + node;

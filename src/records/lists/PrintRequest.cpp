@@ -35,7 +35,23 @@ PrintRequest makeArchiveRequest()
     return request;
 }
 
+PrintRequest makeStagingRequest()
+{
+    PrintRequest request = makeArchiveRequest();
+    request.PrintIndex = u"IntoArchiveForm"_s;
+    request.SingleTableCaption = u"设置临时档案资料报表(单表报表模版)"_s;
+    request.MasterBinding = u"M,IntoArchiveForm.Query"_s;
+    request.ReportName = u"临时档案资料"_s;
+    return request;
+}
+
 } // namespace
+
+const PrintRequest& StagingPrintRequest()
+{
+    static const PrintRequest request = makeStagingRequest();
+    return request;
+}
 
 const PrintRequest& ArchivePrintRequest()
 {

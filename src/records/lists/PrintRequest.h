@@ -30,6 +30,7 @@ struct PrintRequest {
 };
 
 const PrintRequest& ArchivePrintRequest();
+const PrintRequest& StagingPrintRequest();
 
 // Gives the window the request, the list's print fields (the Excel columns too, empty entries
 // included), the templates folder DataDir, the list itself and the caller's rights. The list
