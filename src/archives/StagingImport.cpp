@@ -1,6 +1,8 @@
 // The staging import's rules and target.
 #include "StagingImport.h"
 
+#include "archives/StagingVerification.h"
+
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
@@ -34,6 +36,7 @@ void PrepareStagingImport(TZWQuery& query, db::UpdateSql& update, const TInsertD
 {
     const records::ListKind& kind = records::StagingArchiveList();
     update.Generate(StagingTable, kind.WrittenColumns, {kind.KeyField});
+    StampForToday(query);
     query.SetName(u"QyInto"_s);
     query.SetDatabaseName(db::MainDatabaseName);
     query.SetTableName(StagingTable);

@@ -1,6 +1,7 @@
 // Verifying staged archives.
 #include "StagingVerification.h"
 
+#include <QDate>
 #include <algorithm>
 #include <optional>
 
@@ -44,8 +45,17 @@ QString textOf(const db::DataSet& row, const QString& column)
 
 const QString StagingVerifier::SaveFailedText = u"数据保存过程发生错误"_s;
 
+void StampForToday(TZWQuery& query)
+{
+    query.StampYearMonth = TodayText.left(4) + TodayText.mid(5, 2);
+    query.StampDay = QDate::fromString(TodayText, u"yyyy-MM-dd"_s).toString(u"yyyyMMdd"_s);
+    query.StampUserName = CurrentUserName;
+    query.StampDate = TodayText;
+}
+
 void PrepareArchiveTarget(TZWQuery& archive, db::UpdateSql& update)
 {
+    StampForToday(archive);
     const records::ListKind& kind = records::ArchiveList();
     update.Generate(kind.Table, kind.WrittenColumns, {kind.KeyField});
     archive.SetDatabaseName(db::MainDatabaseName);

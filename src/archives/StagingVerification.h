@@ -17,6 +17,10 @@ class DataSet;
 class UpdateSql;
 }
 
+// Today's stamps and the current user on a query made outside a window's set-up, for its
+// insert rules (the year of a number counted within the year).
+void StampForToday(TZWQuery& query);
+
 // The archive query a verification appends to: an empty selection of the archive table with
 // update statements of its columns.
 void PrepareArchiveTarget(TZWQuery& archive, db::UpdateSql& update);
