@@ -75,6 +75,8 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* owner)
     for (const auto& [button, caption] : captions)
         button->setText(QString::fromUtf16(caption));
     ShowToolButton(button_save, false);
+    ShowToolButton(Button_Other, true);
+    ShowToolButton(button_check, true);
 
     ZWTreeView = ui::placed<TZWTreeView>(Panel1, "ZWTreeView", {0, 0, TreeWidth, 448});
     Panel4 = ui::placed<QWidget>(Panel1, "Panel4", {TreeWidth + 2, 0, 538, 448});
