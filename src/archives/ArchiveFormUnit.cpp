@@ -2,6 +2,7 @@
 #include "ArchiveFormUnit.h"
 
 #include "archives/ArchiveAttachments.h"
+#include "archives/ArchiveTreeList.h"
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
@@ -141,15 +142,7 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DS->SpeedButton4 = SpeedButton4;
     DS->OnStateChange = [this] { DSStateChange(); };
 
-    PickType = [this](QString& typeId, QString& typeName) {
-        TSelectArchivesTypeForm* picker = TypePicker();
-        ForceForegroundFocus(picker);
-        if (picker->exec() != QDialog::Accepted)
-            return false;
-        typeId = picker->ChosenTypeId;
-        typeName = picker->ChosenTypeName;
-        return true;
-    };
+    PickType = [this](QString& typeId, QString& typeName) { return PickArchiveType(*TypePicker(), typeId, typeName); };
     AskBatch = [] { return SelectOption2(u"批量移动"_s, u"批量删除"_s, u"操作选择"_s); };
     AskSettings = [] { return SelectOption2Index(0, u"设置档案字段"_s, u"设置档案提醒字段"_s, u"操作选择"_s); };
     FindFormDialog = new TFindFormDialog(this);
@@ -197,29 +190,19 @@ TArchiveForm::~TArchiveForm()
 
 void TArchiveForm::FormCreate()
 {
-    // The main window's client area, but never smaller than the list window's own size.
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyArchiveType->SetDatabaseName(db::MainDatabaseName);
-    DBGrid1->LayoutFormName = u"ArchiveForm"_s;
-    DBGrid1->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
-    DBGrid1->LayoutUserId = CurrentUserId;
-    DBGrid1->LayoutDatabase = db::MainDatabaseName;
-    DBGrid1->SetSaveColumnOrder(true);
+    KeepUserGridLayout(*DBGrid1, u"ArchiveForm"_s, u"SYS_ARCHIVE_DBGRID_TABLE"_s);
     FindFormDialog->Caption = u"学校档案"_s;
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
     };
     AutoNumbering = SettingIsYes(u"档案编号"_s);
     list_->Loading = true;
-    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
-    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
-    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
-    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
 }
 
 void TArchiveForm::FormShow()
@@ -249,10 +232,8 @@ QString TArchiveForm::TypeCondition() const
 
 TSelectArchivesTypeForm* TArchiveForm::TypePicker()
 {
-    if (!typePicker_) {
-        typePicker_ = new TSelectArchivesTypeForm;
-        typePicker_->setWindowTitle(u"档案类别选择窗口"_s);
-    }
+    if (!typePicker_)
+        typePicker_ = MakeArchiveTypePicker();
     return typePicker_;
 }
 
@@ -267,14 +248,6 @@ void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
     CurrentTypeCode = ZWTreeView->GetNodeID(node);
     CurrentTypeName = ZWTreeView->GetNodeName(node);
     list_->SetNode(CurrentTypeCode);
-}
-
-void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
 }
 
 void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }
@@ -516,9 +489,7 @@ void TArchiveForm::resizeEvent(QResizeEvent* event)
 
 bool TArchiveForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
+    RestoreLayoutOnRightClick(*DBGrid1, watched, event);
     return TZWDForm::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 
+#include "archives/ArchiveTreeList.h"
 #include "archives/EditIntoArchivesFormUnit.h"
 #include "archives/StagingImport.h"
 #include "archives/StagingVerification.h"
@@ -94,15 +95,7 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* owner)
     Label1->setStyleSheet(u"color: red;"_s);
     DS->OnStateChange = [this] { DSStateChange(); };
 
-    PickType = [this](QString& typeId, QString& typeName) {
-        TSelectArchivesTypeForm* picker = TypePicker();
-        ForceForegroundFocus(picker);
-        if (picker->exec() != QDialog::Accepted)
-            return false;
-        typeId = picker->ChosenTypeId;
-        typeName = picker->ChosenTypeName;
-        return true;
-    };
+    PickType = [this](QString& typeId, QString& typeName) { return PickArchiveType(*TypePicker(), typeId, typeName); };
     AskBatch = [] { return SelectOption2(u"批量导入审核"_s, u"批量删除"_s, u"操作选择"_s); };
     FindFormDialog = new TFindFormDialog(this);
     QyFieldName = new TZWQuery(this);
@@ -135,18 +128,12 @@ TIntoArchiveForm::~TIntoArchiveForm()
 
 void TIntoArchiveForm::FormCreate()
 {
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyArchiveType->SetDatabaseName(db::MainDatabaseName);
-    DBGrid1->LayoutFormName = u"IntoArchiveForm"_s;
-    DBGrid1->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
-    DBGrid1->LayoutUserId = CurrentUserId;
-    DBGrid1->LayoutDatabase = db::MainDatabaseName;
-    DBGrid1->SetSaveColumnOrder(true);
+    KeepUserGridLayout(*DBGrid1, u"IntoArchiveForm"_s, u"SYS_ARCHIVE_DBGRID_TABLE"_s);
     FindFormDialog->Caption = u"临时档案"_s;
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
@@ -154,10 +141,7 @@ void TIntoArchiveForm::FormCreate()
     AutoNumbering = SettingIsYes(u"档案编号"_s);
     verifier_->AutoNumbering = AutoNumbering;
     list_->Loading = true;
-    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
-    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
-    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
-    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
 }
 
 void TIntoArchiveForm::FormShow()
@@ -193,10 +177,8 @@ bool TIntoArchiveForm::hasTypes() const
 
 TSelectArchivesTypeForm* TIntoArchiveForm::TypePicker()
 {
-    if (!typePicker_) {
-        typePicker_ = new TSelectArchivesTypeForm;
-        typePicker_->setWindowTitle(u"档案类别选择窗口"_s);
-    }
+    if (!typePicker_)
+        typePicker_ = MakeArchiveTypePicker();
     return typePicker_;
 }
 
@@ -211,14 +193,6 @@ void TIntoArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
     CurrentTypeCode = ZWTreeView->GetNodeID(node);
     CurrentTypeName = ZWTreeView->GetNodeName(node);
     list_->SetNode(CurrentTypeCode);
-}
-
-void TIntoArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
 }
 
 // The import of a workbook into the chosen type (another may be picked in the dialog); the
@@ -427,9 +401,7 @@ void TIntoArchiveForm::resizeEvent(QResizeEvent* event)
 
 bool TIntoArchiveForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
+    RestoreLayoutOnRightClick(*DBGrid1, watched, event);
     return TZWDForm::eventFilter(watched, event);
 }
 

@@ -60,7 +60,6 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
-    void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void button_addClick() override;    // "导入F5"
     void button_editClick() override;   // "编辑F6"
     void button_deleteClick() override; // "删除F7"

@@ -8,6 +8,7 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 
+#include "archives/ArchiveTreeList.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "archives/ShowArchivesFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
@@ -190,10 +191,8 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
                              u"按"_s + ArchiveNameCaption + u"排序"_s, u"排序选择窗口"_s);
     };
 
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     FormCreate();
     Query->SetDatabaseName(db::MainDatabaseName);
     ArchiveIdCaption = LendArchiveCaption(u"ARCHIVE_ID"_s);
@@ -201,11 +200,7 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
     lists_ = LendQueryLists(ArchiveIdCaption, ArchiveNameCaption);
     Query->SetFieldsData(lists_.Fields);
     DBGrid1->SetFieldsData(lists_.Fields);
-    DBGrid1->LayoutFormName = u"QueryArchiveLendForm"_s;
-    DBGrid1->LayoutTable = u"SYS_QUERY_ARCHIVE_LEND_TABLE"_s;
-    DBGrid1->LayoutUserId = CurrentUserId;
-    DBGrid1->LayoutDatabase = db::MainDatabaseName;
-    DBGrid1->SetSaveColumnOrder(true);
+    KeepUserGridLayout(*DBGrid1, u"QueryArchiveLendForm"_s, u"SYS_QUERY_ARCHIVE_LEND_TABLE"_s);
     FindFormDialog->Caption = u"学校档案借阅"_s;
     FindFormDialog->ColorOnFocus = FocusColor;
     FindFormDialog->ColorNotOnFocus = EditColor;
@@ -214,9 +209,7 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
     };
-    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
-    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
-    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
 }
 
 bool TQueryArchiveLendForm::hasNode() const { return ZWTreeView->currentItem() != nullptr; }
@@ -324,14 +317,6 @@ void TQueryArchiveLendForm::ZWTreeViewChange(QTreeWidgetItem* node)
         RunQuery();
 }
 
-void TQueryArchiveLendForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
-}
-
 void TQueryArchiveLendForm::SpeedButton1Click()
 {
     if (!Query->Active() || Query->IsEmpty()) {
@@ -404,9 +389,7 @@ void TQueryArchiveLendForm::resizeEvent(QResizeEvent* event)
 
 bool TQueryArchiveLendForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
+    RestoreLayoutOnRightClick(*DBGrid1, watched, event);
     return TZWDForm::eventFilter(watched, event);
 }
 

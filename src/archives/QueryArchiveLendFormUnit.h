@@ -67,7 +67,6 @@ public:
     void button_findClick() override;
     void button_printClick() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
-    void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void SpeedButton1Click();
     void SpeedButton2Click();
     void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);

@@ -23,6 +23,7 @@
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
@@ -67,6 +68,7 @@ protected:
     void SetUp() override
     {
         test::ArchiveListFixture::SetUp();
+        RefreshToday();
         CurrentUserId = u"U01"_s;
         keptSetting_ = ArchiveTypeCodeSetting;
         ArchiveTypeCodeSetting = 0;

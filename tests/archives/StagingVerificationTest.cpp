@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "ArchiveListFixture.h"
 #include "archives/EditArchivesFormUnit.h"
@@ -56,6 +57,11 @@ struct ScopeCase {
     QString counter; // the number counter's condition
 };
 
+void PrintTo(const ScopeCase& c, std::ostream* out)
+{
+    *out << "setting " << c.setting << " type '" << c.type.toStdString() << "' auto " << c.autoNumber;
+}
+
 class ScopeTable : public ::testing::TestWithParam<ScopeCase> {};
 
 const QString Untouched = u"(as before)"_s;
@@ -103,6 +109,8 @@ struct ShapeCase {
     bool checkNumbers;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.warnings << " warnings, numbers " << c.checkNumbers; }
+
 class RuleShapeTable : public ::testing::TestWithParam<ShapeCase> {};
 
 // The number check comes first (empty, never run, where numbers are not checked), then one
@@ -138,6 +146,7 @@ protected:
     void SetUp() override
     {
         test::ArchiveListFixture::SetUp();
+        RefreshToday();
         keptSetting_ = ArchiveTypeCodeSetting;
         ArchiveTypeCodeSetting = 0;
         records::FieldDefinitions(database(), records::ArchiveCatalogue()).SeedDefault();
@@ -203,7 +212,7 @@ TEST_F(StagingTest, AVerifiedRowLeavesStagingWithItsColumnsAndATakenRecordIdRene
     stage(u"R1"_s, u"001002"_s, u"2025000001"_s, u"新档案"_s, u"公开"_s);
     StagingVerifier& v = verifier(false);
     EXPECT_EQ(v.VerifyCurrent(staged()), VerifyOutcome::Verified);
-    EXPECT_TRUE(dialogs.boxTexts().isEmpty());
+    EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << qPrintable(dialogs.boxTexts().join(u'|'));
     EXPECT_TRUE(stagedIds().isEmpty());
     EXPECT_TRUE(list.IsEmpty()) << "the row leaves the list";
     const QString row = archived(u"新档案"_s, u"ARCHIVE_RECORD_ID||'|'||ARCHIVE_TYPE_ID||'|'||ARCHIVE_ID||'|'||TEXT_FIELD1||'|'||CREATE_NAME"_s);
@@ -215,6 +224,8 @@ struct ClashCase {
     VerifyOutcome outcome;
     QStringList boxes;
 };
+
+void PrintTo(const ClashCase& c, std::ostream* out) { *out << "auto " << c.autoNumber; }
 
 class NumberClashTable : public StagingTest, public ::testing::WithParamInterface<ClashCase> {};
 
@@ -439,6 +450,8 @@ struct ClearCase {
     QStringList stagedAfter; // the rows staged before that stay
 };
 
+void PrintTo(const ClearCase& c, std::ostream* out) { *out << "into " << c.importedType.toStdString(); }
+
 class ClearingTable : public StagingImportTest, public ::testing::WithParamInterface<ClearCase> {};
 
 // The staged rows under the imported type's first level go; those of other first-level types stay.
@@ -475,6 +488,11 @@ struct StatementCase {
     bool find;
     QString where;
 };
+
+void PrintTo(const StatementCase& c, std::ostream* out)
+{
+    *out << "node " << c.hasNode << " '" << c.node.toStdString() << "' find " << c.find;
+}
 
 class StagingStatementTable : public ::testing::TestWithParam<StatementCase> {};
 

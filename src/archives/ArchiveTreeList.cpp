@@ -1,0 +1,73 @@
+// The archive tree-and-list windows' shared pieces.
+#include "ArchiveTreeList.h"
+
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
+#include <algorithm>
+
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/forms/SelectArchivesTypeFormUnit.h"
+#include "framework/forms/ZWChildUnit.h"
+#include "platform/db/Aliases.h"
+#include "records/lists/CodeTree.h"
+
+using namespace Qt::StringLiterals;
+
+void PrepareArchiveTypeTree(TZWTreeView& tree, std::function<void(QTreeWidgetItem*)> onChange)
+{
+    records::PrepareTree(tree, records::ArchiveTypeTree(), db::MainDatabaseName);
+    tree.OnExpanding = [&tree](QTreeWidgetItem* node) {
+        int level = 0;
+        for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
+            ++level;
+        records::SetNodeQueries(tree, records::ArchiveTypeTree(), level);
+    };
+    tree.OnChange = std::move(onChange);
+    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [&tree](QTreeWidgetItem* node) { tree.SetNodeImage(node, 0); });
+}
+
+void KeepUserGridLayout(TZWNDBGrid& grid, const QString& formName, const QString& table)
+{
+    grid.LayoutFormName = formName;
+    grid.LayoutTable = table;
+    grid.LayoutUserId = CurrentUserId;
+    grid.LayoutDatabase = db::MainDatabaseName;
+    grid.SetSaveColumnOrder(true);
+}
+
+bool RestoreLayoutOnRightClick(TZWNDBGrid& grid, QObject* watched, QEvent* event)
+{
+    if (watched != grid.viewport() || event->type() != QEvent::MouseButtonPress ||
+        static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    grid.RestoreDefaultLayout();
+    return true;
+}
+
+TSelectArchivesTypeForm* MakeArchiveTypePicker()
+{
+    auto* picker = new TSelectArchivesTypeForm;
+    picker->setWindowTitle(u"档案类别选择窗口"_s);
+    return picker;
+}
+
+bool PickArchiveType(TSelectArchivesTypeForm& picker, QString& typeId, QString& typeName)
+{
+    ForceForegroundFocus(&picker);
+    if (picker.exec() != QDialog::Accepted)
+        return false;
+    typeId = picker.ChosenTypeId;
+    typeName = picker.ChosenTypeName;
+    return true;
+}
+
+bool FitToMainClient(QWidget& window)
+{
+    if (MainClientHeight <= 0 || MainClientWidth <= 0)
+        return false;
+    window.setFixedSize(std::max(MainClientWidth - 10, window.width()), std::max(MainClientHeight - 35, window.height()));
+    return true;
+}
