@@ -289,7 +289,20 @@ void TQueryArchiveLendForm::RunQuery()
     Query->CloseQuery();
     Query->SQL() = QStringList{LendQuerySql(find_, typeCondition_, sort_)};
     Query->OpenQuery();
+    arrangeColumns();
     queried_ = true;
+}
+
+// The archive's number and name after the lending date, before the borrower.
+void TQueryArchiveLendForm::arrangeColumns()
+{
+    static const char16_t* const order[] = {u"ARCHIVE_RECORD_ID", u"LEND_ID", u"LEND_DATE", u"ARCHIVE_ID",
+                                            u"ARCHIVE_NAME", u"LEND_NAME", u"RETURN_LIMIT_DATE", u"RETURN_DATE",
+                                            u"NOTE", u"EDIT_NAME", u"EDIT_DATE", u"CREATE_NAME", u"CREATE_DATE"};
+    int position = 0;
+    for (const char16_t* name : order)
+        if (db::Field* field = Query->FindField(QString::fromUtf16(name)))
+            field->SetIndex(position++);
 }
 
 void TQueryArchiveLendForm::button_findClick()

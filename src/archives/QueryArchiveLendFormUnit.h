@@ -79,6 +79,7 @@ private:
     void layoutPanels();
     void takeFind(const records::FindChoice& choice, bool firstShow);
     void askSort();
+    void arrangeColumns();
     bool hasNode() const;
 
     records::FieldLists lists_;
