@@ -34,6 +34,7 @@
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
+#include "printing/SelectPrintTableFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
 #include "support/ScriptedDialogs.h"
@@ -313,6 +314,8 @@ TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
         EXPECT_TRUE(import->ZWComboEdit2->text().endsWith(u"教学"_s));
         dialogs.answerPath(path);
         import->ZWComboEdit1Button->click();
+        QDir().mkpath(ZW_SCREENSHOT_DIR);
+        import->grab().save(QString(ZW_SCREENSHOT_DIR) + "/staging_import_form.png");
         test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) { map->Button_ok->click(); });
         dialogs.answerNo();
         import->Button_ok->click();
@@ -333,6 +336,43 @@ TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
               (QStringList{u"002001|2025000004|别类"_s, u"001002|2025100001|新来的"_s}));
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s);
     EXPECT_EQ(listed(*form).size(), 1);
+}
+
+// The staging list prints under its own print index, with its Excel export.
+TEST_F(IntoArchiveFormTest, PrintHandsTheStagedListToThePrintWindow)
+{
+    auto form = open();
+    select(*form, u"001"_s);
+    QString index, binding;
+    bool excel = false;
+    test::whenShown<TSelectPrintTableForm>([&](TSelectPrintTableForm* window) {
+        index = window->PrintIndex;
+        binding = window->MasterDataSet;
+        excel = window->Button_Excel->isEnabled();
+        window->reject();
+    });
+    form->button_print->click();
+    EXPECT_EQ(index, u"IntoArchiveForm"_s);
+    EXPECT_EQ(binding, u"M,IntoArchiveForm.Query"_s);
+    EXPECT_TRUE(excel);
+}
+
+// The staging card as the user sees it, editing a staged row.
+TEST_F(IntoArchiveFormTest, TheCardShowsTheRowsTypeAndItsButtons)
+{
+    auto form = open();
+    select(*form, u"001002"_s);
+    onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+        EXPECT_EQ(card->windowTitle(), u"档案资料录入编辑窗口"_s);
+        EXPECT_TRUE(card->Label24->text().endsWith(u"教学"_s)) << qPrintable(card->Label24->text());
+        EXPECT_TRUE(card->Button_Type->isEnabled());
+        EXPECT_FALSE(card->button_Ok->isEnabled()) << "no verification while editing";
+        card->grab().save(QString(ZW_SCREENSHOT_DIR) + "/edit_into_archives_form.png");
+        card->button_cancel->click();
+        card->button_close->click();
+    });
+    QDir().mkpath(ZW_SCREENSHOT_DIR);
+    form->button_edit->click();
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "platform/db/Field.h"
+#include "printing/SelectPrintTableFormUnit.h"
 #include "shell/MainFormUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -231,6 +232,26 @@ TEST_F(LendQueryTest, TheReminderOpensTheWindowOnTheOverdueLendingsForThatOpenin
     EXPECT_EQ(form->windowTitle(), u"学校档案借阅查询窗口"_s);
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
     form->close();
+}
+
+TEST_F(LendQueryTest, PrintHandsTheLendingsToThePrintWindowWithTheirFifteenFields)
+{
+    auto form = open({FindChoice::AllData, {}, {}}, 1);
+    QString index, caption;
+    int fields = 0;
+    bool excel = false;
+    test::whenShown<TSelectPrintTableForm>([&](TSelectPrintTableForm* window) {
+        index = window->PrintIndex;
+        caption = window->SingleTableCaption;
+        fields = int(window->MasterFields.size());
+        excel = window->Button_Excel->isEnabled();
+        window->reject();
+    });
+    form->button_printClick();
+    EXPECT_EQ(index, u"QueryArchiveLendForm"_s);
+    EXPECT_EQ(caption, u"设置档案借阅资料报表(单表报表模版)"_s);
+    EXPECT_EQ(fields, 15);
+    EXPECT_TRUE(excel);
 }
 
 } // namespace
