@@ -82,21 +82,7 @@ protected:
         form.Query->First();
         return ids;
     }
-    static QTreeWidgetItem* select(TArchiveForm& form, const QString& code)
-    {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        if (node)
-            form.ZWTreeView->setCurrentItem(node);
-        return node;
-    }
+    static QTreeWidgetItem* select(TArchiveForm& form, const QString& code) { return selectNode(*form.ZWTreeView, code); }
 
     ScriptedDialogs dialogs;
     int findsAsked = 0;

@@ -49,20 +49,6 @@ using records::FindChoice;
 
 const FindChoice AllData{FindChoice::AllData, {}, {}};
 
-// Acts once on the first shown window of that type, however many event loops run first.
-template <typename Window>
-void onceShown(std::function<void(Window*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (Window* shown = test::shownWindow<Window>()) {
-            timer->stop();
-            timer->deleteLater();
-            act(shown);
-        }
-    });
-    timer->start(5);
-}
 
 class IntoArchiveFormTest : public test::ArchiveListFixture {
 protected:
@@ -114,20 +100,7 @@ protected:
         form.Query->First();
         return ids;
     }
-    static void select(TIntoArchiveForm& form, const QString& code)
-    {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        ASSERT_TRUE(node);
-        form.ZWTreeView->setCurrentItem(node);
-    }
+    static QTreeWidgetItem* select(TIntoArchiveForm& form, const QString& code) { return selectNode(*form.ZWTreeView, code); }
     QStringList staged() { return rows(u"SELECT ARCHIVE_RECORD_ID FROM ZW_TARCHIVE_MASTER_TABLE ORDER BY 1"_s); }
     QString archived(const QString& name)
     {
@@ -266,7 +239,7 @@ TEST_F(IntoArchiveFormTest, TheCardVerifiesItsRowAndWithdrawsItsFocusTargetOnClo
     auto form = open();
     select(*form, u"001002"_s);
     bool checked = false;
-    onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+    test::onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
         EXPECT_EQ(card->button_Ok->text(), u"审核[F3]"_s);
         EXPECT_TRUE(card->button_Ok->isVisible());
         EXPECT_FALSE(card->Button_Copy->isVisible());
@@ -307,7 +280,7 @@ TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
     auto form = open();
     select(*form, u"001002"_s);
     const QString question = u"档案类别: 文书档案\n\r导入新的EXCEL文件中的资料时档案临时中转库该类别下的档案记录将被删除,是否开始导入 ?"_s;
-    onceShown<records::ImportForm>([&](records::ImportForm* import) {
+    test::onceShown<records::ImportForm>([&](records::ImportForm* import) {
         EXPECT_EQ(import->windowTitle(), u"档案资料从Excel文件导入临时中转库窗口"_s);
         ASSERT_TRUE(import->ZWComboEdit2);
         EXPECT_TRUE(import->ZWComboEdit2->text().startsWith(u"文书档案"_s));
@@ -362,7 +335,7 @@ TEST_F(IntoArchiveFormTest, TheCardShowsTheRowsTypeAndItsButtons)
 {
     auto form = open();
     select(*form, u"001002"_s);
-    onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+    test::onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
         EXPECT_EQ(card->windowTitle(), u"档案资料录入编辑窗口"_s);
         EXPECT_TRUE(card->Label24->text().endsWith(u"教学"_s)) << qPrintable(card->Label24->text());
         EXPECT_TRUE(card->Button_Type->isEnabled());

@@ -78,20 +78,7 @@ protected:
         form.Query->First();
         return ids;
     }
-    static void select(TQueryArchiveLendForm& form, const QString& code)
-    {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        ASSERT_TRUE(node);
-        form.ZWTreeView->setCurrentItem(node);
-    }
+    static QTreeWidgetItem* select(TQueryArchiveLendForm& form, const QString& code) { return selectNode(*form.ZWTreeView, code); }
 
     ScriptedDialogs dialogs;
     int findsAsked = 0;

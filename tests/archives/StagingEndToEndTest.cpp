@@ -39,20 +39,6 @@ using records::FindChoice;
 constexpr int Archives = 200;
 constexpr int Nameless = 57;
 
-// Acts once on the first shown window of that type, however many event loops run first.
-template <typename Window>
-void onceShown(std::function<void(Window*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (Window* shown = test::shownWindow<Window>()) {
-            timer->stop();
-            timer->deleteLater();
-            act(shown);
-        }
-    });
-    timer->start(5);
-}
 
 class StagingEndToEndTest : public test::ArchiveListFixture {
 protected:
@@ -89,20 +75,7 @@ protected:
         writer.close();
         return path;
     }
-    static void select(TZWTreeView& tree, const QString& code)
-    {
-        QTreeWidgetItem* node = tree.topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (tree.GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        ASSERT_TRUE(node);
-        tree.setCurrentItem(node);
-    }
+    static void select(TZWTreeView& tree, const QString& code) { ASSERT_TRUE(selectNode(tree, code)); }
     // The find is cancelled and then the order too, as a user who only wants the window.
     static void cancelFindAndOrder()
     {
@@ -138,7 +111,7 @@ TEST_F(StagingEndToEndTest, TwoHundredArchivesFromAWorkbookReachTheArchiveThroug
     select(*browser->ZWTreeView, u"001002"_s);
 
     // The import: the workbook, the map of three columns, Yes to the question.
-    onceShown<records::ImportForm>([&](records::ImportForm* import) {
+    test::onceShown<records::ImportForm>([&](records::ImportForm* import) {
         dialogs.answerPath(path);
         import->ZWComboEdit1Button->click();
         test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) {
@@ -159,7 +132,7 @@ TEST_F(StagingEndToEndTest, TwoHundredArchivesFromAWorkbookReachTheArchiveThroug
     // The nameless one is corrected on the card, opened by "编辑F6" on its row.
     ASSERT_TRUE(browser->Query->Locate(u"ARCHIVE_ID"_s, u"2019%1"_s.arg(Nameless, 6, 10, QChar(u'0'))));
     bool corrected = false;
-    onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+    test::onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
         QWidget* name = card->PlacedControl(u"ARCHIVE_NAME"_s);
         ASSERT_TRUE(name);
         name->setFocus();

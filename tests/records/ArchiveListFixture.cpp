@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidgetItem>
 
+#include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Statement.h"
 
@@ -39,6 +41,22 @@ const char* const CascadeTables[] = {
 
 const QStringList ArchiveListFixture::StoredIds = {u"A1"_s, u"A2"_s, u"B1"_s, u"B2"_s,
                                                    u"C1"_s, u"C3"_s, u"D1"_s, u"D3"_s};
+
+QTreeWidgetItem* ArchiveListFixture::selectNode(TZWTreeView& tree, const QString& code)
+{
+    QTreeWidgetItem* node = tree.topLevelItem(0);
+    for (int length = 3; length <= code.size() && node; length += 3) {
+        node->setExpanded(true);
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (tree.GetNodeID(node->child(i)) == code.left(length))
+                next = node->child(i);
+        node = next;
+    }
+    if (node)
+        tree.setCurrentItem(node);
+    return node;
+}
 
 void ArchiveListFixture::SetUp()
 {

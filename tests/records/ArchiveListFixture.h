@@ -8,6 +8,9 @@
 
 #include "support/InstalledDatabase.h"
 
+class QTreeWidgetItem;
+class TZWTreeView;
+
 namespace test {
 
 class ArchiveListFixture : public InstalledDatabaseTest {
@@ -21,6 +24,10 @@ protected:
     QString storedFile(const QString& recordId) const;
     // Row counts of every table the archive cascade touches, and the stored files present.
     QStringList snapshot();
+
+    // Expands the archive-type tree down to the code and selects that node; nullptr (nothing
+    // selected) when a level is missing.
+    static QTreeWidgetItem* selectNode(TZWTreeView& tree, const QString& code);
 
     // The attachment ids with files: archive R1 and R2, detail DT1 (of R1) and DT3 (of R2).
     static const QStringList StoredIds;
