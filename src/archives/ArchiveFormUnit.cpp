@@ -208,20 +208,9 @@ void TArchiveForm::FormCreate()
 void TArchiveForm::FormShow()
 {
     TZWDForm::FormShow();
-    list_->BuildRules(AutoNumbering, ArchiveTypeCodeSetting != 3);
     ShowToolButton(Button_Other, IsAdministrator);
-    ZWTreeView->BuildRoot();
-    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
-    struct EndLoading {
-        records::RecordList& list;
-        ~EndLoading() { list.Loading = false; }
-    } endLoading{*list_};
-    list_->Seed();
-    list_->Arrange();
-    list_->Refresh();
-    list_->BuildCheckRules(ArchiveTypeCodeSetting != 3);
-    list_->FirstFind(UsePreset, PresetWhere, PresetCaption);
-    list_->Open();
+    ShowRecordListFirst(*list_, *ZWTreeView, AutoNumbering,
+                        [this] { list_->FirstFind(UsePreset, PresetWhere, PresetCaption); });
     DSStateChange();
 }
 
@@ -239,15 +228,7 @@ TSelectArchivesTypeForm* TArchiveForm::TypePicker()
 
 void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
-    if (!node) {
-        CurrentTypeCode = records::ArchiveTypeTree().RootId;
-        CurrentTypeName.clear();
-        list_->ClearNode();
-        return;
-    }
-    CurrentTypeCode = ZWTreeView->GetNodeID(node);
-    CurrentTypeName = ZWTreeView->GetNodeName(node);
-    list_->SetNode(CurrentTypeCode);
+    FollowTypeNode(*list_, *ZWTreeView, node, CurrentTypeCode, CurrentTypeName);
 }
 
 void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }

@@ -13,6 +13,7 @@
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Aliases.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/RecordList.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,4 +71,37 @@ bool FitToMainClient(QWidget& window)
         return false;
     window.setFixedSize(std::max(MainClientWidth - 10, window.width()), std::max(MainClientHeight - 35, window.height()));
     return true;
+}
+
+void ShowRecordListFirst(records::RecordList& list, TZWTreeView& tree, bool autoNumbering,
+                         const std::function<void()>& firstFind)
+{
+    const bool checkNumbers = ArchiveTypeCodeSetting != 3;
+    list.BuildRules(autoNumbering, checkNumbers);
+    tree.BuildRoot();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    struct EndLoading {
+        records::RecordList& list;
+        ~EndLoading() { list.Loading = false; }
+    } endLoading{list};
+    list.Seed();
+    list.Arrange();
+    list.Refresh();
+    list.BuildCheckRules(checkNumbers);
+    firstFind();
+    list.Open();
+}
+
+void FollowTypeNode(records::RecordList& list, TZWTreeView& tree, QTreeWidgetItem* node, QString& typeCode,
+                    QString& typeName)
+{
+    if (!node) {
+        typeCode = records::ArchiveTypeTree().RootId;
+        typeName.clear();
+        list.ClearNode();
+        return;
+    }
+    typeCode = tree.GetNodeID(node);
+    typeName = tree.GetNodeName(node);
+    list.SetNode(typeCode);
 }

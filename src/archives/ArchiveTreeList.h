@@ -14,6 +14,10 @@ class TSelectArchivesTypeForm;
 class TZWNDBGrid;
 class TZWTreeView;
 
+namespace records {
+class RecordList;
+}
+
 // The archive-type tree on the main database: its root, its children read level by level as
 // nodes expand, collapsed nodes back to the first image, each selection (none: nullptr) to
 // the handler.
@@ -29,3 +33,11 @@ bool PickArchiveType(TSelectArchivesTypeForm& picker, QString& typeId, QString& 
 // The main window's client area less the list windows' margins, never smaller than the window's
 // own size; false (nothing changed) before the main window recorded its client size.
 bool FitToMainClient(QWidget& window);
+// The first show of a record list beside the tree: its rules, the tree's root chosen while the
+// list still only records the node, the definitions seeded, arranged and listed with their
+// checks, the window's first find, then the list opened.
+void ShowRecordListFirst(records::RecordList& list, TZWTreeView& tree, bool autoNumbering,
+                         const std::function<void()>& firstFind);
+// The list follows the selected node (none: no rows), whose code and name the window keeps.
+void FollowTypeNode(records::RecordList& list, TZWTreeView& tree, QTreeWidgetItem* node, QString& typeCode,
+                    QString& typeName);

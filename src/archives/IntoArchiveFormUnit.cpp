@@ -147,24 +147,15 @@ void TIntoArchiveForm::FormCreate()
 void TIntoArchiveForm::FormShow()
 {
     TZWDForm::FormShow();
-    list_->BuildRules(AutoNumbering, ArchiveTypeCodeSetting != 3);
+    // The archive query verifies by the list's own rules, the same arrays.
     QyInto->SetInsertData(list_->InsertRules);
     QyInto->SetCheckData(list_->CheckRules);
-    ZWTreeView->BuildRoot();
-    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
-    struct EndLoading {
-        records::RecordList& list;
-        ~EndLoading() { list.Loading = false; }
-    } endLoading{*list_};
-    list_->Seed();
-    list_->Arrange();
-    list_->Refresh();
-    list_->BuildCheckRules(ArchiveTypeCodeSetting != 3);
-    if (hasTypes())
-        list_->FirstFind(false, {}, {});
-    else
-        list_->statement().FindNothing();
-    list_->Open();
+    ShowRecordListFirst(*list_, *ZWTreeView, AutoNumbering, [this] {
+        if (hasTypes())
+            list_->FirstFind(false, {}, {});
+        else
+            list_->statement().FindNothing();
+    });
     DSStateChange();
 }
 
@@ -184,15 +175,7 @@ TSelectArchivesTypeForm* TIntoArchiveForm::TypePicker()
 
 void TIntoArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
-    if (!node) {
-        CurrentTypeCode = records::ArchiveTypeTree().RootId;
-        CurrentTypeName.clear();
-        list_->ClearNode();
-        return;
-    }
-    CurrentTypeCode = ZWTreeView->GetNodeID(node);
-    CurrentTypeName = ZWTreeView->GetNodeName(node);
-    list_->SetNode(CurrentTypeCode);
+    FollowTypeNode(*list_, *ZWTreeView, node, CurrentTypeCode, CurrentTypeName);
 }
 
 // The import of a workbook into the chosen type (another may be picked in the dialog); the
