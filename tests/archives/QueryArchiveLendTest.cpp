@@ -16,6 +16,7 @@
 #include "ShellTestBase.h"
 #include "archives/ArchiveWindowsUnit.h"
 #include "archives/QueryArchiveLendFormUnit.h"
+#include "archives/ShowArchivesFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
@@ -120,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"node preset by date", u"001002"_s, {}, Preset, 2,
                       Base + u" AND "_s + Preset + u" AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s +
                           u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s},
+        StatementCase{"root preset by name", u"G001"_s, {}, Preset, 4,
+                      Base + u" AND "_s + Preset + u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
+        StatementCase{"root cancelled by number", u"G001"_s, {}, {}, 3,
+                      Base + u" AND A.LEND_ID = 'LEND_ID'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s},
+        StatementCase{"node find unsorted", u"002"_s, Out, {}, 0,
+                      Base + u" AND (A.RETURN_DATE IS NULL) AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 3) = '002'"_s},
         StatementCase{"node cancelled unsorted", u"001"_s, {}, {}, 0,
                       Base + u" AND A.LEND_ID = 'LEND_ID' AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 3) = '001'"_s},
         StatementCase{"none all data by name", {}, {FindChoice::AllData, {}, {}}, {}, 4,
@@ -239,6 +246,24 @@ TEST_F(LendQueryTest, PrintHandsTheLendingsToThePrintWindowWithTheirFifteenField
     EXPECT_EQ(caption, u"设置档案借阅资料报表(单表报表模版)"_s);
     EXPECT_EQ(fields, 15);
     EXPECT_TRUE(excel);
+}
+
+// "档案资料" opens the current lending's archive on the read-only card, with this window's
+// attachments right.
+TEST_F(LendQueryTest, TheArchiveButtonShowsTheLendingsArchive)
+{
+    auto form = open({FindChoice::AllData, {}, {}}, 2);
+    ASSERT_TRUE(form->Query->Locate(u"LEND_ID"_s, u"L3"_s));
+    QString shown, type;
+    test::whenShown<TShowArchivesForm>([&](TShowArchivesForm* card) {
+        shown = card->ArchiveRecordId;
+        type = card->ArchiveTypeId;
+        card->button_close->click();
+    });
+    form->SpeedButton1->click();
+    EXPECT_EQ(shown, u"R3"_s);
+    EXPECT_EQ(type, u"001002001"_s);
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
 }
 
 } // namespace
