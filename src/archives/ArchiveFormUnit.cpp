@@ -480,11 +480,7 @@ void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QStrin
         PickArchiveName(value, id, ArchiveNameCaption);
         return;
     }
-    for (int number = 1; number <= 12; ++number)
-        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
-            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
-            return;
-        }
+    PickArchiveTextValue(value, id, fieldName);
 }
 
 TArchiveForm* OpenArchiveForm(QWidget* owner, const QString& presetCaption, const QString& presetWhere, bool usePreset)

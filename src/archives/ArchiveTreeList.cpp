@@ -9,6 +9,7 @@
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/PickListUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Aliases.h"
@@ -104,4 +105,14 @@ void FollowTypeNode(records::RecordList& list, TZWTreeView& tree, QTreeWidgetIte
     typeCode = tree.GetNodeID(node);
     typeName = tree.GetNodeName(node);
     list.SetNode(typeCode);
+}
+
+bool PickArchiveTextValue(QString& value, QString& id, const QString& fieldName)
+{
+    for (int number = 1; number <= 12; ++number)
+        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
+            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
+            return true;
+        }
+    return false;
 }

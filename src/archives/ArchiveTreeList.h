@@ -41,3 +41,6 @@ void ShowRecordListFirst(records::RecordList& list, TZWTreeView& tree, bool auto
 // The list follows the selected node (none: no rows), whose code and name the window keeps.
 void FollowTypeNode(records::RecordList& list, TZWTreeView& tree, QTreeWidgetItem* node, QString& typeCode,
                     QString& typeName);
+// The find dialog's value button of a generic text column opens that column's value list;
+// false for any other column.
+bool PickArchiveTextValue(QString& value, QString& id, const QString& fieldName);

@@ -21,7 +21,6 @@
 #include "framework/data/TZWThreadFormUnit.h"
 #include "framework/data/ZWThreadUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
-#include "framework/forms/PickListUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
@@ -390,11 +389,7 @@ bool TIntoArchiveForm::eventFilter(QObject* watched, QEvent* event)
 
 void TIntoArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)
 {
-    for (int number = 1; number <= 12; ++number)
-        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
-            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
-            return;
-        }
+    PickArchiveTextValue(value, id, fieldName);
 }
 
 TIntoArchiveForm* OpenIntoArchiveForm(QWidget* owner) { return new TIntoArchiveForm(owner); }
