@@ -2,6 +2,7 @@
 #include "ArchiveFormUnit.h"
 
 #include "archives/ArchiveAttachments.h"
+#include "archives/ArchiveTreeList.h"
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
@@ -139,15 +140,7 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DS->SpeedButton4 = SpeedButton4;
     DS->OnStateChange = [this] { DSStateChange(); };
 
-    PickType = [this](QString& typeId, QString& typeName) {
-        TSelectArchivesTypeForm* picker = TypePicker();
-        ForceForegroundFocus(picker);
-        if (picker->exec() != QDialog::Accepted)
-            return false;
-        typeId = picker->ChosenTypeId;
-        typeName = picker->ChosenTypeName;
-        return true;
-    };
+    PickType = [this](QString& typeId, QString& typeName) { return PickArchiveType(*TypePicker(), typeId, typeName); };
     AskBatch = [] { return SelectOption2(u"批量移动"_s, u"批量删除"_s, u"操作选择"_s); };
     AskSettings = [] { return SelectOption2Index(0, u"设置档案字段"_s, u"设置档案提醒字段"_s, u"操作选择"_s); };
     FindFormDialog = new TFindFormDialog(this);
@@ -195,43 +188,27 @@ TArchiveForm::~TArchiveForm()
 
 void TArchiveForm::FormCreate()
 {
-    // The main window's client area, but never smaller than the list window's own size.
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyArchiveType->SetDatabaseName(db::MainDatabaseName);
+    KeepUserGridLayout(*DBGrid1, u"ArchiveForm"_s, u"SYS_ARCHIVE_DBGRID_TABLE"_s);
     FindFormDialog->Caption = u"学校档案"_s;
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
     };
     AutoNumbering = SettingIsYes(u"档案编号"_s);
     list_->Loading = true;
-    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
-    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
-    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
-    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
 }
 
 void TArchiveForm::FormShow()
 {
     TZWDForm::FormShow();
-    list_->BuildRules(AutoNumbering, ArchiveTypeCodeSetting != 3);
     ShowToolButton(Button_Other, IsAdministrator);
-    ZWTreeView->BuildRoot();
-    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
-    struct EndLoading {
-        records::RecordList& list;
-        ~EndLoading() { list.Loading = false; }
-    } endLoading{*list_};
-    list_->Seed();
-    list_->Arrange();
-    list_->Refresh();
-    list_->BuildCheckRules(ArchiveTypeCodeSetting != 3);
-    list_->FirstFind(UsePreset, PresetWhere, PresetCaption);
-    list_->Open();
+    ShowRecordListFirst(*list_, *ZWTreeView, AutoNumbering,
+                        [this] { list_->FirstFind(UsePreset, PresetWhere, PresetCaption); });
     DSStateChange();
 }
 
@@ -242,19 +219,15 @@ QString TArchiveForm::TypeCondition() const
 
 TSelectArchivesTypeForm* TArchiveForm::TypePicker()
 {
-    if (!typePicker_) {
-        typePicker_ = new TSelectArchivesTypeForm;
-        typePicker_->setWindowTitle(u"档案类别选择窗口"_s);
-    }
+    if (!typePicker_)
+        typePicker_ = MakeArchiveTypePicker();
     return typePicker_;
 }
 
 void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
-    ChooseTypeNode(*ZWTreeView, node, *list_, CurrentTypeCode, CurrentTypeName);
+    FollowTypeNode(*list_, *ZWTreeView, node, CurrentTypeCode, CurrentTypeName);
 }
-
-void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node) { ExpandTypeNode(*ZWTreeView, node); }
 
 void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }
 void TArchiveForm::button_editClick() { list_->OpenCard(records::CardMode::Edit); }
@@ -488,11 +461,7 @@ void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QStrin
         PickArchiveName(value, id, ArchiveNameCaption);
         return;
     }
-    for (int number = 1; number <= 12; ++number)
-        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
-            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
-            return;
-        }
+    PickArchiveTextValue(value, id, fieldName);
 }
 
 TArchiveForm* OpenArchiveForm(QWidget* owner, const QString& presetCaption, const QString& presetWhere, bool usePreset)

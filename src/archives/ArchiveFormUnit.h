@@ -85,7 +85,6 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
-    void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void button_addClick() override;
     void button_editClick() override;
     void button_deleteClick() override;

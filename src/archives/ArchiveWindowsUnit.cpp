@@ -4,6 +4,8 @@
 #include "archives/ArchiveFormUnit.h"
 #include "archives/ArchiveTypeFormUnit.h"
 #include "archives/QueryArchiveDetailFormUnit.h"
+#include "archives/IntoArchiveFormUnit.h"
+#include "archives/QueryArchiveLendFormUnit.h"
 #include "shell/MainFormUnit.h"
 
 std::map<QString, std::function<QWidget*(TMainForm*)>> ArchiveWindowMakers()
@@ -14,5 +16,10 @@ std::map<QString, std::function<QWidget*(TMainForm*)>> ArchiveWindowMakers()
             {QStringLiteral("ArchiveForm"), [](TMainForm* main) -> QWidget* {
                  const TWindowPreset& preset = main->ArchivePreset;
                  return OpenArchiveForm(main, preset.Caption, preset.Where, preset.UsePreset);
+             }},
+            {QStringLiteral("IntoArchiveForm"), [](TMainForm* main) -> QWidget* { return OpenIntoArchiveForm(main); }},
+            {QStringLiteral("QueryArchiveLendForm"), [](TMainForm* main) -> QWidget* {
+                 const TWindowPreset& preset = main->LendPreset;
+                 return OpenQueryArchiveLendForm(main, preset.Where, preset.UsePreset);
              }}};
 }

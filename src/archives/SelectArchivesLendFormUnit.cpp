@@ -91,6 +91,20 @@ LendCellColours LendColours(const QString& returnDate, const QString& dueDate, c
     return {colour, Black};
 }
 
+void ColourLendRows(TZWNDBGrid& grid, db::DataSet& lendings)
+{
+    grid.OnApplyCellAttr = [&lendings](QWidget*, db::Field*, ZWCellAttr& attr, QStyle::State state) {
+        const LendCellColours colours =
+            LendColours(lendings.FieldByName(u"RETURN_DATE"_s)->AsString(),
+                        lendings.FieldByName(u"RETURN_LIMIT_DATE"_s)->AsString(), TodayText,
+                        state.testFlag(QStyle::State_Selected));
+        if (colours.background)
+            attr.brush = ui::fromBgr(*colours.background);
+        if (colours.font)
+            attr.textColor = ui::fromBgr(*colours.font);
+    };
+}
+
 TSelectArchivesLendForm::TSelectArchivesLendForm(QWidget* owner) : TZWAppPopForm(owner)
 {
     setObjectName(u"SelectArchivesLendForm"_s);
@@ -107,16 +121,7 @@ TSelectArchivesLendForm::TSelectArchivesLendForm(QWidget* owner) : TZWAppPopForm
     button1_prior = steps.prior;
     button1_next = steps.next;
     button1_last = steps.last;
-    DBGrid->OnApplyCellAttr = [this](QWidget*, db::Field*, ZWCellAttr& attr, QStyle::State state) {
-        const LendCellColours colours =
-            LendColours(Query->FieldByName(u"RETURN_DATE"_s)->AsString(),
-                        Query->FieldByName(u"RETURN_LIMIT_DATE"_s)->AsString(), TodayText,
-                        state.testFlag(QStyle::State_Selected));
-        if (colours.background)
-            attr.brush = ui::fromBgr(*colours.background);
-        if (colours.font)
-            attr.textColor = ui::fromBgr(*colours.font);
-    };
+    ColourLendRows(*DBGrid, *Query);
     Query->SetDatabaseName(db::MainDatabaseName);
     FormCreate();
 }

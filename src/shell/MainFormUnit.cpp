@@ -411,6 +411,8 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 void TMainForm::FormShow()
 {
     setWindowTitle(CompanyName + u"Morvessa"_s);
+    // The stored numbering scope holds from the start, not only once its dialog was opened.
+    LoadArchiveTypeCodeSetting();
     LayoutStartPage();
     ShowStartPage(1);
     if (!SettingIsYes(u"不自动数据备份"_s) && !SkipAutoBackup)

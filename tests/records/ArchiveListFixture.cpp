@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidgetItem>
 
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>

@@ -321,6 +321,9 @@ void TZWQuery::PostRow()
     if (!editing())
         db::abort();
     OperationDone = false;
+    // The editors hand over what was typed, so the checks and a write through the shadow
+    // query see the row as shown (a save by its key, with the focus still in an editor).
+    UpdateRecord();
     if (SilentMode)
         setDataSourceColouring(false);
     // The one-shot switches end with the post, whatever its outcome.

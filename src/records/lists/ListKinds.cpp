@@ -150,6 +150,27 @@ ListKind makeQueryArchiveDetailList()
     return kind;
 }
 
+CascadeSpec stagingCascade()
+{
+    return {u"Staging"_s, {{u"ZW_TARCHIVE_MASTER_TABLE"_s, u"ARCHIVE_RECORD_ID"_s, {}, nullptr, u"数据删除过程发生错误"_s}}};
+}
+
+ListKind makeStagingArchiveList()
+{
+    ListKind kind = makeArchiveList();
+    kind.FormName = u"IntoArchiveForm"_s;
+    kind.Table = u"ZW_TARCHIVE_MASTER_TABLE"_s;
+    kind.CheckTable = u"ZW_ARCHIVE_MASTER_TABLE"_s;
+    kind.BaseSql = u"SELECT * FROM ZW_TARCHIVE_MASTER_TABLE "_s;
+    kind.NoRowsCondition = u"ARCHIVE_RECORD_ID = 'ARCHIVE_RECORD_ID'"_s;
+    kind.RootListsNothing = true;
+    kind.NoNodeMessage = u"必须选择一个档案类别节点"_s;
+    kind.RecordIdPrefix = u"B"_s;
+    kind.Cascade = &stagingCascade;
+    kind.Print = &StagingPrintRequest();
+    return kind;
+}
+
 } // namespace
 
 const ListKind& ArchiveDetailList()
@@ -161,6 +182,12 @@ const ListKind& ArchiveDetailList()
 const ListKind& QueryArchiveDetailList()
 {
     static const ListKind kind = makeQueryArchiveDetailList();
+    return kind;
+}
+
+const ListKind& StagingArchiveList()
+{
+    static const ListKind kind = makeStagingArchiveList();
     return kind;
 }
 

@@ -19,6 +19,7 @@ struct ListKind {
     QString FormName;       // the window's component name: grid layouts, print binding
     QString LayoutTable;    // where each user's column layout of the grid is kept
     QString Table;
+    QString CheckTable;     // the table the duplicate checks look in; empty: Table
     QString KeyField;
     QString BaseSql;        // the statement before its WHERE, with its trailing blank
     QString JoinCondition;  // joins the base statement's tables; always the first condition
@@ -26,6 +27,7 @@ struct ListKind {
     const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
+    bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
@@ -70,5 +72,8 @@ const ListKind& ArchiveList();
 const ListKind& ArchiveDetailList();
 // The details of every archive, joined to their archive for its type: read-only.
 const ListKind& QueryArchiveDetailList();
+// The staging store of imported archives: the archive's columns and definitions, its checks
+// made against the archive table that verification writes to.
+const ListKind& StagingArchiveList();
 
 } // namespace records

@@ -67,17 +67,18 @@ void BuildCheckRules(const ListKind& kind, const std::vector<FieldDefinition>& r
                      const TCheckDataArray& rules)
 {
     rules.clear();
-    rules.push_back(checkNumbers ? DuplicateCheck(kind.Table, kind.NumberColumn,
+    const QString& table = kind.CheckTable.isEmpty() ? kind.Table : kind.CheckTable;
+    rules.push_back(checkNumbers ? DuplicateCheck(table, kind.NumberColumn,
                                                   captionOf(rows, kind.NumberColumn) + u"重复"_s)
                                  : TCheckData{});
     for (const FieldDefinition& row : rows) {
         if (row.FieldType != u"String"_s || row.Iteration.trimmed() != u"1"_s)
             continue;
-        TCheckData question = DuplicateCheck(kind.Table, row.FieldName, row.DisplayName + u"重复,是否保存"_s);
+        TCheckData question = DuplicateCheck(table, row.FieldName, row.DisplayName + u"重复,是否保存"_s);
         question.AskToSave = true;
         rules.push_back(question);
     }
-    rules.push_back(DuplicateCheck(kind.Table, kind.KeyField, kind.RecordIdMessage));
+    rules.push_back(DuplicateCheck(table, kind.KeyField, kind.RecordIdMessage));
 }
 
 void AddLookup(const ListKind& kind, db::DataSet& list, db::DataSet& source)

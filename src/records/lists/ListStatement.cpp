@@ -78,12 +78,16 @@ QString ListStatement::nodeCondition() const
         return kind_.NoRowsCondition;
     if (!kind_.Tree)
         return {};
+    if (kind_.RootListsNothing && CodeLevel(*kind_.Tree, node_) == 0)
+        return kind_.NoRowsCondition;
     return SubtreeCondition(*kind_.Tree, node_, kind_.TreeAlias).trimmed();
 }
 
 QString ListStatement::Where() const
 {
-    QStringList conditions{kind_.JoinCondition, find_, nodeCondition()};
+    const QString node = nodeCondition();
+    const bool nothing = kind_.RootListsNothing && node == kind_.NoRowsCondition;
+    QStringList conditions{kind_.JoinCondition, nothing ? QString() : find_, node};
     conditions.removeAll(QString());
     return conditions.join(u" AND "_s);
 }

@@ -36,6 +36,16 @@ PrintRequest makeArchiveRequest()
     return request;
 }
 
+PrintRequest makeStagingRequest()
+{
+    PrintRequest request = makeArchiveRequest();
+    request.PrintIndex = u"IntoArchiveForm"_s;
+    request.SingleTableCaption = u"设置临时档案资料报表(单表报表模版)"_s;
+    request.MasterBinding = u"M,IntoArchiveForm.Query"_s;
+    request.ReportName = u"临时档案资料"_s;
+    return request;
+}
+
 } // namespace
 
 PrintRequest QueryArchiveDetailPrintRequest()
@@ -44,6 +54,12 @@ PrintRequest QueryArchiveDetailPrintRequest()
     request.PrintIndex = u"QueryArchiveDetail"_s;
     request.SingleTableCaption = u"设置"_s + ArchiveDetailTitle + u"查询报表(单表报表模版)"_s;
     request.ReportName = ArchiveDetailTitle + u"查询"_s;
+    return request;
+}
+
+const PrintRequest& StagingPrintRequest()
+{
+    static const PrintRequest request = makeStagingRequest();
     return request;
 }
 
