@@ -40,15 +40,6 @@ void KeepUserGridLayout(TZWNDBGrid& grid, const QString& formName, const QString
     grid.SetSaveColumnOrder(true);
 }
 
-bool RestoreLayoutOnRightClick(TZWNDBGrid& grid, QObject* watched, QEvent* event)
-{
-    if (watched != grid.viewport() || event->type() != QEvent::MouseButtonPress ||
-        static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
-        return false;
-    grid.RestoreDefaultLayout();
-    return true;
-}
-
 TSelectArchivesTypeForm* MakeArchiveTypePicker()
 {
     auto* picker = new TSelectArchivesTypeForm;

@@ -24,8 +24,6 @@ class RecordList;
 void PrepareArchiveTypeTree(TZWTreeView& tree, std::function<void(QTreeWidgetItem*)> onChange);
 // The grid keeps each user's column widths and order in the table under the form name.
 void KeepUserGridLayout(TZWNDBGrid& grid, const QString& formName, const QString& table);
-// True when the event is a right-button press on the grid, which then offers its default layout.
-bool RestoreLayoutOnRightClick(TZWNDBGrid& grid, QObject* watched, QEvent* event);
 // The type picker a window makes on first use and keeps between uses.
 TSelectArchivesTypeForm* MakeArchiveTypePicker();
 // Shows the picker; false when it was not confirmed.

@@ -36,6 +36,7 @@
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
+#include "records/lists/OwnerSteps.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/PrintRequest.h"
 
@@ -86,7 +87,7 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* owner)
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, StripHeight, 538, 404});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    DBGrid1->viewport()->installEventFilter(this);
+    records::RestoreLayoutOnRightClick(DBGrid1);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Label1 = ui::placed<QLabel>(Panel4, "Label1", {0, 426, 538, StripHeight});
     Label1->setText(u"审核后的临时档案数据库中档案将移动到正式的档案数据库中"_s);
@@ -379,12 +380,6 @@ void TIntoArchiveForm::resizeEvent(QResizeEvent* event)
 {
     TZWDForm::resizeEvent(event);
     layoutPanels();
-}
-
-bool TIntoArchiveForm::eventFilter(QObject* watched, QEvent* event)
-{
-    RestoreLayoutOnRightClick(*DBGrid1, watched, event);
-    return TZWDForm::eventFilter(watched, event);
 }
 
 void TIntoArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)

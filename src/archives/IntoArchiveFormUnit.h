@@ -75,7 +75,6 @@ public:
     static const QString NoTypesText;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "archives/ArchiveAttachments.h"
+#include "archives/ArchiveTreeList.h"
 #include "archives/ShowArchivesFormUnit.h"
 #include "archives/TreeListFrame.h"
 #include "framework/controls/ZW3DLABELUnit.h"
@@ -104,11 +105,7 @@ void TQueryArchiveDetailForm::FormCreate()
     };
     ZW3DLabel1->SetCaption(u"查找条件："_s);
     list_->Loading = true;
-    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
-    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
-    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
-    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
 }
 
 // The tree's root is chosen while loading; the first find then decides what the list shows.
@@ -136,10 +133,8 @@ void TQueryArchiveDetailForm::button_findClick() { list_->Find(); }
 
 void TQueryArchiveDetailForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
-    ChooseTypeNode(*ZWTreeView, node, *list_, SelectedTypeCode, SelectedTypeName);
+    FollowTypeNode(*list_, *ZWTreeView, node, SelectedTypeCode, SelectedTypeName);
 }
-
-void TQueryArchiveDetailForm::ZWTreeViewExpanding(QTreeWidgetItem* node) { ExpandTypeNode(*ZWTreeView, node); }
 
 void TQueryArchiveDetailForm::button_printClick()
 {

@@ -46,7 +46,6 @@ public:
     void button_findClick() override;
     void button_printClick() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
-    void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

@@ -31,6 +31,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/lists/OwnerSteps.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/PrintRequest.h"
 
@@ -169,7 +170,7 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    DBGrid1->viewport()->installEventFilter(this);
+    records::RestoreLayoutOnRightClick(DBGrid1);
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 228, ButtonBarHeight});
     SpeedButton1 = speedButton(Panel5, "SpeedButton1", u"档案资料"_s, 0);
@@ -398,12 +399,6 @@ void TQueryArchiveLendForm::resizeEvent(QResizeEvent* event)
 {
     TZWDForm::resizeEvent(event);
     layoutPanels();
-}
-
-bool TQueryArchiveLendForm::eventFilter(QObject* watched, QEvent* event)
-{
-    RestoreLayoutOnRightClick(*DBGrid1, watched, event);
-    return TZWDForm::eventFilter(watched, event);
 }
 
 TQueryArchiveLendForm* OpenQueryArchiveLendForm(QWidget* owner, const QString& presetCondition, bool usePreset)

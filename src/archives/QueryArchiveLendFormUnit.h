@@ -72,7 +72,6 @@ public:
     void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

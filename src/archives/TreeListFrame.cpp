@@ -27,24 +27,3 @@ void CentreButtons(const TreeListFrame& frame)
 {
     frame.buttons->move((frame.bar->width() - frame.buttons->width() + 1) / 2, 0);
 }
-
-void ChooseTypeNode(TZWTreeView& tree, QTreeWidgetItem* node, records::RecordList& list, QString& code, QString& name)
-{
-    if (!node) {
-        code = records::ArchiveTypeTree().RootId;
-        name.clear();
-        list.ClearNode();
-        return;
-    }
-    code = tree.GetNodeID(node);
-    name = tree.GetNodeName(node);
-    list.SetNode(code);
-}
-
-void ExpandTypeNode(TZWTreeView& tree, QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(tree, records::ArchiveTypeTree(), level);
-}

@@ -31,9 +31,3 @@ struct TreeListFrame {
 void LayOutTreeList(const TreeListFrame& frame, QWidget* window);
 // Centres the buttons in the bar.
 void CentreButtons(const TreeListFrame& frame);
-
-// The chosen type node's code and name, and the list follows it; without a node the code is
-// the root's and the list shows no rows.
-void ChooseTypeNode(TZWTreeView& tree, QTreeWidgetItem* node, records::RecordList& list, QString& code, QString& name);
-// The type tree's node queries for expanding the node.
-void ExpandTypeNode(TZWTreeView& tree, QTreeWidgetItem* node);
