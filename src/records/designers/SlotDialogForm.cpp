@@ -256,7 +256,8 @@ bool SlotDialogForm::saveDefinition(const QString& caption)
 void SlotDialogForm::writeDefinition(const CatalogueColumn& column, const QString& caption)
 {
     QString kind = column.Kind;
-    if (ZWComboBox2->currentText() == PickedMode && column.FieldType == StringType)
+    // Only a column with a value list is stored picked; the sex drop-down keeps its own kind.
+    if (ZWComboBox2->currentText() == PickedMode && column.Kinds.contains(u"DT"_s))
         kind = u"DT"_s;
     const FieldDefinition row{column.FieldName,
                               caption,

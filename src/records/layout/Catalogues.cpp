@@ -173,9 +173,10 @@ FieldCatalogue makeEmployeeCatalogue()
     addNumbers(c.Columns, u"EMPLOYEE_NUMBER_FIELD"_s, 6);
     c.Columns.push_back(key(u"编号字段"_s, u"EMPLOYEE_ID"_s, 20, 13, 1));
     c.Columns.push_back(key(u"名称字段"_s, u"EMPLOYEE_NAME"_s, 20, 20, 2));
-    // Only the generic texts have value lists here: the sex column is the drop-down, kind "B".
-    c.Columns.push_back({u"性别字段"_s, u"EMPLOYEE_SEX"_s, stringType(), 4, 2, u"B"_s, {u"B"_s}, InputMode::TypedLocked,
-                         InputMode::TypedLocked});
+    // Only the generic texts have value lists here: the sex column is the drop-down, kind "B",
+    // shown as picked ("选择输入") and locked, whether the dialog opens on it or it is chosen.
+    c.Columns.push_back({u"性别字段"_s, u"EMPLOYEE_SEX"_s, stringType(), 4, 2, u"B"_s, {u"B"_s}, InputMode::PickedLocked,
+                         InputMode::PickedLocked});
     c.Columns.push_back({u"生日字段"_s, u"EMPLOYEE_BIRTHDAY"_s, dateType(), 0, 10, u"D"_s, {u"D"_s}, InputMode::PickedLocked,
                          InputMode::PickedLocked});
     c.Columns.push_back({u"身份证字段"_s, u"EMPLOYEE_CARD_ID"_s, stringType(), 20, 18, u"T"_s, {u"T"_s},

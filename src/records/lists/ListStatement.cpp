@@ -61,8 +61,11 @@ void ListStatement::ClearNode()
 
 bool ListStatement::SetSort(const QString& column)
 {
-    if (!kind_.Catalogue || !kind_.Catalogue->find(column))
+    if (!kind_.Catalogue || column.isEmpty())
         return false;
+    for (const QString& part : column.split(u','))
+        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part))
+            return false;
     sort_ = column;
     return true;
 }
@@ -83,10 +86,11 @@ QString ListStatement::nodeCondition() const
 
 QString ListStatement::Where() const
 {
-    const QString node = nodeCondition();
-    if (find_.isEmpty() || node.isEmpty())
-        return find_ + node;
-    return find_ + u" AND "_s + node;
+    QStringList parts;
+    for (const QString& part : {find_, nodeCondition(), condition_})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(u" AND "_s);
 }
 
 QString ListStatement::Sql() const
