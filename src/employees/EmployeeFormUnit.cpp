@@ -74,6 +74,9 @@ std::optional<QByteArray> printedPhoto(const QString& path, const QString& exten
         return QByteArray();
     if (picture.isNull())
         return std::nullopt;
+    // The card's photo line is 160 pixels high: a larger photo is made to fit it.
+    if (picture.width() > 120 || picture.height() > 150)
+        picture = picture.scaled(120, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -185,6 +185,8 @@ QString SlotDialogForm::slotRefusal(const CatalogueColumn& column, const QString
     const int slot = int(MoneyTextToFloat(SlotNo));
     if (column.OnlySlot == 1 && slot != 1)
         return u"第一个字段才能是\""_s + choice + u"\""_s;
+    if (column.OnlySlot == 2 && catalogue_.NameOnSecondSlot && slot != 2)
+        return u"第二个字段才能是\""_s + choice + u"\""_s;
     if (column.OnlySlot == catalogue_.SlotCount && slot != catalogue_.SlotCount)
         return u"最后一个字段才能是\""_s + choice + u"\""_s;
     return {};

@@ -167,6 +167,7 @@ FieldCatalogue makeScoreCatalogue()
 FieldCatalogue makeEmployeeCatalogue()
 {
     FieldCatalogue c{u"employees"_s, u"SYS_EMPLOYEE_FIELD_TABLE"_s, u"ZW_EMPLOYEE_TABLE"_s, false, false, 37, {}, {}};
+    c.NameOnSecondSlot = true;
     addTexts(c.Columns, u"EMPLOYEE_TEXT_FIELD"_s, 1, 14, 50, 20);
     addTexts(c.Columns, u"EMPLOYEE_TEXT_FIELD"_s, 15, 16, 160, 80);
     addDates(c.Columns, u"EMPLOYEE_DATE_FIELD"_s, 5);

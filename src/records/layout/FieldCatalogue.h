@@ -61,6 +61,7 @@ struct FieldCatalogue {
     int SlotCount = 21;         // the last slot is the note line
     std::vector<CatalogueColumn> Columns; // in the order the slot dialog offers them
     std::vector<SeedRow> Seed;  // the default layout; empty when it depends on a setting
+    bool NameOnSecondSlot = false; // the slot dialog refuses the name column on any slot but 2
 
     // The column's entry, or nullptr for any other name (the empty one included).
     const CatalogueColumn* find(const QString& fieldName) const;
