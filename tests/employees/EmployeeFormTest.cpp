@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 #include "employees/EmployeeFormUnit.h"
 #include "employees/EmployeeWindowsUnit.h"
 #include "employees/SelectDeptFormUnit.h"
+#include "employees/SelectEmployeeFieldFormUnit.h"
+#include "employees/SetEmployeeFieldFormUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/forms/SetStatusFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/AttachmentStore.h"
@@ -241,6 +246,89 @@ TEST_F(EmployeeFormTest, TheRegistrationCardsPrintRowCarriesPhotoAndMemos)
     EXPECT_TRUE(form->QyPrint->FieldByName(u"EMPLOYEE_PHOTO"_s)->IsNull());
     EXPECT_TRUE(form->QyPrint->FieldByName(u"EMPLOYEE_RESUME"_s)->AsString().isEmpty());
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(EmployeeFormTest, StatusIsChosenWithNothingPreselectedAndOtherStatusRowsArePink)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    test::whenShown<TSetStatusForm>([&](TSetStatusForm* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), u"状态选择窗口"_s);
+        EXPECT_EQ(dialog->ZWComboBox1->currentIndex(), -1);
+        dialog->Button_ok->click();
+        EXPECT_EQ(dialogs.last().text, u"必须选择状态"_s);
+        dialog->ZWComboBox1->setCurrentIndex(1);
+        dialog->Button_ok->click();
+    });
+    form->button_cancelClick();
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_TYPE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"离职教师"_s});
+    ZWCellAttr plain;
+    form->DBGrid1ApplyCellAttr(form->Query->FieldByName(u"EMPLOYEE_NAME"_s), plain, false);
+    EXPECT_EQ(plain.brush.color(), QColor(0xFF, 0xD2, 0xFF));
+    ZWCellAttr selected;
+    form->DBGrid1ApplyCellAttr(form->Query->FieldByName(u"EMPLOYEE_NAME"_s), selected, true);
+    EXPECT_EQ(selected.textColor, QColor(0xFF, 0xD2, 0xFF));
+}
+
+TEST_F(EmployeeFormTest, OnlyAnAdministratorDesignsAndASavedSlotRebuildsTheList)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    logOnAs(u"U01"_s, false);
+    auto plain = openForm();
+    EXPECT_TRUE(plain->Button_Other->isHidden());
+    plain->Button_OtherClick();
+    EXPECT_EQ(dialogs.last().text, u"只有系统管理员才能设置"_s);
+    plain.reset();
+
+    logOnAs(u"U01"_s, true);
+    auto form = openForm();
+    exec(u"INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH) VALUES "
+         "('U02', 'EmployeeForm', 'DBGrid1', 'EMPLOYEE_NAME', '30')"_s);
+    test::whenShown<TSetEmployeeFieldForm>([&](TSetEmployeeFieldForm* designer) {
+        test::whenShown<TSelectEmployeeFieldForm>([](TSelectEmployeeFieldForm* dialog) {
+            dialog->ZWEdit1->setText(u"学历"_s);
+            dialog->ZWComboBox1->setEditText(u"9字符字段"_s);
+            dialog->Button_okClick();
+        });
+        designer->SpeedButtonClick(25);
+        EXPECT_EQ(designer->SpeedButtons[24]->text(), u"学历"_s);
+        designer->Button_CloseClick();
+    });
+    form->Button_OtherClick();
+    QStringList captions;
+    for (const TFieldsData& field : form->List().lists().Fields)
+        captions << field.Caption;
+    EXPECT_TRUE(captions.contains(u"学历"_s)) << "the field list follows the new layout";
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE FORM_NAME = 'EmployeeForm'"_s), QStringList{u"0"_s})
+        << "every user's column layout is dropped";
+    EXPECT_EQ(listed(*form), QStringList{u"张三"_s});
+}
+
+TEST_F(EmployeeFormTest, APhotoThatCannotBeReadIsToldAndTheCardPrintsFromTheList)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    QFile broken(records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.JPG'"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    TSelectPrintTableForm window;
+    form->PreparePrint(window, 2);
+    EXPECT_EQ(dialogs.last().text, u"图形文件装载过程发生错误"_s);
+    EXPECT_EQ(window.BookmarkDataSet.data(), form->Query);
+    EXPECT_EQ(window.PrintIndex, u"EmployeeFormMaster2"_s);
+    EXPECT_FALSE(window.Button_Excel->isEnabled());
+    TSelectPrintTableForm list;
+    form->PreparePrint(list, 1);
+    EXPECT_EQ(list.PrintIndex, u"EmployeeFormMaster1"_s);
+    EXPECT_EQ(list.MasterDataSet, u"M,EmployeeForm.Query"_s);
+    EXPECT_TRUE(list.Button_Excel->isEnabled());
 }
 
 // The pixels of the page in that colour, rendered by poppler's pdftoppm.
