@@ -1,7 +1,6 @@
 // The department tree editor.
 #include "DeptFormUnit.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -14,7 +13,6 @@
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
-#include "framework/forms/OwnPrintForm.h"
 #include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Aliases.h"
@@ -23,12 +21,12 @@
 #include "platform/db/Field.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/report/DataSetRows.h"
-#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Colour.h"
 #include "platform/ui/Placed.h"
 #include "platform/ui/Tag.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/TreeReport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,33 +66,7 @@ QWidget* panel(QWidget* parent, const char* name, const QString& heading, const 
     return panel;
 }
 
-void appendLines(std::vector<DeptPrintLine>& lines, const QString& indent, bool numbered, const QString& code)
-{
-    const std::unique_ptr<db::DataSet> children =
-        OpenSql(db::MainDatabaseName, u"SELECT COMPANY_ID,COMPANY_NAME,COMPANY_PHONE,NOTE,ORDER_ID FROM SYS_COMPANY_TABLE "
-                                      "WHERE PRIOR_ID = "_s + SqlQuoted(code) + u" ORDER BY ORDER_ID"_s);
-    const int width = int(QString::number(children->RecordCount()).size());
-    int n = 0;
-    for (children->First(); !children->Eof(); children->Next()) {
-        ++n;
-        const QString number = numbered ? QString::number(n) + u"."_s + NumberPad(width, n) : QString();
-        lines.push_back({indent + number + children->FieldByName(u"COMPANY_NAME"_s)->AsString(),
-                         children->FieldByName(u"COMPANY_PHONE"_s)->AsString(),
-                         children->FieldByName(u"NOTE"_s)->AsString()});
-        appendLines(lines, indent + u"  "_s, numbered, children->FieldByName(u"COMPANY_ID"_s)->AsString());
-    }
-}
-
 } // namespace
-
-QString NumberPad(int width, int n)
-{
-    if (width == 2)
-        return n < 10 ? u" "_s : QString();
-    if (width == 3)
-        return n < 10 ? u"  "_s : n < 100 ? u" "_s : QString();
-    return {};
-}
 
 TDeptForm::TDeptForm(QWidget* owner) : TZWDForm(owner)
 {
@@ -264,23 +236,15 @@ bool TDeptForm::editing() const
     return Query->State() == db::DataSetState::Insert || Query->State() == db::DataSetState::Edit;
 }
 
-int TDeptForm::NodeLevel(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
-        ++level;
-    return level;
-}
-
 void TDeptForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), NodeLevel(node));
+    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::NodeLevel(node));
 }
 
 // The panel that fits the node: the school's for the root, the department's otherwise.
 void TDeptForm::showPanel()
 {
-    const bool school = Query->State() == db::DataSetState::Insert ? EditingRoot : NodeLevel(CurrentNode) == 0;
+    const bool school = Query->State() == db::DataSetState::Insert ? EditingRoot : records::NodeLevel(CurrentNode) == 0;
     (school ? Panel5 : Panel4)->raise();
 }
 
@@ -336,7 +300,7 @@ void TDeptForm::button_addClick()
         ShowWarningBoxFor(this, u"必须选择一个节点"_s);
         return;
     }
-    if (NodeLevel(CurrentNode) >= MaxLevel) {
+    if (records::NodeLevel(CurrentNode) >= MaxLevel) {
         ShowWarningBoxFor(this, u"部门只能有四级"_s);
         return;
     }
@@ -362,7 +326,7 @@ void TDeptForm::button_editClick()
     // An edited department keeps its place: a number a sibling holds is refused, never drawn
     // from the counter of whatever parent the last add named.
     checkData_[0].NoRenumber = true;
-    EditingRoot = NodeLevel(CurrentNode) == 0;
+    EditingRoot = records::NodeLevel(CurrentNode) == 0;
     if (!EditingRoot) {
         TZWDForm::button_editClick();
         ZWDBEdit1->setFocus();
@@ -384,7 +348,7 @@ void TDeptForm::button_deleteClick()
         ShowWarningBoxFor(this, u"必须选择一个节点"_s);
         return;
     }
-    if (NodeLevel(CurrentNode) == 0) {
+    if (records::NodeLevel(CurrentNode) == 0) {
         ShowWarningBoxFor(this, u"根节点不能删除"_s);
         return;
     }
@@ -411,7 +375,7 @@ void TDeptForm::button_saveClick()
     if (!editing())
         return;
     const bool inserting = Query->State() == db::DataSetState::Insert;
-    const bool root = EditingRoot && NodeLevel(CurrentNode) == 0;
+    const bool root = EditingRoot && records::NodeLevel(CurrentNode) == 0;
     if (root) {
         Query->FieldByName(u"COMPANY_ID"_s)->SetAsString(RootCode);
         Query->FieldByName(u"PRIOR_ID"_s)->SetAsString(RootParent);
@@ -442,7 +406,7 @@ void TDeptForm::button_saveClick()
     }
     showPanel();
     OpenCurrentRow();
-    if (NodeLevel(CurrentNode) == 0)
+    if (records::NodeLevel(CurrentNode) == 0)
         renameSchool();
 }
 
@@ -468,7 +432,9 @@ std::vector<DeptPrintLine> TDeptForm::FillPrintList(const QString& indent, bool 
     std::vector<DeptPrintLine> lines;
     if (firstRow)
         lines.push_back(*firstRow);
-    appendLines(lines, indent, numbered, code);
+    for (const records::TreeLine& line :
+         records::TreeLines(records::DepartmentTree(), {u"COMPANY_PHONE"_s, u"NOTE"_s}, indent, numbered, code))
+        lines.push_back({line.Name, line.Values[0], line.Values[1]});
     return lines;
 }
 
@@ -521,7 +487,7 @@ void TDeptForm::button_printClick()
     const int choice = SelectOption2(u"不打印序号"_s, u"打印序号"_s, u"打印选择窗口"_s);
     if (choice == 0)
         return;
-    const bool school = NodeLevel(CurrentNode) == 0;
+    const bool school = records::NodeLevel(CurrentNode) == 0;
     const DeptPrintLine self{ZWDBEdit1->text(), ZWDBEdit2->text(), ZWDBEdit12->text()};
     const std::vector<DeptPrintLine> lines = school ? FillPrintList({}, choice == 1, nullptr, RootCode)
                                                     : FillPrintList(u"  "_s, choice == 1, &self, CurrentID);
@@ -541,25 +507,9 @@ void TDeptForm::button_printClick()
     if (ShowPreview)
         ShowPreview(*listReport, choice == 2);
     else
-        openPreview(*listReport, choice == 2);
-}
-
-// The preview frees itself when closed; the report lives until then.
-void TDeptForm::openPreview(report::ListReport& listReport, bool numbered)
-{
-    auto* preview = new TPrevForm(this);
-    PrevForm = preview;
-    preview->OwnQRPre->setReport(&listReport);
-    preview->Button_Excel->setVisible(true);
-    preview->ZWExcel->DataSet = QyPrint;
-    preview->ZWExcel->ReportName = u"学校部门资料"_s;
-    preview->ExcelFields = {{u"COMPANY_NAME"_s, {}, u"部门名称"_s}, {u"COMPANY_PHONE"_s, {}, u"电话"_s}, {u"NOTE"_s, {}, u"备注"_s}};
-    preview->ExcelNumbered = numbered;
-    preview->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->show();
-    loop.exec();
+        records::ShowTreePreview(this, *listReport, QyPrint, u"学校部门资料"_s,
+                                 {{u"COMPANY_NAME"_s, {}, u"部门名称"_s}, {u"COMPANY_PHONE"_s, {}, u"电话"_s}, {u"NOTE"_s, {}, u"备注"_s}},
+                                 choice == 2);
 }
 
 TDeptForm* OpenDeptForm(QWidget* owner)

@@ -33,9 +33,6 @@ struct DeptPrintLine {
     QString Note;
 };
 
-// The blanks after "n." that line up the numbers of a sibling group of width digits.
-QString NumberPad(int width, int n);
-
 class TDeptForm : public TZWDForm {
     Q_OBJECT
 public:
@@ -78,14 +75,11 @@ public:
     // Opens the preview on a report; tests replace it.
     std::function<void(report::ListReport&, bool numbered)> ShowPreview;
 
-    static int NodeLevel(const QTreeWidgetItem* node);
-
 private:
     bool editing() const;
     void setRules();
     void showPanel();
     void fillPrintRows(const std::vector<DeptPrintLine>& lines);
-    void openPreview(report::ListReport& report, bool numbered);
     void renameSchool();
 
     db::DataSource* stateWatch_;

@@ -40,6 +40,7 @@
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/attachments/PhotoStore.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/TreeReport.h"
 #include "records/lists/ListRules.h"
 #include "records/lists/PrintRequest.h"
 
@@ -280,10 +281,7 @@ void TEmployeeForm::ZWTreeViewChange(QTreeWidgetItem* node)
 
 void TEmployeeForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    int level = 0;
-    for (QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), level);
+    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::NodeLevel(node));
 }
 
 void TEmployeeForm::SpeedButton1Click()

@@ -10,6 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/TreeReport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,10 +62,7 @@ void TSelectDeptForm::FormShow()
 
 void TSelectDeptForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    int level = 0;
-    for (QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), level);
+    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::NodeLevel(node));
 }
 
 void TSelectDeptForm::ZWTreeViewChange(QTreeWidgetItem* node)

@@ -11,6 +11,7 @@
 
 #include "EmployeeFixture.h"
 #include "employees/DeptFormUnit.h"
+#include "records/lists/TreeReport.h"
 #include "employees/SelectDeptFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -176,8 +177,8 @@ TEST_F(DeptFormTest, PrintListOutlinesTwelveChildrenAndTheirChildren)
     EXPECT_EQ(lines[10].Name, u"  9. 部9"_s);
     EXPECT_EQ(lines[11].Name, u"  10.部10"_s);
     EXPECT_EQ(TDeptForm::FillPrintList({}, false, nullptr, u"001"_s)[0].Name, u"部1"_s);
-    EXPECT_EQ(NumberPad(3, 5), u"  "_s);
-    EXPECT_EQ(NumberPad(3, 50), u" "_s);
+    EXPECT_EQ(records::NumberPad(3, 5), u"  "_s);
+    EXPECT_EQ(records::NumberPad(3, 50), u" "_s);
 }
 
 TEST_F(DeptFormTest, TheNumberedChoicePrintsTheTreeOnOnePage)
