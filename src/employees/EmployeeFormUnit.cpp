@@ -346,6 +346,7 @@ void TEmployeeForm::DBGrid1DblClick()
 
 void TEmployeeForm::openCard(records::CardMode mode)
 {
+    refreshDepartments();
     TEditEmployeeForm card(this);
     card.EditDataSet = Query;
     card.FieldDefinitions = QyFieldName;
@@ -400,7 +401,18 @@ bool TEmployeeForm::writeRow(const QString& column, const QString& value)
     return true;
 }
 
-bool TEmployeeForm::MoveEmployee(const QString& deptId) { return writeRow(u"COMPANY_ID"_s, deptId); }
+// The department names are read again: a department added in the tree window since shows.
+void TEmployeeForm::refreshDepartments()
+{
+    QyDept->Close();
+    QyDept->Open();
+}
+
+bool TEmployeeForm::MoveEmployee(const QString& deptId)
+{
+    refreshDepartments();
+    return writeRow(u"COMPANY_ID"_s, deptId);
+}
 
 bool TEmployeeForm::SetStatus(const QString& status) { return writeRow(u"EMPLOYEE_TYPE"_s, status); }
 
@@ -569,6 +581,8 @@ void TEmployeeForm::PreparePrint(TSelectPrintTableForm& window, int choice)
     if (choice == 1) {
         lists.PrintFields = employees::ListPrintFields(rows);
         records::HandTo(window, employees::ListPrintRequest(), lists, Query, Rights);
+        // The workbook takes the named columns only.
+        std::erase_if(window.ExcelFields, [](const TExcelFieldName& field) { return field.FieldName.isEmpty(); });
         return;
     }
     const bool filled = FillPrintRow();

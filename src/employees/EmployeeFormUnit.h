@@ -112,6 +112,7 @@ private:
     bool refuseCard(records::CardMode mode);
     void editLayout();
     void refreshLists();
+    void refreshDepartments();
     void applyStatus();
     bool writeRow(const QString& column, const QString& value);
     ZWPopForm* makePopup(EmployeeButton button);

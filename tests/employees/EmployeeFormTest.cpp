@@ -172,6 +172,10 @@ TEST_F(EmployeeFormTest, MoveAndStatusWriteOnlyAChange)
     EXPECT_FALSE(form->MoveEmployee(u"001"_s));
     EXPECT_FALSE(form->SetStatus(u"在职教师"_s));
     EXPECT_EQ(rows(u"SELECT EDIT_NAME FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"NULL"_s}) << "nothing written";
+    addDept(u"003"_s, u"后勤处"_s, 3);
+    EXPECT_TRUE(form->MoveEmployee(u"003"_s));
+    EXPECT_EQ(form->Query->FieldByName(u"COMPANY_DEPT_NAME"_s)->AsString(), u"后勤处"_s)
+        << "a department added since the window opened";
     EXPECT_TRUE(form->MoveEmployee(u"002"_s));
     EXPECT_TRUE(form->SetStatus(u"离职教师"_s));
     EXPECT_EQ(rows(u"SELECT COMPANY_ID || ' ' || EMPLOYEE_TYPE || ' ' || EDIT_NAME FROM ZW_EMPLOYEE_TABLE"_s),
@@ -328,6 +332,7 @@ TEST_F(EmployeeFormTest, APhotoThatCannotBeReadIsToldAndTheCardPrintsFromTheList
     form->PreparePrint(list, 1);
     EXPECT_EQ(list.PrintIndex, u"EmployeeFormMaster1"_s);
     EXPECT_EQ(list.MasterDataSet, u"M,EmployeeForm.Query"_s);
+    EXPECT_EQ(list.ExcelFields.size(), 25u) << "the department, the twenty layout columns, the four stamps";
     EXPECT_TRUE(list.Button_Excel->isEnabled());
 }
 
