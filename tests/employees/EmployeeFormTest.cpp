@@ -34,7 +34,9 @@
 #include "printing/PrinterDevMode.h"
 #include "printing/ReportControl.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/attachments/AttachmentListForm.h"
 #include "records/attachments/PhotoStore.h"
+#include "framework/forms/ZWPopFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "shell/MainFormUnit.h"
 #include "support/WhenShown.h"
@@ -334,6 +336,67 @@ TEST_F(EmployeeFormTest, APhotoThatCannotBeReadIsToldAndTheCardPrintsFromTheList
     EXPECT_EQ(list.MasterDataSet, u"M,EmployeeForm.Query"_s);
     EXPECT_EQ(list.ExcelFields.size(), 25u) << "the department, the twenty layout columns, the four stamps";
     EXPECT_TRUE(list.Button_Excel->isEnabled());
+}
+
+TEST_F(EmployeeFormTest, TheStripOpensTheCurrentEmployeesListsAndMemos)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    for (EmployeeButton button : {EmployeeButton::Documents, EmployeeButton::Pictures, EmployeeButton::Resume, EmployeeButton::Note})
+        form->SpeedButtonClick(button);
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"没有教师记录，不能有教师电子文档"_s, u"没有教师记录,不能有教师图片资料"_s,
+                                           u"没有教师记录,不能有教师简历资料"_s, u"没有教师记录,不能有教师附注资料"_s}));
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    QStringList shown;
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        shown << window.objectName() + u" "_s + window.windowTitle();
+        if (auto* list = qobject_cast<records::AttachmentListForm*>(&window)) {
+            EXPECT_EQ(list->Label240->text(), u"任职部门: 教务处  教师姓名: 张三"_s);
+            EXPECT_TRUE(list->Rights.AddRight && list->Rights.EditRight && list->Rights.DeleteRight);
+        }
+        window.close();
+    };
+    for (EmployeeButton button : {EmployeeButton::Documents, EmployeeButton::Pictures, EmployeeButton::Resume, EmployeeButton::Note})
+        form->SpeedButtonClick(button);
+    EXPECT_EQ(shown, (QStringList{u"SelectEmployeeFileForm 员工电子文档保存浏览窗口"_s,
+                                  u"SelectEmployeePictureForm 员工图片资料保存浏览窗口"_s, u"SetResumeForm 员工简历录入编辑窗口"_s,
+                                  u"SetNoteForm 学员附注录入编辑窗口"_s}));
+    EXPECT_TRUE(form->SpeedButton2->isEnabled()) << "enabled again after the window";
+}
+
+TEST_F(EmployeeFormTest, TheCardChoosesTheDepartmentAndExportsThePhoto)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addDept(u"002"_s, u"总务处"_s, 2);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    const QString photo = records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s);
+    ASSERT_TRUE(QFile::copy(pictureFile(u"p.jpg"_s, Qt::red, "JPEG"), photo));
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.JPG'"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    const QString target = installed.scratchPath(u"张三照片"_s);
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        EXPECT_FALSE(card->Button_Type->isEnabled()) << "only while editing";
+        dialogs.answerPath(target);
+        card->ExportPhoto();
+        card->button_edit->click();
+        test::whenShown<TSelectDeptForm>([](TSelectDeptForm* picker) {
+            select(*picker->ZWTreeView, u"002"_s);
+            picker->Button_ok->click();
+        });
+        card->Button_Type->click();
+        EXPECT_EQ(card->Label2400->text(), u"总务处"_s);
+        card->button_save->click();
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片成功导出到："_s + target + u".JPG"_s});
+    EXPECT_TRUE(QFile::exists(target + u".JPG"_s));
+    EXPECT_EQ(rows(u"SELECT COMPANY_ID FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"002"_s});
 }
 
 // The pixels of the page in that colour, rendered by poppler's pdftoppm.
