@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
@@ -94,15 +95,27 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TZWDForm(owner)
     ProgramGroupName = u"基本资料录入编辑"_s;
     ProgramName = u"教师资料录入编辑"_s;
     const std::pair<QToolButton*, const char16_t*> captions[] = {
-        {button_add, u"增加F5"},    {button_edit, u"编辑F6"}, {button_delete, u"删除F7"}, {button_cancel, u"审核"},
+        {button_add, u"增加F5"},    {button_edit, u"编辑F6"}, {button_delete, u"删除F7"},
         {button_find, u"查找F10"},  {button_First, u"头一条"}, {button_Prior, u"前一条 "}, {button_next, u"下一条"},
         {button_Last, u"末一条"},   {Button_Other, u"设 置"},  {button_check, u"移动"},   {button_print, u"打印F11"},
         {button_close, u"关闭F12"},
     };
     for (const auto& [button, caption] : captions)
         button->setText(QString::fromUtf16(caption));
-    // Rows are edited on the card.
+    // Rows are edited on the card: save and cancel are hidden, and so are their keys.
     ShowToolButton(button_save, false);
+    ShowToolButton(button_cancel, false);
+    ShowToolButton(button_check, true);
+    button_status = new QToolButton(ToolBar1);
+    button_status->setObjectName(u"button_status"_s);
+    button_status->setText(u"审核"_s);
+    button_status->setToolButtonStyle(button_close->toolButtonStyle());
+    for (QAction* action : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(action) == button_close) {
+            ToolBar1->insertWidget(action, button_status);
+            break;
+        }
+    ui::connectGuarded(button_status, &QToolButton::clicked, this, [this] { button_statusClick(); });
 
     SpeedButton1 = ui::placed<QPushButton>(Panel1, "SpeedButton1", {0, 0, TreeWidth, StatusHeight});
     SpeedButton1->setText(u"显示在职教师"_s);
@@ -428,7 +441,7 @@ void TEmployeeForm::button_checkClick()
         MoveEmployee(id);
 }
 
-void TEmployeeForm::button_cancelClick()
+void TEmployeeForm::button_statusClick()
 {
     if (list_->CurrentKey().isEmpty())
         return;
@@ -444,7 +457,7 @@ void TEmployeeForm::DSStateChange()
         button->setEnabled(browsing);
     SpeedButton2->setEnabled(browsing && Rights.EditRight);
     SpeedButton3->setEnabled(browsing && Rights.EditRight);
-    button_cancel->setEnabled(button_add->isEnabled());
+    button_status->setEnabled(button_add->isEnabled());
 }
 
 void TEmployeeForm::DBGrid1ApplyCellAttr(db::Field* field, ZWCellAttr& attr, bool selected)

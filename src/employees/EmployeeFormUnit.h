@@ -14,6 +14,7 @@
 #include "records/lists/RecordList.h"
 
 class QPushButton;
+class QToolButton;
 class QTreeWidgetItem;
 class TFindFormDialog;
 class TSelectDeptForm;
@@ -39,6 +40,7 @@ public:
     ~TEmployeeForm() override;
 
     TZWTreeView* ZWTreeView;
+    QToolButton* button_status; // "审核", beside the print button
     QPushButton* SpeedButton1; // the status shown
     QWidget* Panel4;
     TZW3DLabel* ZW3DLabel1;
@@ -80,7 +82,7 @@ public:
     void button_deleteClick() override;
     void button_findClick() override;
     void button_checkClick() override;  // "移动"
-    void button_cancelClick() override; // "审核"
+    void button_statusClick();          // "审核"
     void button_printClick() override;
     void Button_OtherClick() override;
     void DBGrid1DblClick();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "EmployeeFixture.h"
@@ -268,8 +269,17 @@ TEST_F(EmployeeFormTest, StatusIsChosenWithNothingPreselectedAndOtherStatusRowsA
         dialog->ZWComboBox1->setCurrentIndex(1);
         dialog->Button_ok->click();
     });
-    form->button_cancelClick();
+    form->button_status->click();
     EXPECT_EQ(rows(u"SELECT EMPLOYEE_TYPE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"离职教师"_s});
+    int asked = 0;
+    form->AskStatus = [&] {
+        ++asked;
+        return QString();
+    };
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(asked, 0) << "the keys of the hidden save and cancel do nothing";
+    EXPECT_FALSE(form->button_check->isHidden()) << "\"移动\" is on the tool bar";
     ZWCellAttr plain;
     form->DBGrid1ApplyCellAttr(form->Query->FieldByName(u"EMPLOYEE_NAME"_s), plain, false);
     EXPECT_EQ(plain.brush.color(), QColor(0xFF, 0xD2, 0xFF));
@@ -468,7 +478,7 @@ TEST_F(EmployeeFormTest, FromTheMenuToAPrintedCardAndThePurge)
     form->button_checkClick();
     ASSERT_TRUE(locate(*form, u"李四"_s));
     form->AskStatus = [] { return u"离职教师"_s; };
-    form->button_cancelClick();
+    form->button_status->click();
     EXPECT_EQ(rows(u"SELECT EMPLOYEE_NAME || ' ' || COMPANY_ID || ' ' || EMPLOYEE_TYPE FROM ZW_EMPLOYEE_TABLE ORDER BY 1"_s),
               (QStringList{u"张三 002 在职教师"_s, u"李四 001 离职教师"_s}));
 
