@@ -409,6 +409,30 @@ TEST_F(EmployeeFormTest, TheCardChoosesTheDepartmentAndExportsThePhoto)
     EXPECT_EQ(rows(u"SELECT COMPANY_ID FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"002"_s});
 }
 
+// The picture list checks its own id column: a picture id another picture holds is refused.
+TEST_F(EmployeeFormTest, APictureIdTakenIsRefusedByThePictureListsOwnCheck)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, PICTURE_TITLE_NAME, "
+         "PICTURE_ORDER) VALUES ('G1', 'E1', 'a.jpg', 1)"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        auto& list = static_cast<records::AttachmentListForm&>(window);
+        list.Query->AppendRow();
+        list.Query->FieldByName(u"PICTURE_RECORD_ID"_s)->SetAsString(u"G1"_s);
+        list.Query->FieldByName(u"PICTURE_TITLE_NAME"_s)->SetAsString(u"b.jpg"_s);
+        EXPECT_ANY_THROW(list.Query->PostRow());
+        list.Query->CancelRow();
+        window.close();
+    };
+    form->SpeedButtonClick(EmployeeButton::Pictures);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"纪录编号重复"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s), QStringList{u"1"_s});
+}
+
 // The pixels of the page in that colour, rendered by poppler's pdftoppm.
 int pixelsOfColour(const QString& pdf, const QString& png, QRgb colour)
 {
