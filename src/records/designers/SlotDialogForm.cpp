@@ -266,6 +266,7 @@ void SlotDialogForm::writeDefinition(const CatalogueColumn& column, const QStrin
 {
     // Picking makes a text "DT" only where the column may be picked at all.
     QString kind = column.Kind;
+    // Only a column with a value list is stored picked; the sex drop-down keeps its own kind.
     if (ZWComboBox2->currentText() == PickedMode && column.FieldType == StringType && column.Kinds.contains(u"DT"_s))
         kind = u"DT"_s;
     const FieldDefinition row{column.FieldName,

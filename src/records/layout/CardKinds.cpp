@@ -175,6 +175,11 @@ CardKind makeEmployee()
     CardKind kind = personCard(u"TEditEmployeeForm"_s, EmployeeCatalogue(), u"EMPLOYEE_"_s, 6,
                                {u"员工编号"_s, u"员工名称"_s}, false);
     kind.ShowTop = 50; // as the employee card's own show handler says
+    kind.Required = {u"EMPLOYEE_ID"_s, u"EMPLOYEE_NAME"_s};
+    // A copy is a new employee: its own id, order number, stamps, and no photo (the file is
+    // named by the source's id).
+    kind.CopyExcluded = {u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_ORDER_ID"_s, u"EMPLOYEE_PICTURE"_s, u"CREATE_NAME"_s,
+                         u"CREATE_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s};
     return kind;
 }
 

@@ -71,6 +71,8 @@ FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefiniti
             lists.SortFields << row.FieldName;
         }
     }
+    if (kind.AdjustEntries)
+        kind.AdjustEntries(definitions);
     const std::vector<TFieldsData> entries = allEntries(kind, definitions);
     lists.Fields.resize(size_t(kind.FieldListSize));
     for (size_t i = 0; i < entries.size() && i < lists.Fields.size(); ++i)

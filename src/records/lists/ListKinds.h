@@ -29,6 +29,7 @@ struct ListKind {
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
     bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
+    QStringList OtherSortColumns; // columns outside the catalogue a sort may name
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
     QString NoNodeMessage;  // the card asked for without a tree node
@@ -45,6 +46,8 @@ struct ListKind {
     QString FieldAlias;     // qualifies the definitions' columns in the find's conditions
     int PrintListSize = 48;          // single-table templates
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
+    // Completes the definitions' entries of the field list (fixed footers, find-only entries).
+    void (*AdjustEntries)(std::vector<TFieldsData>& definitions) = nullptr;
     // Keeps a definition's caption where the program's other windows read it.
     void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
     // The record rules: the record id drawn as prefix + time code, its duplicate message; the

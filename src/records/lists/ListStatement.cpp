@@ -61,8 +61,11 @@ void ListStatement::ClearNode()
 
 bool ListStatement::SetSort(const QString& column)
 {
-    if (!kind_.Catalogue || !kind_.Catalogue->find(column))
+    if (!kind_.Catalogue || column.isEmpty())
         return false;
+    for (const QString& part : column.split(u','))
+        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part))
+            return false;
     sort_ = column;
     return true;
 }
@@ -87,7 +90,7 @@ QString ListStatement::Where() const
 {
     const QString node = nodeCondition();
     const bool nothing = kind_.RootListsNothing && node == kind_.NoRowsCondition;
-    QStringList conditions{kind_.JoinCondition, nothing ? QString() : find_, node};
+    QStringList conditions{kind_.JoinCondition, nothing ? QString() : find_, node, nothing ? QString() : condition_};
     conditions.removeAll(QString());
     return conditions.join(u" AND "_s);
 }
