@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFun.h"
@@ -28,6 +29,14 @@ struct AttachmentListKind {
     QString OwnerNameField;
     const QString* OwnerNumberCaption = nullptr;
     const QString* OwnerNameCaption = nullptr;
+    // Between number and name when they stand without captions. Without a number field the
+    // opener's OwnerClassName stands first (the teaching teachers' rows do not carry it).
+    QString OwnerSeparator = QStringLiteral("  ");
+    // The first/prior/next/last buttons step through the opener's owners.
+    bool StepsOwners = true;
+    // Without AddRight the editing buttons are hidden and view and close move left, rather
+    // than standing disabled.
+    bool HidesEditingWithoutRight = false;
 };
 
 // The grid's and the query's field list of the kind's rows.
@@ -39,6 +48,14 @@ const AttachmentListKind& ArchivePictures();
 // A student's documents and pictures, titled with the class and the name.
 const AttachmentListKind& StudentDocuments();
 const AttachmentListKind& StudentPictures();
+// A class's, titled with the class.
+const AttachmentListKind& ClassDocuments();
+const AttachmentListKind& ClassPictures();
+// A teaching teacher's, titled with the class and the teacher.
+const AttachmentListKind& TeacherDocuments();
+const AttachmentListKind& TeacherPictures();
+// The six lists of students, classes and teaching teachers, documents before pictures.
+std::vector<const AttachmentListKind*> StudentSideLists();
 } // namespace attachmentLists
 
 } // namespace records
