@@ -31,9 +31,9 @@ QString captionOf(const QString& column, const QString& fallback)
 TFieldsDataArray teacherFields()
 {
     return {FieldEntry(u"COMPANY_ID"_s, u"选择"_s, u"C"_s).Shown(false),
-            FieldEntry(u"EMPLOYEE_ID"_s, captionOf(u"EMPLOYEE_ID"_s, u"教师编号"_s), u"C"_s).Width(13),
-            FieldEntry(u"EMPLOYEE_NAME"_s, captionOf(u"EMPLOYEE_NAME"_s, u"教师姓名"_s), u"C"_s).Find(u"T"_s).Width(20),
-            FieldEntry(u"COMPANY_NAME"_s, u"部门名称"_s, u"C"_s).Width(30),
+            FieldEntry(u"EMPLOYEE_ID"_s, captionOf(u"EMPLOYEE_ID"_s, u"教师编号"_s), u"C"_s).Width(10),
+            FieldEntry(u"EMPLOYEE_NAME"_s, captionOf(u"EMPLOYEE_NAME"_s, u"教师姓名"_s), u"C"_s).Find(u"T"_s).Width(12),
+            FieldEntry(u"COMPANY_NAME"_s, u"部门名称"_s, u"C"_s).Width(16),
             FieldEntry(u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_RECORD_ID"_s, u"C"_s).Shown(false)};
 }
 

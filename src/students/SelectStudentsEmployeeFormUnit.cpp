@@ -121,7 +121,7 @@ TSelectStudentsEmployeeForm::TSelectStudentsEmployeeForm(QWidget* owner) : TZWAp
 
     button_find->hide();
     button_Ok->hide();
-    records::PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel}, 23, 4);
+    records::PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel}, 99, 4);
     Button_Print->setGeometry(479, 4, 76, 27);
     button_close->setGeometry(555, 4, 76, 27);
     Button_Set = ui::placed<QPushButton>(Panel2, "Button_Set", {288, 31, 76, 27});
