@@ -22,6 +22,9 @@
 #include "records/cards/CardPanel.h"
 #include "students/SelectEmployeeFormUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
+#include "students/SetStudentsEmployeeFieldFormUnit.h"
+#include "records/layout/Catalogues.h"
+#include "records/layout/FieldDefinitions.h"
 #include "StudentSideFixture.h"
 #include "support/WhenShown.h"
 
@@ -182,6 +185,36 @@ TEST_F(ClassTeachersTest, LayingOutAgainAfterARedesignStartsFromABlankCard)
         EXPECT_EQ(form->Card().Control(u"ZWDBEdit_STUDENTS_E_TEXT_FIELD3"_s)->width(), 537);
         EXPECT_EQ(TeachingTeacherFieldCaptions.value(u"STUDENTS_E_TEXT_FIELD3"_s), u"学历"_s);
     });
+}
+
+// A redesign through "设置" lays the card, the field lists and the list out again and drops
+// every user's saved columns of the grid.
+TEST_F(ClassTeachersTest, ARedesignLaysTheWindowOutAgainAndForgetsEveryUsersColumns)
+{
+    IsAdministrator = true;
+    database().exec("INSERT INTO SYS_STUDENTS_EMPLOYEE_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME) VALUES "
+                    "('u1', 'SelectStudentsEmployeeForm', 'DBGrid', 'STUDENTS_EMPLOYEE_NAME'), "
+                    "('u2', 'SelectStudentsEmployeeForm', 'DBGrid', 'STUDENTS_E_TEXT_FIELD1')");
+    showTeachers([&](TSelectStudentsEmployeeForm* form) {
+        test::whenShown<TSetStudentsEmployeeFieldForm>([&](TSetStudentsEmployeeFieldForm* designer) {
+            records::FieldDefinitions(database(), records::TeachingTeacherCatalogue())
+                .Write({u"STUDENTS_E_DATE_FIELD2"_s, u"任课日期"_s, u"Date"_s, u"0"_s, u"10"_s, u"D"_s, {}, u"3"_s, {}});
+            designer->DefinitionsChanged = true;
+            designer->reject();
+        });
+        form->Button_Set->click();
+        EXPECT_EQ(form->Card().SlotLabel(3)->text(), u"任课日期"_s);
+        EXPECT_TRUE(form->Card().SlotLabel(3)->isVisibleTo(form->Panel_Card));
+        EXPECT_EQ(form->Card().Control(u"ZWDBComboEdit_STUDENTS_E_DATE_FIELD2"_s)->pos(), QPoint(465, 7));
+        EXPECT_FALSE(form->Panel_Busy->isVisible());
+        EXPECT_TRUE(form->Query->Active());
+        bool listed = false;
+        for (const TFieldsData& field : form->FieldsData)
+            listed = listed || field.FieldName == u"STUDENTS_E_DATE_FIELD2"_s;
+        EXPECT_TRUE(listed);
+    });
+    EXPECT_TRUE(rows(u"SELECT * FROM SYS_STUDENTS_EMPLOYEE_TABLE WHERE FORM_NAME = 'SelectStudentsEmployeeForm'"_s)
+                    .isEmpty());
 }
 
 // ---- Buttons, keys, attachments ---------------------------------------------------------------

@@ -130,6 +130,53 @@ TEST_P(StudentSideAttachments, KindRowMatchesItsTableAndTexts)
     EXPECT_EQ(list.StepsOwners, c.steps);
 }
 
+TEST_P(StudentSideAttachments, KindRowNamesColumnsAndALayoutTableTheDatabaseHas)
+{
+    const AttachmentListKind& list = GetParam().list();
+    const AttachmentKind& kind = *list.Kind;
+    const QStringList columns =
+        rows(u"SELECT name FROM pragma_table_info('"_s + kind.Table + u"')"_s);
+    for (const QString& column : {kind.KeyField, kind.OwnerField, kind.TitleField, kind.OrderField, u"NOTE"_s})
+        EXPECT_TRUE(columns.contains(column)) << column.toStdString();
+    EXPECT_FALSE(rows(u"SELECT name FROM pragma_table_info('"_s + list.LayoutTable + u"')"_s).isEmpty())
+        << list.LayoutTable.toStdString();
+}
+
+// A cancelled file choice leaves no row; a replacement that cannot be copied keeps the row's
+// title and its old file.
+TEST_P(StudentSideAttachments, ACancelledChoiceLeavesNoRowAndAFailedReplacementKeepsTheOldFile)
+{
+    const AttachmentKind& kind = *GetParam().list().Kind;
+    attach(ownerKey(), u"K1"_s, 1);
+    QFile old(storedFile(u"K1"_s));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    showList([&](records::AttachmentListForm* list) {
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            dialogs.answerPath({});
+            editor->ChooseFile();
+            editor->button_cancelClick();
+            editor->button_closeClick();
+        });
+        list->button_add->click();
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            dialogs.answerYes();
+            dialogs.answerPath(installed.scratchPath(u"missing.jpg"_s));
+            editor->ChooseFile();
+            editor->button_cancelClick();
+            editor->button_closeClick();
+        });
+        list->button_edit->click();
+    });
+    EXPECT_EQ(rows(u"SELECT %1, %2 FROM %3"_s.arg(kind.KeyField, kind.TitleField, kind.Table)),
+              QStringList{u"K1|tK1"_s});
+    QFile kept(storedFile(u"K1"_s));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    EXPECT_TRUE(dialogs.boxTexts().contains(kind.SaveError)) << dialogs.boxTexts().join(u"/"_s).toStdString();
+}
+
 // Rows 1, 2 and 5 of the owner and a row of another owner: the next is 6, its id the kind's
 // prefix and a time code, its owner the current one; the title line names the owner.
 TEST_P(StudentSideAttachments, ListsTheOwnersRowsAndNumbersNewOnesWithinTheOwner)
