@@ -156,6 +156,10 @@ void TSelectStudentsEmployeeForm::FormCreate()
     DBGrid->LayoutUserId = CurrentUserId;
     DBGrid->LayoutDatabase = db::MainDatabaseName;
     DBGrid->SetSaveColumnOrder(true);
+    // A key taken by a teacher added within the same second is refused with its own message,
+    // not a database error.
+    checkData_ = {DuplicateCheck(catalogue.RecordTable, TeacherKey, u"纪录编号重复"_s)};
+    Query->SetCheckData(checkData_);
     Query->DBNGride = DBGrid;
     Query->BeforeDelete = [this](db::DataSet&) { QueryBeforeDelete(); };
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };

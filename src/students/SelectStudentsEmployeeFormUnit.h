@@ -71,6 +71,7 @@ private:
     QString ownerField(const QString& name) const;
 
     std::unique_ptr<records::CardPanel> card_;
+    TCheckDataArray checkData_;
     TInsertDataArray insertData_;
     TEditDataArray editData_;
 };

@@ -3,6 +3,7 @@
 // redesign, the buttons and keys, the attachments waiting for a saved teacher, the delete that
 // takes the teacher's attachments and files or keeps everything; the teacher picker.
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -298,6 +299,24 @@ TEST_F(ClassTeachersTest, AFailedAttachmentDeleteKeepsTheTeacherItsRowsAndFiles)
     EXPECT_EQ(rows(u"SELECT FILE_RECORD_ID FROM ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE"_s), QStringList{u"C1"_s});
     EXPECT_TRUE(QFile::exists(storedFile(u"C1"_s)));
     EXPECT_TRUE(QFile::exists(storedFile(u"G1"_s)));
+}
+
+// The key is the time code: a teacher added in a second whose key is taken is refused with the
+// duplicate message and not stored.
+TEST_F(ClassTeachersTest, ATeacherWhoseKeyIsTakenIsRefusedWithItsMessage)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 3; ++second)
+        database().exec(u"INSERT INTO ZW_STUDENTS_EMPLOYEE_TABLE (STUDENTS_EMPLOYEE_ID, YEAR_CLASS_ID) VALUES ('SE%1', "
+                        u"'002001001')"_s.arg(now.addSecs(second).toString(u"yyMMddHHmmss"_s)));
+    showTeachers([&](TSelectStudentsEmployeeForm* form) {
+        form->button_add->click();
+        form->Query->FieldByName(u"STUDENTS_EMPLOYEE_NAME"_s)->SetAsString(u"赵老师"_s);
+        form->button_save->click();
+        EXPECT_EQ(form->Query->State(), db::DataSetState::Insert);
+    });
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"纪录编号重复"_s});
+    EXPECT_TRUE(rows(u"SELECT * FROM ZW_STUDENTS_EMPLOYEE_TABLE WHERE YEAR_CLASS_ID = '001001001'"_s).isEmpty());
 }
 
 // ---- The teacher picker ------------------------------------------------------------------------
