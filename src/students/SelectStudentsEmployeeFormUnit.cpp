@@ -260,11 +260,11 @@ bool TSelectStudentsEmployeeForm::editing() const
     return Query->State() == db::DataSetState::Insert || Query->State() == db::DataSetState::Edit;
 }
 
-// "设置" and both attachment buttons only while browsing: a teacher not saved yet has no
-// attachments.
+// "设置", close and both attachment buttons only while browsing: a teacher not saved yet has
+// no attachments.
 void TSelectStudentsEmployeeForm::stateChange()
 {
-    for (QPushButton* button : {Button_Set, button_File, button_Picture})
+    for (QPushButton* button : {Button_Set, button_close, button_File, button_Picture})
         button->setEnabled(!editing());
 }
 

@@ -248,7 +248,9 @@ TEST_F(ClassTeachersTest, AttachmentsOfNoTeacherAreRefusedAndOfAnUnsavedOneWait)
         EXPECT_EQ(form->Query->State(), db::DataSetState::Insert);
         EXPECT_FALSE(form->button_Picture->isEnabled());
         EXPECT_FALSE(form->button_File->isEnabled());
+        EXPECT_FALSE(form->button_close->isEnabled());
         form->button_cancel->click();
+        EXPECT_TRUE(form->button_close->isEnabled());
         EXPECT_TRUE(form->button_Picture->isEnabled());
     });
     EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"没有授课教师资料,不能有授课教师相关电子文档"_s,
@@ -380,11 +382,12 @@ TEST_F(ClassTeachersTest, ThePickerRefusesAnEmptyChoiceAlsoWhenADepartmentIsChos
         shown->ZWTreeView->setCurrentItem(node(*shown, u"003"_s));
         shown->QueryTeachers();
         shown->Button_OK->click();
+        QTest::keyClick(shown->DBGrid, Qt::Key_Return); // Enter anywhere confirms
         EXPECT_TRUE(shown->isVisible());
         QTest::keyClick(shown, Qt::Key_F12);
     });
     EXPECT_EQ(picker->exec(), QDialog::Rejected);
-    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"必须选择一个人员记录"_s});
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"必须选择一个人员记录"_s, u"必须选择一个人员记录"_s}));
 }
 
 struct SqlCase {

@@ -2,6 +2,7 @@
 // students window's list (blank rows, the class, a text in a date column, a row without its
 // number), and the import window opened for a class: its texts, the map kept per school year.
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -151,11 +152,14 @@ TEST_F(StudentImportWindow, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass
         ShowStudentImport(window.get(), *students, classId, className);
     };
     importFor(FirstClass, u"一班"_s, true, [](records::ColumnMapForm* dialog) {
+        QDir().mkpath(ZW_SCREENSHOT_DIR);
+        EXPECT_TRUE(dialog->parentWidget()->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_import.png")));
         for (int pair = 0; pair < 2; ++pair) {
             dialog->ZWComboBox1->setCurrentIndex(pair);
             dialog->ZWComboBox2->setCurrentIndex(dialog->ZWComboBox2->findText(pair == 0 ? u"学号"_s : u"姓名"_s));
             dialog->Button_Right1->click();
         }
+        EXPECT_TRUE(dialog->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_import_map.png")));
         dialog->Button_ok->click();
     });
     QStringList secondYear, firstYear;

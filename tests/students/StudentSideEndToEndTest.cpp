@@ -136,6 +136,7 @@ TEST_F(StudentSideEndToEnd, ImportsAClassAttachesADocumentAndAddsATeacherPickedF
     TSelectEmployeeForm picker;
     test::whenShown<TSelectStudentsEmployeeForm>([&](TSelectStudentsEmployeeForm* form) {
         form->button_add->click();
+        save(form, "class_teachers_adding.png");
         test::whenShown<TSelectEmployeeForm>([&](TSelectEmployeeForm* shown) {
             shown->ZWTreeView->topLevelItem(0)->setExpanded(true);
             node(*shown, u"001"_s)->setExpanded(true);
