@@ -31,15 +31,6 @@ protected:
     }
 };
 
-// The list of a student's pictures or documents; its editor belongs to the students window.
-class StudentAttachmentList : public records::AttachmentListForm {
-public:
-    using AttachmentListForm::AttachmentListForm;
-
-protected:
-    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool) override { return nullptr; }
-};
-
 void showNote(QWidget* owner, db::DataSet& students, const TProgramRights& rights)
 {
     StudentNoteForm note(owner);
@@ -57,19 +48,36 @@ void showNote(QWidget* owner, db::DataSet& students, const TProgramRights& right
 
 } // namespace
 
+namespace {
+
+// A list on the opener's owners with its add right only: without it, only to view.
+void showList(QWidget* owner, db::DataSet& owners, const records::AttachmentListKind& kind, const TProgramRights& rights)
+{
+    records::AttachmentListForm list(kind, owner);
+    list.OwnerDataSet = &owners;
+    if (rights.AddRight)
+        list.Rights.AddRight = true;
+    else
+        list.OpenReadOnly();
+    ForceForegroundFocus(&list);
+    list.ShowModal();
+}
+
+} // namespace
+
 void ShowStudentAttachments(QWidget* owner, db::DataSet& students, StudentAttachments kind,
                             const TProgramRights& rights)
 {
     if (kind == StudentAttachments::Note)
         return showNote(owner, students, rights);
-    StudentAttachmentList list(kind == StudentAttachments::Pictures ? records::attachmentLists::StudentPictures()
-                                                                    : records::attachmentLists::StudentDocuments(),
-                               owner);
-    list.OwnerDataSet = &students;
-    if (rights.AddRight)
-        list.Rights = rights;
-    else
-        list.OpenReadOnly();
-    ForceForegroundFocus(&list);
-    list.ShowModal();
+    showList(owner, students,
+             kind == StudentAttachments::Pictures ? records::attachmentLists::StudentPictures()
+                                                  : records::attachmentLists::StudentDocuments(),
+             rights);
+}
+
+void ShowClassAttachments(QWidget* owner, db::DataSet& classes, bool pictures, const TProgramRights& rights)
+{
+    showList(owner, classes,
+             pictures ? records::attachmentLists::ClassPictures() : records::attachmentLists::ClassDocuments(), rights);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFun.h"
@@ -31,6 +32,14 @@ struct AttachmentListKind {
     QString OwnerNameField;
     QString (*OwnerNumberCaption)() = nullptr;
     QString (*OwnerNameCaption)() = nullptr;
+    // Between number and name when they stand without captions. Without a number field the
+    // opener's OwnerClassName stands first (the teaching teachers' rows do not carry it).
+    QString OwnerSeparator = QStringLiteral("  ");
+    // The first/prior/next/last buttons step through the opener's owners.
+    bool StepsOwners = true;
+    // Without AddRight the editing buttons are hidden and view and close move left, rather
+    // than standing disabled.
+    bool HidesEditingWithoutRight = false;
 };
 
 // The window's caption: the kind's title, when it has one, before its own caption.
@@ -49,6 +58,14 @@ const AttachmentListKind& StudentPictures();
 // detail columns' captions.
 const AttachmentListKind& ArchiveDetailDocuments();
 const AttachmentListKind& ArchiveDetailPictures();
+// A class's, titled with the class.
+const AttachmentListKind& ClassDocuments();
+const AttachmentListKind& ClassPictures();
+// A teaching teacher's, titled with the class and the teacher.
+const AttachmentListKind& TeacherDocuments();
+const AttachmentListKind& TeacherPictures();
+// The six lists of students, classes and teaching teachers, documents before pictures.
+std::vector<const AttachmentListKind*> StudentSideLists();
 } // namespace attachmentLists
 
 } // namespace records
