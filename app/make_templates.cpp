@@ -43,16 +43,22 @@ int main(int argc, char* argv[])
         if (parts.size() < 3 || parts[0].isEmpty() || parts[0].contains(QLatin1Char('/')))
             return fail(QStringLiteral("%1:%2: id, title and at least one caption are needed").arg(arguments[1]).arg(number));
         TPrintFieldsArray fields;
+        QMap<QString, int> lineHeights;
         // "{caption}" is a field of the master band only (one value a report); the others
-        // are columns of the list.
+        // are columns of the list. "{caption@height}" gives the master line that height in
+        // pixels (a photo's line).
         for (const QString& caption : parts.mid(2)) {
             const bool master = caption.startsWith(QLatin1Char('{')) && caption.endsWith(QLatin1Char('}'));
-            fields.push_back({QString(), master ? caption.mid(1, caption.size() - 2) : caption, QStringLiteral("M"),
-                              true, !master});
+            QString name = master ? caption.mid(1, caption.size() - 2) : caption;
+            if (const qsizetype at = name.indexOf(QLatin1Char('@')); master && at > 0) {
+                lineHeights.insert(name.left(at), name.mid(at + 1).toInt());
+                name = name.left(at);
+            }
+            fields.push_back({QString(), name, QStringLiteral("M"), true, !master});
         }
         try {
             QFile file(output.filePath(parts[0]));
-            if (!file.open(QIODevice::WriteOnly) || file.write(printing::MakeListTemplate(parts[1], fields)) < 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(printing::MakeListTemplate(parts[1], fields, lineHeights)) < 0)
                 return fail(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
         } catch (const std::exception& e) {
             return fail(QStringLiteral("%1:%2: %3").arg(arguments[1]).arg(number).arg(QString::fromUtf8(e.what())));

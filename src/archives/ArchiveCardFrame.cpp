@@ -1,7 +1,9 @@
 // The frame of the archive cards.
 #include "ArchiveCardFrame.h"
 
+#include <QFont>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -27,6 +29,14 @@ QLabel* FrameArchiveCard(records::RecordCardForm& card, int slotHeight, int heig
     card.Panel2->setGeometry(0, HeaderHeight + slotHeight, Width, height - HeaderHeight - slotHeight);
     auto* label = ui::placed<QLabel>(header, "Label24", {HeaderLeft, HeaderLeft, HeaderWidth, HeaderHeight - HeaderLeft});
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The type's path in red bold KaiTi, 14 pixels.
+    QFont font(QStringLiteral("楷体_GB2312"));
+    font.setPixelSize(14);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
     return label;
 }
 

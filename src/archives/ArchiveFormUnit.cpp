@@ -2,14 +2,16 @@
 #include "ArchiveFormUnit.h"
 
 #include "archives/ArchiveAttachments.h"
+#include "archives/ArchiveTreeList.h"
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "archives/SetArchivesDatePromptFormUnit.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
+#include "archives/TreeListFrame.h"
 
 #include <QLabel>
 #include <algorithm>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -39,15 +41,12 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/OwnerSteps.h"
 #include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int TreeWidth = 220;
-constexpr int CaptionHeight = 24;
-constexpr int ButtonBarHeight = 34;
 
 QPushButton* speedButton(QWidget* parent, const char* name, const QString& caption, int index)
 {
@@ -121,7 +120,7 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    DBGrid1->viewport()->installEventFilter(this);
+    records::RestoreLayoutOnRightClick(DBGrid1);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 460, ButtonBarHeight});
@@ -141,15 +140,7 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DS->SpeedButton4 = SpeedButton4;
     DS->OnStateChange = [this] { DSStateChange(); };
 
-    PickType = [this](QString& typeId, QString& typeName) {
-        TSelectArchivesTypeForm* picker = TypePicker();
-        ForceForegroundFocus(picker);
-        if (picker->exec() != QDialog::Accepted)
-            return false;
-        typeId = picker->ChosenTypeId;
-        typeName = picker->ChosenTypeName;
-        return true;
-    };
+    PickType = [this](QString& typeId, QString& typeName) { return PickArchiveType(*TypePicker(), typeId, typeName); };
     AskBatch = [] { return SelectOption2(u"批量移动"_s, u"批量删除"_s, u"操作选择"_s); };
     AskSettings = [] { return SelectOption2Index(0, u"设置档案字段"_s, u"设置档案提醒字段"_s, u"操作选择"_s); };
     FindFormDialog = new TFindFormDialog(this);
@@ -197,48 +188,27 @@ TArchiveForm::~TArchiveForm()
 
 void TArchiveForm::FormCreate()
 {
-    // The main window's client area, but never smaller than the list window's own size.
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyArchiveType->SetDatabaseName(db::MainDatabaseName);
-    DBGrid1->LayoutFormName = u"ArchiveForm"_s;
-    DBGrid1->LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
-    DBGrid1->LayoutUserId = CurrentUserId;
-    DBGrid1->LayoutDatabase = db::MainDatabaseName;
-    DBGrid1->SetSaveColumnOrder(true);
+    KeepUserGridLayout(*DBGrid1, u"ArchiveForm"_s, u"SYS_ARCHIVE_DBGRID_TABLE"_s);
     FindFormDialog->Caption = u"学校档案"_s;
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
     };
     AutoNumbering = SettingIsYes(u"档案编号"_s);
     list_->Loading = true;
-    records::PrepareTree(*ZWTreeView, records::ArchiveTypeTree(), db::MainDatabaseName);
-    ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
-    ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
-    connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
 }
 
 void TArchiveForm::FormShow()
 {
     TZWDForm::FormShow();
-    list_->BuildRules(AutoNumbering, ArchiveTypeCodeSetting != 3);
     ShowToolButton(Button_Other, IsAdministrator);
-    ZWTreeView->BuildRoot();
-    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
-    struct EndLoading {
-        records::RecordList& list;
-        ~EndLoading() { list.Loading = false; }
-    } endLoading{*list_};
-    list_->Seed();
-    list_->Arrange();
-    list_->Refresh();
-    list_->BuildCheckRules(ArchiveTypeCodeSetting != 3);
-    list_->FirstFind(UsePreset, PresetWhere, PresetCaption);
-    list_->Open();
+    ShowRecordListFirst(*list_, *ZWTreeView, AutoNumbering,
+                        [this] { list_->FirstFind(UsePreset, PresetWhere, PresetCaption); });
     DSStateChange();
 }
 
@@ -249,32 +219,14 @@ QString TArchiveForm::TypeCondition() const
 
 TSelectArchivesTypeForm* TArchiveForm::TypePicker()
 {
-    if (!typePicker_) {
-        typePicker_ = new TSelectArchivesTypeForm;
-        typePicker_->setWindowTitle(u"档案类别选择窗口"_s);
-    }
+    if (!typePicker_)
+        typePicker_ = MakeArchiveTypePicker();
     return typePicker_;
 }
 
 void TArchiveForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
-    if (!node) {
-        CurrentTypeCode = records::ArchiveTypeTree().RootId;
-        CurrentTypeName.clear();
-        list_->ClearNode();
-        return;
-    }
-    CurrentTypeCode = ZWTreeView->GetNodeID(node);
-    CurrentTypeName = ZWTreeView->GetNodeName(node);
-    list_->SetNode(CurrentTypeCode);
-}
-
-void TArchiveForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::ArchiveTypeTree(), level);
+    FollowTypeNode(*list_, *ZWTreeView, node, CurrentTypeCode, CurrentTypeName);
 }
 
 void TArchiveForm::button_addClick() { list_->OpenCard(records::CardMode::Add); }
@@ -473,7 +425,7 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
     else if (button == ArchiveListButton::Lendings)
         ShowArchiveLendings(this, *Query, list_->lists().MasterDetailPrintFields);
     else
-        ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
+        ShowArchiveDetails(this, *Query, Rights, list_->lists().MasterDetailPrintFields, SpeedButton1);
 }
 
 // Batches and moves follow the add right; documents, pictures and lendings the attachments
@@ -488,38 +440,19 @@ void TArchiveForm::DSStateChange()
     button_cancel->setEnabled(button_add->isEnabled());
 }
 
-void TArchiveForm::Panel3Resize()
+TreeListFrame TArchiveForm::frame() const
 {
-    Panel5->move((Panel3->width() - Panel5->width() + 1) / 2, 0);
+    return {Panel1, ZWTreeView, Panel4, ZW3DLabel1, {PanelShow, DBGrid1}, Panel3, Panel5};
 }
 
-void TArchiveForm::layoutPanels()
-{
-    const int width = this->width();
-    const int height = this->height() - Panel1->y();
-    Panel1->setGeometry(0, Panel1->y(), width, height);
-    ZWTreeView->setGeometry(0, 0, TreeWidth, height);
-    Panel4->setGeometry(TreeWidth + 2, 0, width - TreeWidth - 2, height);
-    const int gridHeight = height - CaptionHeight - ButtonBarHeight;
-    ZW3DLabel1->setGeometry(5, 2, Panel4->width() - 10, CaptionHeight - 4);
-    PanelShow->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
-    DBGrid1->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
-    Panel3->setGeometry(0, CaptionHeight + gridHeight, Panel4->width(), ButtonBarHeight);
-    Panel3Resize();
-}
+void TArchiveForm::Panel3Resize() { CentreButtons(frame()); }
+
+void TArchiveForm::layoutPanels() { LayOutTreeList(frame(), this); }
 
 void TArchiveForm::resizeEvent(QResizeEvent* event)
 {
     TZWDForm::resizeEvent(event);
     layoutPanels();
-}
-
-bool TArchiveForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
-    return TZWDForm::eventFilter(watched, event);
 }
 
 void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)
@@ -528,11 +461,7 @@ void TArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QStrin
         PickArchiveName(value, id, ArchiveNameCaption);
         return;
     }
-    for (int number = 1; number <= 12; ++number)
-        if (fieldName == u"TEXT_FIELD%1"_s.arg(number)) {
-            PickTextField(number, value, id, ArchiveFieldCaptions.value(fieldName));
-            return;
-        }
+    PickArchiveTextValue(value, id, fieldName);
 }
 
 TArchiveForm* OpenArchiveForm(QWidget* owner, const QString& presetCaption, const QString& presetWhere, bool usePreset)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "archives/TreeListFrame.h"
 #include "framework/forms/ZWDFormUnit.h"
 #include "records/lists/RecordList.h"
 
@@ -84,7 +85,6 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
-    void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void button_addClick() override;
     void button_editClick() override;
     void button_deleteClick() override;
@@ -103,10 +103,10 @@ public:
     void SpeedButtonClick(ArchiveListButton button);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TreeListFrame frame() const;
     void layoutPanels();
     void openCard(records::CardMode mode);
     void editLayout();
@@ -119,7 +119,7 @@ private:
 };
 
 // Stand-ins a test puts in place of the archive card and of an archive's lists; while empty
-// the window opens its own (the details and lendings are not part of the program yet).
+// the window opens its own.
 std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener();
 std::function<void(TArchiveForm&, ArchiveListButton)>& ArchiveListOpener();
 

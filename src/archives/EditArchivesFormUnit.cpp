@@ -47,7 +47,25 @@ ArchiveNumberScope NumberScopeOf(int setting, const QString& archiveTypeId)
     return {};
 }
 
-TEditArchivesForm::TEditArchivesForm(QWidget* owner) : RecordCardForm(records::EditArchivesCard(), owner)
+bool ApplyNumberScope(const TCheckDataArray& checks, const TInsertDataArray& inserts, bool autoNumber, int setting,
+                      const QString& archiveTypeId)
+{
+    if (!NumberSettingHasScope(setting) || checks.empty())
+        return true;
+    if (setting != 0 && archiveTypeId.isEmpty())
+        return false;
+    const ArchiveNumberScope scope = NumberScopeOf(setting, archiveTypeId);
+    checks[0].ExtraWhere = scope.CheckWhere;
+    if (autoNumber && !inserts.empty())
+        inserts[inserts.size() - 1].Where = scope.NumberWhere;
+    for (std::size_t i = 1; i + 1 < checks.size(); ++i)
+        checks[i].ExtraWhere = scope.CheckWhere;
+    return true;
+}
+
+TEditArchivesForm::TEditArchivesForm(QWidget* owner) : TEditArchivesForm(records::EditArchivesCard(), owner) {}
+
+TEditArchivesForm::TEditArchivesForm(const records::CardKind& kind, QWidget* owner) : RecordCardForm(kind, owner)
 {
     setWindowTitle(u"档案资料录入编辑窗口"_s);
     Label24 = FrameArchiveCard(*this, SlotPanelHeight, CardHeight);
@@ -110,11 +128,6 @@ TCheckData* TEditArchivesForm::numberCheck() const
     return &CheckRules[0];
 }
 
-TInsertData* TEditArchivesForm::numberRule() const
-{
-    return AutoNumber && !InsertRules.empty() ? &InsertRules[InsertRules.size() - 1] : nullptr;
-}
-
 bool TEditArchivesForm::pickType()
 {
     if (!TypePicker)
@@ -129,27 +142,10 @@ bool TEditArchivesForm::pickType()
 
 bool TEditArchivesForm::applyScope(const QString& archiveTypeId)
 {
-    TCheckData* check = numberCheck();
-    if (!check)
+    if (ApplyNumberScope(CheckRules, InsertRules, AutoNumber, ArchiveTypeCodeSetting, archiveTypeId))
         return true;
-    if (ArchiveTypeCodeSetting != 0 && archiveTypeId.isEmpty()) {
-        ShowWarningBox(u"错误的档案类别"_s);
-        return false;
-    }
-    const ArchiveNumberScope scope = NumberScopeOf(ArchiveTypeCodeSetting, archiveTypeId);
-    check->ExtraWhere = scope.CheckWhere;
-    if (TInsertData* rule = numberRule())
-        rule->Where = scope.NumberWhere;
-    setCheckScope(check->ExtraWhere);
-    return true;
-}
-
-// The duplicate questions of the text columns look only within the number's scope; the last
-// rule, the record id's, keeps its own.
-void TEditArchivesForm::setCheckScope(const QString& condition)
-{
-    for (std::size_t i = 1; i + 1 < CheckRules.size(); ++i)
-        CheckRules[i].ExtraWhere = condition;
+    ShowWarningBox(u"错误的档案类别"_s);
+    return false;
 }
 
 // A number taken within the scope is drawn anew on a row numbered automatically, else refused.

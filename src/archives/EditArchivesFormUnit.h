@@ -26,11 +26,19 @@ struct ArchiveNumberScope {
 // type id must be given for 1 and 2.
 bool NumberSettingHasScope(int setting);
 ArchiveNumberScope NumberScopeOf(int setting, const QString& archiveTypeId);
+// Writes the type's scope into the number check (the first check rule), the text columns'
+// questions (the rules between it and the record id's, which keeps its own) and, with automatic
+// numbering, the number's counter (the last insert rule). Nothing changes under setting 3 or
+// without check rules; false, with nothing changed, when the scope needs a type and has none.
+bool ApplyNumberScope(const TCheckDataArray& checks, const TInsertDataArray& inserts, bool autoNumber, int setting,
+                      const QString& archiveTypeId);
 
 class TEditArchivesForm : public records::RecordCardForm {
     Q_OBJECT
 public:
     explicit TEditArchivesForm(QWidget* owner = nullptr);
+    // A card of another kind over the archive's columns (the staging store's).
+    TEditArchivesForm(const records::CardKind& kind, QWidget* owner);
 
     TInsertDataArray InsertRules; // the opener's insert rules, shared, not a copy
     QString ArchiveTypeId;        // the node of the window's tree; the root for the whole archive
@@ -55,20 +63,18 @@ public:
 
 protected:
     void FormLaidOut() override;
+    // False after "错误的档案类别": the calling handler stops there.
+    bool applyScope(const QString& archiveTypeId);
+    void showHeader();
 
 private:
     bool pickType();
-    // False after "错误的档案类别": the calling handler stops there.
-    bool applyScope(const QString& archiveTypeId);
-    void setCheckScope(const QString& condition);
     void armNumberCheck();
     void checkNumberInNewScope();
     void writeType();
     QString rowType() const;
-    void showHeader();
     void focusNumber();
     TCheckData* numberCheck() const;
-    TInsertData* numberRule() const;
 
     // The number check as the edit began, to tell whether a type change left its scope.
     QString editScope_;

@@ -2,12 +2,12 @@
 
 #include "archives/EditArchivePictureFormUnit.h"
 
-TSelectArchiveMasterPictureForm::TSelectArchiveMasterPictureForm(QWidget* owner)
-    : records::AttachmentListForm(records::attachmentLists::ArchivePictures(), owner)
+TSelectArchiveMasterPictureForm::TSelectArchiveMasterPictureForm(QWidget* owner, const records::AttachmentListKind& kind)
+    : records::AttachmentListForm(kind, owner)
 {
 }
 
 std::unique_ptr<TZWBasePopEditShowForm> TSelectArchiveMasterPictureForm::NewEditor(bool adding)
 {
-    return NewAttachmentEditor<TEditArchivePictureForm>(adding);
+    return NewAttachmentEditor<TEditArchivePictureForm>(adding, *Kind().Kind);
 }

@@ -6,7 +6,8 @@
 class TSelectArchiveMasterPictureForm : public records::AttachmentListForm {
     Q_OBJECT
 public:
-    explicit TSelectArchiveMasterPictureForm(QWidget* owner = nullptr);
+    explicit TSelectArchiveMasterPictureForm(QWidget* owner = nullptr,
+                                            const records::AttachmentListKind& kind = records::attachmentLists::ArchivePictures());
 
 protected:
     std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;

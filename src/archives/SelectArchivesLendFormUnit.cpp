@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "archives/ArchiveOwnerTitle.h"
 #include "archives/EditArchivesLendFormUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/FieldEntry.h"
@@ -69,8 +70,7 @@ const records::PrintRequest& LendPrintRequest()
     return request;
 }
 
-const int LendEntriesFrom = 48; // after the archive's master-detail print fields
-const int LendEntries = 6;
+const int LendEntries = 6; // after the archive's master-detail print fields
 
 } // namespace
 
@@ -91,6 +91,20 @@ LendCellColours LendColours(const QString& returnDate, const QString& dueDate, c
     return {colour, Black};
 }
 
+void ColourLendRows(TZWNDBGrid& grid, db::DataSet& lendings)
+{
+    grid.OnApplyCellAttr = [&lendings](QWidget*, db::Field*, ZWCellAttr& attr, QStyle::State state) {
+        const LendCellColours colours =
+            LendColours(lendings.FieldByName(u"RETURN_DATE"_s)->AsString(),
+                        lendings.FieldByName(u"RETURN_LIMIT_DATE"_s)->AsString(), TodayText,
+                        state.testFlag(QStyle::State_Selected));
+        if (colours.background)
+            attr.brush = ui::fromBgr(*colours.background);
+        if (colours.font)
+            attr.textColor = ui::fromBgr(*colours.font);
+    };
+}
+
 TSelectArchivesLendForm::TSelectArchivesLendForm(QWidget* owner) : TZWAppPopForm(owner)
 {
     setObjectName(u"SelectArchivesLendForm"_s);
@@ -107,16 +121,7 @@ TSelectArchivesLendForm::TSelectArchivesLendForm(QWidget* owner) : TZWAppPopForm
     button1_prior = steps.prior;
     button1_next = steps.next;
     button1_last = steps.last;
-    DBGrid->OnApplyCellAttr = [this](QWidget*, db::Field*, ZWCellAttr& attr, QStyle::State state) {
-        const LendCellColours colours =
-            LendColours(Query->FieldByName(u"RETURN_DATE"_s)->AsString(),
-                        Query->FieldByName(u"RETURN_LIMIT_DATE"_s)->AsString(), TodayText,
-                        state.testFlag(QStyle::State_Selected));
-        if (colours.background)
-            attr.brush = ui::fromBgr(*colours.background);
-        if (colours.font)
-            attr.textColor = ui::fromBgr(*colours.font);
-    };
+    ColourLendRows(*DBGrid, *Query);
     Query->SetDatabaseName(db::MainDatabaseName);
     FormCreate();
 }
@@ -173,10 +178,7 @@ QString TSelectArchivesLendForm::archiveField(const QString& name) const
 
 void TSelectArchivesLendForm::LoadLendings()
 {
-    QString title = ArchiveIdCaption + u": "_s + archiveField(u"ARCHIVE_ID"_s);
-    if (!ArchiveNameCaption.isEmpty())
-        title += u"  "_s + ArchiveNameCaption + u": "_s + archiveField(u"ARCHIVE_NAME"_s);
-    Label240->setText(title);
+    Label240->setText(ArchiveOwnerTitle(ArchiveDataSet));
     LendListSql = u"SELECT "_s + records::ListedColumns(lendFields_) + u" FROM ZW_ARCHIVE_LEND_TABLE WHERE ARCHIVE_RECORD_ID = "_s +
                   SqlQuoted(archiveField(u"ARCHIVE_RECORD_ID"_s)) + u" ORDER BY LEND_ID"_s;
     Query->CloseQuery();
@@ -213,13 +215,10 @@ void TSelectArchivesLendForm::Button_PrintClick()
 {
     records::FieldLists lists;
     lists.PrintFields = LendPrintFields;
-    lists.MasterDetailPrintFields = MasterDetailPrintFields;
-    lists.MasterDetailPrintFields.resize(LendEntriesFrom + LendEntries);
-    std::copy_n(LendPrintFields.begin(), LendEntries, lists.MasterDetailPrintFields.begin() + LendEntriesFrom);
+    lists.MasterDetailPrintFields = records::WithDetailEntries(MasterDetailPrintFields, LendPrintFields, LendEntries);
     TSelectPrintTableForm window(this);
     records::HandTo(window, LendPrintRequest(), lists, Query, Rights);
-    window.ExcelHeaderLines = {{archiveField(u"ARCHIVE_ID"_s), {}, ArchiveIdCaption},
-                               {archiveField(u"ARCHIVE_NAME"_s), {}, ArchiveNameCaption}};
+    window.ExcelHeaderLines = ArchiveOwnerHeaderLines(ArchiveDataSet);
     records::ShowPrintWindow(window, *Query);
 }
 

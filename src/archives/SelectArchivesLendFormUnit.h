@@ -12,6 +12,7 @@
 #include "printing/PrintFields.h"
 
 class QLabel;
+class TZWNDBGrid;
 namespace db {
 class DataSet;
 }
@@ -24,6 +25,8 @@ struct LendCellColours {
     bool operator==(const LendCellColours&) const = default;
 };
 LendCellColours LendColours(const QString& returnDate, const QString& dueDate, const QString& today, bool selected);
+// Paints the grid's cells of the lendings by those colours.
+void ColourLendRows(TZWNDBGrid& grid, db::DataSet& lendings);
 
 class TSelectArchivesLendForm : public TZWAppPopForm {
     Q_OBJECT

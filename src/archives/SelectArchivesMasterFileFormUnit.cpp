@@ -2,12 +2,12 @@
 
 #include "archives/EditArchivesFileFormUnit.h"
 
-TSelectArchivesMasterFileForm::TSelectArchivesMasterFileForm(QWidget* owner)
-    : records::AttachmentListForm(records::attachmentLists::ArchiveDocuments(), owner)
+TSelectArchivesMasterFileForm::TSelectArchivesMasterFileForm(QWidget* owner, const records::AttachmentListKind& kind)
+    : records::AttachmentListForm(kind, owner)
 {
 }
 
 std::unique_ptr<TZWBasePopEditShowForm> TSelectArchivesMasterFileForm::NewEditor(bool adding)
 {
-    return NewAttachmentEditor<TEditArchivesFileForm>(adding);
+    return NewAttachmentEditor<TEditArchivesFileForm>(adding, *Kind().Kind);
 }

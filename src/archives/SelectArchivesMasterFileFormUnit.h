@@ -6,7 +6,8 @@
 class TSelectArchivesMasterFileForm : public records::AttachmentListForm {
     Q_OBJECT
 public:
-    explicit TSelectArchivesMasterFileForm(QWidget* owner = nullptr);
+    explicit TSelectArchivesMasterFileForm(QWidget* owner = nullptr,
+                                          const records::AttachmentListKind& kind = records::attachmentLists::ArchiveDocuments());
 
 protected:
     std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;

@@ -26,8 +26,5 @@ std::unique_ptr<records::SlotDialogForm> TSetArchiveFieldForm::createSlotDialog(
 bool ShowArchiveFieldDesigner(db::DataSet* fieldQuery, QWidget* owner)
 {
     TSetArchiveFieldForm designer(owner);
-    designer.FieldQuery = fieldQuery;
-    ForceForegroundFocus(&designer);
-    designer.exec();
-    return designer.DefinitionsChanged;
+    return records::ShowLayoutDesigner(designer, fieldQuery);
 }

@@ -11,6 +11,7 @@
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/ZWChildUnit.h"
+#include "platform/ui/WhileDisabled.h"
 #include "records/layout/CardKinds.h"
 
 using namespace Qt::StringLiterals;
@@ -90,15 +91,13 @@ void TShowArchivesForm::showAttachments(QPushButton* button, Attachments kind, c
         ShowWarningBox(noArchive);
         return;
     }
-    button->setEnabled(false);
-    struct Reenable {
-        QPushButton* button;
-        ~Reenable() { button->setEnabled(true); }
-    } reenable{button};
-    if (OpenAttachments)
-        OpenAttachments(*QyMaster, kind);
-    else
-        ShowArchiveAttachments(this, *QyMaster,
-                               kind == Attachments::Documents ? ArchiveAttachments::Documents : ArchiveAttachments::Pictures,
-                               nullptr);
+    ui::whileDisabled(button, [&] {
+        if (OpenAttachments)
+            OpenAttachments(*QyMaster, kind);
+        else
+            ShowArchiveAttachments(this, *QyMaster,
+                                   kind == Attachments::Documents ? ArchiveAttachments::Documents
+                                                                  : ArchiveAttachments::Pictures,
+                                   nullptr);
+    });
 }

@@ -25,7 +25,7 @@ void combineLine(TReportControl& grid, int line, int first, const QString& text)
 
 } // namespace
 
-QByteArray MakeListTemplate(const QString& title, const TPrintFieldsArray& fields)
+QByteArray MakeListTemplate(const QString& title, const TPrintFieldsArray& fields, const QMap<QString, int>& lineHeights)
 {
     QStringList masters, details;
     for (const TPrintFields& field : fields) {
@@ -50,6 +50,8 @@ QByteArray MakeListTemplate(const QString& title, const TPrintFieldsArray& field
     for (int m = 0; m < masters.size(); ++m) {
         grid.line(1 + m)->cell(0)->SetCellText(masters[m]);
         combineLine(grid, 1 + m, 1, QLatin1Char('{') + masters[m] + QLatin1Char('}'));
+        if (lineHeights.contains(masters[m]))
+            grid.line(1 + m)->SetDraggedHeight(lineHeights.value(masters[m]));
     }
     for (int c = 0; c < details.size(); ++c) {
         grid.line(firstList)->cell(c)->SetCellText(details[c]);

@@ -5,14 +5,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include "printing/PrintFields.h"
 
 namespace printing {
 
-// The template stream; the fields taken are the entries with a caption. Raises
+// The template stream; the fields taken are the entries with a caption. A master field named in
+// lineHeights gets a line of that height (in pixels), room for a picture. Raises
 // std::invalid_argument when there is none.
-QByteArray MakeListTemplate(const QString& title, const TPrintFieldsArray& fields);
+QByteArray MakeListTemplate(const QString& title, const TPrintFieldsArray& fields,
+                            const QMap<QString, int>& lineHeights = {});
 
 } // namespace printing

@@ -514,7 +514,9 @@ QString TReportRunTime::fieldText(db::Field* field, TReportCell* pageCell) const
 {
     if (!field)
         return {};
-    if (field->DataType() == db::FieldType::Graphic) {
+    // A picture field, or a blob that holds a picture (a print row's photo).
+    if (field->DataType() == db::FieldType::Graphic ||
+        (field->DataType() == db::FieldType::Blob && !QImage::fromData(field->AsBytes()).isNull())) {
         if (!field->IsNull()) {
             pageCell->Picture = QImage::fromData(field->AsBytes());
             pageCell->PictureImage.clear();

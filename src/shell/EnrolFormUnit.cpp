@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-const TCatalogueRow DefaultReports[13] = {
+const TCatalogueRow DefaultReports[14] = {
     {u"200700000007", u"StudentsForm1", u"学生资料报表", u"M"},
     {u"200700000008", u"StudentsForm2", u"学生登记表", u"M"},
     {u"200700000009", u"EmployeeFormMaster2", u"教师登记表", u"M"},
@@ -38,6 +38,7 @@ const TCatalogueRow DefaultReports[13] = {
     {u"200800000009", u"SelectArchivesDetailForm", u"档案明细资料报表", u"MD"},
     {u"200800000010", u"SelectArchivesLend", u"档案借阅单", u"MD"},
     {u"200800000011", u"QueryArchiveLendForm", u"档案借阅资料查询报表", u"M"},
+    {u"200800000012", u"IntoArchiveForm", u"临时档案资料报表", u"M"},
 };
 
 const int TEnrolForm::RightPairs[15][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 1}, {2, 2}, {2, 3},

@@ -363,14 +363,7 @@ void TMainForm::FormCreate()
     if (ArchiveDetailTitle.isEmpty())
         ArchiveDetailTitle = u"档案明细资料"_s;
     ArchiveDetailQueryTitle = ArchiveDetailTitle + u"查询"_s;
-    Action(u"N33"_s)->setText(ArchiveDetailQueryTitle);
-    for (QAction* button : ToolBar1->actions())
-        if (button->objectName() == u"ToolButton2"_s) {
-            button->setText(ArchiveDetailQueryTitle);
-            button->setToolTip(ArchiveDetailQueryTitle);
-        }
-    if (auto* label = findChild<QLabel*>(u"Image4"_s))
-        label->setText(ArchiveDetailQueryTitle);
+    ShowDetailTitle();
     ArchiveIdCaption = u"档案编号"_s;
     ArchiveNameCaption = u"档案名称"_s;
     ReminderField = GetSetting(u"提醒字段"_s);
@@ -387,6 +380,18 @@ void TMainForm::FormCreate()
         palette.setColor(QPalette::Window, ui::fromBgr(colour.toUInt()));
         Panel1->setPalette(palette);
     }
+}
+
+void TMainForm::ShowDetailTitle()
+{
+    Action(u"N33"_s)->setText(ArchiveDetailQueryTitle);
+    for (QAction* button : ToolBar1->actions())
+        if (button->objectName() == u"ToolButton2"_s) {
+            button->setText(ArchiveDetailQueryTitle);
+            button->setToolTip(ArchiveDetailQueryTitle);
+        }
+    if (auto* label = findChild<QLabel*>(u"Image4"_s))
+        label->setText(ArchiveDetailQueryTitle);
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -406,6 +411,8 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 void TMainForm::FormShow()
 {
     setWindowTitle(CompanyName + u"Morvessa"_s);
+    // The stored numbering scope holds from the start, not only once its dialog was opened.
+    LoadArchiveTypeCodeSetting();
     LayoutStartPage();
     ShowStartPage(1);
     if (!SettingIsYes(u"不自动数据备份"_s) && !SkipAutoBackup)

@@ -78,6 +78,8 @@ public:
     const std::vector<TWindowOpener>& Openers() const;
 
     void FormCreate();
+    // The detail query's menu item, tool button and start-page label from ArchiveDetailQueryTitle.
+    void ShowDetailTitle();
     void FormShow();
     bool IsBusy();
     void Open(const TWindowOpener& opener);

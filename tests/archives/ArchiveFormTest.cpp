@@ -2,6 +2,11 @@
 // sort choice), the tree driving the list, the footers, the card's guards and hook, the delete
 // through the cascade, and the opening from the main window's menu.
 #include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +19,9 @@
 #include "ArchiveListFixture.h"
 #include "ShellTestBase.h"
 #include "archives/ArchiveFormUnit.h"
+#include "archives/EditArchivesDetailFormUnit.h"
+#include "archives/EditArchivesLendFormUnit.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "archives/ArchiveWindowsUnit.h"
 #include "archives/EditArchivesFormUnit.h"
@@ -21,15 +29,24 @@
 #include "archives/SelectArchivesMasterFileFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Field.h"
+#include "platform/excel/WorkbookWriter.h"
+#include "platform/ui/Colour.h"
+#include "records/imports/ColumnMapForm.h"
+#include "records/imports/ImportForm.h"
+#include "printing/PrinterDevMode.h"
+#include "printing/ReportControl.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -72,30 +89,10 @@ protected:
         form->show();
         return form;
     }
-    static QStringList listed(TArchiveForm& form)
-    {
-        QStringList ids;
-        if (!form.Query->Active())
-            return ids;
-        for (form.Query->First(); !form.Query->Eof(); form.Query->Next())
-            ids << form.Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString();
-        form.Query->First();
-        return ids;
-    }
+    static QStringList listed(TArchiveForm& form) { return test::ColumnValues(*form.Query, u"ARCHIVE_RECORD_ID"_s); }
     static QTreeWidgetItem* select(TArchiveForm& form, const QString& code)
     {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        if (node)
-            form.ZWTreeView->setCurrentItem(node);
-        return node;
+        return test::SelectTypeNode(*form.ZWTreeView, code);
     }
 
     ScriptedDialogs dialogs;
@@ -365,8 +362,7 @@ TEST_F(ArchiveFormTest, TheListButtonsNameWhatAnEmptyListCannotHave)
     ArchiveDetailTitle = kept;
 }
 
-// The documents and pictures buttons open the current archive's own lists with the window's
-// rights; the details and lendings are not part of the program yet.
+// The list buttons open the current archive's own lists with the window's rights.
 TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheWindowsRights)
 {
     auto form = open(AllData);
@@ -393,7 +389,173 @@ TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheW
     });
     form->SpeedButton2->click();
     EXPECT_TRUE(lent.contains(u"'R1'"_s)) << lent.toStdString();
+    QString detailed;
+    test::whenShown<TSelectArchivesDetailForm>([&](TSelectArchivesDetailForm* list) {
+        EXPECT_EQ(list->ArchiveDataSet.data(), form->Query);
+        EXPECT_EQ(list->TitleButton.data(), form->SpeedButton1);
+        EXPECT_TRUE(list->button_add->isEnabled());
+        EXPECT_TRUE(list->button_File->isEnabled());
+        EXPECT_EQ(list->MasterDetailPrintFields.size(), 110u);
+        detailed = list->DetailListSql;
+        list->button_close->click();
+    });
+    form->SpeedButton1->click();
+    EXPECT_TRUE(detailed.contains(u"'R1'"_s)) << detailed.toStdString();
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// The archive's details and lendings through the windows a user opens: two details typed on
+// the card, ten more imported from a workbook, then a lending due today, in the overdue colour.
+TEST_F(ArchiveFormTest, AnArchiveGetsDetailsByHandAndFromAWorkbookAndIsLentUntilToday)
+{
+    ArchiveDetailTitle = u"档案明细资料"_s;
+    TodayText = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    SaveSetting(u"档案明细编号"_s, u"否"_s);
+    SaveSetting(u"档案借阅编号"_s, u"否"_s);
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
+         "VALUES ('U01', 2, 3, '是', '是', '是')"_s);
+    const QString workbook = installed.dataFolder() + u"/明细.xlsx"_s;
+    {
+        excel::WorkbookWriter writer(workbook, u"Sheet1"_s);
+        writer.writeText(1, 1, u"编号"_s);
+        writer.writeText(1, 2, u"名称"_s);
+        for (int row = 2; row <= 11; ++row) {
+            writer.writeText(row, 1, u"10%1"_s.arg(row - 1, 2, 10, QChar(u'0')));
+            writer.writeText(row, 2, u"导入明细%1"_s.arg(row - 1));
+        }
+        // A number the card gave already: logged, while the card that set the rule is gone.
+        writer.writeText(12, 1, u"0001"_s);
+        writer.writeText(12, 2, u"重号"_s);
+        writer.close();
+    }
+    // The catalogue rows the set-up seeds for the two lists; their templates are installed.
+    exec(u"INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('SelectArchivesDetailForm', '200800000009', 'MD', '档案明细资料报表'), "
+         "('SelectArchivesLend', '200800000010', 'MD', '档案借阅单')"_s);
+    const QString keptDataDir = std::exchange(DataDir, installed.dataFolder());
+    const QString pdf = installed.scratchPath(u"report.pdf"_s);
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    printing::setPdfOutputFileName(pdf);
+    struct PrintBack {
+        const QString& dataDir;
+        ~PrintBack()
+        {
+            printing::setPdfOutputFileName({});
+            TReportControl::setPrinterPageSource(nullptr);
+            DataDir = dataDir;
+        }
+    } printBack{keptDataDir};
+    // The list's print window prints its first template; the page's text.
+    const auto printWithFirstTemplate = [&](QPushButton* print) {
+        QFile::remove(pdf);
+        test::whenShown<TSelectPrintTableForm>([](TSelectPrintTableForm* window) {
+            window->Button_PrintClick();
+            window->reject();
+        });
+        print->click();
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        text.waitForFinished(60000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    auto form = open(AllData);
+    ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R4"_s));
+    // Typed text reaches the row as the edit gives up the focus, as a user's window has it.
+    const auto activate = [](QWidget* window) {
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    };
+
+    const auto typeDetail = [&](TSelectArchivesDetailForm* list, const QString& number, const QString& name) {
+        // A card's record id is the time to the second.
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        while (QDateTime::currentSecsSinceEpoch() == second)
+            QThread::msleep(20);
+        test::whenShown<TEditArchivesDetailForm>([&](TEditArchivesDetailForm* card) {
+            activate(card);
+            QWidget* numberEdit = card->PlacedControl(u"DETAIL_ARCHIVE_ID"_s);
+            QWidget* nameEdit = card->PlacedControl(u"DETAIL_ARCHIVE_NAME"_s);
+            ASSERT_TRUE(numberEdit && nameEdit);
+            numberEdit->setFocus();
+            test::typeText(numberEdit, number);
+            nameEdit->setFocus();
+            test::typeText(nameEdit, name);
+            card->button_save->click();
+            card->button_close->click();
+        });
+        list->button_add->click();
+    };
+    int listedDetails = 0;
+    QString logged, printed;
+    test::whenShown<TSelectArchivesDetailForm>([&](TSelectArchivesDetailForm* list) {
+        EXPECT_EQ(list->windowTitle(), u"档案明细资料显示窗口"_s);
+        typeDetail(list, u"0001"_s, u"任命书"_s);
+        typeDetail(list, u"0002"_s, u"考核表"_s);
+        test::whenShown<records::ImportForm>([&](records::ImportForm* import) {
+            EXPECT_EQ(import->windowTitle(), u"档案明细资料从Excel文件导入窗口"_s);
+            dialogs.answerPath(workbook);
+            import->ZWComboEdit1Button->click();
+            test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) {
+                for (const auto& [title, caption] : {std::pair{u"编号"_s, u"资料编号"_s}, std::pair{u"名称"_s, u"资料名称"_s}}) {
+                    map->ZWComboBox1->setCurrentText(title);
+                    map->ZWComboBox2->setCurrentText(caption);
+                    map->Button_Right1->click();
+                }
+                map->Button_ok->click();
+            });
+            dialogs.answerYes();
+            test::onceShown<TErrorMsgForm>([&](TErrorMsgForm* log) {
+                logged = log->Memo1->toPlainText();
+                log->Button_Close->click();
+            });
+            import->Button_ok->click();
+        });
+        list->button_find->click();
+        listedDetails = list->Query->RecordCount();
+        printed = printWithFirstTemplate(list->Button_Print);
+        list->button_close->click();
+    });
+    form->SpeedButton1->click();
+    EXPECT_EQ(listedDetails, 12);
+    EXPECT_EQ(rows(u"SELECT DETAIL_ARCHIVE_ID || ' ' || DETAIL_ARCHIVE_NAME FROM ZW_ARCHIVE_DETAIL_TABLE "
+                   "WHERE ARCHIVE_RECORD_ID = 'R4' ORDER BY DETAIL_ARCHIVE_ID"_s)
+                  .mid(0, 3),
+              (QStringList{u"0001 任命书"_s, u"0002 考核表"_s, u"1001 导入明细1"_s}));
+    EXPECT_TRUE(dialogs.boxTexts().last().startsWith(u"档案明细资料导入完成"_s)) << dialogs.boxTexts().last().toStdString();
+    EXPECT_TRUE(logged.startsWith(u"第12行"_s) && logged.contains(u"资料编号重复"_s)) << logged.toStdString();
+    // The shipped master-detail template: the archive once, then its details.
+    for (const char* text : {"档案明细资料报表", "2024000005", "张老师履历", "任命书", "导入明细10"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
+    EXPECT_EQ(printed.count(u"张老师履历"_s), 1);
+
+    QColor background;
+    test::whenShown<TSelectArchivesLendForm>([&](TSelectArchivesLendForm* lendings) {
+        test::whenShown<TEditArchivesLendForm>([&](TEditArchivesLendForm* card) {
+            activate(card);
+            for (const auto& [edit, text] : {std::pair<QWidget*, QString>{card->ZWDBEdit1, u"J001"_s},
+                                             std::pair<QWidget*, QString>{card->ZWDBComboEdit1, u"王老师"_s},
+                                             std::pair<QWidget*, QString>{card->ZWDBComboEdit4, TodayText}}) {
+                edit->setFocus();
+                test::typeText(edit, text);
+            }
+            card->button_save->click();
+            card->button_close->click();
+        });
+        lendings->button_add->click();
+        // Off the selection the row shows its own colour.
+        lendings->DBGrid->clearSelection();
+        lendings->DBGrid->setCurrentIndex({});
+        const QRect cell = lendings->DBGrid->visualRect(lendings->DBGrid->model()->index(0, 0));
+        background = lendings->DBGrid->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.center().y());
+        printed = printWithFirstTemplate(lendings->Button_Print);
+        lendings->button_close->click();
+    });
+    form->SpeedButton2->click();
+    for (const char* text : {"档案借阅单", "2024000005", "J001", "王老师"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << "\n" << printed.toStdString();
+    EXPECT_EQ(rows(u"SELECT LEND_ID || ' ' || LEND_NAME || ' ' || RETURN_LIMIT_DATE FROM ZW_ARCHIVE_LEND_TABLE "
+                   "WHERE ARCHIVE_RECORD_ID = 'R4'"_s),
+              QStringList{u"J001 王老师 "_s + TodayText});
+    EXPECT_EQ(background, ui::fromBgr(0xCACAFF)) << background.name().toStdString();
 }
 
 TEST_F(ArchiveFormTest, PrintHandsTheListToThePrintWindowOnANode)

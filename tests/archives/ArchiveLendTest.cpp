@@ -70,11 +70,8 @@ protected:
     void SetUp() override
     {
         test::ArchiveListFixture::SetUp();
-        TodayText = u"2026-12-27"_s;
-        CurrentUserName = u"李老师"_s;
+        setListState();
         CurrentUserId = u"U01"_s;
-        ArchiveIdCaption = u"档案编号"_s;
-        ArchiveNameCaption = u"档案名称"_s;
         exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, PRINT_RIGHT) "
              "VALUES ('U01', 2, 3, '是', '是', '是')"_s);
         exec(u"INSERT INTO ZW_LEND_NAME_TABLE (LEND_NAME) VALUES ('王老师')"_s);

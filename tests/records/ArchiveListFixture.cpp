@@ -3,8 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidgetItem>
 
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/ZWFindConditionUnit.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 
 using namespace Qt::StringLiterals;
@@ -37,6 +45,48 @@ const char* const CascadeTables[] = {
 
 } // namespace
 
+QTreeWidgetItem* SelectTypeNode(TZWTreeView& tree, const QString& code)
+{
+    QTreeWidgetItem* node = tree.topLevelItem(0);
+    for (int length = 3; length <= code.size() && node; length += 3) {
+        node->setExpanded(true);
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (tree.GetNodeID(node->child(i)) == code.left(length))
+                next = node->child(i);
+        node = next;
+    }
+    if (node)
+        tree.setCurrentItem(node);
+    return node;
+}
+
+QStringList ColumnValues(db::DataSet& rows, const QString& column)
+{
+    QStringList values;
+    if (!rows.Active())
+        return values;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        values << rows.FieldByName(column)->AsString();
+    rows.First();
+    return values;
+}
+
+QString FindCondition(const char* kind, const char* type, const char* field, const char* op, const QString& value,
+                      const QString& alias)
+{
+    TFindRequest request;
+    request.Kind = QString::fromUtf8(kind);
+    request.DataType = QString::fromUtf8(type);
+    request.FieldName = QString::fromUtf8(field);
+    request.TableAlias = alias;
+    request.Operator = QString::fromUtf8(op);
+    request.Value = value;
+    const TFindCondition built = BuildFindCondition(request);
+    EXPECT_TRUE(built.ok()) << built.Error.toStdString();
+    return built.Sql;
+}
+
 const QStringList ArchiveListFixture::StoredIds = {u"A1"_s, u"A2"_s, u"B1"_s, u"B2"_s,
                                                    u"C1"_s, u"C3"_s, u"D1"_s, u"D3"_s};
 
@@ -67,6 +117,14 @@ void ArchiveListFixture::SetUp()
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(id.toUtf8());
     }
+}
+
+void ArchiveListFixture::setListState()
+{
+    TodayText = u"2026-12-27"_s;
+    CurrentUserName = u"李老师"_s;
+    ArchiveIdCaption = u"档案编号"_s;
+    ArchiveNameCaption = u"档案名称"_s;
 }
 
 void ArchiveListFixture::exec(const QString& sql)

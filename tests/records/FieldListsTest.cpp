@@ -100,3 +100,36 @@ TEST_F(FieldListsTest, TheSharedMasterDetailListKeepsTheDetailEntries)
 }
 
 } // namespace
+
+namespace {
+
+// The detail list's: the number's footer says "合计", the name's counts, numbers sum; the
+// captions of detail columns reach the program's detail captions, no other.
+TEST_F(FieldListsTest, TheDetailListTotalsUnderTheNumberCountsUnderTheNameAndKeepsDetailCaptions)
+{
+    const FieldDefinitions definitions(database(), ArchiveDetailCatalogue());
+    definitions.SeedDefault();
+    definitions.Write({u"DETAIL_NUMBER_FIELD2"_s, u"页数"_s, u"Float"_s, u"0"_s, u"8"_s, u"T"_s, u"否"_s, u"5"_s, {}});
+    definitions.Write({u"DETAIL_DATE_FIELD1"_s, u"日期"_s, u"Date"_s, u"0"_s, u"10"_s, u"D"_s, u"否"_s, u"6"_s, {}});
+    const std::vector<FieldDefinition> rows = definitions.Read();
+    const FieldLists lists = BuildFieldLists(ArchiveDetailList(), rows);
+    ASSERT_EQ(lists.Fields.size(), 58u);
+    QStringList entries;
+    for (const TFieldsData& f : lists.Fields)
+        if (!f.FieldName.isEmpty())
+            entries << u"%1|%2|%3|%4"_s.arg(f.FieldName, f.DataType, f.FooterKind, f.Visible ? u"shown"_s : u"hidden"_s);
+    EXPECT_EQ(entries, (QStringList{u"DETAIL_ARCHIVE_ID|C|合计|shown"_s, u"DETAIL_ARCHIVE_NAME|C|@Count|shown"_s,
+                                    u"DETAIL_NUMBER_FIELD2|N|@Sum|shown"_s, u"DETAIL_DATE_FIELD1|D||shown"_s,
+                                    u"DETAIL_TEXT_NOTE|C||shown"_s, u"CREATE_NAME|C||shown"_s, u"CREATE_DATE|D||shown"_s,
+                                    u"EDIT_NAME|C||shown"_s, u"EDIT_DATE|D||shown"_s,
+                                    u"ARCHIVE_RECORD_ID|C||hidden"_s, u"DETAIL_RECORD_ID|C||hidden"_s}));
+    const TFieldCaptions kept = ArchiveDetailFieldCaptions;
+    StoreCaptions(ArchiveDetailList(), rows);
+    EXPECT_EQ(ArchiveDetailFieldCaptions.value(u"DETAIL_NUMBER_FIELD2"_s), u"页数"_s);
+    EXPECT_EQ(ArchiveDetailFieldCaptions.value(u"DETAIL_ARCHIVE_ID"_s), u"资料编号"_s);
+    StoreCaptions(ArchiveDetailList(), {FieldDefinition{u"TEXT_FIELD1"_s, u"外来"_s}});
+    EXPECT_FALSE(ArchiveDetailFieldCaptions.contains(u"TEXT_FIELD1"_s)) << "only detail columns";
+    ArchiveDetailFieldCaptions = kept;
+}
+
+} // namespace

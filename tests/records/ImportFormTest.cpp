@@ -41,22 +41,6 @@ namespace {
 const QString Table = u"ZW_ARCHIVE_DETAIL_TABLE"_s;
 const QString LongName = QString(91, u'档'); // 182 GBK bytes in a column of 180
 
-// Acts once on the first shown window of that type, however many event loops run before it
-// shows (the progress window runs some): whenShown's single shot would fire too early.
-template <typename Window>
-void onceShown(std::function<void(Window*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (Window* shown = test::shownWindow<Window>()) {
-            timer->stop();
-            timer->deleteLater();
-            act(shown);
-        }
-    });
-    timer->start(5);
-}
-
 class ImportFormTest : public test::InstalledDatabaseTest {
 protected:
     void SetUp() override
@@ -235,7 +219,7 @@ TEST_F(ImportFormTest, RunsTheImportShowsTheLogAndTheDoneTextWithTheCounts)
     test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
     dialogs.answerYes();
     QStringList logLines;
-    onceShown<TErrorMsgForm>([&](TErrorMsgForm* log) {
+    test::onceShown<TErrorMsgForm>([&](TErrorMsgForm* log) {
         logLines = log->Memo1->toPlainText().split(u'\n');
         dialogs.answerPath(logPath);
         log->Button_Save->click();
@@ -264,7 +248,7 @@ TEST_F(ImportFormTest, ARunThatFailsSaysWhyInPlaceOfTheDoneText)
     const auto form = openWindow(workbook(Sheet));
     test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
     dialogs.answerYes();
-    onceShown<TErrorMsgForm>([](TErrorMsgForm* log) { log->Button_Close->click(); });
+    test::onceShown<TErrorMsgForm>([](TErrorMsgForm* log) { log->Button_Close->click(); });
     form->Button_ok->click();
     ASSERT_TRUE(form->Result().has_value());
     EXPECT_EQ(form->Result()->Stop, ImportStop::Failed);
@@ -321,8 +305,8 @@ TEST_F(ImportFormTest, StopInTheProgressWindowEndsTheRunAndSaysWhere)
     const auto form = openWindow(workbook(rows));
     test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
     dialogs.answerYes();
-    onceShown<TThreadForm>([](TThreadForm* progress) { progress->button_close->click(); });
-    onceShown<TErrorMsgForm>([](TErrorMsgForm* log) { log->Button_Close->click(); });
+    test::onceShown<TThreadForm>([](TThreadForm* progress) { progress->button_close->click(); });
+    test::onceShown<TErrorMsgForm>([](TErrorMsgForm* log) { log->Button_Close->click(); });
     form->Button_ok->click();
     ASSERT_TRUE(form->Result().has_value());
     EXPECT_EQ(form->Result()->Stop, ImportStop::Stopped);

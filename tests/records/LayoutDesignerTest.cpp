@@ -115,6 +115,51 @@ TEST_F(LayoutDesignerTest, FixedColumnsKeepToTheirSlotsOfTheCatalogue)
     }
 }
 
+// "选择输入" stores "DT" only for a column that may be picked; the mode box opens or locks as
+// the catalogue says.
+TEST_F(LayoutDesignerTest, PickingMakesDTOnlyOfColumnsThatMayBePicked)
+{
+    const struct {
+        const FieldCatalogue& catalogue;
+        const char* preset; // the column the slot opens on, "" for none
+        const char* choice; // chosen when not preset
+        const char* kind;   // stored
+        bool modeFree;      // the mode box after opening or choosing
+    } cases[] = {
+        {EmployeeCatalogue(), "EMPLOYEE_SEX", "", "B", false},
+        {EmployeeCatalogue(), "", "身份证字段", "T", true},
+        {EmployeeCatalogue(), "", "生日字段", "D", true},
+        {EmployeeCatalogue(), "", "3字符字段", "DT", true},
+        {StudentCatalogue(), "STUDENTS_SEX", "", "DT", false},
+        {StudentCatalogue(), "", "身份证字段", "T", false},
+        {TeachingTeacherCatalogue(), "", "姓名字段", "DT", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.catalogue.Name.toStdString() + " " + c.preset + c.choice);
+        const FieldDefinitions layout(database(), c.catalogue, u"G1"_s);
+        for (const CatalogueColumn& column : c.catalogue.Columns)
+            layout.Remove(column.FieldName);
+        const QString preset = QString::fromUtf8(c.preset);
+        if (!preset.isEmpty())
+            layout.Write({preset, u"旧"_s, u"String"_s, u"4"_s, u"2"_s, u"B"_s, u"否"_s, u"10"_s, {}});
+        SlotDialogForm dialog(c.catalogue);
+        dialog.SlotNo = u"10"_s;
+        dialog.SchoolYear = u"G1"_s;
+        if (!preset.isEmpty())
+            dialog.Preset(*layout.Row(preset));
+        dialog.show();
+        dialog.ZWComboBox2->setCurrentText(SlotDialogForm::PickedMode);
+        if (preset.isEmpty())
+            dialog.ZWComboBox1->setEditText(QString::fromUtf8(c.choice));
+        EXPECT_EQ(dialog.ZWComboBox2->isEnabled(), c.modeFree);
+        dialog.ZWEdit1->setText(u"标题"_s);
+        dialog.Button_okClick();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
+        ASSERT_EQ(layout.Read().size(), 1u);
+        EXPECT_EQ(layout.Read().front().FindType, QString::fromUtf8(c.kind));
+    }
+}
+
 TEST_F(LayoutDesignerTest, AStudentDesignerKeepsToItsSchoolYear)
 {
     const FieldDefinitions yearA(database(), StudentCatalogue(), u"A"_s);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveListFixture.h"
-#include "framework/forms/ZWFindConditionUnit.h"
 #include "records/lists/ListStatement.h"
 
 using namespace records;
@@ -11,18 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One condition of the find dialog, as its condition builder writes it.
 QString condition(const char* kind, const char* type, const char* field, const char* op, const QString& value)
 {
-    TFindRequest request;
-    request.Kind = QString::fromUtf8(kind);
-    request.DataType = QString::fromUtf8(type);
-    request.FieldName = QString::fromUtf8(field);
-    request.Operator = QString::fromUtf8(op);
-    request.Value = value;
-    const TFindCondition built = BuildFindCondition(request);
-    EXPECT_TRUE(built.ok()) << built.Error.toStdString();
-    return built.Sql;
+    return test::FindCondition(kind, type, field, op, value);
 }
 
 enum class Find { All, NameHasTeach, DateFrom2024, SecretOrManyPages, Nothing };

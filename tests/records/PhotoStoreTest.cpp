@@ -166,15 +166,15 @@ TEST_P(PhotoStoreTest, MissingAndBrokenFilesAreToldNotFatal)
                                             u"照片文件装载过程发生错误"_s, u"照片文件装载过程发生错误"_s}));
 }
 
-TEST_P(PhotoStoreTest, OtherPicturesAreKeptButNotShownAndANameWithoutExtensionIsNothing)
+// A picture that could never be shown is refused, not stored as if it were a photo.
+TEST_P(PhotoStoreTest, OnlyBmpAndJpegNamesAreTakenOthersAreRefusedAndSaidSo)
 {
     PhotoStore photos = store();
-    const auto png = photos.ReadChosen(picture(u"face.png"_s, "PNG", {5, 5}));
-    ASSERT_TRUE(png.has_value());
-    EXPECT_EQ(png->Extension, u".PNG"_s);
-    EXPECT_TRUE(png->Picture.isNull());
+    EXPECT_EQ(photos.ReadChosen(picture(u"face.png"_s, "PNG", {5, 5})), std::nullopt);
     EXPECT_EQ(photos.ReadChosen(picture(u"noextension"_s, "JPEG", {5, 5})), std::nullopt);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList(2, u"只能装载BMP或JPEG格式的照片文件"_s));
     EXPECT_EQ(PhotoStore::ExtensionOf(u"a.b.jPeG"_s), u".JPEG"_s);
+    dialogs.clear();
     EXPECT_TRUE(photos.Picture(u"R1"_s, QString(), u"张三"_s).isNull());
     EXPECT_TRUE(dialogs.calls().empty());
 }

@@ -333,6 +333,18 @@ TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// The stored numbering scope holds from the start, before its settings dialog is ever opened.
+TEST_F(MainFormTest, TheNumberingScopeIsReadWhenTheWindowIsFirstShown)
+{
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    SaveSetting(u"分类编号"_s, u"3"_s);
+    ArchiveTypeCodeSetting = 0;
+    logOnAs(u"U1"_s, false);
+    form->FormShow();
+    EXPECT_EQ(ArchiveTypeCodeSetting, 3);
+    ArchiveTypeCodeSetting = 0;
+}
+
 TEST_F(MainFormTest, TheLendingReminderNeedsTheSettingAndTheBrowseRight)
 {
     SaveSetting(u"不自动数据备份"_s, u"是"_s);

@@ -38,4 +38,20 @@ void whenShown(std::function<void(Window*)> act, bool mustClose = true)
     });
 }
 
+// Acts once on the first shown window of that type, however many event loops run before it
+// shows (a progress window runs some): whenShown's single shot would fire too early.
+template <typename Window>
+void onceShown(std::function<void(Window*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (Window* shown = shownWindow<Window>()) {
+            timer->stop();
+            timer->deleteLater();
+            act(shown);
+        }
+    });
+    timer->start(5);
+}
+
 } // namespace test

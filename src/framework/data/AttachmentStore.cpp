@@ -126,6 +126,10 @@ const AttachmentKind& ArchiveDocuments() { return Kinds()[0]; }
 
 const AttachmentKind& ArchivePictures() { return Kinds()[1]; }
 
+const AttachmentKind& ArchiveDetailDocuments() { return Kinds()[2]; }
+
+const AttachmentKind& ArchiveDetailPictures() { return Kinds()[3]; }
+
 std::span<const PhotoKind> Photos()
 {
     static const PhotoKind photos[] = {

@@ -55,6 +55,8 @@ namespace attachments {
 std::span<const AttachmentKind> Kinds();
 const AttachmentKind& ArchiveDocuments();
 const AttachmentKind& ArchivePictures();
+const AttachmentKind& ArchiveDetailDocuments();
+const AttachmentKind& ArchiveDetailPictures();
 // The photos of students and of employees.
 std::span<const PhotoKind> Photos();
 

@@ -29,6 +29,12 @@ FieldEntry& FieldEntry::Width(int width)
     return *this;
 }
 
+FieldEntry& FieldEntry::Alias(const QString& alias)
+{
+    entry_.TableAlias = alias;
+    return *this;
+}
+
 FieldEntry& FieldEntry::Find(const QString& kind)
 {
     entry_.FindKind = kind;

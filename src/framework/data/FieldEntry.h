@@ -20,6 +20,8 @@ public:
     FieldEntry& Width(int width);
     // Offered by the find dialog with the kind ("T", "B", "BS", "Y" …), under its caption.
     FieldEntry& Find(const QString& kind);
+    // The table alias the find dialog's conditions name the column with.
+    FieldEntry& Alias(const QString& alias);
     // The table of values the find dialog offers.
     FieldEntry& Values(const QString& subTable);
     // "@Count", "@Sum" or a fixed text in the footer.

@@ -841,7 +841,8 @@ QString GetProgramName(const QString& composeId, const QString& programId, const
     if (!key)
         return {};
     const QString name = storedProgramName(*key);
-    const qsizetype at = suffix.isEmpty() ? -1 : name.indexOf(suffix);
+    // The last occurrence: a title that itself holds the suffix comes back whole.
+    const qsizetype at = suffix.isEmpty() ? -1 : name.lastIndexOf(suffix);
     return at >= 0 ? name.left(at) : name;
 }
 

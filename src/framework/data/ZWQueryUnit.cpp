@@ -321,6 +321,9 @@ void TZWQuery::PostRow()
     if (!editing())
         db::abort();
     OperationDone = false;
+    // The editors hand over what was typed, so the checks and a write through the shadow
+    // query see the row as shown (a save by its key, with the focus still in an editor).
+    UpdateRecord();
     if (SilentMode)
         setDataSourceColouring(false);
     // The one-shot switches end with the post, whatever its outcome.
@@ -597,6 +600,15 @@ bool TZWQuery::ApplyInsertRule(int index, bool renumbering)
         if (SqlType == urSql_Server)
             stamp = QDateTime::fromString(SelectValue(DatabaseName(), QStringLiteral("SELECT getdate() As GDATE ")), Qt::ISODate)
                         .toString(QStringLiteral("yyMMddHHmmss"));
+        // Drawn again on a duplicate: the next second no row holds yet, so two rows added
+        // within one second both get an id of their own.
+        if (renumbering && SqlType == urStandard && !tableName_.isEmpty()) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :ID").arg(tableName_, rule.FieldName);
+            for (int ahead = 1; ahead < 60 && SelectNumber(DatabaseName(), sql, {{QStringLiteral("ID"), rule.Prefix + stamp}}) > 0;
+                 ++ahead)
+                stamp = now.addSecs(ahead).toString(QStringLiteral("yyMMddHHmmss"));
+        }
         FieldByName(rule.FieldName)->SetAsString(rule.Prefix + stamp);
         return true;
     }

@@ -71,4 +71,4 @@ inline TFieldCaptions ArchiveFieldCaptions =
     MakeFieldCaptions({"TEXT_NOTE"}, {{"TEXT_FIELD", 12}, {"DATE_FIELD", 4}});
 inline TFieldCaptions ArchiveDetailFieldCaptions =
     MakeFieldCaptions({"DETAIL_TEXT_NOTE", "DETAIL_ARCHIVE_ID", "DETAIL_ARCHIVE_NAME"},
-                      {{"DETAIL_TEXT_FIELD", 12}, {"DETAIL_DATE_FIELD", 4}});
+                      {{"DETAIL_TEXT_FIELD", 12}, {"DETAIL_DATE_FIELD", 4}, {"DETAIL_NUMBER_FIELD", 6}});

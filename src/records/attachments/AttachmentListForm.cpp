@@ -17,6 +17,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Placed.h"
+#include "records/attachments/AttachmentEditForm.h"
 #include "records/attachments/AttachmentFile.h"
 #include "records/lists/OwnerSteps.h"
 
@@ -24,11 +25,16 @@ using namespace Qt::StringLiterals;
 
 namespace records {
 
+namespace {
+const int ViewOnlyViewLeft = 315;
+const int ViewOnlyCloseLeft = 391;
+} // namespace
+
 AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* owner)
     : TZWAppPopForm(owner), kind_(kind)
 {
     setObjectName(kind.FormName);
-    setWindowTitle(kind.Caption);
+    setWindowTitle(ListCaption(kind));
     const OwnerListFrame frame = FrameOwnerList(this);
     Panel240 = frame.panel;
     Label240 = frame.title;
@@ -41,6 +47,9 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
     button1_prior = steps.prior;
     button1_next = steps.next;
     button1_last = steps.last;
+    if (!kind.StepsOwners)
+        for (QPushButton* button : {button1_first, button1_prior, button1_next, button1_last})
+            button->hide();
     Query->SetDatabaseName(db::MainDatabaseName);
     FormCreate();
 }
@@ -101,18 +110,35 @@ void AttachmentListForm::setRules()
 void AttachmentListForm::FormShow()
 {
     TZWAppPopForm::FormShow();
+    if (!Rights.AddRight && kind_.HidesEditingWithoutRight)
+        hideEditing();
     setRules();
     LoadAttachments();
+}
+
+// Only viewing, stepping and closing remain.
+void AttachmentListForm::hideEditing()
+{
+    for (QPushButton* button : {button_add, button_edit, button_delete, button_save, button_cancel})
+        button->hide();
+    button_find->move(ViewOnlyViewLeft, button_find->y());
+    button_close->move(ViewOnlyCloseLeft, button_close->y());
 }
 
 QString AttachmentListForm::ownerField(const QString& name) const { return OwnerField(OwnerDataSet, name); }
 
 QString AttachmentListForm::ownerTitle() const
 {
-    QString title = (kind_.OwnerNumberCaption ? *kind_.OwnerNumberCaption : QString()) + u": "_s +
+    if (!kind_.OwnerNumberCaption) {
+        const QString first = kind_.OwnerNumberField.isEmpty() ? OwnerClassName : ownerField(kind_.OwnerNumberField);
+        return kind_.OwnerNameField.isEmpty() ? first
+                                              : first + kind_.OwnerSeparator + ownerField(kind_.OwnerNameField);
+    }
+    QString title = kind_.OwnerNumberCaption() + u": "_s +
                     ownerField(kind_.OwnerNumberField);
-    if (kind_.OwnerNameCaption && !kind_.OwnerNameCaption->isEmpty())
-        title += u"  "_s + *kind_.OwnerNameCaption + u": "_s + ownerField(kind_.OwnerNameField);
+    const QString nameCaption = kind_.OwnerNameCaption ? kind_.OwnerNameCaption() : QString();
+    if (!nameCaption.isEmpty())
+        title += u"  "_s + nameCaption + u": "_s + ownerField(kind_.OwnerNameField);
     return title;
 }
 
@@ -140,10 +166,20 @@ QString AttachmentListForm::field(const QString& name) const
 void AttachmentListForm::openEditor(bool adding)
 {
     std::unique_ptr<TZWBasePopEditShowForm> editor = NewEditor(adding);
+    if (!editor) // a list opened only to view has no editor
+        return;
     editor->EditDataSet = Query;
     editor->Rights = Rights;
     ForceForegroundFocus(editor.get());
     editor->ShowModal();
+}
+
+std::unique_ptr<TZWBasePopEditShowForm> AttachmentListForm::NewEditor(bool adding)
+{
+    auto editor = std::make_unique<TAttachmentEditForm>(*kind_.Kind);
+    editor->OpenForAdd = adding;
+    editor->OpenForEdit = !adding;
+    return editor;
 }
 
 void AttachmentListForm::button_addClick() { openEditor(true); }

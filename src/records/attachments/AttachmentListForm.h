@@ -36,6 +36,8 @@ public:
     // Set by the opener: its list of owners, whose current row is the owner shown. The list
     // keeps the position stepped to after the window closes.
     QPointer<db::DataSet> OwnerDataSet;
+    // Set by the opener of a list whose owner rows do not carry the class's name.
+    QString OwnerClassName;
     // The statement last opened.
     QString AttachmentListSql;
 
@@ -54,14 +56,16 @@ public:
     void QueryAfterInsert();
 
 protected:
-    // The kind's editor, told to append a row (adding) or to edit the current one when shown.
-    virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) = 0;
+    // The kind's editor, told to append a row (adding) or to edit the current one when shown;
+    // the shared editor unless a subsystem names its own.
+    virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding);
 
 private:
     void openEditor(bool adding);
     QString field(const QString& name) const;
     QString ownerField(const QString& name) const;
     void setRules();
+    void hideEditing();
     QString ownerTitle() const;
 
     const AttachmentListKind& kind_;

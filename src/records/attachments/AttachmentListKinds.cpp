@@ -1,6 +1,8 @@
 // The attachment lists' descriptors.
 #include "AttachmentListKinds.h"
 
+#include <stdexcept>
+
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWStateUnit.h"
 
@@ -38,9 +40,20 @@ TFieldsDataArray AttachmentFields(const AttachmentListKind& list)
     return fields;
 }
 
+QString ListCaption(const AttachmentListKind& list)
+{
+    return (list.CaptionTitle ? list.CaptionTitle() : QString()) + list.Caption;
+}
+
 namespace attachmentLists {
 
 namespace {
+
+QString archiveIdCaption() { return ArchiveIdCaption; }
+QString archiveNameCaption() { return ArchiveNameCaption; }
+QString detailTitle() { return ArchiveDetailTitle; }
+QString detailIdCaption() { return ArchiveDetailFieldCaptions.value(u"DETAIL_ARCHIVE_ID"_s); }
+QString detailNameCaption() { return ArchiveDetailFieldCaptions.value(u"DETAIL_ARCHIVE_NAME"_s); }
 
 AttachmentListKind archiveList(const AttachmentKind& kind, const QString& formName, const QString& caption,
                                const QString& layoutTable, const QString& layoutFormName, const QString& emptyEdit)
@@ -56,8 +69,21 @@ AttachmentListKind archiveList(const AttachmentKind& kind, const QString& formNa
     list.StepRowTop = kind.Pictures ? 31 : 32;
     list.OwnerNumberField = u"ARCHIVE_ID"_s;
     list.OwnerNameField = u"ARCHIVE_NAME"_s;
-    list.OwnerNumberCaption = &ArchiveIdCaption;
-    list.OwnerNameCaption = &ArchiveNameCaption;
+    list.OwnerNumberCaption = &archiveIdCaption;
+    list.OwnerNameCaption = &archiveNameCaption;
+    return list;
+}
+
+// A detail's list differs from its archive's in its owner and its captions.
+AttachmentListKind detailList(const AttachmentKind& kind, const QString& formName, const QString& caption,
+                              const QString& layoutTable, const QString& layoutFormName, const QString& emptyEdit)
+{
+    AttachmentListKind list = archiveList(kind, formName, caption, layoutTable, layoutFormName, emptyEdit);
+    list.CaptionTitle = &detailTitle;
+    list.OwnerNumberField = u"DETAIL_ARCHIVE_ID"_s;
+    list.OwnerNameField = u"DETAIL_ARCHIVE_NAME"_s;
+    list.OwnerNumberCaption = &detailIdCaption;
+    list.OwnerNameCaption = &detailNameCaption;
     return list;
 }
 
@@ -77,6 +103,110 @@ const AttachmentListKind& ArchivePictures()
     static const AttachmentListKind list =
         archiveList(attachments::ArchivePictures(), u"SelectArchiveMasterPictureForm"_s, u"档案图片保存浏览窗口"_s,
                     u"SYS_SELECT_ARCHIVE_PICTURE_TABLE"_s, u"SelectArchivePictureForm"_s, u"没有图片资料"_s);
+    return list;
+}
+
+namespace {
+
+const AttachmentKind& kindOf(const QString& table)
+{
+    for (const AttachmentKind& kind : attachments::Kinds())
+        if (kind.Table == table)
+            return kind;
+    throw std::logic_error("no attachment kind for " + table.toStdString());
+}
+
+// The lists of students, classes and teaching teachers: titled with the owner's names, without
+// captions; the student lists share their grid layouts with the class lists.
+struct OwnerList {
+    const char16_t *table, *formName, *caption, *layoutTable, *layoutFormName, *emptyEdit, *number, *name,
+        *separator;
+    bool steps, hides;
+};
+
+AttachmentListKind ownerList(const OwnerList& o)
+{
+    const auto text = [](const char16_t* t) { return QString::fromUtf16(t); };
+    AttachmentListKind list;
+    list.Kind = &kindOf(text(o.table));
+    list.FormName = text(o.formName);
+    list.Caption = text(o.caption);
+    list.LayoutTable = text(o.layoutTable);
+    list.LayoutFormName = text(o.layoutFormName);
+    list.EmptyEditMessage = text(o.emptyEdit);
+    list.OrderFirst = list.Kind->Pictures;
+    list.OwnerNumberField = text(o.number);
+    list.OwnerNameField = text(o.name);
+    list.OwnerSeparator = text(o.separator);
+    list.StepsOwners = o.steps;
+    list.HidesEditingWithoutRight = o.hides;
+    return list;
+}
+
+// The teaching teachers' document list keeps its layout beside the employees' document list,
+// as its picture list does beside the employees' pictures.
+const OwnerList OwnerLists[] = {
+    {u"ZW_STUDENTS_MASTER_FILE_TABLE", u"SelectStudentsFileForm", u"学生电子文档保存浏览窗口",
+     u"SYS_SELECT_STUDENTS_FILE_TABLE", u"SelectStudentsFileForm", u"没有学生电子文档资料", u"CLASS_NAME",
+     u"STUDENTS_NAME", u"  ", true, true},
+    {u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"SelectStudentsPictureForm", u"学生图片保存浏览窗口",
+     u"SYS_SELECT_STUDENTS_PICTURE_TABLE", u"SelectStudentsPictureForm", u"没有学生图片资料", u"CLASS_NAME",
+     u"STUDENTS_NAME", u"  ", true, true},
+    {u"ZW_CLASS_MASTER_FILE_TABLE", u"SelectClassFileForm", u"班级电子文档保存浏览窗口",
+     u"SYS_SELECT_STUDENTS_FILE_TABLE", u"SelectStudentsFileForm", u"没有班级电子文档资料", u"CLASS_NAME", u"",
+     u"", true, false},
+    {u"ZW_CLASS_MASTER_PICTURE_TABLE", u"SelectClassPictureForm", u"班级图片保存浏览窗口",
+     u"SYS_SELECT_STUDENTS_PICTURE_TABLE", u"SelectStudentsPictureForm", u"没有班级图片资料", u"CLASS_NAME", u"",
+     u"", true, false},
+    {u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"SelectStudentsEmployeeFileForm", u"电子文档保存浏览窗口",
+     u"SYS_SELECT_EMPLOYEE_FILE_TABLE", u"SelectEmployeeFileForm", u"没有授课教师电子文档资料", u"",
+     u"STUDENTS_EMPLOYEE_NAME", u" ", false, false},
+    {u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"SelectStudentsEmployeePictureForm",
+     u"授课教师图片资料保存浏览窗口", u"SYS_SELECT_EMPLOYEE_PICTURE_TABLE", u"SelectEmployeePictureForm",
+     u"没有员工图片资料", u"", u"STUDENTS_EMPLOYEE_NAME", u" ", false, false},
+};
+
+const std::vector<AttachmentListKind>& ownerLists()
+{
+    static const std::vector<AttachmentListKind> lists = [] {
+        std::vector<AttachmentListKind> made;
+        for (const OwnerList& o : OwnerLists)
+            made.push_back(ownerList(o));
+        return made;
+    }();
+    return lists;
+}
+
+} // namespace
+
+const AttachmentListKind& StudentDocuments() { return ownerLists()[0]; }
+const AttachmentListKind& StudentPictures() { return ownerLists()[1]; }
+const AttachmentListKind& ClassDocuments() { return ownerLists()[2]; }
+const AttachmentListKind& ClassPictures() { return ownerLists()[3]; }
+const AttachmentListKind& TeacherDocuments() { return ownerLists()[4]; }
+const AttachmentListKind& TeacherPictures() { return ownerLists()[5]; }
+
+std::vector<const AttachmentListKind*> StudentSideLists()
+{
+    std::vector<const AttachmentListKind*> lists;
+    for (const AttachmentListKind& list : ownerLists())
+        lists.push_back(&list);
+    return lists;
+}
+
+const AttachmentListKind& ArchiveDetailDocuments()
+{
+    static const AttachmentListKind list =
+        detailList(attachments::ArchiveDetailDocuments(), u"SelectArchivesDetailFileForm"_s, u"电子文档保存浏览窗口"_s,
+                   u"SYS_SELECT_ARCHIVE_DETAIL_FILE_TABLE"_s, u"SelectArchivesFileForm"_s, u"没有档案资料"_s);
+    return list;
+}
+
+const AttachmentListKind& ArchiveDetailPictures()
+{
+    static const AttachmentListKind list =
+        detailList(attachments::ArchiveDetailPictures(), u"SelectArchiveDetailPictureForm"_s, u"图片保存浏览窗口"_s,
+                   u"SYS_SELECT_ARCHIVE_PICTURE_TABLE"_s, u"SelectArchivePictureForm"_s, u"没有图片资料"_s);
     return list;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFun.h"
@@ -14,6 +15,8 @@ struct AttachmentListKind {
     const AttachmentKind* Kind;
     QString FormName; // the window's object name
     QString Caption;
+    // Read when the window is made, before the caption: a title the program lets users rename.
+    QString (*CaptionTitle)() = nullptr;
     // Where each user's column layout of the grid is kept.
     QString LayoutTable;
     QString LayoutFormName;
@@ -22,13 +25,25 @@ struct AttachmentListKind {
     // title first and show the order as text.
     bool OrderFirst = false;
     int StepRowTop = 32; // the second button row
-    // The owner's row: number and name shown above the grid under their captions (an empty
-    // name caption leaves the name out).
+    // The owner's row: number and name shown above the grid under their captions, read at
+    // every load (an empty name caption leaves the name out; no number caption shows the two
+    // values alone).
     QString OwnerNumberField;
     QString OwnerNameField;
-    const QString* OwnerNumberCaption = nullptr;
-    const QString* OwnerNameCaption = nullptr;
+    QString (*OwnerNumberCaption)() = nullptr;
+    QString (*OwnerNameCaption)() = nullptr;
+    // Between number and name when they stand without captions. Without a number field the
+    // opener's OwnerClassName stands first (the teaching teachers' rows do not carry it).
+    QString OwnerSeparator = QStringLiteral("  ");
+    // The first/prior/next/last buttons step through the opener's owners.
+    bool StepsOwners = true;
+    // Without AddRight the editing buttons are hidden and view and close move left, rather
+    // than standing disabled.
+    bool HidesEditingWithoutRight = false;
 };
+
+// The window's caption: the kind's title, when it has one, before its own caption.
+QString ListCaption(const AttachmentListKind& list);
 
 // The grid's and the query's field list of the kind's rows.
 TFieldsDataArray AttachmentFields(const AttachmentListKind& list);
@@ -36,6 +51,21 @@ TFieldsDataArray AttachmentFields(const AttachmentListKind& list);
 namespace attachmentLists {
 const AttachmentListKind& ArchiveDocuments();
 const AttachmentListKind& ArchivePictures();
+// A student's documents and pictures, titled with the class and the name.
+const AttachmentListKind& StudentDocuments();
+const AttachmentListKind& StudentPictures();
+// An archive detail's: captioned with the program's detail title, the owner named by the
+// detail columns' captions.
+const AttachmentListKind& ArchiveDetailDocuments();
+const AttachmentListKind& ArchiveDetailPictures();
+// A class's, titled with the class.
+const AttachmentListKind& ClassDocuments();
+const AttachmentListKind& ClassPictures();
+// A teaching teacher's, titled with the class and the teacher.
+const AttachmentListKind& TeacherDocuments();
+const AttachmentListKind& TeacherPictures();
+// The six lists of students, classes and teaching teachers, documents before pictures.
+std::vector<const AttachmentListKind*> StudentSideLists();
 } // namespace attachmentLists
 
 } // namespace records

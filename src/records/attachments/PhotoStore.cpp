@@ -20,6 +20,7 @@ namespace {
 
 const QString StoreError = u"照片文件转存过程发生错误"_s;
 const QString LoadError = u"照片文件装载过程发生错误"_s;
+const QString NotAPicture = u"只能装载BMP或JPEG格式的照片文件"_s;
 
 const PhotoKind& photoOf(const QString& table)
 {
@@ -100,9 +101,12 @@ std::optional<ChosenPhoto> PhotoStore::ReadChosen(const QString& path) const
         ShowWarningBox(u"照片文件:"_s + path + u"\r\n该照片文件不存在"_s);
         return std::nullopt;
     }
+    // Only what can be shown is stored: a picture kept but never shown would look like success.
     const QString extension = ExtensionOf(attachments::TitleOfPath(path));
-    if (extension.isEmpty())
+    if (!attachments::IsPictureName(attachments::TitleOfPath(path))) {
+        ShowWarningBox(NotAPicture);
         return std::nullopt;
+    }
     const std::optional<QImage> picture = decode(path, extension);
     if (!picture) {
         ShowWarningBox(LoadError);
@@ -152,9 +156,14 @@ void PhotoStore::RemoveWith(const QString& key, const std::function<void()>& wri
 {
     db::Transaction transaction(database_);
     writeRow();
+    RemoveFile(key);
+    transaction.commit();
+}
+
+void PhotoStore::RemoveFile(const QString& key)
+{
     if (const QString path = Path(key); !path.isEmpty())
         database_.afterCommit([path] { QFile::remove(path); });
-    transaction.commit();
 }
 
 QImage PhotoStore::Picture(const QString& key, const QString& extension, const QString& ownerName) const
@@ -189,7 +198,7 @@ bool PhotoStore::Export(const QString& key, const QString& extension, const QStr
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += extension;
     if (!attachments::CopyFileOut(Path(key), chosen)) {
-        ShowWarningBox(u"图片成功导出错误"_s);
+        ShowErrorBox(u"图片导出错误"_s);
         return false;
     }
     ShowWarningBox(u"图片成功导出到："_s + chosen);

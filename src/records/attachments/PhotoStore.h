@@ -59,8 +59,8 @@ public:
     // The name's extension from its last dot, dot included, upper-cased; empty when none.
     static QString ExtensionOf(const QString& fileName);
 
-    // The file the user chose: nullopt when it is missing or unreadable (said so) or when its
-    // name has no extension (silently).
+    // The file the user chose: nullopt, said so, when it is missing, not named as a BMP or JPEG
+    // picture (no extension, ".PNG", ...) or cannot be decoded.
     std::optional<ChosenPhoto> ReadChosen(const QString& path) const;
     // Copies the chosen file in beside the row's photo, then runs writeRow (which records the
     // extension); once that commits the copy takes the photo's place. False, with
@@ -70,6 +70,9 @@ public:
     // Runs writeRow (which clears the extension) and removes the photo file once it commits.
     // What writeRow raises passes on, and the file stays.
     void RemoveWith(const QString& key, const std::function<void()>& writeRow);
+    // The photo of a row being deleted: removed once the open transaction commits (now when
+    // none is open), kept when it rolls back.
+    void RemoveFile(const QString& key);
     // The row's picture to show; null when there is none to show, with a message when the
     // file is missing or cannot be decoded.
     QImage Picture(const QString& key, const QString& extension, const QString& ownerName) const;

@@ -7,11 +7,12 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "framework/data/ZWFun.h"
 #include "framework/forms/ZWBasePopEditShowFormUnit.h"
-#include "records/layout/SlotBinder.h"
+#include "records/cards/CardPanel.h"
 #include "records/layout/SlotKinds.h"
 #include "records/layout/SlotPlan.h"
 
@@ -45,7 +46,7 @@ public:
     // nullptr when the layout shows the column nowhere.
     QWidget* PlacedControl(const QString& column) const;
     QLabel* SlotLabel(int slot) const;
-    const SlotPlan& Plan() const { return plan_; }
+    const SlotPlan& Plan() const;
     const CardKind& Kind() const { return kind_; }
 
 protected:
@@ -60,22 +61,17 @@ protected:
     void CopyRecord(const QStringList& alsoExcluded = {});
     // The check rule's failure focuses the control placed for the column, until the card closes.
     void SetRuleFocus(std::size_t rule, const QString& column);
-    // The picker of a date or value-list edit; true when it was cancelled (the focus stays).
+    // The picker of a date or value-list edit; true when it was cancelled or its value refused
+    // as too long for the column (the focus stays).
     bool PickDateInto(TZWDBComboEdit* edit, const QString& column);
     bool PickValueInto(const QString& column, const QString& caption, const QString& table);
 
 private:
-    void makeLabels();
-    void makeControls();
-    void hookPickers();
-    void hookPicker(TZWDBComboEdit* edit, const QString& column);
     QString captionOf(const QString& column) const;
-    void writeField(const QString& column, const QString& text);
     void withdrawRuleFocus();
 
     const CardKind& kind_;
-    SlotPlan plan_;
-    SlotBinder binder_;
+    std::unique_ptr<CardPanel> panel_;
     std::vector<std::size_t> focusRules_;
 };
 

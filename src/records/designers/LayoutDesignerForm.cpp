@@ -9,6 +9,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
@@ -124,16 +125,35 @@ const SlotPreset* LayoutDesignerForm::presetOf(int slot) const
     return nullptr;
 }
 
+FieldDefinitions LayoutDesignerForm::definitions() const
+{
+    return {db::Database::named(db::MainDatabaseName), *kind_.Catalogue, SchoolYear};
+}
+
+bool LayoutDesignerForm::RunModal()
+{
+    const std::vector<FieldDefinition> before = definitions().Read();
+    ForceForegroundFocus(this);
+    exec();
+    return DefinitionsChanged && definitions().Read() != before;
+}
+
+void LayoutDesignerForm::placeHint(const QPoint& at)
+{
+    Label_Capacity->setParent(Panel_Slots);
+    Label_Capacity->setGeometry(at.x(), at.y(), width() - at.x(), 20);
+    Label_Capacity->show();
+}
+
 // A fixed slot reads its column's row, any other slot the first row on it; a fixed slot
 // without its row takes the built-in definition.
 void LayoutDesignerForm::presetDialog(SlotDialogForm& dialog, int slot) const
 {
     const SlotPreset* preset = presetOf(slot);
-    std::optional<FieldDefinition> row;
-    if (HasLayout) {
-        const FieldDefinitions definitions(db::Database::named(db::MainDatabaseName), *kind_.Catalogue, SchoolYear);
-        row = preset ? definitions.Row(preset->Column) : definitions.OnSlot(slot);
-    }
+    // Read even when the layout was empty at the start: a slot saved since holds a row, and a
+    // dialog preset blank would add a second row to the slot or "empty" it without deleting.
+    const FieldDefinitions definitions = this->definitions();
+    const std::optional<FieldDefinition> row = preset ? definitions.Row(preset->Column) : definitions.OnSlot(slot);
     if (row)
         dialog.Preset(*row);
     else if (preset)
@@ -154,6 +174,21 @@ void LayoutDesignerForm::SpeedButtonClick(int slot)
     if (!presetOf(slot))
         PlaceField(dialog->FieldName, dialog->FindType, slot, dialog->DisplayName);
     DefinitionsChanged = true;
+}
+
+bool MaySetLayouts()
+{
+    if (!IsAdministrator)
+        ShowWarningBox(u"只有系统管理员才能设置"_s);
+    return IsAdministrator;
+}
+
+bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery)
+{
+    designer.FieldQuery = fieldQuery;
+    ForceForegroundFocus(&designer);
+    designer.exec();
+    return designer.DefinitionsChanged;
 }
 
 } // namespace records

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "records/layout/FieldDefinitions.h"
 #include "records/layout/SlotBinder.h"
 #include "records/layout/SlotKinds.h"
 #include "records/layout/SlotPlan.h"
@@ -23,7 +24,6 @@ class DataSet;
 
 namespace records {
 
-struct FieldDefinition;
 class SlotDialogForm;
 
 class LayoutDesignerForm : public QDialog {
@@ -59,13 +59,20 @@ public:
 
     const DesignerKind& Kind() const { return kind_; }
 
+    // Shows the designer modally over its layout; true only when the layout's rows differ from
+    // those it started with, so a caller rebuilds (and resets its users' grids) after a real change.
+    bool RunModal();
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Previews a form sets at a design place of its own, beside those its placers move.
     void addPreviews(const QStringList& names);
     virtual std::unique_ptr<SlotDialogForm> createSlotDialog() = 0;
+    // The hint line on the slot panel at that place, for forms that show it among the slots.
+    void placeHint(const QPoint& at);
 
 private:
+    FieldDefinitions definitions() const;
     void makeSlotButtons();
     const SlotPreset* presetOf(int slot) const;
     void presetDialog(SlotDialogForm& dialog, int slot) const;
@@ -74,5 +81,11 @@ private:
     SlotPlan plan_;
     SlotBinder binder_;
 };
+
+// True for an administrator; anyone else is told that only an administrator may set layouts.
+bool MaySetLayouts();
+// Shows the designer modally on the caller's open layout query; true when a slot's definition
+// was saved, so the caller rebuilds what it built from the definitions.
+bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery);
 
 } // namespace records

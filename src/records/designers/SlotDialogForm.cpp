@@ -69,6 +69,20 @@ SlotDialogForm::SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner) 
     ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &SlotDialogForm::Button_CloseClick);
 }
 
+void SlotDialogForm::placeInOneRow()
+{
+    setFixedSize(369, 149);
+    const char* labels[] = {"Label1", "Label2", "Label3"};
+    QWidget* inputs[] = {ZWEdit1, ZWComboBox1, ZWComboBox2};
+    for (int i = 0; i < 3; ++i) {
+        findChild<QLabel*>(QString::fromLatin1(labels[i]))->setGeometry(34 + 101 * i, 18, 100, 14);
+        inputs[i]->setGeometry(34 + 101 * i, 32, 100, 20);
+    }
+    CheckBox1->setGeometry(34, 56, 97, 17);
+    Button_ok->setGeometry(107, 110, 75, 25);
+    Button_Close->setGeometry(187, 110, 75, 25);
+}
+
 FieldDefinitions SlotDialogForm::definitions() const { return {mainDatabase(), catalogue_, SchoolYear}; }
 
 void SlotDialogForm::Preset(const FieldDefinition& row)
@@ -179,15 +193,15 @@ bool SlotDialogForm::emptySlot()
     return true;
 }
 
-// A column with a slot of its own refuses the others: the first and the last are checked.
+// A column with a slot of its own refuses the others, named by where that slot lies.
 QString SlotDialogForm::slotRefusal(const CatalogueColumn& column, const QString& choice) const
 {
-    const int slot = int(MoneyTextToFloat(SlotNo));
-    if (column.OnlySlot == 1 && slot != 1)
-        return u"第一个字段才能是\""_s + choice + u"\""_s;
-    if (column.OnlySlot == catalogue_.SlotCount && slot != catalogue_.SlotCount)
-        return u"最后一个字段才能是\""_s + choice + u"\""_s;
-    return {};
+    if (column.OnlySlot == 0 || column.MovesFreely || int(MoneyTextToFloat(SlotNo)) == column.OnlySlot)
+        return {};
+    const QString where = column.OnlySlot == catalogue_.SlotCount ? u"最后一个"_s
+                          : column.OnlySlot == 1                  ? u"第一个"_s
+                                                                  : u"第二个"_s;
+    return where + u"字段才能是\""_s + choice + u"\""_s;
 }
 
 bool SlotDialogForm::captionTaken(const QString& caption, const QString& column) const
@@ -231,14 +245,9 @@ bool SlotDialogForm::saveDefinition(const QString& caption)
         warn(refused, focus);
         return false;
     }
-    std::optional<FieldDefinition> row;
-    try {
-        if (column)
-            row = definitions().Row(column->FieldName);
-    } catch (const db::Error&) {
-        warn(u"数据库打开错误"_s, nullptr);
-        return false;
-    }
+    // SQLite always knows how many rows a query holds, so the original's "数据库打开错误" for an
+    // uncountable result has no case here; a database error goes on to the reporter.
+    const std::optional<FieldDefinition> row = column ? definitions().Row(column->FieldName) : std::nullopt;
     if (!column) {
         warn(u"字段类别错误"_s, nullptr);
         return false;
@@ -255,8 +264,10 @@ bool SlotDialogForm::saveDefinition(const QString& caption)
 // leaves the slot as it was, and the error goes on to the program's reporter.
 void SlotDialogForm::writeDefinition(const CatalogueColumn& column, const QString& caption)
 {
+    // Picking makes a text "DT" only where the column may be picked at all.
     QString kind = column.Kind;
-    if (ZWComboBox2->currentText() == PickedMode && column.FieldType == StringType)
+    // Only a column with a value list is stored picked; the sex drop-down keeps its own kind.
+    if (ZWComboBox2->currentText() == PickedMode && column.FieldType == StringType && column.Kinds.contains(u"DT"_s))
         kind = u"DT"_s;
     const FieldDefinition row{column.FieldName,
                               caption,

@@ -57,6 +57,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The frame of the dialogs that set caption, choice and mode side by side in one row.
+    void placeInOneRow();
 
     const FieldCatalogue& catalogue() const { return catalogue_; }
 

@@ -99,6 +99,21 @@ void ImportForm::buildControls()
     top->addWidget(Label56);
     top->addWidget(ZWComboEdit1, 1);
     top->addWidget(ZWComboEdit1Button);
+    if (!kind_.TargetLabel.isEmpty()) {
+        Label5 = new QLabel(kind_.TargetLabel, this);
+        ZWComboEdit2 = new QLineEdit(this);
+        ZWComboEdit2->setObjectName(u"ZWComboEdit2"_s);
+        ZWComboEdit2->setReadOnly(true);
+        ZWComboEdit2Button = new QToolButton(this);
+        ZWComboEdit2Button->setText(u"..."_s);
+        ui::connectGuarded(ZWComboEdit2Button, &QToolButton::clicked, this, [this] {
+            if (PickTarget)
+                PickTarget();
+        });
+        top->addWidget(Label5);
+        top->addWidget(ZWComboEdit2, 1);
+        top->addWidget(ZWComboEdit2Button);
+    }
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
@@ -117,6 +132,12 @@ void ImportForm::buildControls()
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
+}
+
+void ImportForm::ShowTarget(const QString& text)
+{
+    if (ZWComboEdit2)
+        ZWComboEdit2->setText(text);
 }
 
 const excel::Sheet* ImportForm::OpenSheet() const { return model_->sheet(); }
@@ -164,7 +185,10 @@ bool ImportForm::refusedStart()
     for (const StartRefusal& refusal : kind_.StartRefusals) {
         if (startCheckFails(refusal.Check)) {
             ShowWarningBoxFor(this, refusal.Text);
-            ZWComboEdit1->setFocus();
+            if (refusal.Check == StartCheck::TypeChosen && ZWComboEdit2)
+                ZWComboEdit2->setFocus();
+            else
+                ZWComboEdit1->setFocus();
             return true;
         }
     }
@@ -187,11 +211,14 @@ bool ImportForm::startCheckFails(StartCheck check) const
 
 QString ImportForm::question() const
 {
-    return kind_.Question.contains(u"%1"_s) ? kind_.Question.arg(TargetName) : kind_.Question;
+    const QString name = QuestionName.isEmpty() ? TargetName : QuestionName;
+    return kind_.Question.contains(u"%1"_s) ? kind_.Question.arg(name) : kind_.Question;
 }
 
 void ImportForm::runImport()
 {
+    if (BeforeRun)
+        BeforeRun(target_);
     ImportRun run(kind_, *OpenSheet(), ColumnMap::Read(database_, kind_, SchoolYear).Defined(MappableColumns(database_, kind_, SchoolYear)),
                   target_);
     TZWThread progress;

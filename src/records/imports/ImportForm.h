@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "records/imports/ImportKind.h"
@@ -42,10 +43,21 @@ public:
     // question names (a kind that checks TypeChosen refuses to start without it).
     QString SchoolYear;
     QString TargetName;
+    // The name the question names when it is not the target's own (a type's first level).
+    QString QuestionName;
+    // The target box's button (shown where the kind has a TargetLabel): chooses the target,
+    // setting TargetName and QuestionName and showing it with ShowTarget.
+    std::function<void()> PickTarget;
+    // Completes the target with what was chosen, after the question and before the run.
+    std::function<void(ImportTarget&)> BeforeRun;
+    void ShowTarget(const QString& text);
 
     QLabel* Label56;
     QLineEdit* ZWComboEdit1; // the workbook's path, read-only
     QToolButton* ZWComboEdit1Button;
+    QLabel* Label5 = nullptr;
+    QLineEdit* ZWComboEdit2 = nullptr; // the target, read-only
+    QToolButton* ZWComboEdit2Button = nullptr;
     QTableView* DBGrid1;
     QProgressBar* ProgressBar1;
     QPushButton* Button_ok;

@@ -42,6 +42,9 @@ struct ImportKind {
     QString Caption;
     QString FileLabel;
     QString FileFilter;
+    // The label of the box naming the target the rows go to, chosen in the window; empty
+    // where the opener fixes the target.
+    QString TargetLabel;
     // The checks of "start", in their order, each with its refusal.
     std::vector<StartRefusal> StartRefusals;
     // Asked before the run; %1 stands for the target's name where the question names one.

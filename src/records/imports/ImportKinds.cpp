@@ -53,6 +53,7 @@ ImportKind makeArchiveImport()
     k.MapTable = u"ZW_INTO_ARCHIVE_FIELD_TABLE"_s;
     k.Caption = u"档案资料从Excel文件导入临时中转库窗口"_s;
     k.FileLabel = u"选择记录挡案资料的Excel文件"_s;
+    k.TargetLabel = u"档案类别选择"_s;
     k.FileFilter = u"Excel|*.doc;*.xls;*.docx;*.xlsx"_s;
     k.StartRefusals = {{StartCheck::FileChosen, u"必须选择要导入档案资料的Excel文件"_s},
                        {StartCheck::SheetOpen, u"没有打开Excel文件"_s},
@@ -85,7 +86,8 @@ ImportKind makeStudentImport()
     k.PerSchoolYear = true;
     k.Caption = u"学生资料从Excel文件导入窗口"_s;
     k.FileLabel = u"选择记录学生资料的Excel文件"_s;
-    k.FileFilter = u"Excel|*.xls"_s;
+    // The reader takes both formats; the window offers both.
+    k.FileFilter = u"Excel|*.xls;*.xlsx"_s;
     k.StartRefusals = {{StartCheck::FileChosen, u"必须选择要导入学生资料的Excel文件"_s},
                        {StartCheck::SheetOpen, u"没有打开Excel文件"_s},
                        {StartCheck::SheetHasRows, u"Excel文件里没有学生资料"_s},

@@ -75,6 +75,7 @@ struct ImportRun::State {
     QString lastBase;
     std::unique_ptr<db::Statement> idProbe;
     bool stopped = false;
+    bool prepared = false;
     Collector* messages = nullptr;
 };
 
@@ -166,6 +167,11 @@ ImportResult ImportRun::Run()
         bool chunked = true;
         while (row < rows && !state.stopped) {
             if (!chunked) {
+                if (!state.prepared) {
+                    db::Transaction alone(database);
+                    prepare(state);
+                    alone.commit();
+                }
                 row = runChunk(state, row);
                 chunked = true;
                 continue;
@@ -173,6 +179,8 @@ ImportResult ImportRun::Run()
             const ImportResult before = state.result;
             const int suffix = state.suffix;
             db::Transaction chunk(database);
+            const bool preparing = !state.prepared;
+            prepare(state);
             const int next = runChunk(state, row);
             try {
                 chunk.commit();
@@ -183,6 +191,7 @@ ImportResult ImportRun::Run()
                 state.result = before;
                 state.suffix = suffix;
                 state.stopped = false;
+                state.prepared = !preparing;
                 query.CloseQuery();
                 chunked = false;
             }
@@ -203,6 +212,13 @@ ImportResult ImportRun::Run()
     query.CollectMessages = collected;
     query.CollectedMessages.clear();
     return state.result;
+}
+
+void ImportRun::prepare(State& state)
+{
+    if (!state.prepared && target_.Prepare)
+        target_.Prepare();
+    state.prepared = true;
 }
 
 // Visits rows from first until the chunk holds its rows, the sheet ends or the run stops;

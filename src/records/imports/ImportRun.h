@@ -27,6 +27,10 @@ namespace records {
 struct ImportTarget {
     TZWQuery* Query = nullptr;
     std::vector<std::pair<QString, QString>> Fixed;
+    // Runs in the first chunk's transaction before its rows (clearing what the rows replace),
+    // so a run that fails before anything is committed leaves it undone. A db::Error from it
+    // ends the run as failed with the error's text.
+    std::function<void()> Prepare;
 };
 
 enum class ImportStop {
@@ -68,6 +72,7 @@ private:
 
     void bindColumns(State& state) const;
     int runChunk(State& state, int first);
+    void prepare(State& state);
     bool visitRow(State& state, int row);
     void importRow(State& state, int row, const std::vector<QString>& values);
     void writeRow(State& state, const std::vector<QString>& values);

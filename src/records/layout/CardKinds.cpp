@@ -157,7 +157,15 @@ CardKind makeEditStudents(const QString& name)
     // "学员编号"/"学员名称", and keep the window centred on the main window (no Top 50): the
     // student card's own description holds over the shared table, which gives "DT" to the record
     // card only and "T"/"B" to the stand-alone card only.
-    return personCard(name, StudentCatalogue(), u"STUDENTS_"_s, 16, {u"学员编号"_s, u"学员名称"_s}, true);
+    CardKind kind = personCard(name, StudentCatalogue(), u"STUDENTS_"_s, 16, {u"学员编号"_s, u"学员名称"_s}, true);
+    kind.Required = {u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s};
+    // A copy is a new student: its id, order number, status and stamps are its own, and it has
+    // no photo. The number follows the insert rules under automatic numbering (left out there by
+    // the card, which knows the rules).
+    kind.CopyExcluded = {u"STUDENTS_RECORD_ID"_s, u"STUDENTS_ORDER_ID"_s, u"STATUS"_s,      u"VERIFY_NAME"_s,
+                         u"VERIFY_DATE"_s,        u"CREATE_NAME"_s,       u"CREATE_DATE"_s, u"EDIT_NAME"_s,
+                         u"EDIT_DATE"_s,          u"STUDENTS_PICTURE"_s};
+    return kind;
 }
 
 CardKind makeEmployee()
@@ -167,6 +175,11 @@ CardKind makeEmployee()
     CardKind kind = personCard(u"TEditEmployeeForm"_s, EmployeeCatalogue(), u"EMPLOYEE_"_s, 6,
                                {u"员工编号"_s, u"员工名称"_s}, false);
     kind.ShowTop = 50; // as the employee card's own show handler says
+    kind.Required = {u"EMPLOYEE_ID"_s, u"EMPLOYEE_NAME"_s};
+    // A copy is a new employee: its own id, order number, stamps, and no photo (the file is
+    // named by the source's id).
+    kind.CopyExcluded = {u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_ORDER_ID"_s, u"EMPLOYEE_PICTURE"_s, u"CREATE_NAME"_s,
+                         u"CREATE_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s};
     return kind;
 }
 

@@ -66,6 +66,8 @@ FieldCatalogue makeArchive(const QString& prefix, const QString& name, const QSt
     // The dialog stores the name typed only; the cards also place it picked from its list.
     CatalogueColumn archiveName = key(u"名称字段"_s, prefix + u"ARCHIVE_NAME"_s, 180, 60, 2);
     archiveName.Picks = PickFrom::ValueList;
+    // The archive dialogs refuse only the number and the note off their slots.
+    archiveName.MovesFreely = true;
     c.Columns.push_back(archiveName);
     c.Columns.push_back(key(u"备注字段"_s, prefix + u"TEXT_NOTE"_s, 255, 80, 21));
     return c;
@@ -173,13 +175,14 @@ FieldCatalogue makeEmployeeCatalogue()
     addNumbers(c.Columns, u"EMPLOYEE_NUMBER_FIELD"_s, 6);
     c.Columns.push_back(key(u"编号字段"_s, u"EMPLOYEE_ID"_s, 20, 13, 1));
     c.Columns.push_back(key(u"名称字段"_s, u"EMPLOYEE_NAME"_s, 20, 20, 2));
-    // Only the generic texts have value lists here: the sex column is the drop-down, kind "B".
-    c.Columns.push_back({u"性别字段"_s, u"EMPLOYEE_SEX"_s, stringType(), 4, 2, u"B"_s, {u"B"_s}, InputMode::TypedLocked,
-                         InputMode::TypedLocked});
-    c.Columns.push_back({u"生日字段"_s, u"EMPLOYEE_BIRTHDAY"_s, dateType(), 0, 10, u"D"_s, {u"D"_s}, InputMode::PickedLocked,
+    // Only the generic texts have value lists here: the sex column is the drop-down, kind "B",
+    // whatever the mode box shows. Choosing sex, birthday or card id leaves the mode box free.
+    c.Columns.push_back({u"性别字段"_s, u"EMPLOYEE_SEX"_s, stringType(), 4, 2, u"B"_s, {u"B"_s}, InputMode::Free,
+                         InputMode::PickedLocked});
+    c.Columns.push_back({u"生日字段"_s, u"EMPLOYEE_BIRTHDAY"_s, dateType(), 0, 10, u"D"_s, {u"D"_s}, InputMode::Free,
                          InputMode::PickedLocked});
     c.Columns.push_back({u"身份证字段"_s, u"EMPLOYEE_CARD_ID"_s, stringType(), 20, 18, u"T"_s, {u"T"_s},
-                         InputMode::TypedLocked, InputMode::TypedLocked});
+                         InputMode::Free, InputMode::TypedLocked});
     c.Columns.push_back(key(u"备注字段"_s, u"EMPLOYEE_TEXT_NOTE"_s, 160, 80, 37));
     const QString yes = u"是"_s;
     c.Seed = {

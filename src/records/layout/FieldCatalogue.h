@@ -36,6 +36,7 @@ struct CatalogueColumn {
     int OnlySlot = 0;     // the one slot it may take, 0 for any free slot
     bool Key = false;     // its slot cannot be emptied nor given another column
     PickFrom Picks = PickFrom::Nothing; // what kind "DT" of the column opens
+    bool MovesFreely = false; // a column of its own slot that the dialog still lets onto others
 
     QString ValueListTable() const { return QStringLiteral("ZW_") + FieldName + QStringLiteral("_TABLE"); }
 };

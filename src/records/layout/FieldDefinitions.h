@@ -29,6 +29,8 @@ struct FieldDefinition {
 
     // FIELD_ORDER read as an amount: 0 when empty or not a number, fractions kept.
     double slot() const;
+
+    bool operator==(const FieldDefinition&) const = default;
 };
 
 // Every row of an open definitions data set (an opener's layout query), first to last.

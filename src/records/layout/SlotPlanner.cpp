@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "records/layout/SlotControls.h"
+
 namespace records {
 
 namespace {
@@ -203,6 +205,21 @@ void placeDesignerNote(SlotPlan& plan, const DesignerKind& kind, const QString& 
 }
 
 } // namespace
+
+SlotPlan SlotPlanner::PlanReset(const CardKind& kind)
+{
+    const SlotGeometry& g = kind.Geometry;
+    SlotPlan plan(g);
+    const FixedSlot* note = kind.fixedSlot(g.SlotCount);
+    for (const QString& name : ControlNames(kind)) {
+        PlannedControl& control = plan.control(name);
+        control.Top = g.ParkedTop;
+        control.Width = note && note->Control == name ? g.spanWidth(3) : g.ControlWidth;
+    }
+    for (int slot = 1; slot <= g.SlotCount; ++slot)
+        plan.label(slot).Top = g.labelTop(slot);
+    return plan;
+}
 
 SlotPlan SlotPlanner::PlanCard(const std::vector<FieldDefinition>& rows, const CardKind& kind)
 {

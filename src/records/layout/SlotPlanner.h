@@ -15,6 +15,10 @@ namespace records {
 class SlotPlanner {
 public:
     static SlotPlan PlanCard(const std::vector<FieldDefinition>& rows, const CardKind& kind);
+    // The blank card a new layout starts from: every control parked unbound, one slot wide (the
+    // note edit as wide as its line), off the tab chain; every label undefined, shown, at its
+    // design place.
+    static SlotPlan PlanReset(const CardKind& kind);
     static SlotPlan PlanDesigner(const std::vector<FieldDefinition>& rows, const DesignerKind& kind);
 
     // One row placed on a designer's plan, as a slot dialog returns it: the name of the preview

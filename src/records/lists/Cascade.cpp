@@ -70,6 +70,20 @@ void removeFiles(const QStringList& files, CascadeFiles& result)
     }
 }
 
+CascadeStep step(const char16_t* table, const char16_t* owner, const QString& through, const QString& message)
+{
+    const QString name = QString::fromUtf16(table);
+    return CascadeStep{name, QString::fromUtf16(owner), through, kindOfTable(name), message};
+}
+
+// The documents and pictures of the details the statement selects (the detail itself when empty).
+std::vector<CascadeStep> detailAttachmentSteps(const QString& details, const QString& detail)
+{
+    return {step(u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"DETAIL_RECORD_ID", details,
+                 detail + u"的电子文档记录删除过程发生错误"_s),
+            step(u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID", details, detail + u"的图片资料删除过程发生错误"_s)};
+}
+
 } // namespace
 
 CascadeError::CascadeError(const QString& message, const QString& cause)
@@ -80,22 +94,26 @@ CascadeError::CascadeError(const QString& message, const QString& cause)
 CascadeSpec ArchiveCascade()
 {
     const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s;
-    const auto step = [](const char16_t* table, const char16_t* owner, const QString& through, const QString& message) {
-        const QString name = QString::fromUtf16(table);
-        return CascadeStep{name, QString::fromUtf16(owner), through, kindOfTable(name), message};
-    };
     const QString detail = u"该档案的"_s + ArchiveDetailTitle;
     // A detail's documents and pictures go by their details, before the details themselves.
-    return {u"archive"_s,
-            {step(u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的电子文档记录删除过程发生错误"_s),
-             step(u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的图片资料删除过程发生错误"_s),
-             step(u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"DETAIL_RECORD_ID", details,
-                  detail + u"的电子文档记录删除过程发生错误"_s),
-             step(u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID", details,
-                  detail + u"的图片资料删除过程发生错误"_s),
-             step(u"ZW_ARCHIVE_DETAIL_TABLE", u"ARCHIVE_RECORD_ID", {}, detail + u"删除过程发生错误"_s),
-             step(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
-             step(u"ZW_ARCHIVE_MASTER_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案记录删除过程发生错误"_s)}};
+    CascadeSpec cascade{u"archive"_s,
+                        {step(u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的电子文档记录删除过程发生错误"_s),
+                         step(u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的图片资料删除过程发生错误"_s)}};
+    for (CascadeStep& attached : detailAttachmentSteps(details, detail))
+        cascade.Steps.push_back(std::move(attached));
+    for (CascadeStep last : {step(u"ZW_ARCHIVE_DETAIL_TABLE", u"ARCHIVE_RECORD_ID", {}, detail + u"删除过程发生错误"_s),
+                             step(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
+                             step(u"ZW_ARCHIVE_MASTER_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案记录删除过程发生错误"_s)})
+        cascade.Steps.push_back(std::move(last));
+    return cascade;
+}
+
+CascadeSpec ArchiveDetailCascade()
+{
+    const QString detail = u"该"_s + ArchiveDetailTitle;
+    CascadeSpec cascade{u"archive detail"_s, detailAttachmentSteps({}, detail)};
+    cascade.Steps.push_back(step(u"ZW_ARCHIVE_DETAIL_TABLE", u"DETAIL_RECORD_ID", {}, detail + u"删除过程发生错误"_s));
+    return cascade;
 }
 
 CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, const QStringList& ownerIds)

@@ -35,6 +35,8 @@ struct CascadeSpec {
 // An archive with its documents and pictures, its details' documents and pictures, its
 // details, its lendings. The messages name the details by the program's ArchiveDetailTitle.
 CascadeSpec ArchiveCascade();
+// One archive detail with its documents and pictures.
+CascadeSpec ArchiveDetailCascade();
 
 // A step failed; what() is the step's message, and the cause the database's own text.
 class CascadeError : public std::runtime_error {

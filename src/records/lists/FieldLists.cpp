@@ -16,8 +16,10 @@ TFieldsData definitionEntry(const ListKind& kind, const FieldDefinition& row)
 {
     const QString type = FieldTypeToDataType(row.FieldType);
     FieldEntry entry(row.FieldName, row.DisplayName, type);
-    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType);
-    if (row.FieldName == kind.CountColumn)
+    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType).Alias(kind.FieldAlias);
+    if (row.FieldName == kind.TotalColumn)
+        entry.Footer(u"合计"_s);
+    else if (row.FieldName == kind.CountColumn)
         entry.Footer(u"@Count"_s);
     else if (type == u"N"_s)
         entry.Footer(u"@Sum"_s);
@@ -69,6 +71,8 @@ FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefiniti
             lists.SortFields << row.FieldName;
         }
     }
+    if (kind.AdjustEntries)
+        kind.AdjustEntries(definitions);
     const std::vector<TFieldsData> entries = allEntries(kind, definitions);
     lists.Fields.resize(size_t(kind.FieldListSize));
     for (size_t i = 0; i < entries.size() && i < lists.Fields.size(); ++i)
@@ -85,6 +89,15 @@ void StoreCaptions(const ListKind& kind, const std::vector<FieldDefinition>& row
         return;
     for (const FieldDefinition& row : rows)
         kind.StoreCaption(row.FieldName, row.DisplayName);
+}
+
+TPrintFieldsArray WithDetailEntries(const TPrintFieldsArray& masterDetail, const TPrintFieldsArray& detail, int count)
+{
+    TPrintFieldsArray fields = masterDetail;
+    fields.resize(size_t(DetailEntriesFrom + count));
+    for (int i = 0; i < count; ++i)
+        fields[size_t(DetailEntriesFrom + i)] = size_t(i) < detail.size() ? detail[size_t(i)] : TPrintFields{};
+    return fields;
 }
 
 void PutMasterEntries(const ListKind& kind, const FieldLists& lists, TPrintFieldsArray& shared)

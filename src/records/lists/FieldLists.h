@@ -29,6 +29,13 @@ FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefiniti
 // Stores every row's caption through the kind's caption hook.
 void StoreCaptions(const ListKind& kind, const std::vector<FieldDefinition>& rows);
 
+// Where a detail window's own print fields begin in the master-detail list its opener shares.
+inline constexpr int DetailEntriesFrom = 48;
+// A copy of the opener's master-detail list with count entries of the detail's own from
+// DetailEntriesFrom on, and nothing after them: a template sees the master's fields, then the
+// detail's, never those another detail window put there.
+TPrintFieldsArray WithDetailEntries(const TPrintFieldsArray& masterDetail, const TPrintFieldsArray& detail, int count);
+
 // Empties the master entries of a shared master-detail list (which a detail window extends
 // after them) and writes the lists' own; the list grows to the kind's length if shorter.
 void PutMasterEntries(const ListKind& kind, const FieldLists& lists, TPrintFieldsArray& shared);

@@ -14,6 +14,17 @@ namespace records {
 
 namespace {
 
+// The creation and edit stamps, listed after a list's own columns.
+std::vector<TFieldsData> auditEntries()
+{
+    return {
+        FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s),
+        FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s),
+        FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s),
+        FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s),
+    };
+}
+
 void storeArchiveCaption(const QString& column, const QString& caption)
 {
     if (column == u"ARCHIVE_ID"_s)
@@ -28,6 +39,7 @@ ListKind makeArchiveList()
 {
     ListKind kind;
     kind.FormName = u"ArchiveForm"_s;
+    kind.LayoutTable = u"SYS_ARCHIVE_DBGRID_TABLE"_s;
     kind.Table = u"ZW_ARCHIVE_MASTER_TABLE"_s;
     kind.KeyField = u"ARCHIVE_RECORD_ID"_s;
     kind.BaseSql = u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE "_s;
@@ -44,14 +56,9 @@ ListKind makeArchiveList()
     kind.NoCardMessage = u"档案资料卡片不在本程序中"_s;
     // The type name is a lookup of the list, not a stored column.
     kind.Leading = {FieldEntry(u"ARCHIVE_TYPE_NAME"_s, u"档案类别"_s, u"C"_s).Width(20).Footer(u"合计"_s)};
-    kind.Trailing = {
-        FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s),
-        FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s),
-        FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s),
-        FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s),
-        FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"纪录编号"_s, u"C"_s).Required().Shown(false),
-        FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Required().Shown(false),
-    };
+    kind.Trailing = auditEntries();
+    kind.Trailing.push_back(FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"纪录编号"_s, u"C"_s).Required().Shown(false));
+    kind.Trailing.push_back(FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Required().Shown(false));
     kind.CountColumn = u"ARCHIVE_ID"_s;
     kind.RecordIdPrefix = u"A"_s;
     kind.RecordIdMessage = u"纪录编号重复"_s;
@@ -68,7 +75,121 @@ ListKind makeArchiveList()
     return kind;
 }
 
+// Only the detail columns have captions the other windows read.
+void storeDetailCaption(const QString& column, const QString& caption)
+{
+    if (ArchiveDetailFieldCaptions.contains(column))
+        ArchiveDetailFieldCaptions.insert(column, caption);
+}
+
+ListKind makeArchiveDetailList()
+{
+    ListKind kind;
+    kind.FormName = u"SelectArchivesDetailForm"_s;
+    kind.Table = u"ZW_ARCHIVE_DETAIL_TABLE"_s;
+    kind.KeyField = u"DETAIL_RECORD_ID"_s;
+    kind.BaseSql = u"SELECT * FROM ZW_ARCHIVE_DETAIL_TABLE "_s;
+    kind.Catalogue = &ArchiveDetailCatalogue();
+    kind.NoRowsCondition = u"DETAIL_RECORD_ID = 'DETAIL_RECORD_ID'"_s;
+    kind.DefaultSort = u"DETAIL_ARCHIVE_ID"_s;
+    const QString prefix = u"DETAIL_"_s;
+    kind.WrittenColumns = QStringList{u"ARCHIVE_RECORD_ID"_s, u"DETAIL_RECORD_ID"_s, u"DETAIL_ARCHIVE_ID"_s,
+                                      u"DETAIL_ARCHIVE_NAME"_s}
+                          + numbered(prefix + u"DATE_FIELD"_s, 4) + numbered(prefix + u"TEXT_FIELD"_s, 12)
+                          + numbered(prefix + u"NUMBER_FIELD"_s, 6)
+                          + QStringList{u"DETAIL_TEXT_NOTE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s, u"CREATE_NAME"_s,
+                                        u"CREATE_DATE"_s};
+    kind.Trailing = auditEntries();
+    kind.Trailing.push_back(FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_RECORD_ID"_s, u"C"_s).Shown(false));
+    kind.Trailing.push_back(FieldEntry(u"DETAIL_RECORD_ID"_s, u"DETAIL_RECORD_ID"_s, u"C"_s).Shown(false));
+    kind.FieldListSize = 58;
+    kind.PrintListSize = 58;
+    kind.TotalColumn = u"DETAIL_ARCHIVE_ID"_s;
+    kind.CountColumn = u"DETAIL_ARCHIVE_NAME"_s;
+    kind.RecordIdPrefix = u"C"_s;
+    kind.RecordIdMessage = u"纪录编号重复"_s;
+    // Numbers 0001, 0002, ... within each archive.
+    kind.NumberColumn = u"DETAIL_ARCHIVE_ID"_s;
+    kind.NumberDigits = 4;
+    kind.NumberKind = u"C"_s;
+    kind.StoreCaption = &storeDetailCaption;
+    kind.Cascade = &ArchiveDetailCascade;
+    return kind;
+}
+
+ListKind makeQueryArchiveDetailList()
+{
+    ListKind kind;
+    kind.FormName = u"QueryArchiveDetailForm"_s;
+    kind.LayoutTable = u"SYS_QUERY_ARCHIVE_DETAIL_TABLE"_s;
+    kind.Table = u"ZW_ARCHIVE_DETAIL_TABLE"_s;
+    kind.KeyField = u"DETAIL_RECORD_ID"_s;
+    kind.BaseSql = u"SELECT A.*,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_DETAIL_TABLE A,ZW_ARCHIVE_MASTER_TABLE B "_s;
+    kind.JoinCondition = u"A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID"_s;
+    kind.Catalogue = &ArchiveDetailCatalogue();
+    kind.Tree = &ArchiveTypeTree();
+    kind.TreeAlias = u"B"_s;
+    kind.NoRowsCondition = u"A.DETAIL_RECORD_ID = 'DETAIL_RECORD_ID'"_s; // no detail has that id
+    kind.DefaultSort = u"DETAIL_ARCHIVE_ID"_s;
+    kind.NoRowsMessage = u"没有档案明细资料"_s;
+    // Both tables have the stamps: the find names the detail's.
+    const QString detail = u"A"_s;
+    kind.Trailing = {
+        FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s).Alias(detail),
+        FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s).Alias(detail),
+        FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s).Alias(detail),
+        FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s).Alias(detail),
+        FieldEntry(u"DETAIL_RECORD_ID"_s, u"纪录编号"_s, u"C"_s).Shown(false),
+        FieldEntry(u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_RECORD_ID"_s, u"C"_s).Shown(false),
+        FieldEntry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s).Shown(false),
+    };
+    kind.TotalColumn = u"DETAIL_ARCHIVE_ID"_s;
+    kind.CountColumn = u"DETAIL_ARCHIVE_NAME"_s;
+    kind.FieldAlias = detail;
+    kind.StoreCaption = &storeDetailCaption;
+    return kind;
+}
+
+CascadeSpec stagingCascade()
+{
+    return {u"Staging"_s, {{u"ZW_TARCHIVE_MASTER_TABLE"_s, u"ARCHIVE_RECORD_ID"_s, {}, nullptr, u"数据删除过程发生错误"_s}}};
+}
+
+ListKind makeStagingArchiveList()
+{
+    ListKind kind = makeArchiveList();
+    kind.FormName = u"IntoArchiveForm"_s;
+    kind.Table = u"ZW_TARCHIVE_MASTER_TABLE"_s;
+    kind.CheckTable = u"ZW_ARCHIVE_MASTER_TABLE"_s;
+    kind.BaseSql = u"SELECT * FROM ZW_TARCHIVE_MASTER_TABLE "_s;
+    kind.NoRowsCondition = u"ARCHIVE_RECORD_ID = 'ARCHIVE_RECORD_ID'"_s;
+    kind.RootListsNothing = true;
+    kind.NoNodeMessage = u"必须选择一个档案类别节点"_s;
+    kind.RecordIdPrefix = u"B"_s;
+    kind.Cascade = &stagingCascade;
+    kind.Print = &StagingPrintRequest();
+    return kind;
+}
+
 } // namespace
+
+const ListKind& ArchiveDetailList()
+{
+    static const ListKind kind = makeArchiveDetailList();
+    return kind;
+}
+
+const ListKind& QueryArchiveDetailList()
+{
+    static const ListKind kind = makeQueryArchiveDetailList();
+    return kind;
+}
+
+const ListKind& StagingArchiveList()
+{
+    static const ListKind kind = makeStagingArchiveList();
+    return kind;
+}
 
 const ListKind& ArchiveList()
 {

@@ -17,14 +17,19 @@ struct PrintRequest;
 
 struct ListKind {
     QString FormName;       // the window's component name: grid layouts, print binding
+    QString LayoutTable;    // where each user's column layout of the grid is kept
     QString Table;
+    QString CheckTable;     // the table the duplicate checks look in; empty: Table
     QString KeyField;
     QString BaseSql;        // the statement before its WHERE, with its trailing blank
+    QString JoinCondition;  // joins the base statement's tables; always the first condition
     const FieldCatalogue* Catalogue = nullptr;
     const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
+    bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
+    QStringList OtherSortColumns; // columns outside the catalogue a sort may name
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
     QString NoNodeMessage;  // the card asked for without a tree node
@@ -37,16 +42,22 @@ struct ListKind {
     std::vector<TFieldsData> Trailing;
     int FieldListSize = 48;
     QString CountColumn;
+    QString TotalColumn;    // a definition's column whose footer reads "合计"
+    QString FieldAlias;     // qualifies the definitions' columns in the find's conditions
     int PrintListSize = 48;          // single-table templates
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
+    // Completes the definitions' entries of the field list (fixed footers, find-only entries).
+    void (*AdjustEntries)(std::vector<TFieldsData>& definitions) = nullptr;
     // Keeps a definition's caption where the program's other windows read it.
     void (*StoreCaption)(const QString& column, const QString& caption) = nullptr;
     // The record rules: the record id drawn as prefix + time code, its duplicate message; the
-    // number column, drawn as a year and a sequence when numbers are automatic.
+    // number column, drawn when numbers are automatic by the rule of NumberKind: "Y" a year
+    // and a sequence, "C" a counter (within the scope a window gives the rule's condition).
     QString RecordIdPrefix;
     QString RecordIdMessage;
     QString NumberColumn;
     int NumberDigits = 0;
+    QString NumberKind = QStringLiteral("Y");
     // The type-name lookup of the list: its field, the key it looks up by, the source's
     // statement and the source's key and result columns.
     QString LookupField;
@@ -60,5 +71,12 @@ struct ListKind {
 };
 
 const ListKind& ArchiveList();
+// The details of one archive: no tree; the window gives the archive's condition.
+const ListKind& ArchiveDetailList();
+// The details of every archive, joined to their archive for its type: read-only.
+const ListKind& QueryArchiveDetailList();
+// The staging store of imported archives: the archive's columns and definitions, its checks
+// made against the archive table that verification writes to.
+const ListKind& StagingArchiveList();
 
 } // namespace records

@@ -50,7 +50,7 @@ void BuildInsertRules(const ListKind& kind, bool autoNumbering, const TInsertDat
     rules.push_back(insertRule(u"CREATE_NAME"_s, u"建档人员"_s, u"A"_s, CurrentUserName));
     rules.push_back(insertRule(u"CREATE_DATE"_s, u"建档日期"_s, u"A"_s, TodayText));
     if (autoNumbering && !kind.NumberColumn.isEmpty()) {
-        TInsertData number = insertRule(kind.NumberColumn, {}, u"Y"_s);
+        TInsertData number = insertRule(kind.NumberColumn, {}, kind.NumberKind);
         number.Digits = kind.NumberDigits;
         rules.push_back(number);
     }
@@ -67,17 +67,18 @@ void BuildCheckRules(const ListKind& kind, const std::vector<FieldDefinition>& r
                      const TCheckDataArray& rules)
 {
     rules.clear();
-    rules.push_back(checkNumbers ? DuplicateCheck(kind.Table, kind.NumberColumn,
+    const QString& table = kind.CheckTable.isEmpty() ? kind.Table : kind.CheckTable;
+    rules.push_back(checkNumbers ? DuplicateCheck(table, kind.NumberColumn,
                                                   captionOf(rows, kind.NumberColumn) + u"重复"_s)
                                  : TCheckData{});
     for (const FieldDefinition& row : rows) {
         if (row.FieldType != u"String"_s || row.Iteration.trimmed() != u"1"_s)
             continue;
-        TCheckData question = DuplicateCheck(kind.Table, row.FieldName, row.DisplayName + u"重复,是否保存"_s);
+        TCheckData question = DuplicateCheck(table, row.FieldName, row.DisplayName + u"重复,是否保存"_s);
         question.AskToSave = true;
         rules.push_back(question);
     }
-    rules.push_back(DuplicateCheck(kind.Table, kind.KeyField, kind.RecordIdMessage));
+    rules.push_back(DuplicateCheck(table, kind.KeyField, kind.RecordIdMessage));
 }
 
 void AddLookup(const ListKind& kind, db::DataSet& list, db::DataSet& source)

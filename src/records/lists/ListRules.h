@@ -16,8 +16,8 @@ class DataSet;
 namespace records {
 
 // The record id (prefix + time code), the creation stamps of CurrentUserName and TodayText,
-// and with automatic numbering the number as a year and a sequence. A card completes the
-// number's condition by its scope.
+// and with automatic numbering the number by the kind's rule (the fourth rule). A card or
+// window completes the number's condition by its scope.
 void BuildInsertRules(const ListKind& kind, bool autoNumbering, const TInsertDataArray& rules);
 // The edit stamps.
 void BuildEditRules(const TEditDataArray& rules);

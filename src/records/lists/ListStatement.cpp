@@ -61,8 +61,11 @@ void ListStatement::ClearNode()
 
 bool ListStatement::SetSort(const QString& column)
 {
-    if (!kind_.Catalogue || !kind_.Catalogue->find(column))
+    if (!kind_.Catalogue || column.isEmpty())
         return false;
+    for (const QString& part : column.split(u','))
+        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part))
+            return false;
     sort_ = column;
     return true;
 }
@@ -78,15 +81,18 @@ QString ListStatement::nodeCondition() const
         return kind_.NoRowsCondition;
     if (!kind_.Tree)
         return {};
+    if (kind_.RootListsNothing && CodeLevel(*kind_.Tree, node_) == 0)
+        return kind_.NoRowsCondition;
     return SubtreeCondition(*kind_.Tree, node_, kind_.TreeAlias).trimmed();
 }
 
 QString ListStatement::Where() const
 {
     const QString node = nodeCondition();
-    if (find_.isEmpty() || node.isEmpty())
-        return find_ + node;
-    return find_ + u" AND "_s + node;
+    const bool nothing = kind_.RootListsNothing && node == kind_.NoRowsCondition;
+    QStringList conditions{kind_.JoinCondition, nothing ? QString() : find_, node, nothing ? QString() : condition_};
+    conditions.removeAll(QString());
+    return conditions.join(u" AND "_s);
 }
 
 QString ListStatement::Sql() const

@@ -37,7 +37,11 @@ public:
     QString NodeCode() const { return node_; }
     bool HasNode() const { return hasNode_; }
 
-    // A column of the kind's catalogue to order by; false (and nothing changed) for any other.
+    // A condition every listed row meets besides the find and the node (a status shown).
+    void SetCondition(const QString& condition) { condition_ = condition; }
+
+    // Columns of the kind's catalogue (or its other sort columns) to order by, separated by
+    // commas; false (and nothing changed) for any other.
     bool SetSort(const QString& column);
     // Forgets the chosen order, so the window asks again (after a find).
     void ClearSort() { sort_.clear(); }
@@ -58,6 +62,7 @@ private:
     QString node_;
     bool hasNode_ = true;
     QString sort_;
+    QString condition_;
 };
 
 } // namespace records

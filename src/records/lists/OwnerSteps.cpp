@@ -38,16 +38,35 @@ private:
 
 } // namespace
 
-OwnerListFrame FrameOwnerList(TZWAppPopForm* window)
+void RestoreLayoutOnRightClick(TZWNDBGrid* grid) { grid->viewport()->installEventFilter(new RightClickRestore(grid)); }
+
+namespace {
+
+constexpr int TitleHeight = 30;
+constexpr int ButtonsHeight = 64;
+
+} // namespace
+
+OwnerListFrame FrameOwnerList(TZWAppPopForm* window, int width, int height, bool titleLabel)
 {
-    window->setFixedSize(830, 500);
-    auto* panel = ui::placed<QWidget>(window, "Panel240", {0, 0, 830, 30});
-    auto* title = ui::placed<QLabel>(panel, "Label240", {0, 0, 830, 30});
-    title->setAlignment(Qt::AlignCenter);
-    window->DBGrid->setGeometry(0, 30, 830, 406);
-    window->DBGrid->viewport()->installEventFilter(new RightClickRestore(window->DBGrid));
-    window->Panel2->setGeometry(0, 436, 830, 64);
+    auto* panel = ui::placed<QWidget>(window, "Panel240", {0, 0, width, TitleHeight});
+    QLabel* title = nullptr;
+    if (titleLabel) {
+        title = ui::placed<QLabel>(panel, "Label240", {0, 0, width, TitleHeight});
+        title->setAlignment(Qt::AlignCenter);
+    }
+    RestoreLayoutOnRightClick(window->DBGrid);
+    FitOwnerList(window, width, height);
     return {panel, title};
+}
+
+void FitOwnerList(TZWAppPopForm* window, int width, int height)
+{
+    window->setFixedSize(width, height);
+    if (auto* panel = window->findChild<QWidget*>(u"Panel240"_s, Qt::FindDirectChildrenOnly))
+        panel->setGeometry(0, 0, width, TitleHeight);
+    window->DBGrid->setGeometry(0, TitleHeight, width, height - TitleHeight - ButtonsHeight);
+    window->Panel2->setGeometry(0, height - ButtonsHeight, width, ButtonsHeight);
 }
 
 QString ListedColumns(const TFieldsDataArray& fields)
@@ -76,7 +95,7 @@ QString OwnerField(const db::DataSet* owners, const QString& name)
 }
 
 OwnerSteps AddOwnerSteps(QWidget* window, QWidget* panel, int top, const QPointer<db::DataSet>* owners,
-                         std::function<void()> reload)
+                         std::function<void()> reload, int left)
 {
     struct Step {
         const char* name;
@@ -92,7 +111,6 @@ OwnerSteps AddOwnerSteps(QWidget* window, QWidget* panel, int top, const QPointe
         {"button1_last", "末条", &db::DataSet::Last, &db::DataSet::Eof, ""},
     };
     QPushButton* buttons[4];
-    int left = 259;
     for (int i = 0; i < 4; ++i, left += 76) {
         const Step& step = steps[i];
         auto* button = ui::placed<QPushButton>(panel, step.name, {left, top, 76, 27});

@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class TZWNDBGrid;
 class TZWAppPopForm;
 namespace db {
 class DataSet;
@@ -28,13 +29,19 @@ struct OwnerSteps {
     QPushButton* last;
 };
 
-// The frame of an owner's list on the pop-up base: 830 x 500, fixed; the owner's title line
-// above the grid, the buttons below; a right click on the grid restores its default layout.
+// The frame of an owner's list on the pop-up base: 830 x 500 unless given, fixed; the owner's
+// title line above the grid (a label, unless the window puts its own there), the buttons
+// below; a right click on the grid restores its default layout.
 struct OwnerListFrame {
     QWidget* panel;
-    QLabel* title;
+    QLabel* title; // nullptr without the label
 };
-OwnerListFrame FrameOwnerList(TZWAppPopForm* window);
+OwnerListFrame FrameOwnerList(TZWAppPopForm* window, int width = 830, int height = 500, bool titleLabel = true);
+// Fixes the frame's size anew, the grid taking what the title line and the buttons leave.
+void FitOwnerList(TZWAppPopForm* window, int width, int height);
+
+// A right click on the grid restores its default layout.
+void RestoreLayoutOnRightClick(TZWNDBGrid* grid);
 
 // The field list's columns in its order, for the list's SELECT: the grid shows them so until
 // the user's stored layout orders them otherwise.
@@ -48,9 +55,9 @@ bool HasOwners(const db::DataSet* owners);
 // A column of the current owner; empty without owners or without a name.
 QString OwnerField(const db::DataSet* owners, const QString& name);
 
-// Creates the four buttons on panel from Left 259 at top, 76 wide each. A click moves *owners
+// Creates the four buttons on panel from left (259 unless given) at top, 76 wide each. A click moves *owners
 // (when it holds rows), calls reload, and tells when "前条" or "下条" reached the list's end.
 OwnerSteps AddOwnerSteps(QWidget* window, QWidget* panel, int top, const QPointer<db::DataSet>* owners,
-                         std::function<void()> reload);
+                         std::function<void()> reload, int left = 259);
 
 } // namespace records

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/lists/FieldLists.h"
+#include "records/lists/RecordList.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +36,32 @@ PrintRequest makeArchiveRequest()
     return request;
 }
 
+PrintRequest makeStagingRequest()
+{
+    PrintRequest request = makeArchiveRequest();
+    request.PrintIndex = u"IntoArchiveForm"_s;
+    request.SingleTableCaption = u"设置临时档案资料报表(单表报表模版)"_s;
+    request.MasterBinding = u"M,IntoArchiveForm.Query"_s;
+    request.ReportName = u"临时档案资料"_s;
+    return request;
+}
+
 } // namespace
+
+PrintRequest QueryArchiveDetailPrintRequest()
+{
+    PrintRequest request;
+    request.PrintIndex = u"QueryArchiveDetail"_s;
+    request.SingleTableCaption = u"设置"_s + ArchiveDetailTitle + u"查询报表(单表报表模版)"_s;
+    request.ReportName = ArchiveDetailTitle + u"查询"_s;
+    return request;
+}
+
+const PrintRequest& StagingPrintRequest()
+{
+    static const PrintRequest request = makeStagingRequest();
+    return request;
+}
 
 const PrintRequest& ArchivePrintRequest()
 {
@@ -68,11 +94,7 @@ void HandTo(TSelectPrintTableForm& window, const PrintRequest& request, const Fi
 
 void ShowPrintWindow(TSelectPrintTableForm& window, db::DataSet& list)
 {
-    list.DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{list};
+    const ControlsDisabled disabled(list);
     ForceForegroundFocus(&window);
     window.exec();
 }

@@ -30,6 +30,9 @@ struct PrintRequest {
 };
 
 const PrintRequest& ArchivePrintRequest();
+// The detail query's single-table print; its texts name the program's current detail title.
+PrintRequest QueryArchiveDetailPrintRequest();
+const PrintRequest& StagingPrintRequest();
 
 // Gives the window the request, the list's print fields (the Excel columns too, empty entries
 // included), the templates folder DataDir, the list itself and the caller's rights. The list

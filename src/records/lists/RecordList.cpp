@@ -10,6 +10,7 @@
 #include "framework/data/ZWThreadUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
+#include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -42,14 +43,11 @@ QString runSortDialog(const QStringList& captions, const QStringList& columns)
     return clause.isEmpty() ? QString() : clause.mid(at + 1);
 }
 
-// Enables the list's controls again whatever the opening did.
-struct ControlsDisabled {
-    explicit ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
-    ~ControlsDisabled() { list.EnableControls(); }
-    db::DataSet& list;
-};
-
 } // namespace
+
+ControlsDisabled::ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
+
+ControlsDisabled::~ControlsDisabled() { list.EnableControls(); }
 
 RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& definitions, db::DataSet* lookupSource,
                        TZWNDBGrid& grid, TFindFormDialog& find, TCustomExtLabel& caption)
@@ -60,6 +58,11 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
     AskSort = &runSortDialog;
     list_.SetTableName(kind_.Table);
     list_.DBNGride = &grid_;
+    grid_.LayoutFormName = kind_.FormName;
+    grid_.LayoutTable = kind_.LayoutTable;
+    grid_.LayoutUserId = CurrentUserId;
+    grid_.LayoutDatabase = db::MainDatabaseName;
+    grid_.SetSaveColumnOrder(true);
     grid_.SumListActive = true;
     grid_.SetFooterRowCount(1);
     // The find dialog offers "全部数据" over the list's table.

@@ -28,6 +28,15 @@ class DataSet;
 
 namespace records {
 
+// Disables the list's bound controls for the guard's life, enabling them again however it ends.
+struct ControlsDisabled {
+    explicit ControlsDisabled(db::DataSet& list);
+    ~ControlsDisabled();
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+    db::DataSet& list;
+};
+
 // What a find dialog gave.
 struct FindChoice {
     enum Outcome { Cancelled, AllData, Conditions } Outcome = Cancelled;
@@ -50,7 +59,8 @@ enum class CardMode { Show, Add, Edit };
 class RecordList {
 public:
     // definitions is the window's open or closed query of the definition rows; the list's
-    // type-name source is opened here when the kind has a lookup.
+    // type-name source is opened here when the kind has a lookup. The grid keeps the current
+    // user's column layout under the kind's form name.
     RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& definitions, db::DataSet* lookupSource,
                TZWNDBGrid& grid, TFindFormDialog& find, TCustomExtLabel& caption);
 

@@ -12,6 +12,8 @@
 #include "framework/controls/ZWLEditUnit.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWQueryUnit.h"
+#include "platform/db/Statement.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Tag.h"
 #include "support/ScratchDatabase.h"
 #include "support/ScriptedDialogs.h"
@@ -614,6 +616,43 @@ TEST(ZWEditTest, InputMethodRememberedFromTextFieldsOnly)
     else
         qputenv("QT_IM_MODULE", before);
     CurrentImeName.clear();
+}
+
+} // namespace
+
+namespace {
+
+// Saving a row written through the shadow query by its key, the focus still in the editor
+// that was typed into (F8): the typed text is what is stored, and what the checks see.
+TEST(BoundEditPostTest, TheTypedTextOfTheFocusedEditorIsStoredByAKeyedPost)
+{
+    test::ScratchDatabase scratch;
+    ScriptedDialogs dialogs;
+    scratch.database().exec("CREATE TABLE ZE_KEYED (ID VARCHAR(20) PRIMARY KEY, NAME VARCHAR(10))");
+    scratch.database().exec("INSERT INTO ZE_KEYED VALUES ('A1', 'Ann')");
+    db::UpdateSql update;
+    update.Generate("ZE_KEYED", {"ID", "NAME"}, {"ID"});
+    Window window;
+    TZWQuery query;
+    query.SetTableName("ZE_KEYED");
+    query.SetCachedUpdates(true);
+    query.SetUpdateObject(&update);
+    query.SQL() = QStringList{"SELECT * FROM ZE_KEYED"};
+    query.OpenQuery();
+    db::DataSource source;
+    source.SetDataSet(&query);
+    auto* edit = window.add<TZWDBEdit>("ZWDBEdit1");
+    edit->SetDataSource(&source);
+    edit->SetDataField("NAME");
+    query.EditRow();
+    window.focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "Zed");
+    query.PostRow();
+    EXPECT_TRUE(query.OperationDone);
+    db::Statement stored(scratch.database(), "SELECT NAME FROM ZE_KEYED WHERE ID = 'A1'");
+    ASSERT_TRUE(stored.step());
+    EXPECT_EQ(stored.text(0), "Zed");
 }
 
 } // namespace

@@ -172,6 +172,10 @@ TEST_F(ZWFunTreeTest, ProgramNamesCutAndStoreTheSuffix)
 
     EXPECT_TRUE(SetProgramName("卷内'文件", "2", "4", "查询"));
     EXPECT_EQ(GetProgramName("2", "4", "查询"), "卷内'文件");
+    // A name that itself holds the suffix comes back whole.
+    EXPECT_TRUE(SetProgramName("档案查询卡", "2", "4", "查询"));
+    EXPECT_EQ(GetProgramName("2", "4", "查询"), "档案查询卡");
+    EXPECT_TRUE(SetProgramName("卷内'文件", "2", "4", "查询"));
     EXPECT_EQ(rowTexts(database(), "SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE WHERE COMPOSE_ID = 2 AND PROGRAM_ID = 4"),
               QStringList{"卷内'文件查询"});
     const QStringList before = rowTexts(database(), "SELECT * FROM SYS_PROGRAM_TABLE ORDER BY 1, 2");

@@ -53,12 +53,12 @@ private:
     QString storedForNewRow_; // the file stored for a row not yet saved
 };
 
-// The editor of the type for an attachment list, told to append a row (adding) or to edit the
-// current one when it is shown.
+// The editor of the type for an attachment list of the kind, told to append a row (adding) or
+// to edit the current one when it is shown.
 template <typename Editor>
-std::unique_ptr<TZWBasePopEditShowForm> NewAttachmentEditor(bool adding)
+std::unique_ptr<TZWBasePopEditShowForm> NewAttachmentEditor(bool adding, const AttachmentKind& kind)
 {
-    auto editor = std::make_unique<Editor>();
+    auto editor = std::make_unique<Editor>(nullptr, kind);
     editor->OpenForAdd = adding;
     editor->OpenForEdit = !adding;
     return editor;

@@ -1,0 +1,410 @@
+// The lending query window.
+#include "QueryArchiveLendFormUnit.h"
+
+#include <QDate>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <algorithm>
+
+#include "archives/ArchiveTreeList.h"
+#include "archives/SelectArchivesLendFormUnit.h"
+#include "archives/ShowArchivesFormUnit.h"
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/FieldEntry.h"
+#include "framework/data/ZWDataSourceUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
+#include "framework/forms/PickListUnit.h"
+#include "framework/forms/SelectOptionUnit.h"
+#include "framework/forms/ZWChildUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Placed.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "records/lists/OwnerSteps.h"
+#include "records/lists/CodeTree.h"
+#include "records/lists/PrintRequest.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TreeWidth = 220;
+constexpr int CaptionHeight = 24;
+constexpr int ButtonBarHeight = 34;
+
+const QString CaptionHead = u"查找条件："_s;
+const QString BaseSql = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
+                        "ZW_ARCHIVE_MASTER_TABLE B WHERE A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID "_s;
+
+QPushButton* speedButton(QWidget* parent, const char* name, const QString& caption, int index)
+{
+    auto* button = ui::placed<QPushButton>(parent, name, {index * 116, 4, 112, 26});
+    button->setText(caption);
+    return button;
+}
+
+TFieldsData entry(const QString& name, const QString& caption, const QString& type, const QString& find,
+                  const QString& alias, bool shown = true, bool required = false)
+{
+    TFieldsData field = FieldEntry(name, caption, type).Find(find).Shown(shown).Required(required);
+    field.TableAlias = alias;
+    return field;
+}
+
+const records::PrintRequest& lendQueryPrintRequest()
+{
+    static const records::PrintRequest request{u"QueryArchiveLendForm"_s, u"设置档案借阅资料报表(单表报表模版)"_s, 1,
+                                               {}, {}, u"档案借阅资料"_s, true, {}};
+    return request;
+}
+
+} // namespace
+
+QString LendQuerySql(const QString& find, const QString& typeCondition, const QString& sort)
+{
+    QString sql = BaseSql;
+    if (!find.isEmpty())
+        sql += u" AND "_s + find;
+    if (!typeCondition.isEmpty())
+        sql += u" AND "_s + typeCondition;
+    return sql + sort;
+}
+
+QString LendTypeCondition(bool hasNode, const QString& code)
+{
+    if (!hasNode)
+        return u"B.ARCHIVE_TYPE_ID = 'A'"_s;
+    return records::SubtreeCondition(records::ArchiveTypeTree(), code, u"B"_s).trimmed();
+}
+
+QString LendSortClause(int choice)
+{
+    static const QString clauses[] = {u"  ORDER BY A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s,
+                                      u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s,
+                                      u"  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s,
+                                      u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s};
+    return choice >= 1 && choice <= 4 ? clauses[choice - 1] : QString();
+}
+
+QString LendArchiveCaption(const QString& column)
+{
+    db::Database& database = db::Database::named(db::MainDatabaseName);
+    db::Statement any(database, u"SELECT COUNT(*) FROM SYS_ARCHIVE_FIELD_TABLE"_s);
+    if (!any.step() || any.value(0).toInt() == 0) {
+        if (column == u"ARCHIVE_ID"_s)
+            return u"档案编号"_s;
+        return column == u"ARCHIVE_NAME"_s ? u"档案名称"_s : QString();
+    }
+    return SelectValue(db::MainDatabaseName,
+                       u"SELECT FIELD_DISPLAY_NAME FROM SYS_ARCHIVE_FIELD_TABLE WHERE FIELD_NAME = :NAME ORDER BY FIELD_ORDER"_s,
+                       {{u"NAME"_s, column}});
+}
+
+records::FieldLists LendQueryLists(const QString& archiveIdCaption, const QString& archiveNameCaption)
+{
+    records::FieldLists lists;
+    TFieldsData status = entry(u"STATUS"_s, u"状态"_s, u"C"_s, u"BF"_s, {}, false);
+    status.FindCaption = u"已归还;未归还"_s;
+    const TFieldsData fields[] = {
+        status,
+        entry(u"LEND_ID"_s, u"借阅编号"_s, u"C"_s, u"T"_s, u"A"_s, true, true),
+        entry(u"LEND_DATE"_s, u"借阅日期"_s, u"D"_s, u"D"_s, u"A"_s),
+        entry(u"LEND_NAME"_s, u"借阅人员"_s, u"C"_s, u"DT"_s, u"A"_s),
+        entry(u"ARCHIVE_ID"_s, archiveIdCaption, u"C"_s, u"T"_s, u"B"_s),
+        entry(u"ARCHIVE_NAME"_s, archiveNameCaption, u"C"_s, u"T"_s, u"B"_s),
+        entry(u"RETURN_LIMIT_DATE"_s, u"归还期限"_s, u"D"_s, u"D"_s, u"A"_s),
+        entry(u"RETURN_DATE"_s, u"归还日期"_s, u"D"_s, u"D"_s, u"A"_s),
+        entry(u"NOTE"_s, u"备注"_s, u"C"_s, u"T"_s, u"A"_s),
+        entry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s, u"T"_s, u"A"_s),
+        entry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s, u"D"_s, u"A"_s),
+        entry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s, u"T"_s, u"A"_s),
+        entry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s, u"D"_s, u"A"_s),
+        entry(u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_RECORD_ID"_s, u"C"_s, {}, {}, false, true),
+        entry(u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"C"_s, {}, {}, false, true),
+    };
+    // The data-set letters are the print catalogue's own.
+    const char* letters = " MMMMMDMMDDDD  ";
+    for (int i = 0; i < 15; ++i) {
+        lists.Fields.push_back(fields[i]);
+        const bool printed = i >= 1 && i <= 12;
+        lists.PrintFields.push_back(printed ? TPrintFields{fields[i].FieldName, fields[i].Caption,
+                                                           QString(QLatin1Char(letters[i])), true, true}
+                                            : TPrintFields{});
+    }
+    return lists;
+}
+
+std::function<void(TQueryArchiveLendForm&)>& LendDetailsOpener()
+{
+    static std::function<void(TQueryArchiveLendForm&)> opener;
+    return opener;
+}
+
+TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
+{
+    setObjectName(u"QueryArchiveLendForm"_s);
+    setWindowTitle(u"学校档案借阅查询窗口"_s);
+    ProgramGroupName = u"学校档案管理"_s;
+    ProgramName = u"学校档案借阅查询"_s;
+    for (QToolButton* button : {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
+        ShowToolButton(button, false);
+    button_find->setText(u"查找F10"_s);
+    button_print->setText(u"打印F11"_s);
+    button_close->setText(u"关闭F12"_s);
+
+    ZWTreeView = ui::placed<TZWTreeView>(Panel1, "ZWTreeView", {0, 0, TreeWidth, 448});
+    Panel4 = ui::placed<QWidget>(Panel1, "Panel4", {TreeWidth + 2, 0, 538, 448});
+    ZW3DLabel1 = ui::placed<TZW3DLabel>(Panel4, "ZW3DLabel1", {5, 2, 528, CaptionHeight - 4});
+    ZW3DLabel1->SetAlignment(taCenter);
+    DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->SetDataSource(DS);
+    records::RestoreLayoutOnRightClick(DBGrid1);
+    Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
+    Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 228, ButtonBarHeight});
+    SpeedButton1 = speedButton(Panel5, "SpeedButton1", u"档案资料"_s, 0);
+    SpeedButton2 = speedButton(Panel5, "SpeedButton2", ArchiveDetailTitle, 1);
+    ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TQueryArchiveLendForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QPushButton::clicked, this, &TQueryArchiveLendForm::SpeedButton2Click);
+    ColourLendRows(*DBGrid1, *Query);
+
+    FindFormDialog = new TFindFormDialog(this);
+    AskFind = [this]() -> records::FindChoice {
+        if (!FindFormDialog->Execute())
+            return {};
+        if (FindFormDialog->GetAllData())
+            return {records::FindChoice::AllData, {}, {}};
+        return {records::FindChoice::Conditions, FindFormDialog->GetWhereList(), FindFormDialog->GetConditionText()};
+    };
+    AskSort = [] {
+        return SelectOption4(u"按借阅编号排序"_s, u"按借阅日期排序"_s, u"按"_s + ArchiveIdCaption + u"排序"_s,
+                             u"按"_s + ArchiveNameCaption + u"排序"_s, u"排序选择窗口"_s);
+    };
+
+    if (FitToMainClient(*this))
+        layoutPanels();
+    FormCreate();
+    Query->SetDatabaseName(db::MainDatabaseName);
+    ArchiveIdCaption = LendArchiveCaption(u"ARCHIVE_ID"_s);
+    ArchiveNameCaption = LendArchiveCaption(u"ARCHIVE_NAME"_s);
+    lists_ = LendQueryLists(ArchiveIdCaption, ArchiveNameCaption);
+    Query->SetFieldsData(lists_.Fields);
+    DBGrid1->SetFieldsData(lists_.Fields);
+    KeepUserGridLayout(*DBGrid1, u"QueryArchiveLendForm"_s, u"SYS_QUERY_ARCHIVE_LEND_TABLE"_s);
+    FindFormDialog->Caption = u"学校档案借阅"_s;
+    FindFormDialog->ColorOnFocus = FocusColor;
+    FindFormDialog->ColorNotOnFocus = EditColor;
+    FindFormDialog->AllDataSql = u"SELECT * FROM ZW_ARCHIVE_LEND_TABLE"_s;
+    FindFormDialog->SetFieldsData(lists_.Fields);
+    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
+        FindFormDialogPopupWindow(value, id, fieldName);
+    };
+    PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
+}
+
+bool TQueryArchiveLendForm::hasNode() const { return ZWTreeView->currentItem() != nullptr; }
+
+void TQueryArchiveLendForm::FormShow()
+{
+    TZWDForm::FormShow();
+    struct EndLoading {
+        bool& loading;
+        ~EndLoading() { loading = false; }
+    } endLoading{loading_};
+    SpeedButton2->setText(ArchiveDetailTitle);
+    ZWTreeView->BuildRoot();
+    ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
+    if (!PresetCondition.isEmpty()) {
+        find_ = PresetCondition;
+        const QDate today = QDate::fromString(TodayText, u"yyyy-MM-dd"_s);
+        // The preset counts a lending due today as overdue, as the colours do.
+        caption_ = CaptionHead + u"归还期限 小于等于 "_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s);
+    } else if (!hasNode()) {
+        takeFind({}, true);
+    } else {
+        takeFind(AskFind(), true);
+    }
+    askSort();
+    RunQuery();
+}
+
+// The find's condition and line; at the first show a cancelled dialog lists nothing.
+void TQueryArchiveLendForm::takeFind(const records::FindChoice& choice, bool firstShow)
+{
+    if (choice.Outcome == records::FindChoice::Cancelled) {
+        if (firstShow) {
+            find_ = u"A.LEND_ID = 'LEND_ID'"_s;
+            caption_ = CaptionHead + u"不显示资料"_s;
+        }
+        return;
+    }
+    if (choice.Outcome == records::FindChoice::AllData || choice.WhereList.isEmpty()) {
+        find_.clear();
+        if (!firstShow)
+            caption_ = CaptionHead;
+        return;
+    }
+    find_ = u"("_s + choice.WhereList.join(QString()) + u")"_s;
+    caption_ = CaptionHead + choice.ConditionText;
+}
+
+void TQueryArchiveLendForm::askSort()
+{
+    if (const QString clause = LendSortClause(AskSort()); !clause.isEmpty())
+        sort_ = clause;
+}
+
+void TQueryArchiveLendForm::RunQuery()
+{
+    struct ShowLine {
+        TQueryArchiveLendForm& form;
+        ~ShowLine()
+        {
+            form.ZW3DLabel1->SetCaption(form.caption_);
+            form.ZW3DLabel1->setGeometry(5, form.ZW3DLabel1->y(), form.Panel4->width() - 10, form.ZW3DLabel1->height());
+        }
+    } showLine{*this};
+    if (Query->Active() && CurrentTypeCode == lastTypeCode_ && queried_)
+        return;
+    if (!hasNode())
+        typeCondition_ = LendTypeCondition(false, {});
+    else if (CurrentTypeCode != lastTypeCode_ || !queried_)
+        typeCondition_ = LendTypeCondition(true, CurrentTypeCode);
+    lastTypeCode_ = CurrentTypeCode;
+    Query->DisableControls();
+    struct Enable {
+        db::DataSet& query;
+        ~Enable() { query.EnableControls(); }
+    } enable{*Query};
+    Query->CloseQuery();
+    Query->SQL() = QStringList{LendQuerySql(find_, typeCondition_, sort_)};
+    Query->OpenQuery();
+    arrangeColumns();
+    queried_ = true;
+}
+
+// The archive's number and name after the lending date, before the borrower.
+void TQueryArchiveLendForm::arrangeColumns()
+{
+    static const char16_t* const order[] = {u"ARCHIVE_RECORD_ID", u"LEND_ID", u"LEND_DATE", u"ARCHIVE_ID",
+                                            u"ARCHIVE_NAME", u"LEND_NAME", u"RETURN_LIMIT_DATE", u"RETURN_DATE",
+                                            u"NOTE", u"EDIT_NAME", u"EDIT_DATE", u"CREATE_NAME", u"CREATE_DATE"};
+    int position = 0;
+    for (const char16_t* name : order)
+        if (db::Field* field = Query->FindField(QString::fromUtf16(name)))
+            field->SetIndex(position++);
+}
+
+void TQueryArchiveLendForm::button_findClick()
+{
+    const records::FindChoice choice = AskFind();
+    if (choice.Outcome == records::FindChoice::Cancelled)
+        return;
+    takeFind(choice, false);
+    askSort();
+    queried_ = false;
+    RunQuery();
+}
+
+void TQueryArchiveLendForm::ZWTreeViewChange(QTreeWidgetItem* node)
+{
+    if (!node) {
+        Query->CloseQuery();
+        CurrentTypeCode = records::ArchiveTypeTree().RootId;
+        CurrentTypeName.clear();
+        return;
+    }
+    CurrentTypeCode = ZWTreeView->GetNodeID(node);
+    CurrentTypeName = ZWTreeView->GetNodeName(node);
+    if (!loading_)
+        RunQuery();
+}
+
+void TQueryArchiveLendForm::SpeedButton1Click()
+{
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowWarningBox(u"没有档案借阅记录,不能显示档案资料"_s);
+        return;
+    }
+    SpeedButton1->setEnabled(false);
+    struct Enable {
+        QPushButton* button;
+        ~Enable() { button->setEnabled(true); }
+    } enable{SpeedButton1};
+    TShowArchivesForm card(this);
+    card.ArchiveRecordId = Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString();
+    card.ArchiveTypeId = Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString();
+    card.Rights.CurrencyRight = Rights.CurrencyRight;
+    ForceForegroundFocus(&card);
+    card.ShowModal();
+}
+
+void TQueryArchiveLendForm::SpeedButton2Click()
+{
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowWarningBox(u"没有档案资料,不能有档案明细记录"_s);
+        return;
+    }
+    if (!LendDetailsOpener()) {
+        ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
+        return;
+    }
+    SpeedButton2->setEnabled(false);
+    struct Enable {
+        QPushButton* button;
+        ~Enable() { button->setEnabled(true); }
+    } enable{SpeedButton2};
+    LendDetailsOpener()(*this);
+}
+
+void TQueryArchiveLendForm::button_printClick()
+{
+    TSelectPrintTableForm window(this);
+    records::HandTo(window, lendQueryPrintRequest(), lists_, Query, Rights);
+    records::ShowPrintWindow(window, *Query);
+}
+
+void TQueryArchiveLendForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)
+{
+    if (fieldName == u"STATUS"_s)
+        PickLendStatusFilter(value, id, u"A"_s);
+}
+
+void TQueryArchiveLendForm::layoutPanels()
+{
+    const int width = this->width();
+    const int height = this->height() - Panel1->y();
+    Panel1->setGeometry(0, Panel1->y(), width, height);
+    ZWTreeView->setGeometry(0, 0, TreeWidth, height);
+    Panel4->setGeometry(TreeWidth + 2, 0, width - TreeWidth - 2, height);
+    const int gridHeight = height - CaptionHeight - ButtonBarHeight;
+    ZW3DLabel1->setGeometry(5, 2, Panel4->width() - 10, CaptionHeight - 4);
+    DBGrid1->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
+    Panel3->setGeometry(0, CaptionHeight + gridHeight, Panel4->width(), ButtonBarHeight);
+    Panel5->move((Panel3->width() - Panel5->width() + 1) / 2, 0);
+}
+
+void TQueryArchiveLendForm::resizeEvent(QResizeEvent* event)
+{
+    TZWDForm::resizeEvent(event);
+    layoutPanels();
+}
+
+TQueryArchiveLendForm* OpenQueryArchiveLendForm(QWidget* owner, const QString& presetCondition, bool usePreset)
+{
+    auto* window = new TQueryArchiveLendForm(owner);
+    if (usePreset)
+        window->PresetCondition = presetCondition;
+    return window;
+}

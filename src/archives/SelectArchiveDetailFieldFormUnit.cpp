@@ -1,0 +1,13 @@
+// The archive detail slot dialog.
+#include "SelectArchiveDetailFieldFormUnit.h"
+
+#include "records/layout/Catalogues.h"
+
+using namespace Qt::StringLiterals;
+
+TSelectArchiveDetailFieldForm::TSelectArchiveDetailFieldForm(QWidget* owner)
+    : SlotDialogForm(records::ArchiveDetailCatalogue(), owner)
+{
+    setObjectName(u"SelectArchiveDetailFieldForm"_s);
+    setWindowTitle(u"字段选择窗口"_s);
+}

@@ -1,0 +1,258 @@
+// Verifying staged archives.
+#include "StagingVerification.h"
+
+#include <QDate>
+#include <algorithm>
+#include <optional>
+
+#include "archives/EditArchivesFormUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryRulesUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWThreadUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "platform/db/UpdateSql.h"
+#include "records/imports/ImportKind.h"
+#include "records/lists/ListKinds.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ArchiveTable = u"ZW_ARCHIVE_MASTER_TABLE"_s;
+const QString KeyColumn = u"ARCHIVE_RECORD_ID"_s;
+const QString TypeColumn = u"ARCHIVE_TYPE_ID"_s;
+
+bool editing(const TZWQuery& query)
+{
+    return query.State() == db::DataSetState::Insert || query.State() == db::DataSetState::Edit;
+}
+
+QString textOf(const db::DataSet& row, const QString& column)
+{
+    const db::Field* field = row.FindField(column);
+    return field ? field->AsString().trimmed() : QString();
+}
+
+} // namespace
+
+const QString StagingVerifier::SaveFailedText = u"数据保存过程发生错误"_s;
+
+void StampForToday(TZWQuery& query)
+{
+    query.StampYearMonth = TodayText.left(4) + TodayText.mid(5, 2);
+    query.StampDay = QDate::fromString(TodayText, u"yyyy-MM-dd"_s).toString(u"yyyyMMdd"_s);
+    query.StampUserName = CurrentUserName;
+    query.StampDate = TodayText;
+}
+
+void PrepareArchiveTarget(TZWQuery& archive, db::UpdateSql& update)
+{
+    StampForToday(archive);
+    const records::ListKind& kind = records::ArchiveList();
+    update.Generate(kind.Table, kind.WrittenColumns, {kind.KeyField});
+    archive.SetDatabaseName(db::MainDatabaseName);
+    archive.SetTableName(kind.Table);
+    archive.SetCachedUpdates(true);
+    archive.SetUpdateObject(&update);
+    archive.SQL() = QStringList{u"SELECT  *  FROM  ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'G'"_s};
+}
+
+StagingVerifier::StagingVerifier(TZWQuery& archive, const TCheckDataArray& checks, const TInsertDataArray& inserts)
+    : archive_(archive), checks_(checks), inserts_(inserts)
+{
+}
+
+QString StagingVerifier::BatchText(const BatchVerified& done)
+{
+    if (done.Messages.isEmpty())
+        return u"数据导入审核完成"_s;
+    return u"数据导入审核完成,没导入的资料是下面的原因造成的"_s + u"\n\r"_s + done.Messages;
+}
+
+// A staged row without its number or name would enter the archive as no card lets one be saved.
+QString StagingVerifier::missingColumn(const db::DataSet& staged) const
+{
+    if (textOf(staged, u"ARCHIVE_ID"_s).isEmpty())
+        return u"必须输入"_s + (ArchiveIdCaption.isEmpty() ? u"档案编号"_s : ArchiveIdCaption);
+    if (textOf(staged, u"ARCHIVE_NAME"_s).isEmpty())
+        return u"必须输入"_s + (ArchiveNameCaption.isEmpty() ? u"档案名称"_s : ArchiveNameCaption);
+    return {};
+}
+
+// Only the rows appended since the last reopen are held.
+void StagingVerifier::openTarget()
+{
+    if (++appended_ > records::ImportLimits::RowsPerReopen) {
+        archive_.CloseQuery();
+        appended_ = 0;
+    }
+    if (!archive_.Active())
+        archive_.OpenQuery();
+}
+
+// The staged row's columns by name, as they are: its record id, number, type and stamps take
+// the place of what the insert rules gave.
+void StagingVerifier::copyRow(const db::DataSet& staged)
+{
+    for (int i = 0; i < staged.FieldCount(); ++i) {
+        const db::Field* from = staged.Fields(i);
+        if (from->FieldKind() != db::FieldKind::Data)
+            continue;
+        db::Field* to = archive_.FindField(from->FieldName());
+        if (!to)
+            continue;
+        if (from->IsNull())
+            to->Clear();
+        else
+            to->SetAsString(from->AsString());
+    }
+}
+
+// One row in its own transaction (joining a chunk's): the archive row through the rules, then
+// the staged row deleted. A database error propagates, the transaction undone.
+VerifyOutcome StagingVerifier::verifyRow(db::DataSet& staged, QString& reason)
+{
+    reason = missingColumn(staged);
+    if (!reason.isEmpty())
+        return VerifyOutcome::Refused;
+    // Scoped by the row's own type: the tree's node may stand above several types.
+    if (!ApplyNumberScope(checks_, inserts_, AutoNumbering, ArchiveTypeCodeSetting, textOf(staged, TypeColumn))) {
+        reason = u"错误的档案类别"_s;
+        return VerifyOutcome::Refused;
+    }
+    openTarget();
+    db::Database& database = db::Database::named(archive_.DatabaseName());
+    const QString key = textOf(staged, KeyColumn);
+    try {
+        db::Transaction row(database);
+        archive_.AppendRow();
+        copyRow(staged);
+        archive_.PostRow();
+        if (!archive_.OperationDone)
+            db::abort();
+        db::Statement remove(database, u"DELETE FROM ZW_TARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s);
+        remove.bind(u"ID"_s, key);
+        remove.execute();
+        row.commit();
+        return VerifyOutcome::Verified;
+    } catch (const db::Abort&) {
+        if (editing(archive_))
+            archive_.CancelRow();
+        return VerifyOutcome::Refused;
+    } catch (const db::Error&) {
+        // The archive query may hold the row its transaction no longer has.
+        archive_.CloseQuery();
+        throw;
+    }
+}
+
+VerifyOutcome StagingVerifier::VerifyCurrent(TZWQuery& staged)
+{
+    if (!staged.Active() || staged.IsEmpty())
+        return VerifyOutcome::Refused;
+    QString reason;
+    VerifyOutcome outcome;
+    try {
+        outcome = verifyRow(staged, reason);
+    } catch (const db::Error&) {
+        outcome = VerifyOutcome::Failed;
+    }
+    if (outcome == VerifyOutcome::Verified) {
+        // Deleted with the archive row's insert: the list forgets it without writing it again.
+        staged.db::DataSet::Delete();
+        staged.CommitUpdates();
+        return outcome;
+    }
+    if (!reason.isEmpty())
+        ShowWarningBox(reason);
+    ShowWarningBox(SaveFailedText);
+    return outcome;
+}
+
+// Verifies up to chunkRows rows from the current one on, leaving the list after the last row
+// visited. Alone, each row commits by itself and a database error costs only that row;
+// otherwise the chunk is one transaction and a database error undoes it and propagates.
+int StagingVerifier::verifyChunk(TZWQuery& staged, TZWThread& progress, BatchVerified& done, int chunkRows, bool alone)
+{
+    db::Database& database = db::Database::named(archive_.DatabaseName());
+    std::optional<db::Transaction> chunk;
+    if (!alone)
+        chunk.emplace(database);
+    int visited = 0;
+    for (; visited < chunkRows && !staged.Eof(); ++visited) {
+        if (progress.StopRequested()) {
+            done.Stopped = true;
+            break;
+        }
+        QString reason;
+        VerifyOutcome outcome = VerifyOutcome::Failed;
+        try {
+            outcome = verifyRow(staged, reason);
+        } catch (const db::Error&) {
+            if (!alone)
+                throw;
+        }
+        if (outcome == VerifyOutcome::Verified)
+            ++done.Verified;
+        else
+            ++done.Refused;
+        if (!reason.isEmpty())
+            CollectMessage(archive_.CollectedMessages, reason);
+        progress.SetPosition(done.Verified);
+        staged.Next();
+    }
+    if (chunk)
+        chunk->commit();
+    return visited;
+}
+
+BatchVerified StagingVerifier::VerifyAll(TZWQuery& staged, TZWThread& progress)
+{
+    BatchVerified done;
+    if (!staged.Active() || staged.IsEmpty())
+        return done;
+    archive_.CollectMessages = true;
+    archive_.CollectedMessages.clear();
+    staged.DisableControls();
+    // Collecting ends with the batch, so a later single verification shows its reasons again.
+    struct End {
+        TZWQuery& archive;
+        TZWQuery& staged;
+        TZWThread& progress;
+        ~End()
+        {
+            progress.Stop();
+            archive.CollectMessages = false;
+            archive.CollectedMessages.clear();
+            staged.EnableControls();
+        }
+    } end{archive_, staged, progress};
+    progress.SetMax(std::max(0, staged.RecordCount() - 1));
+    progress.SetPosition(0);
+    progress.Start();
+    staged.First();
+    while (!staged.Eof() && !done.Stopped) {
+        const db::Bookmark start = staged.GetBookmark();
+        const BatchVerified before = done;
+        try {
+            verifyChunk(staged, progress, done, ChunkRows, false);
+        } catch (const db::Error&) {
+            // The chunk was undone: its rows again, each on its own.
+            done = before;
+            staged.GotoBookmark(start);
+            verifyChunk(staged, progress, done, ChunkRows, true);
+        }
+    }
+    done.Messages = archive_.CollectedMessages;
+    staged.CloseQuery();
+    staged.OpenQuery();
+    return done;
+}

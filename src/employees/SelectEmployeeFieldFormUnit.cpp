@@ -1,0 +1,13 @@
+// The employee slot dialog.
+#include "SelectEmployeeFieldFormUnit.h"
+
+#include "records/layout/Catalogues.h"
+
+using namespace Qt::StringLiterals;
+
+TSelectEmployeeFieldForm::TSelectEmployeeFieldForm(QWidget* owner)
+    : SlotDialogForm(records::EmployeeCatalogue(), owner)
+{
+    setObjectName(u"SelectEmployeeFieldForm"_s);
+    setWindowTitle(u"字段选择窗口"_s);
+}

@@ -1,0 +1,200 @@
+// The slot panel of a record card.
+#include "CardPanel.h"
+
+#include <QLabel>
+
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/data/SelectEditFormUnit.h"
+#include "framework/data/ZWDataSourceUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/ui/Guarded.h"
+#include "platform/db/Field.h"
+#include "platform/db/GbkCodec.h"
+#include "records/layout/FieldCatalogue.h"
+#include "records/layout/FieldDefinitions.h"
+#include "records/layout/SlotControls.h"
+#include "records/layout/SlotPlanner.h"
+
+using namespace Qt::StringLiterals;
+
+namespace records {
+
+namespace {
+
+const QString LabelPrefix = u"Label"_s;
+const int LabelWidth = 60;
+const int LabelGap = 2; // a label's text ends this far left of its control column
+
+} // namespace
+
+CardPanel::CardPanel(QWidget* panel, const CardKind& kind, TZWDataSource* source, std::function<TZWQuery*()> dataSet)
+    : panel_(panel), kind_(kind), dataSet_(std::move(dataSet)), plan_(kind.Geometry), binder_(panel, LabelPrefix, source)
+{
+    makeLabels();
+    makeControls(source);
+}
+
+// Each label ends just left of its slot's control column, a little lower than the control.
+void CardPanel::makeLabels()
+{
+    const SlotGeometry& g = kind_.Geometry;
+    for (int slot = 1; slot <= g.SlotCount; ++slot) {
+        auto* label = new QLabel(UndefinedCaption, panel_);
+        label->setObjectName(LabelPrefix + QString::number(slot));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        const bool note = slot == g.SlotCount;
+        const int left = note ? g.NoteLeft : g.left(slot);
+        label->setGeometry(left - LabelGap - LabelWidth, g.labelTop(slot), LabelWidth, g.Pitch - g.LabelOffset);
+    }
+}
+
+// Every slot control is bound to the data source; the fixed controls of slots 1 and 2 stand on
+// their slots bound to their columns, the note edit spans the line out of sight.
+void CardPanel::makeControls(TZWDataSource* source)
+{
+    const SlotGeometry& g = kind_.Geometry;
+    const SlotControls controls(panel_, ControlNames(kind_), g);
+    for (QWidget* control : controls.Controls()) {
+        if (auto* bound = dynamic_cast<ZWBoundProperties*>(control))
+            bound->SetDataSource(source);
+        // The slot drop-downs are the sex column's, with its two fixed items.
+        if (auto* box = qobject_cast<TZWDBComboBox*>(control))
+            box->addItems({u"男"_s, u"女"_s});
+    }
+    for (const FixedSlot& fixed : kind_.Fixed) {
+        QWidget* control = binder_.Control(fixed.Control);
+        if (!control)
+            continue;
+        if (fixed.Slot == g.SlotCount) {
+            control->resize(g.spanWidth(3), control->height());
+            continue;
+        }
+        control->move(g.left(fixed.Slot), g.top(fixed.Slot));
+        if (auto* bound = dynamic_cast<ZWBoundProperties*>(control))
+            bound->SetDataField(fixed.Column);
+    }
+}
+
+void CardPanel::Lay(db::DataSet* definitions)
+{
+    const std::vector<FieldDefinition> rows =
+        definitions ? DefinitionRows(*definitions, *kind_.Catalogue) : std::vector<FieldDefinition>{};
+    plan_ = SlotPlanner::PlanCard(rows, kind_);
+    binder_.Apply(plan_);
+    hookPickers();
+}
+
+void CardPanel::Reset()
+{
+    binder_.Apply(SlotPlanner::PlanReset(kind_));
+    plan_ = SlotPlan(kind_.Geometry);
+}
+
+void CardPanel::hookPickers()
+{
+    for (const PlannedControl& planned : plan_.Controls)
+        if (planned.bound())
+            if (auto* edit = qobject_cast<TZWDBComboEdit*>(binder_.Control(planned.Name)))
+                hookPicker(edit, planned.Column);
+}
+
+// The date picker on a date column, the value list on a picked one: the button opens it while
+// editing; Enter opens it on an empty date edit, and on a value-list edit always, keeping the
+// focus there when it was cancelled.
+void CardPanel::hookPicker(TZWDBComboEdit* edit, const QString& column)
+{
+    const CatalogueColumn* entry = kind_.Catalogue->find(column);
+    if (!entry)
+        return;
+    if (entry->FieldType == u"Date"_s) {
+        edit->OnButtonClick = [this, edit, column] { ui::guarded([&] { PickDateInto(edit, column); }); };
+        edit->OnSelect = [this, edit, column](bool& stay) {
+            stay = false;
+            if (Editing() && edit->text().trimmed().isEmpty())
+                ui::guarded([&] { stay = PickDateInto(edit, column); });
+        };
+    } else if (entry->Picks == PickFrom::ValueList) {
+        const QString table = entry->ValueListTable();
+        edit->OnButtonClick = [this, column, table] {
+            ui::guarded([&] { PickValueInto(column, CaptionOf(column), table); });
+        };
+        edit->OnSelect = [this, column, table](bool& stay) {
+            stay = false;
+            ui::guarded([&] { stay = PickValueInto(column, CaptionOf(column), table); });
+        };
+    }
+}
+
+bool CardPanel::Editing() const
+{
+    const TZWQuery* rows = dataSet_();
+    return rows && (rows->State() == db::DataSetState::Insert || rows->State() == db::DataSetState::Edit);
+}
+
+void CardPanel::WriteField(const QString& column, const QString& text) const
+{
+    dataSet_()->FieldByName(column)->SetAsString(text);
+}
+
+bool CardPanel::PickDateInto(TZWDBComboEdit* edit, const QString& column) const
+{
+    if (!Editing())
+        return false;
+    const QString date = PickDate(edit->text(), TodayText);
+    if (date.isEmpty())
+        return true;
+    WriteField(column, date);
+    return false;
+}
+
+bool CardPanel::PickValueInto(const QString& column, const QString& caption, const QString& table) const
+{
+    if (!Editing())
+        return false;
+    TSelectEditForm editor(panel_->window());
+    editor.SetupTable(column, caption, table);
+    editor.Query->OpenQuery();
+    ForceForegroundFocus(&editor);
+    if (editor.exec() != QDialog::Accepted)
+        return true;
+    const QString value = editor.CurrentValue();
+    if (!fits(column, value)) {
+        ShowWarningBox(u"所选的值超过\u201c%1\u201d的宽度%2个字节,不能使用"_s.arg(caption).arg(
+            dataSet_()->FieldByName(column)->Size()));
+        return true;
+    }
+    WriteField(column, value);
+    return false;
+}
+
+// A text column takes what fits its width in GBK bytes; a longer value is never cut.
+bool CardPanel::fits(const QString& column, const QString& value) const
+{
+    const db::Field* field = dataSet_()->FieldByName(column);
+    return field->DataType() != db::FieldType::String || field->Size() <= 0
+        || db::gbk::byteLength(value) <= field->Size();
+}
+
+QWidget* CardPanel::PlacedControl(const QString& column) const
+{
+    const PlannedControl* standing = nullptr;
+    for (const PlannedControl& planned : plan_.Controls)
+        if (planned.Column == column && (!standing || planned.Slot > 0))
+            standing = &planned;
+    return standing ? binder_.Control(standing->Name) : nullptr;
+}
+
+QLabel* CardPanel::SlotLabel(int slot) const { return qobject_cast<QLabel*>(binder_.Label(slot)); }
+
+QString CardPanel::CaptionOf(const QString& column) const
+{
+    for (const PlannedControl& planned : plan_.Controls)
+        if (planned.Column == column && planned.Slot > 0 && plan_.defined(planned.Slot))
+            return plan_.label(planned.Slot).Caption;
+    const CatalogueColumn* entry = kind_.Catalogue->find(column);
+    return entry ? entry->Choice : column;
+}
+
+} // namespace records

@@ -1,0 +1,49 @@
+// What the tree windows print: the lines of a code tree's subtree in pre-order, siblings in
+// their order, each level indented two blanks further and (when numbered) outlined "1.", "2."
+// … with blanks that line up the numbers of a sibling group; and the preview that shows such
+// a list report with its Excel export.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "framework/controls/ZWExcelUnit.h"
+
+class QTreeWidgetItem;
+class QWidget;
+
+namespace db {
+class DataSet;
+}
+namespace report {
+class ListReport;
+}
+
+namespace records {
+
+struct CodeTreeSpec;
+
+// One printed line: the indented (and outlined) name, then the values of the other columns.
+struct TreeLine {
+    QString Name;
+    QStringList Values;
+};
+
+// The blanks after "n." that line up the numbers of a sibling group of width digits.
+QString NumberPad(int width, int n);
+
+// The lines below the code, the values read from valueColumns of the tree's table.
+std::vector<TreeLine> TreeLines(const CodeTreeSpec& tree, const QStringList& valueColumns, const QString& indent,
+                                bool numbered, const QString& code);
+
+// The depth of a tree control's node: 0 for the root.
+int NodeLevel(const QTreeWidgetItem* node);
+
+// Shows the prepared report in a preview window owned by the owner, with the Excel export of
+// the rows under the name and columns given (a "序号" column when numbered); returns when the
+// preview is closed.
+void ShowTreePreview(QWidget* owner, report::ListReport& report, db::DataSet* rows, const QString& reportName,
+                     const TExcelFieldArray& excelFields, bool numbered);
+
+} // namespace records

@@ -1,0 +1,14 @@
+// The student slot dialog.
+#include "SelectStudentsFieldFormUnit.h"
+
+#include "records/layout/Catalogues.h"
+
+using namespace Qt::StringLiterals;
+
+TSelectStudentsFieldForm::TSelectStudentsFieldForm(QWidget* owner)
+    : SlotDialogForm(records::StudentCatalogue(), owner)
+{
+    setObjectName(u"SelectStudentsFieldForm"_s);
+    setWindowTitle(u"字段选择窗口"_s);
+    placeInOneRow();
+}

@@ -1,0 +1,269 @@
+// The lending query window: its statement for the node, the find and the order; what it lists
+// on the fixture (the subtree, lendings of deleted archives never); the start-up reminder's
+// hand-off, which opens it once on the overdue lendings (due today included) without the find;
+// the buttons on an empty list.
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+#include <ostream>
+
+#include "ArchiveListFixture.h"
+#include "ShellTestBase.h"
+#include "archives/ArchiveWindowsUnit.h"
+#include "archives/QueryArchiveLendFormUnit.h"
+#include "archives/ShowArchivesFormUnit.h"
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
+#include "framework/forms/SelectItemFormUnit.h"
+#include "framework/forms/ZWFindFormUnit.h"
+#include "platform/db/Field.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "shell/MainFormUnit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using records::FindChoice;
+
+const QString Base = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
+                     "ZW_ARCHIVE_MASTER_TABLE B WHERE A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID "_s;
+const QString OutFind = u"A.RETURN_DATE IS NULL"_s;
+const QString Preset = u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE <= '2026-01-01')"_s;
+
+class LendQueryTest : public test::ArchiveListFixture {
+protected:
+    void SetUp() override
+    {
+        test::ArchiveListFixture::SetUp();
+        RefreshToday();
+        const QDate today = QDate::fromString(TodayText, u"yyyy-MM-dd"_s);
+        const auto day = [&](int offset) { return u"'"_s + today.addDays(offset).toString(u"yyyy-MM-dd"_s) + u"'"_s; };
+        exec(u"DELETE FROM ZW_ARCHIVE_LEND_TABLE"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, LEND_DATE, RETURN_LIMIT_DATE, RETURN_DATE) "
+             "VALUES ('L1','R1',"_s + day(-30) + u","_s + day(-1) + u",NULL), ('L2','R2',"_s + day(-20) + u","_s +
+             day(0) + u",NULL), ('L3','R3',"_s + day(-10) + u","_s + day(1) + u",NULL), ('L4','R4',"_s + day(-5) +
+             u",NULL,NULL), ('L5','R1',"_s + day(-40) + u","_s + day(-30) + u","_s + day(-31) +
+             u"), ('L6','GONE',"_s + day(-9) + u","_s + day(-8) + u",NULL)"_s);
+    }
+    std::unique_ptr<TQueryArchiveLendForm> open(FindChoice find, int sort, const QString& preset = {})
+    {
+        auto form = std::make_unique<TQueryArchiveLendForm>();
+        form->PresetCondition = preset;
+        form->AskFind = [this, find] {
+            ++findsAsked;
+            return find;
+        };
+        form->AskSort = [sort] { return sort; };
+        form->show();
+        return form;
+    }
+    static QStringList listed(TQueryArchiveLendForm& form)
+    {
+        QStringList ids;
+        if (!form.Query->Active())
+            return ids;
+        for (form.Query->First(); !form.Query->Eof(); form.Query->Next())
+            ids << form.Query->FieldByName(u"LEND_ID"_s)->AsString();
+        form.Query->First();
+        return ids;
+    }
+    static QTreeWidgetItem* select(TQueryArchiveLendForm& form, const QString& code) { return test::SelectTypeNode(*form.ZWTreeView, code); }
+
+    ScriptedDialogs dialogs;
+    int findsAsked = 0;
+};
+
+struct StatementCase {
+    const char* name;
+    QString node;  // empty: the selection lost after the first show
+    FindChoice find;
+    QString preset;
+    int sort;
+    QString sql;
+};
+
+void PrintTo(const StatementCase& c, std::ostream* out) { *out << c.name; }
+
+class LendStatementTable : public LendQueryTest, public ::testing::WithParamInterface<StatementCase> {};
+
+TEST_P(LendStatementTable, JoinsFindTypeAndOrderInThatOrder)
+{
+    const StatementCase& c = GetParam();
+    auto form = open(c.find, c.sort, c.preset);
+    if (c.node.isEmpty()) {
+        form->ZWTreeView->setCurrentItem(nullptr);
+        form->RunQuery();
+    } else if (c.node != u"G001"_s) {
+        select(*form, c.node);
+    }
+    EXPECT_EQ(form->Query->SQL().join(QString()), c.sql);
+}
+
+const FindChoice Out{FindChoice::Conditions, {OutFind}, u"状态 等于 未归还"_s};
+
+INSTANTIATE_TEST_SUITE_P(
+    NodeFindSort, LendStatementTable,
+    ::testing::Values(
+        StatementCase{"root find by lending number", u"G001"_s, Out, {}, 1,
+                      Base + u" AND (A.RETURN_DATE IS NULL)  ORDER BY A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s},
+        StatementCase{"node preset by date", u"001002"_s, {}, Preset, 2,
+                      Base + u" AND "_s + Preset + u" AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s +
+                          u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s},
+        StatementCase{"root preset by name", u"G001"_s, {}, Preset, 4,
+                      Base + u" AND "_s + Preset + u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
+        StatementCase{"root cancelled by number", u"G001"_s, {}, {}, 3,
+                      Base + u" AND A.LEND_ID = 'LEND_ID'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s},
+        StatementCase{"node find unsorted", u"002"_s, Out, {}, 0,
+                      Base + u" AND (A.RETURN_DATE IS NULL) AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 3) = '002'"_s},
+        StatementCase{"node cancelled unsorted", u"001"_s, {}, {}, 0,
+                      Base + u" AND A.LEND_ID = 'LEND_ID' AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 3) = '001'"_s},
+        StatementCase{"none all data by name", {}, {FindChoice::AllData, {}, {}}, {}, 4,
+                      Base + u" AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
+        StatementCase{"none preset by number", {}, {}, Preset, 3,
+                      Base + u" AND "_s + Preset + u" AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s}),
+    [](const ::testing::TestParamInfo<StatementCase>& info) { return "case" + std::to_string(info.index); });
+
+// The root lists every type's lendings, a node its subtree's; a lending whose archive is gone
+// never; a later find on the same node queries again.
+TEST_F(LendQueryTest, ListsTheSubtreesLendingsOfExistingArchives)
+{
+    auto form = open({FindChoice::AllData, {}, {}}, 1);
+    EXPECT_EQ(listed(*form), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s, u"L5"_s}));
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), QString()) << "all data at the first show leaves the line empty";
+    select(*form, u"001002"_s);
+    EXPECT_EQ(listed(*form), (QStringList{u"L2"_s, u"L3"_s}));
+    form->AskFind = [] { return Out; };
+    form->button_findClick();
+    EXPECT_EQ(listed(*form), (QStringList{u"L2"_s, u"L3"_s}));
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：状态 等于 未归还"_s);
+    form->AskFind = [] { return FindChoice{FindChoice::AllData, {}, {}}; };
+    form->button_findClick();
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s);
+    EXPECT_EQ(form->Lists().Fields.size(), 15u);
+    EXPECT_EQ(form->Lists().Fields[4].Caption, u"档案编号"_s);
+    EXPECT_EQ(form->Lists().PrintFields[6].DataSetName, u"D"_s);
+    EXPECT_TRUE(form->Lists().PrintFields[13].FieldName.isEmpty());
+}
+
+TEST_F(LendQueryTest, TheButtonsOfAnEmptyListSayWhatIsMissing)
+{
+    auto form = open({}, 1);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
+    form->SpeedButton1->click();
+    form->SpeedButton2->click();
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"没有档案借阅记录,不能显示档案资料"_s, u"没有档案资料,不能有档案明细记录"_s}));
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+// The reminder counts, asks and opens the window on the overdue lendings, the one due today
+// among them, without the find; the next opening from the menu asks the find again.
+TEST_F(LendQueryTest, TheReminderOpensTheWindowOnTheOverdueLendingsForThatOpeningOnly)
+{
+    SaveSetting(u"过期未还提醒"_s, u"是"_s);
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : ArchiveWindowMakers())
+        main.WindowMakers[formName] = maker;
+    IsAdministrator = true;
+    CurrentUserId = u"ADMIN"_s;
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('ADMIN', 2, 5, '是')"_s);
+    // The order is still asked, "按借阅编号排序" first and chosen.
+    test::whenShown<TSelectItemForm>([](TSelectItemForm* sort) {
+        EXPECT_EQ(sort->windowTitle(), u"排序选择窗口"_s);
+        sort->Button_ok->click();
+    });
+    // A find dialog, if one were shown, is noted and closed.
+    bool findShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (TZWFindForm* find = test::shownWindow<TZWFindForm>()) {
+            findShown = true;
+            find->reject();
+        }
+    });
+    watch.start(1);
+    dialogs.answerYes();
+    main.LendReminder();
+    watch.stop();
+    TQueryArchiveLendForm* form = test::shownWindow<TQueryArchiveLendForm>();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(findShown);
+    const QDate today = QDate::fromString(TodayText, u"yyyy-MM-dd"_s);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：归还期限 小于等于 "_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s));
+    EXPECT_EQ(listed(*form), (QStringList{u"L1"_s, u"L2"_s}));
+    EXPECT_TRUE(dialogs.boxTexts().front().contains(u"有 2 个借阅档案过借阅期限未归还"_s));
+    EXPECT_FALSE(main.LendPreset.UsePreset);
+    QDir().mkpath(ZW_SCREENSHOT_DIR);
+    form->grab().save(QString(ZW_SCREENSHOT_DIR) + "/query_archive_lend_form.png");
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    bool asked = false;
+    test::whenShown<TZWFindForm>([&asked](TZWFindForm* find) {
+        asked = true;
+        test::whenShown<TSelectItemForm>([](TSelectItemForm* sort) { sort->Button_ok->click(); });
+        find->reject();
+    });
+    main.Action(u"N35"_s)->trigger();
+    IsAdministrator = false;
+    CurrentUserId = u"G001"_s;
+    EXPECT_TRUE(asked);
+    form = test::shownWindow<TQueryArchiveLendForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), u"学校档案借阅查询窗口"_s);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
+    form->close();
+}
+
+TEST_F(LendQueryTest, PrintHandsTheLendingsToThePrintWindowWithTheirFifteenFields)
+{
+    auto form = open({FindChoice::AllData, {}, {}}, 1);
+    QString index, caption;
+    int fields = 0;
+    bool excel = false;
+    test::whenShown<TSelectPrintTableForm>([&](TSelectPrintTableForm* window) {
+        index = window->PrintIndex;
+        caption = window->SingleTableCaption;
+        fields = int(window->MasterFields.size());
+        excel = window->Button_Excel->isEnabled();
+        window->reject();
+    });
+    form->button_printClick();
+    EXPECT_EQ(index, u"QueryArchiveLendForm"_s);
+    EXPECT_EQ(caption, u"设置档案借阅资料报表(单表报表模版)"_s);
+    EXPECT_EQ(fields, 15);
+    EXPECT_TRUE(excel);
+}
+
+// "档案资料" opens the current lending's archive on the read-only card, with this window's
+// attachments right.
+TEST_F(LendQueryTest, TheArchiveButtonShowsTheLendingsArchive)
+{
+    auto form = open({FindChoice::AllData, {}, {}}, 2);
+    ASSERT_TRUE(form->Query->Locate(u"LEND_ID"_s, u"L3"_s));
+    QString shown, type;
+    test::whenShown<TShowArchivesForm>([&](TShowArchivesForm* card) {
+        shown = card->ArchiveRecordId;
+        type = card->ArchiveTypeId;
+        card->button_close->click();
+    });
+    form->SpeedButton1->click();
+    EXPECT_EQ(shown, u"R3"_s);
+    EXPECT_EQ(type, u"001002001"_s);
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,534 @@
+// The employee window's wiring: the card's openers and their refusals, the card's checks,
+// copy and photo, the move and the status, the delete with all that hangs on an employee, the
+// status filter, and the whole way from the main menu to a printed registration card and the
+// purge of all teachers.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "EmployeeFixture.h"
+#include "employees/DeptFormUnit.h"
+#include "employees/EditEmployeeFormUnit.h"
+#include "employees/EmployeeFormUnit.h"
+#include "employees/EmployeeWindowsUnit.h"
+#include "employees/SelectDeptFormUnit.h"
+#include "employees/SelectEmployeeFieldFormUnit.h"
+#include "employees/SetEmployeeFieldFormUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/forms/SetStatusFormUnit.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/AttachmentStore.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Field.h"
+#include "printing/PrinterDevMode.h"
+#include "printing/ReportControl.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "records/attachments/AttachmentListForm.h"
+#include "records/attachments/PhotoStore.h"
+#include "framework/forms/ZWPopFormUnit.h"
+#include "shell/DeleteDataUnit.h"
+#include "shell/MainFormUnit.h"
+#include "support/WhenShown.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class EmployeeFormTest : public test::EmployeeFixture {
+protected:
+    void SetUp() override
+    {
+        test::EmployeeFixture::SetUp();
+        QDir().mkpath(attachments::Folder());
+    }
+    static void type(TEditEmployeeForm& card, const QString& column, const QString& text)
+    {
+        QWidget* control = card.PlacedControl(column);
+        ASSERT_TRUE(control) << column.toStdString();
+        control->setFocus();
+        test::typeText(control, text);
+    }
+    // Adds an employee through the card opened by the window's add button, with a photo when given.
+    void addThroughCard(TEmployeeForm& form, const QString& number, const QString& name, const QString& photo = {})
+    {
+        test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+            type(*card, u"EMPLOYEE_ID"_s, number);
+            type(*card, u"EMPLOYEE_NAME"_s, name);
+            card->button_save->click();
+            if (!photo.isEmpty()) {
+                dialogs.answerPath(photo);
+                card->LoadPhoto();
+            }
+            card->close();
+        });
+        form.button_addClick();
+    }
+    QString photoOf(const QString& name)
+    {
+        const QString key = rows(u"SELECT EMPLOYEE_RECORD_ID FROM ZW_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '%1'"_s.arg(name)).value(0);
+        return records::PhotoStore(records::EmployeePhoto()).Path(key);
+    }
+    bool locate(TEmployeeForm& form, const QString& name)
+    {
+        return form.Query->Locate(u"EMPLOYEE_NAME"_s, name);
+    }
+};
+
+TEST_F(EmployeeFormTest, CardOpenersRefuseWithoutDepartmentsNodeOrRows)
+{
+    auto form = openForm();
+    form->button_addClick();
+    form->button_editClick();
+    form->DBGrid1DblClick();
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"必须先关闭这个窗口，然后打开“学校部门资料录入编辑”窗口输入部门名称资料"_s,
+                                           u"必须先在“基本数据录入编辑”菜单下打开“学校部门资料录入编辑”窗口输入部门名称资料"_s,
+                                           u"必须先在“基本数据录入编辑”菜单下打开“学校部门资料录入编辑”窗口输入部门名称资料"_s}));
+    addDept(u"001"_s, u"教务处"_s, 1);
+    form = openForm();
+    dialogs.clear();
+    form->button_editClick();
+    form->DBGrid1DblClick();
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"没有教师资料"_s, u"必须选择一个部门名称节点"_s}));
+}
+
+TEST_F(EmployeeFormTest, TheCardRequiresNumberAndNameAndCopiesIntoAnUnsavedRow)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        EXPECT_EQ(card->Label2400->text(), u"教务处"_s);
+        card->Button_add->click();
+        card->button_save->click();
+        type(*card, u"EMPLOYEE_ID"_s, u"2"_s);
+        card->button_save->click();
+        card->button_cancel->click();
+        card->button1_first->click();
+        card->Button_Copy->click();
+        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Insert) << "the copy waits for its save";
+        card->button_save->click();
+        card->button_cancel->click();
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"必须输入教师编号"_s, u"必须输入教师姓名"_s, u"教师编号重复"_s}));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"1"_s}) << "no copy breaks the rules";
+}
+
+// A failed store keeps the old photo; a removed photo's file goes with the row's change.
+TEST_F(EmployeeFormTest, ThePhotoIsReplacedOnlyWhenTheNewOneIsStored)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    const QString red = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
+    addThroughCard(*form, u"1"_s, u"张三"_s, red);
+    const QString stored = photoOf(u"张三"_s);
+    ASSERT_TRUE(QFile::exists(stored));
+    EXPECT_EQ(QFileInfo(stored).fileName(), rows(u"SELECT EMPLOYEE_RECORD_ID FROM ZW_EMPLOYEE_TABLE"_s).value(0))
+        << "named by the record id, no extension";
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_PICTURE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u".JPG"_s});
+    const QByteArray before = [&] {
+        QFile file(stored);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        EXPECT_TRUE(card->Image->isVisible());
+        dialogs.answerPath(installed.scratchPath(u"missing.jpg"_s));
+        card->LoadPhoto();
+        dialogs.answerYes();
+        card->DeletePhoto();
+        EXPECT_FALSE(card->Image->isVisible());
+        card->close();
+    });
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before) << "a failed load keeps the old photo";
+    file.close();
+    form->DBGrid1DblClick();
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_EQ(rows(u"SELECT COALESCE(EMPLOYEE_PICTURE, '') FROM ZW_EMPLOYEE_TABLE"_s), QStringList{QString()});
+}
+
+TEST_F(EmployeeFormTest, MoveAndStatusWriteOnlyAChange)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addDept(u"002"_s, u"总务处"_s, 2);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    EXPECT_FALSE(form->MoveEmployee(u"001"_s));
+    EXPECT_FALSE(form->SetStatus(u"在职教师"_s));
+    EXPECT_EQ(rows(u"SELECT EDIT_NAME FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"NULL"_s}) << "nothing written";
+    addDept(u"003"_s, u"后勤处"_s, 3);
+    EXPECT_TRUE(form->MoveEmployee(u"003"_s));
+    EXPECT_EQ(form->Query->FieldByName(u"COMPANY_DEPT_NAME"_s)->AsString(), u"后勤处"_s)
+        << "a department added since the window opened";
+    EXPECT_TRUE(form->MoveEmployee(u"002"_s));
+    EXPECT_TRUE(form->SetStatus(u"离职教师"_s));
+    EXPECT_EQ(rows(u"SELECT COMPANY_ID || ' ' || EMPLOYEE_TYPE || ' ' || EDIT_NAME FROM ZW_EMPLOYEE_TABLE"_s),
+              QStringList{u"002 离职教师 U01"_s});
+    EXPECT_EQ(listed(*form), QStringList{u"张三"_s}) << "the row stays listed until the list is opened again";
+    EXPECT_EQ(form->Query->State(), db::DataSetState::Browse);
+
+    form->AskStatusFilter = [] { return 2; };
+    form->SpeedButton1Click();
+    EXPECT_EQ(form->SpeedButton1->text(), u"显示离职教师"_s);
+    select(*form->ZWTreeView, u"G001"_s);
+    EXPECT_EQ(listed(*form), QStringList{u"张三"_s});
+}
+
+TEST_F(EmployeeFormTest, DeleteTakesDocumentsPicturesNoteAndPhotoInOneGo)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    addEmployee(u"2"_s, u"李四"_s, u"001"_s);
+    const QString photo = records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s);
+    ASSERT_TRUE(QFile::copy(pictureFile(u"p.bmp"_s, Qt::blue, "BMP"), photo));
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.BMP' WHERE EMPLOYEE_RECORD_ID = 'E1'"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_MASTER_FILE_TABLE (FILE_RECORD_ID, EMPLOYEE_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) "
+         "VALUES ('F1', 'E1', 'a.doc', 1)"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, PICTURE_TITLE_NAME, "
+         "PICTURE_ORDER) VALUES ('G1', 'E1', 'a.jpg', 1)"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_RESUME) VALUES ('E1', '简历')"_s);
+    for (const QString& id : {u"F1"_s, u"G1"_s}) {
+        QFile file(attachments::StoredPath(id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    ASSERT_TRUE(locate(*form, u"张三"_s));
+    dialogs.answerNo();
+    EXPECT_FALSE(form->DeleteEmployee());
+    EXPECT_TRUE(QFile::exists(photo));
+    dialogs.answerYes();
+    EXPECT_TRUE(form->DeleteEmployee());
+    for (const char* table : {"ZW_EMPLOYEE_MASTER_FILE_TABLE", "ZW_EMPLOYEE_MASTER_PICTURE_TABLE", "ZW_EMPLOYEE_NOTE_TABLE"})
+        EXPECT_EQ(rows(u"SELECT COUNT(*) FROM %1"_s.arg(QLatin1String(table))), QStringList{u"0"_s}) << table;
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_NAME FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"李四"_s});
+    EXPECT_FALSE(QFile::exists(photo));
+    EXPECT_FALSE(QFile::exists(attachments::StoredPath(u"F1"_s)));
+    EXPECT_FALSE(QFile::exists(attachments::StoredPath(u"G1"_s)));
+    EXPECT_EQ(listed(*form), QStringList{u"李四"_s});
+}
+
+TEST_F(EmployeeFormTest, TheRegistrationCardsPrintRowCarriesPhotoAndMemos)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    addEmployee(u"2"_s, u"李四"_s, u"001"_s);
+    const QString photo = records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s);
+    ASSERT_TRUE(QFile::copy(pictureFile(u"p.jpg"_s, Qt::red, "JPEG"), photo));
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.JPG' WHERE EMPLOYEE_RECORD_ID = 'E1'"_s);
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.PNG' WHERE EMPLOYEE_RECORD_ID = 'E2'"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_RESUME, EMPLOYEE_NOTE) VALUES ('E1', '简历', '附注')"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    ASSERT_TRUE(locate(*form, u"张三"_s));
+    ASSERT_TRUE(form->FillPrintRow());
+    EXPECT_EQ(form->QyPrint->FieldByName(u"EMPLOYEE_RESUME"_s)->AsString(), u"简历"_s);
+    EXPECT_EQ(form->QyPrint->FieldByName(u"EMPLOYEE_NOTE"_s)->AsString(), u"附注"_s);
+    EXPECT_EQ(form->QyPrint->FieldByName(u"COMPANY_DEPT_NAME"_s)->AsString(), u"教务处"_s);
+    const QImage printed = QImage::fromData(form->QyPrint->FieldByName(u"EMPLOYEE_PHOTO"_s)->AsBytes());
+    EXPECT_EQ(printed.size(), QSize(90, 120));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_PRINT_TABLE"_s), QStringList{u"0"_s}) << "never written";
+    ASSERT_TRUE(locate(*form, u"李四"_s));
+    ASSERT_TRUE(form->FillPrintRow()) << "another extension prints without a photo";
+    EXPECT_TRUE(form->QyPrint->FieldByName(u"EMPLOYEE_PHOTO"_s)->IsNull());
+    EXPECT_TRUE(form->QyPrint->FieldByName(u"EMPLOYEE_RESUME"_s)->AsString().isEmpty());
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(EmployeeFormTest, StatusIsChosenWithNothingPreselectedAndOtherStatusRowsArePink)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    test::whenShown<TSetStatusForm>([&](TSetStatusForm* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), u"状态选择窗口"_s);
+        EXPECT_EQ(dialog->ZWComboBox1->currentIndex(), -1);
+        dialog->Button_ok->click();
+        EXPECT_EQ(dialogs.last().text, u"必须选择状态"_s);
+        dialog->ZWComboBox1->setCurrentIndex(1);
+        dialog->Button_ok->click();
+    });
+    form->button_status->click();
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_TYPE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"离职教师"_s});
+    int asked = 0;
+    form->AskStatus = [&] {
+        ++asked;
+        return QString();
+    };
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(asked, 0) << "the keys of the hidden save and cancel do nothing";
+    EXPECT_FALSE(form->button_check->isHidden()) << "\"移动\" is on the tool bar";
+    ZWCellAttr plain;
+    form->DBGrid1ApplyCellAttr(form->Query->FieldByName(u"EMPLOYEE_NAME"_s), plain, false);
+    EXPECT_EQ(plain.brush.color(), QColor(0xFF, 0xD2, 0xFF));
+    ZWCellAttr selected;
+    form->DBGrid1ApplyCellAttr(form->Query->FieldByName(u"EMPLOYEE_NAME"_s), selected, true);
+    EXPECT_EQ(selected.textColor, QColor(0xFF, 0xD2, 0xFF));
+}
+
+TEST_F(EmployeeFormTest, OnlyAnAdministratorDesignsAndASavedSlotRebuildsTheList)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    logOnAs(u"U01"_s, false);
+    auto plain = openForm();
+    EXPECT_TRUE(plain->Button_Other->isHidden());
+    plain->Button_OtherClick();
+    EXPECT_EQ(dialogs.last().text, u"只有系统管理员才能设置"_s);
+    plain.reset();
+
+    logOnAs(u"U01"_s, true);
+    auto form = openForm();
+    exec(u"INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, FIELD_WIDTH) VALUES "
+         "('U02', 'EmployeeForm', 'DBGrid1', 'EMPLOYEE_NAME', '30')"_s);
+    test::whenShown<TSetEmployeeFieldForm>([&](TSetEmployeeFieldForm* designer) {
+        test::whenShown<TSelectEmployeeFieldForm>([](TSelectEmployeeFieldForm* dialog) {
+            dialog->ZWEdit1->setText(u"学历"_s);
+            dialog->ZWComboBox1->setEditText(u"9字符字段"_s);
+            dialog->Button_okClick();
+        });
+        designer->SpeedButtonClick(25);
+        EXPECT_EQ(designer->SpeedButtons[24]->text(), u"学历"_s);
+        designer->Button_CloseClick();
+    });
+    form->Button_OtherClick();
+    QStringList captions;
+    for (const TFieldsData& field : form->List().lists().Fields)
+        captions << field.Caption;
+    EXPECT_TRUE(captions.contains(u"学历"_s)) << "the field list follows the new layout";
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE FORM_NAME = 'EmployeeForm'"_s), QStringList{u"0"_s})
+        << "every user's column layout is dropped";
+    EXPECT_EQ(listed(*form), QStringList{u"张三"_s});
+}
+
+TEST_F(EmployeeFormTest, APhotoThatCannotBeReadIsToldAndTheCardPrintsFromTheList)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    QFile broken(records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.JPG'"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    TSelectPrintTableForm window;
+    form->PreparePrint(window, 2);
+    EXPECT_EQ(dialogs.last().text, u"图形文件装载过程发生错误"_s);
+    EXPECT_EQ(window.BookmarkDataSet.data(), form->Query);
+    EXPECT_EQ(window.PrintIndex, u"EmployeeFormMaster2"_s);
+    EXPECT_FALSE(window.Button_Excel->isEnabled());
+    TSelectPrintTableForm list;
+    form->PreparePrint(list, 1);
+    EXPECT_EQ(list.PrintIndex, u"EmployeeFormMaster1"_s);
+    EXPECT_EQ(list.MasterDataSet, u"M,EmployeeForm.Query"_s);
+    EXPECT_EQ(list.ExcelFields.size(), 25u) << "the department, the twenty layout columns, the four stamps";
+    EXPECT_TRUE(list.Button_Excel->isEnabled());
+}
+
+TEST_F(EmployeeFormTest, TheStripOpensTheCurrentEmployeesListsAndMemos)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    for (EmployeeButton button : {EmployeeButton::Documents, EmployeeButton::Pictures, EmployeeButton::Resume, EmployeeButton::Note})
+        form->SpeedButtonClick(button);
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"没有教师记录，不能有教师电子文档"_s, u"没有教师记录,不能有教师图片资料"_s,
+                                           u"没有教师记录,不能有教师简历资料"_s, u"没有教师记录,不能有教师附注资料"_s}));
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    QStringList shown;
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        shown << window.objectName() + u" "_s + window.windowTitle();
+        if (auto* list = qobject_cast<records::AttachmentListForm*>(&window)) {
+            EXPECT_EQ(list->Label240->text(), u"任职部门: 教务处  教师姓名: 张三"_s);
+            EXPECT_TRUE(list->Rights.AddRight && list->Rights.EditRight && list->Rights.DeleteRight);
+        }
+        window.close();
+    };
+    for (EmployeeButton button : {EmployeeButton::Documents, EmployeeButton::Pictures, EmployeeButton::Resume, EmployeeButton::Note})
+        form->SpeedButtonClick(button);
+    EXPECT_EQ(shown, (QStringList{u"SelectEmployeeFileForm 员工电子文档保存浏览窗口"_s,
+                                  u"SelectEmployeePictureForm 员工图片资料保存浏览窗口"_s, u"SetResumeForm 员工简历录入编辑窗口"_s,
+                                  u"SetNoteForm 学员附注录入编辑窗口"_s}));
+    EXPECT_TRUE(form->SpeedButton2->isEnabled()) << "enabled again after the window";
+}
+
+TEST_F(EmployeeFormTest, TheCardChoosesTheDepartmentAndExportsThePhoto)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addDept(u"002"_s, u"总务处"_s, 2);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    const QString photo = records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s);
+    ASSERT_TRUE(QFile::copy(pictureFile(u"p.jpg"_s, Qt::red, "JPEG"), photo));
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.JPG'"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    const QString target = installed.scratchPath(u"张三照片"_s);
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        EXPECT_FALSE(card->Button_Type->isEnabled()) << "only while editing";
+        dialogs.answerPath(target);
+        card->ExportPhoto();
+        card->button_edit->click();
+        test::whenShown<TSelectDeptForm>([](TSelectDeptForm* picker) {
+            select(*picker->ZWTreeView, u"002"_s);
+            picker->Button_ok->click();
+        });
+        card->Button_Type->click();
+        EXPECT_EQ(card->Label2400->text(), u"总务处"_s);
+        card->button_save->click();
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片成功导出到："_s + target + u".JPG"_s});
+    EXPECT_TRUE(QFile::exists(target + u".JPG"_s));
+    EXPECT_EQ(rows(u"SELECT COMPANY_ID FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"002"_s});
+}
+
+// The picture list checks its own id column: a picture id another picture holds is refused.
+TEST_F(EmployeeFormTest, APictureIdTakenIsRefusedByThePictureListsOwnCheck)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, PICTURE_TITLE_NAME, "
+         "PICTURE_ORDER) VALUES ('G1', 'E1', 'a.jpg', 1)"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        auto& list = static_cast<records::AttachmentListForm&>(window);
+        list.Query->AppendRow();
+        list.Query->FieldByName(u"PICTURE_RECORD_ID"_s)->SetAsString(u"G1"_s);
+        list.Query->FieldByName(u"PICTURE_TITLE_NAME"_s)->SetAsString(u"b.jpg"_s);
+        EXPECT_ANY_THROW(list.Query->PostRow());
+        list.Query->CancelRow();
+        window.close();
+    };
+    form->SpeedButtonClick(EmployeeButton::Pictures);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"纪录编号重复"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s), QStringList{u"1"_s});
+}
+
+// The pixels of the page in that colour, rendered by poppler's pdftoppm.
+int pixelsOfColour(const QString& pdf, const QString& png, QRgb colour)
+{
+    QProcess render;
+    render.start(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"72"_s, u"-singlefile"_s, pdf, png});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        return -1;
+    const QImage page(png + u".png"_s);
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            const QColor wanted(colour);
+            if (std::abs(pixel.red() - wanted.red()) < 40 && std::abs(pixel.green() - wanted.green()) < 40 &&
+                std::abs(pixel.blue() - wanted.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// From the main menu: a department, two employees with photos through the card, one moved,
+// the other departed, a registration card printed with its photo, all teachers purged.
+TEST_F(EmployeeFormTest, FromTheMenuToAPrintedCardAndThePurge)
+{
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : EmployeeWindowMakers())
+        main.WindowMakers[formName] = maker;
+    exec(u"INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) VALUES "
+         "('EmployeeFormMaster2', '教师登记表', 'M', '200700000009')"_s);
+    ASSERT_TRUE(QFile::exists(QDir(DataDir).filePath(u"200700000009"_s))) << "the shipped template";
+
+    main.Action(u"N14"_s)->trigger();
+    auto* dept = test::shownWindow<TDeptForm>();
+    ASSERT_TRUE(dept);
+    dept->activateWindow();
+    QApplication::setActiveWindow(dept);
+    for (const QString& name : {u"教务处"_s, u"总务处"_s}) {
+        select(*dept->ZWTreeView, u"G001"_s);
+        dept->button_addClick();
+        dept->ZWDBEdit1->setFocus();
+        test::typeText(dept->ZWDBEdit1, name);
+        dept->button_save->click();
+    }
+    EXPECT_EQ(rows(u"SELECT COMPANY_ID || COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = 'G001' ORDER BY 1"_s),
+              (QStringList{u"001教务处"_s, u"002总务处"_s}));
+    dept->close();
+
+    // The first show asks the sort order; closing the choice keeps the default.
+    test::whenShown<QDialog>([](QDialog* sort) { sort->reject(); });
+    main.Action(u"N23"_s)->trigger();
+    auto* form = test::shownWindow<TEmployeeForm>();
+    ASSERT_TRUE(form);
+    form->List().AskSort = [](const QStringList&, const QStringList&) { return u"EMPLOYEE_ID"_s; };
+    select(*form->ZWTreeView, u"001"_s);
+    addThroughCard(*form, u"1001"_s, u"张三"_s, pictureFile(u"red.jpg"_s, QColor(230, 20, 20), "JPEG"));
+    addThroughCard(*form, u"1002"_s, u"李四"_s, pictureFile(u"green.bmp"_s, QColor(20, 200, 20), "BMP"));
+    const QString photos[] = {photoOf(u"张三"_s), photoOf(u"李四"_s)};
+    for (const QString& photo : photos)
+        ASSERT_TRUE(QFile::exists(photo));
+
+    ASSERT_TRUE(locate(*form, u"张三"_s));
+    test::whenShown<TSelectDeptForm>([](TSelectDeptForm* picker) {
+        select(*picker->ZWTreeView, u"002"_s);
+        picker->Button_ok->click();
+    });
+    form->button_checkClick();
+    ASSERT_TRUE(locate(*form, u"李四"_s));
+    form->AskStatus = [] { return u"离职教师"_s; };
+    form->button_status->click();
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_NAME || ' ' || COMPANY_ID || ' ' || EMPLOYEE_TYPE FROM ZW_EMPLOYEE_TABLE ORDER BY 1"_s),
+              (QStringList{u"张三 002 在职教师"_s, u"李四 001 离职教师"_s}));
+
+    const QString pdf = installed.scratchPath(u"card.pdf"_s);
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    printing::setPdfOutputFileName(pdf);
+    ASSERT_TRUE(locate(*form, u"张三"_s));
+    form->AskPrint = [] { return 2; };
+    form->ShowPrint = [](TSelectPrintTableForm& window) {
+        window.show();
+        window.SetItemIndex(window.TemplateNames().indexOf(u"教师登记表"_s));
+        window.Button_PrintClick();
+        window.close();
+    };
+    form->button_printClick();
+    printing::setPdfOutputFileName({});
+    TReportControl::setPrinterPageSource(nullptr);
+    ASSERT_TRUE(QFile::exists(pdf)) << dialogs.texts().join(u","_s).toStdString();
+    EXPECT_GT(pixelsOfColour(pdf, installed.scratchPath(u"card"_s), qRgb(230, 20, 20)), 200) << "the photo is on the page";
+
+    const TPurgeResult purged = PurgeAllTeachers(database(), attachments::Folder());
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"0"_s});
+    for (const QString& photo : photos)
+        EXPECT_FALSE(QFile::exists(photo)) << photo.toStdString();
+    EXPECT_GE(purged.FilesRemoved, 2);
+    form->close();
+}
+
+} // namespace
