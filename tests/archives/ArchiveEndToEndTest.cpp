@@ -19,16 +19,13 @@
 #include "archives/ArchiveFormUnit.h"
 #include "archives/ArchiveTypeFormUnit.h"
 #include "archives/ArchiveWindowsUnit.h"
-#include "archives/AttachmentEditForm.h"
+#include "records/attachments/AttachmentEditForm.h"
 #include "archives/EditArchivesFormUnit.h"
 #include "archives/SelectArchivesMasterFileFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWQueryUnit.h"
-#include "framework/data/ZWFunFileUnit.h"
-#include "platform/db/Field.h"
-#include "platform/db/DataSet.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
@@ -125,9 +122,7 @@ protected:
         ASSERT_TRUE(types);
         types->button_add->click();
         test::typeText(types->ZWDBEdit_ARCHIVE_TYPE_NAME, name);
-        qWarning() << "typed" << types->ZWDBEdit_ARCHIVE_TYPE_NAME->text() << types->ZWDBEdit_ARCHIVE_TYPE_NAME->isReadOnly() << int(types->Query->State()) << types->ZWDBEdit_ARCHIVE_TYPE_NAME->metaObject()->className();
         types->button_save->click();
-        qWarning() << "after save" << types->Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString() << OpenSql(db::MainDatabaseName, u"SELECT IFNULL(ARCHIVE_TYPE_NAME, 'null') FROM ZW_ARCHIVE_TYPE_TABLE"_s)->Fields(0)->AsString() << int(types->Query->State());
         EXPECT_TRUE(nodeNamed(types->ZWTreeView, name));
         types->close();
     }
@@ -223,11 +218,6 @@ TEST_F(ArchiveEndToEndTest, AnArchiveIsTypedFiledWithADocumentFoundPrintedAndDel
         TArchiveForm* form = openArchives(main);
         ASSERT_TRUE(form);
         QTreeWidgetItem* node = nodeNamed(form->ZWTreeView, u"文书档案"_s);
-        form->grab().save("/tmp/e2e_archive.png");
-        qWarning() << "dialogs" << dialogs.texts();
-        qWarning() << "types" << OpenSql(db::MainDatabaseName, u"SELECT ARCHIVE_TYPE_ID || '/' || IFNULL(ARCHIVE_TYPE_NAME, 'null') || '/' || IFNULL(PRIOR_ID,'') FROM ZW_ARCHIVE_TYPE_TABLE"_s)->Fields(0)->AsString();
-        form->ZWTreeView->topLevelItem(0)->setExpanded(false); form->ZWTreeView->topLevelItem(0)->setExpanded(true);
-        for (int i = 0; i < form->ZWTreeView->topLevelItemCount(); ++i) { auto* t = form->ZWTreeView->topLevelItem(i); qWarning() << "top" << t->text(0) << t->childCount(); for (int j = 0; j < t->childCount(); ++j) qWarning() << t->child(j)->text(0); }
         ASSERT_TRUE(node);
         form->ZWTreeView->setCurrentItem(node);
 
@@ -245,7 +235,8 @@ TEST_F(ArchiveEndToEndTest, AnArchiveIsTypedFiledWithADocumentFoundPrintedAndDel
         form->button_delete->click();
         storedAfterDelete = QDir(attachments::Folder()).entryList(QDir::Files);
         form->close();
-        main->close();
+        // The main window closes once the closed windows are gone.
+        QTimer::singleShot(0, main, [main] { main->close(); });
     });
     EXPECT_EQ(RunProgram(options), 0);
 
@@ -256,12 +247,16 @@ TEST_F(ArchiveEndToEndTest, AnArchiveIsTypedFiledWithADocumentFoundPrintedAndDel
     const QString pdf = dir.filePath(u"list.pdf"_s);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_FALSE(pdf::inkBounds(pdf, 1).isEmpty());
+    if (const QString keep = qEnvironmentVariable("ZW_KEEP_PICTURES"); !keep.isEmpty()) {
+        QFile::remove(QDir(keep).filePath(u"archive_list.pdf"_s));
+        QFile::copy(pdf, QDir(keep).filePath(u"archive_list.pdf"_s));
+    }
     const QString page = pdf::pageTexts(pdf).value(0);
     EXPECT_TRUE(page.contains(u"教学计划"_s)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"文书档案"_s)) << page.toStdString();
     EXPECT_FALSE(page.contains(u"校历"_s)) << page.toStdString();
     // What the office was told: the set-up's confirmation and the delete's question, nothing else.
-    EXPECT_EQ(dialogs.texts(), (QStringList{u"您的用户名称是：王老师\n\r用户编号是：A01"_s, u"请确认是否删除 ?"_s}));
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"您的用户名称是：王老师\n\r用户编号是：A01"_s, u"请确认是否删除 ?"_s}));
 }
 
 } // namespace
