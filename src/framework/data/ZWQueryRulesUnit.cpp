@@ -264,32 +264,46 @@ QString keyCondition(const QString& head, const QString& column, const KeyFieldV
 
 } // namespace
 
-QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
-                          TSqlType dialect)
+std::vector<KeyTerm> KeyTermsOf(const QString& modifySql)
 {
     const QString text = modifySql.toUpper();
     const int where = text.indexOf(QLatin1String(" WHERE "));
     if (where < 0)
         return {};
     const QString rest = text.mid(where + 7);
-    QStringList conditions;
+    std::vector<KeyTerm> terms;
     int pos = 0;
     for (;;) {
         const int eq = rest.indexOf(QLatin1Char('='), pos);
         if (eq < 0)
             break;
-        const QString column = rest.mid(pos, eq - pos).trimmed();
-        const auto value = keyValue(column);
-        if (!value)
-            throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(column), modifySql);
-        conditions << keyCondition(rest.mid(pos, eq - pos + 1), column, *value, dialect);
+        terms.push_back({rest.mid(pos, eq - pos + 1), rest.mid(pos, eq - pos).trimmed()});
         const int andAt = rest.indexOf(QLatin1String(" AND "), eq);
         const int orAt = rest.indexOf(QLatin1String(" OR "), eq);
         if (andAt < 0 && orAt < 0)
             break;
         pos = (orAt < 0 || (andAt >= 0 && andAt < orAt)) ? andAt + 5 : orAt + 4;
     }
+    return terms;
+}
+
+QString BuildKeyCondition(const std::vector<KeyTerm>& terms, const QString& modifySql,
+                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect)
+{
+    QStringList conditions;
+    for (const KeyTerm& term : terms) {
+        const auto value = keyValue(term.column);
+        if (!value)
+            throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(term.column), modifySql);
+        conditions << keyCondition(term.head, term.column, *value, dialect);
+    }
     return conditions.join(QStringLiteral(" AND "));
+}
+
+QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
+                          TSqlType dialect)
+{
+    return BuildKeyCondition(KeyTermsOf(modifySql), modifySql, keyValue, dialect);
 }
 
 QString RetargetStatementLine(const QString& line, const QString& tableName)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "framework/data/ZWFun.h"
 #include "framework/data/ZWStateUnit.h"
@@ -78,6 +79,15 @@ struct KeyFieldValue {
 // nullopt when there is none (a db::Error is raised then). Empty for a statement without WHERE.
 QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
                           TSqlType dialect = urStandard);
+// The same in two steps, so that a statement read once serves every row: its terms ("COLUMN ="
+// as written, upper-cased, and the column), then the condition of the values.
+struct KeyTerm {
+    QString head;
+    QString column;
+};
+std::vector<KeyTerm> KeyTermsOf(const QString& modifySql);
+QString BuildKeyCondition(const std::vector<KeyTerm>& terms, const QString& modifySql,
+                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect);
 // The first line of an update statement aimed at another table ("insert into", "update",
 // "delete from", in lower case).
 QString RetargetStatementLine(const QString& line, const QString& tableName);

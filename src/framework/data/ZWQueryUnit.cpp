@@ -778,21 +778,27 @@ QString TZWQuery::BuildKeyWhere()
 {
     if (!UpdateObject())
         return {};
-    const auto copy = [this](const QStringList& lines) {
-        QStringList copied = lines;
-        if (UpDateTable && !copied.isEmpty())
-            copied[0] = RetargetStatementLine(copied[0], tableName_);
-        return copied;
-    };
-    shadowUpdate_->InsertSQL = copy(UpdateObject()->InsertSQL);
-    shadowUpdate_->ModifySQL = copy(UpdateObject()->ModifySQL);
-    shadowUpdate_->DeleteSQL = copy(UpdateObject()->DeleteSQL);
-    QString modify;
-    for (const QString& line : shadowUpdate_->ModifySQL)
-        modify += QLatin1Char(' ') + line;
-    if (!modify.trimmed().isEmpty())
+    const db::UpdateSql& source = *UpdateObject();
+    KeyStatements& made = keyStatements_;
+    if (!made.made || made.insertSql != source.InsertSQL || made.modifySql != source.ModifySQL
+        || made.deleteSql != source.DeleteSQL || made.retargeted != UpDateTable || made.table != tableName_) {
+        const auto copy = [this](const QStringList& lines) {
+            QStringList copied = lines;
+            if (UpDateTable && !copied.isEmpty())
+                copied[0] = RetargetStatementLine(copied[0], tableName_);
+            return copied;
+        };
+        made = {true, source.InsertSQL, source.ModifySQL, source.DeleteSQL, UpDateTable, tableName_, {}, {}};
+        shadowUpdate_->InsertSQL = copy(source.InsertSQL);
+        shadowUpdate_->ModifySQL = copy(source.ModifySQL);
+        shadowUpdate_->DeleteSQL = copy(source.DeleteSQL);
+        for (const QString& line : shadowUpdate_->ModifySQL)
+            made.modify += QLatin1Char(' ') + line;
+        made.terms = KeyTermsOf(made.modify);
+    }
+    if (!made.modify.trimmed().isEmpty())
         shadowHead_ = QStringLiteral("SELECT * FROM ");
-    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
+    return BuildKeyCondition(made.terms, made.modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
 }
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)

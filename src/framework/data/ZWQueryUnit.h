@@ -181,6 +181,16 @@ private:
     std::unique_ptr<db::DataSet> shadow_;
     std::unique_ptr<db::UpdateSql> shadowUpdate_;
     QString shadowHead_;
+    // The update statements the shadow copies were made from, and the key terms read from
+    // them: made again only when those statements, the table or the retargeting change.
+    struct KeyStatements {
+        bool made = false;
+        QStringList insertSql, modifySql, deleteSql;
+        bool retargeted = false;
+        QString table;
+        QString modify;
+        std::vector<KeyTerm> terms;
+    } keyStatements_;
     QStringList oldValues_;
     std::unique_ptr<QStringList> statusEditList_;
     std::unique_ptr<QStringList> statusEditEndList_;

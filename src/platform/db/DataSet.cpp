@@ -259,16 +259,20 @@ void DataSet::bindFields(const Store& store)
         if (f->kind_ == db::FieldKind::Data)
             f->column_ = -1;
     std::vector<Field*> created;
-    QSet<QString> used;
+    std::vector<QString> used;
+    const auto isUsed = [&used](const QString& name) {
+        return std::any_of(used.begin(), used.end(), [&name](const QString& u) { return sameName(u, name); });
+    };
+    used.reserve(size_t(store.width));
     for (int c = 0; c < store.width; ++c) {
         if (c == store.hidden)
             continue;
         const Column& column = store.columns[size_t(c)];
         // A repeated column name gets a number, as the framework did (ID, ID_1).
         QString name = column.name;
-        for (int k = 1; used.contains(name.toUpper()); ++k)
+        for (int k = 1; isUsed(name); ++k)
             name = column.name + u'_' + QString::number(k);
-        used.insert(name.toUpper());
+        used.push_back(name);
         const auto match = std::find_if(fields_.begin(), fields_.end(), [&](const Field* f) {
             return f->kind_ == db::FieldKind::Data && f->column_ < 0 && sameName(f->name_, name);
         });

@@ -163,28 +163,29 @@ ImportResult ImportRun::Run()
             query.OpenQuery();
         bindColumns(state);
         db::Database& database = db::Database::named(query.DatabaseName());
-        bool chunked = true;
+        int replayUntil = 0;
         while (row < rows && !state.stopped) {
-            if (!chunked) {
+            if (row < replayUntil) {
                 row = runChunk(state, row);
-                chunked = true;
                 continue;
             }
             const ImportResult before = state.result;
             const int suffix = state.suffix;
             db::Transaction chunk(database);
-            const int next = runChunk(state, row);
+            int next = row;
+            while (next < rows && !state.stopped && next - row < ImportLimits::RowsPerCommit)
+                next = runChunk(state, next);
             try {
                 chunk.commit();
                 row = next;
             } catch (const db::Error&) {
-                // A write that failed inside the chunk undid all of it: its rows run again,
-                // each stored on its own.
+                // A write that failed inside the transaction undid all of it: its rows run
+                // again, each stored on its own.
                 state.result = before;
                 state.suffix = suffix;
                 state.stopped = false;
                 query.CloseQuery();
-                chunked = false;
+                replayUntil = next;
             }
         }
         if (!state.stopped)
