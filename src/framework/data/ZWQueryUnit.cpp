@@ -801,6 +801,34 @@ QString TZWQuery::BuildKeyWhere()
     return BuildKeyCondition(made.terms, made.modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
 }
 
+// Rows a shadow query kept open for new rows may hold before it is opened afresh.
+constexpr int ShadowRowsKept = 1000;
+
+// A new row needs of the shadow query only its fields: one still open on the same table,
+// connection and schema, with nothing pending, takes it without being opened again.
+bool TZWQuery::shadowTakesNewRow() const
+{
+    const db::Database* database = shadow_->database();
+    return shadow_->Active() && shadow_->State() == db::DataSetState::Browse && !shadow_->UpdatesPending()
+        && database && database->databaseName() == DatabaseName() && shadowOpening_.table == shadowHead_ + tableName_
+        && shadowOpening_.schemaGeneration == database->schemaGeneration() && shadowOpening_.rowsAdded < ShadowRowsKept;
+}
+
+void TZWQuery::openShadow(const QString& sql)
+{
+    shadow_->Close();
+    shadow_->SetDatabaseName(DatabaseName());
+    shadow_->SQL() = QStringList{sql};
+    shadow_->Open();
+    shadowOpening_ = {shadowHead_ + tableName_, DatabaseName(), shadow_->database()->schemaGeneration(), 0};
+}
+
+bool TZWQuery::storedRowFound(const QString& keyCondition) const
+{
+    db::Statement probe(db::Database::named(DatabaseName()), shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition);
+    return probe.step();
+}
+
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
 {
     if (keptBeforePost_)
@@ -808,10 +836,8 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
     beforePostRan_ = true;
     const QString sql = shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition;
     try {
-        shadow_->Close();
-        shadow_->SetDatabaseName(DatabaseName());
-        shadow_->SQL() = QStringList{sql};
-        shadow_->Open();
+        if (editingRow || !shadowTakesNewRow())
+            openShadow(sql);
         if (!editingRow) {
             // A new row is always added: a stored row that has its key is never taken over.
             shadow_->Append();
@@ -831,18 +857,19 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
                 target->SetValue(Fields(i)->Value());
         shadow_->Post();
         shadow_->ApplyUpdates();
-        shadow_->Close();
-        if (!editingRow) {
-            // The form's handler may have changed the key just now: look for the row it wrote.
-            shadow_->SQL() = QStringList{shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + BuildKeyWhere()};
-            shadow_->Open();
-            const bool stored = !shadow_->IsEmpty();
+        if (editingRow) {
             shadow_->Close();
-            if (!stored) {
-                beforePostRan_ = false;
-                ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
-                return false;
-            }
+        } else if (!storedRowFound(BuildKeyWhere())) {
+            // The form's handler may have changed the key just now: look for the row it wrote.
+            shadow_->Close();
+            beforePostRan_ = false;
+            ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+            return false;
+        } else {
+            // The table holds the row: the shadow forgets its copy (nothing of it stays
+            // pending for a later commit or rollback) and keeps its fields for the next.
+            shadow_->CancelUpdates();
+            ++shadowOpening_.rowsAdded;
         }
         return true;
     } catch (const db::Error& error) {

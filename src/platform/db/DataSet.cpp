@@ -16,6 +16,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/DataSetLive.h"
 #include "platform/db/DataSetStore.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/db/Statement.h"
 
 namespace db {
@@ -301,6 +302,7 @@ void DataSet::bindFields(const Store& store)
     const auto lastData = std::find_if(next.rbegin(), next.rend(), [](const Field* f) { return f->kind_ == db::FieldKind::Data; });
     next.insert(lastData.base(), created.begin(), created.end());
     fields_ = std::move(next);
+    fieldsChanged();
 }
 
 void DataSet::Open()
@@ -400,8 +402,46 @@ void DataSet::checkClosedForFields() const
         fail(QStringLiteral("Cannot perform this operation on an open dataset"));
 }
 
+namespace {
+bool plainAscii(const QString& name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+} // namespace
+
+size_t DataSet::NameHash::operator()(const QString& name) const
+{
+    size_t hash = 1469598103934665603ull;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        hash = (hash ^ (sqlscan::isAsciiLetter(u) ? (u | 0x20) : u)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool DataSet::NameEqual::operator()(const QString& a, const QString& b) const { return sameName(a, b); }
+
 Field* DataSet::FindField(const QString& name) const
 {
+    // A few fields are quicker looked through than hashed.
+    constexpr size_t FewFields = 8;
+    if (fields_.size() > FewFields && plainAscii(name)) {
+        if (!fieldIndexMade_) {
+            fieldIndex_.clear();
+            unindexedNames_ = false;
+            for (Field* f : fields_) {
+                if (plainAscii(f->name_))
+                    fieldIndex_.emplace(f->name_, f);
+                else
+                    unindexedNames_ = true;
+            }
+            fieldIndexMade_ = true;
+        }
+        if (const auto it = fieldIndex_.find(name); it != fieldIndex_.end())
+            return it->second;
+        if (!unindexedNames_)
+            return nullptr;
+    }
     for (Field* f : fields_)
         if (sameName(f->name_, name))
             return f;
@@ -422,6 +462,7 @@ Field* DataSet::declareField(const QString& name, FieldType type, db::FieldKind 
     if (FindField(name))
         fail(QStringLiteral("Duplicate field name '%1'").arg(name));
     fields_.push_back(makeField(name, type, kind, size, true));
+    fieldsChanged();
     return fields_.back();
 }
 
@@ -453,6 +494,7 @@ void DataSet::ClearFields()
     for (Field* f : fields_)
         f->column_ = -1;
     fields_.clear();
+    fieldsChanged();
 }
 
 void DataSet::indexChanged(Field* field, int index)
@@ -463,6 +505,7 @@ void DataSet::indexChanged(Field* field, int index)
     fields_.erase(it);
     index = std::clamp(index, 0, int(fields_.size()));
     fields_.insert(fields_.begin() + index, field);
+    fieldsChanged();
     notify(DataEvent::LayoutChange);
 }
 

@@ -291,6 +291,7 @@ QStringList Database::tableNames() const
 
 void Database::forgetStatements()
 {
+    ++schemaGeneration_;
     if (statements_)
         statements_->clear();
 }

@@ -81,6 +81,9 @@ public:
     std::shared_ptr<StatementCache> statementCache() const { return statements_; }
     // Drops the kept statements: after a change of the schema.
     void forgetStatements();
+    // Counts the schema changes made through this connection, so that what was read of the
+    // schema can tell it is out of date.
+    quint64 schemaGeneration() const { return schemaGeneration_; }
     // Whether the SQLite text of a statement changes the schema.
     static bool changesSchema(const char* sqliteText);
 
@@ -103,6 +106,7 @@ private:
     std::vector<EndAction> pending_;
     std::vector<Closable*> dataSets_;
     std::shared_ptr<StatementCache> statements_;
+    quint64 schemaGeneration_ = 0;
 };
 
 // Scoped transaction: commits only when told, rolls back when left otherwise; joins an

@@ -37,6 +37,7 @@ Statement::Statement(Database& database, const QString& sql) : database_(databas
         PreparedForm kept = cache->take(cacheKey_);
         stmt_ = kept.statement;
         columns_ = std::move(kept.columns);
+        parameters_ = std::move(kept.parameters);
         if (!stmt_)
             prepare(cacheKey_);
     } else {
@@ -57,6 +58,7 @@ void Statement::prepareLocal(const std::shared_ptr<StatementCache>& cache)
         PreparedForm kept = cache->take(text);
         stmt_ = kept.statement;
         columns_ = std::move(kept.columns);
+        parameters_ = std::move(kept.parameters);
     }
     if (!stmt_) {
         try {
@@ -103,7 +105,7 @@ void Statement::bindLifted()
 Statement::~Statement()
 {
     if (const std::shared_ptr<StatementCache> cache = cacheKey_.isEmpty() ? nullptr : cache_.lock())
-        cache->keep(cacheKey_, {stmt_, std::move(columns_)});
+        cache->keep(cacheKey_, {stmt_, std::move(columns_), std::move(parameters_)});
     else
         sqlite3_finalize(stmt_);
 }
@@ -113,8 +115,15 @@ int Statement::parameterCount() const { return lifted_.empty() ? sqlite3_bind_pa
 
 QString Statement::parameterName(int index) const
 {
-    const char* name = sqlite3_bind_parameter_name(stmt_, index + 1);
-    return name ? QString::fromUtf8(name + 1) : QString();
+    if (!parameters_) {
+        auto names = std::make_shared<std::vector<QString>>();
+        for (int i = 0; i < sqlite3_bind_parameter_count(stmt_); ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt_, i + 1);
+            names->push_back(name ? QString::fromUtf8(name + 1) : QString());
+        }
+        parameters_ = std::move(names);
+    }
+    return size_t(index) < parameters_->size() ? parameters_->at(size_t(index)) : QString();
 }
 
 int Statement::parameterIndex(const QString& name) const

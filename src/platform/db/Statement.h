@@ -69,6 +69,7 @@ private:
     std::vector<LiftedValue> lifted_;
     bool changesSchema_ = false;
     mutable ColumnInfos columns_;
+    mutable ParameterNames parameters_;
 };
 
 } // namespace db

@@ -18,11 +18,13 @@ struct ColumnInfo {
     QString name, declType, table, origin;
 };
 using ColumnInfos = std::shared_ptr<const std::vector<ColumnInfo>>;
+using ParameterNames = std::shared_ptr<const std::vector<QString>>;
 
-// A prepared statement and its columns once read.
+// A prepared statement and its columns and parameter names once read.
 struct PreparedForm {
     sqlite3_stmt* statement = nullptr;
     ColumnInfos columns;
+    ParameterNames parameters;
 };
 
 class StatementCache {
