@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -163,19 +164,59 @@ QString NumberQuery::storedMax(const QString& result) const
     return result.mid(tailFrom, tailLength);
 }
 
+bool NumberQuery::ofForm(const QString& result) const
+{
+    const QString tail = result.mid(tailFrom);
+    return result.isEmpty() || formSql.isEmpty()
+        || (tail.size() == counterWidth && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }));
+}
+
+namespace {
+
+// A text matched by itself in a GLOB pattern: its wildcard characters bracketed.
+QString globEscaped(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text)
+        escaped += (c == u'*' || c == u'?' || c == u'[') ? QStringLiteral("[") + c + u']' : QString(c);
+    return escaped;
+}
+
+// The condition that the numbered column holds the lead, then exactly width digits.
+QString formCondition(const QString& field, const QString& lead, int width)
+{
+    QString pattern = globEscaped(lead);
+    for (int i = 0; i < width; ++i)
+        pattern += QStringLiteral("[0-9]");
+    return field + QStringLiteral(" GLOB ") + SqlQuoted(pattern);
+}
+
+} // namespace
+
 NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
                              TSqlType dialect)
 {
     NumberQuery query;
     const QString lead = rule.Prefix + datePart;
+    const QString& f = rule.FieldName;
+    query.counterWidth = kind == InsertKind::Counter ? rule.Digits : rule.Digits - datePartWidth(kind);
+    // Only the engine's own dialect knows GLOB; a rule without counter digits has no form.
+    const bool formed = dialect == urStandard && !plainCounter(rule, kind) && query.counterWidth > 0;
+    const auto withForm = [&](const QString& sql) {
+        return joinWhere(joinWhere(sql, formCondition(f, lead, query.counterWidth)), rule.Where);
+    };
     // The key range [lead, lead with its last character raised) holds exactly the values
     // that begin with lead, as long as that character is plain ASCII.
     const bool ranged = !lead.isEmpty() && lead.back().unicode() < 0x7F;
     if (dialect != urStandard || plainCounter(rule, kind) || !(lead.isEmpty() || ranged)) {
         query.sql = MaxQuerySql(rule, kind, table, datePart, dialect);
+        if (formed) {
+            TInsertData unnarrowed = rule;
+            unnarrowed.Where.clear();
+            query.formSql = withForm(MaxQuerySql(unnarrowed, kind, table, datePart, dialect));
+        }
         return query;
     }
-    const QString& f = rule.FieldName;
     QString sql = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + table;
     if (ranged) {
         QString upper = lead;
@@ -184,6 +225,8 @@ NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QSt
             + QStringLiteral(" < ") + SqlQuoted(upper);
     }
     query.sql = joinWhere(sql, rule.Where);
+    if (formed)
+        query.formSql = withForm(sql);
     query.tailFrom = int(lead.size());
     query.tailLength = rule.Digits;
     return query;

@@ -624,7 +624,10 @@ bool TZWQuery::applyRunningNumber(const TInsertData& rule, InsertKind kind)
     }
     const QString datePart = NumberDatePart(kind, StampYearMonth, StampDay);
     const NumberQuery query = BuildNumberQuery(rule, kind, tableName_, datePart, SqlType);
-    const QString counter = NextCounterText(kind, rule.Digits, query.storedMax(SelectValue(DatabaseName(), query.sql)));
+    QString stored = SelectValue(DatabaseName(), query.sql);
+    if (!query.ofForm(stored))
+        stored = SelectValue(DatabaseName(), query.formSql);
+    const QString counter = NextCounterText(kind, rule.Digits, query.storedMax(stored));
     if (counter.isEmpty())
         return refuseRule(rule.Caption + QStringLiteral("字段需插入的值是空的"));
     FieldByName(rule.FieldName)->SetAsString(rule.Prefix + datePart + counter);
