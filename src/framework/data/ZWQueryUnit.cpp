@@ -53,6 +53,19 @@ struct Finally {
 template <typename F>
 Finally(F) -> Finally<F>;
 
+// The local time as yyMMddHHmmss; worked out once a second, as rows are appended many a second.
+QString currentTimeCode()
+{
+    thread_local qint64 second = -1;
+    thread_local QString code;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        code = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyMMddHHmmss"));
+        second = now;
+    }
+    return code;
+}
+
 // The loaded layout in ascending order of its stored column orders, all six lists together.
 void sortLayoutByOrder(ZWBoundGrid::Layout& layout)
 {
@@ -593,7 +606,7 @@ bool TZWQuery::ApplyInsertRule(int index, bool renumbering)
             setLogical(*FieldByName(rule.FieldName), rule.Value == QStringLiteral("是"));
         return true;
     case InsertKind::TimeCode: {
-        QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+        QString stamp = currentTimeCode();
         if (SqlType == urSql_Server)
             stamp = QDateTime::fromString(SelectValue(DatabaseName(), QStringLiteral("SELECT getdate() As GDATE ")), Qt::ISODate)
                         .toString(QStringLiteral("yyMMddHHmmss"));

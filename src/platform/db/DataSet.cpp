@@ -425,9 +425,15 @@ Field* DataSet::FindField(const QString& name) const
 {
     // A few fields are quicker looked through than hashed.
     constexpr size_t FewFields = 8;
+    constexpr size_t TextsKept = 512;
+    if (fields_.size() > FewFields && fieldIndexMade_) {
+        if (const auto it = fieldByText_.find(name.constData()); it != fieldByText_.end() && sameName(it->second->name_, name))
+            return it->second;
+    }
     if (fields_.size() > FewFields && plainAscii(name)) {
         if (!fieldIndexMade_) {
             fieldIndex_.clear();
+            fieldByText_.clear();
             unindexedNames_ = false;
             for (Field* f : fields_) {
                 if (plainAscii(f->name_))
@@ -437,8 +443,12 @@ Field* DataSet::FindField(const QString& name) const
             }
             fieldIndexMade_ = true;
         }
-        if (const auto it = fieldIndex_.find(name); it != fieldIndex_.end())
+        if (const auto it = fieldIndex_.find(name); it != fieldIndex_.end()) {
+            if (fieldByText_.size() >= TextsKept)
+                fieldByText_.clear();
+            fieldByText_[name.constData()] = it->second;
             return it->second;
+        }
         if (!unindexedNames_)
             return nullptr;
     }
@@ -638,6 +648,9 @@ void DataSet::setFieldValue(Field& field, const QVariant& storage)
 void DataSet::forgetOverridesKeyedBy(quint32 row, const Field& written)
 {
     auto& overrides = store_->lookupOverrides;
+    // Walking an empty hash would allocate it: every write of a field comes here.
+    if (overrides.isEmpty())
+        return;
     for (auto it = overrides.begin(); it != overrides.end();) {
         if (it.key().first == row && nameList(it.key().second->KeyFields()).contains(written.name_, Qt::CaseInsensitive))
             it = overrides.erase(it);

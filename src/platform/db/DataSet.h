@@ -329,6 +329,9 @@ private:
         bool operator()(const QString& a, const QString& b) const;
     };
     mutable std::unordered_map<QString, Field*, NameHash, NameEqual> fieldIndex_;
+    // The same name asked again and again (a statement's parameter names, another data set's
+    // field names) is found by where its text lies, checked against the field's name.
+    mutable std::unordered_map<const QChar*, Field*> fieldByText_;
     mutable bool fieldIndexMade_ = false;
     mutable bool unindexedNames_ = false;
     void fieldsChanged() { fieldIndexMade_ = false; }
