@@ -163,29 +163,32 @@ ImportResult ImportRun::Run()
             query.OpenQuery();
         bindColumns(state);
         db::Database& database = db::Database::named(query.DatabaseName());
-        int replayUntil = 0;
+        // A write that failed inside a transaction undid all of it: its rows run again in
+        // transactions of one chunk each, and the rows of a chunk that fails again one by one.
+        int chunksUntil = 0, singlyUntil = 0;
         while (row < rows && !state.stopped) {
-            if (row < replayUntil) {
+            if (row < singlyUntil) {
                 row = runChunk(state, row);
                 continue;
             }
+            const bool replaying = row < chunksUntil;
+            const int rowsPerCommit = replaying ? 1 : ImportLimits::RowsPerCommit;
             const ImportResult before = state.result;
             const int suffix = state.suffix;
             db::Transaction chunk(database);
             int next = row;
-            while (next < rows && !state.stopped && next - row < ImportLimits::RowsPerCommit)
+            do
                 next = runChunk(state, next);
+            while (next < rows && !state.stopped && next - row < rowsPerCommit);
             try {
                 chunk.commit();
                 row = next;
             } catch (const db::Error&) {
-                // A write that failed inside the transaction undid all of it: its rows run
-                // again, each stored on its own.
                 state.result = before;
                 state.suffix = suffix;
                 state.stopped = false;
                 query.CloseQuery();
-                replayUntil = next;
+                (replaying ? singlyUntil : chunksUntil) = next;
             }
         }
         if (!state.stopped)
