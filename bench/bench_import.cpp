@@ -1,15 +1,18 @@
-// Importing detail rows from an .xlsx through ImportRun into the detail table (the detail list's
-// insert and check rules on the target query), against the same workbook read by
-// readFirstSheet plus one prepared INSERT per row in one transaction. Prints both times at
-// 1,000 and 10,000 rows, the import's time per row at 10,000 over that at 1,000 (nothing
-// may grow with the rows imported already), and last "ratio: <import / baseline at 10,000>".
+// Importing rows from an .xlsx through ImportRun into a record table (with insert and check
+// rules on the target query as the record lists set them), against the same workbook read by
+// readFirstSheet plus one prepared INSERT per row in one transaction. Two cases: details of
+// one archive at 1,000 and 10,000 rows (and the import's time per row at 10,000 over that at
+// 1,000: nothing may grow with the rows imported already), and 5,000 students into one
+// class. Prints each case's ratio, and last "ratio: <the worse of the two>".
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "framework/data/ZWQueryUnit.h"
@@ -25,31 +28,99 @@
 
 namespace {
 
-const char* const Titles[] = {"编号", "名称", "日期", "页数", "备注"};
-const QString Table = QStringLiteral("ZW_ARCHIVE_DETAIL_TABLE");
+// One sheet column: its title, the table column it fills, how a row's cell is written.
+struct SheetColumn {
+    const char* title;
+    const char* target;
+    std::function<void(lxw_worksheet*, lxw_row_t, lxw_col_t, int, lxw_format* date)> write;
+};
 
-void generate(const QString& fileName, int rows)
+struct ImportCase {
+    const char* name;
+    const records::ImportKind& kind;
+    QString table;
+    QString ownerColumn; // the column the window fills for every row (archive, class)
+    QString owner;
+    QString recordIdColumn;
+    QString recordIdPrefix;
+    QString numberColumn;
+    QString numberMessage;
+    std::vector<SheetColumn> columns;
+};
+
+auto text(std::function<std::string(int)> value)
+{
+    return [value](lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, int n, lxw_format*) {
+        worksheet_write_string(sheet, row, column, value(n).c_str(), nullptr);
+    };
+}
+
+auto number(std::function<double(int)> value, bool isDate)
+{
+    return [value, isDate](lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, int n, lxw_format* date) {
+        worksheet_write_number(sheet, row, column, value(n), isDate ? date : nullptr);
+    };
+}
+
+const ImportCase& detailCase()
+{
+    static const ImportCase c{
+        "details",
+        records::ArchiveDetailImport(),
+        QStringLiteral("ZW_ARCHIVE_DETAIL_TABLE"),
+        QStringLiteral("ARCHIVE_RECORD_ID"),
+        QStringLiteral("A1"),
+        QStringLiteral("DETAIL_RECORD_ID"),
+        QStringLiteral("C"),
+        QStringLiteral("DETAIL_ARCHIVE_ID"),
+        QStringLiteral("资料编号重复"),
+        {{"编号", "DETAIL_ARCHIVE_ID", text([](int n) { return std::to_string(n); })},
+         {"名称", "DETAIL_ARCHIVE_NAME", text([](int n) { return "卷内文件第" + std::to_string(n) + "件"; })},
+         {"日期", "DETAIL_DATE_FIELD1", number([](int n) { return 40000 + n % 5000; }, true)},
+         {"页数", "DETAIL_NUMBER_FIELD1", number([](int n) { return n % 300; }, false)},
+         {"备注", "DETAIL_TEXT_NOTE", text([](int) { return std::string("归档"); })}}};
+    return c;
+}
+
+const ImportCase& studentCase()
+{
+    static const ImportCase c{
+        "students",
+        records::StudentImport(),
+        QStringLiteral("ZW_STUDENTS_TABLE"),
+        QStringLiteral("YEAR_CLASS_ID"),
+        QStringLiteral("G2026001"),
+        QStringLiteral("STUDENTS_RECORD_ID"),
+        QStringLiteral("S"),
+        QStringLiteral("STUDENTS_ID"),
+        QStringLiteral("学号重复"),
+        {{"学号", "STUDENTS_ID", text([](int n) { return "2026" + std::to_string(100000 + n); })},
+         {"姓名", "STUDENTS_NAME", text([](int n) { return "学生" + std::to_string(n); })},
+         {"性别", "STUDENTS_SEX", text([](int n) { return std::string(n % 2 ? "男" : "女"); })},
+         {"出生日期", "STUDENTS_BIRTHDAY", number([](int n) { return 38000 + n % 700; }, true)},
+         {"身份证号", "STUDENTS_CARD_ID", text([](int n) { return "11010120080101" + std::to_string(1000 + n % 9000); })},
+         {"备注", "STUDENTS_TEXT_NOTE", text([](int) { return std::string("插班"); })}}};
+    return c;
+}
+
+void generate(const ImportCase& c, const QString& fileName, int rows)
 {
     lxw_workbook* book = workbook_new(QFile::encodeName(fileName).constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "明细");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
-    for (int column = 0; column < 5; ++column)
-        worksheet_write_string(sheet, 0, lxw_col_t(column), Titles[column], nullptr);
-    for (int row = 1; row <= rows; ++row) {
-        worksheet_write_string(sheet, lxw_row_t(row), 0, std::to_string(row).c_str(), nullptr);
-        worksheet_write_string(sheet, lxw_row_t(row), 1, ("卷内文件第" + std::to_string(row) + "件").c_str(), nullptr);
-        worksheet_write_number(sheet, lxw_row_t(row), 2, 40000 + row % 5000, date);
-        worksheet_write_number(sheet, lxw_row_t(row), 3, row % 300, nullptr);
-        worksheet_write_string(sheet, lxw_row_t(row), 4, "归档", nullptr);
-    }
+    for (size_t column = 0; column < c.columns.size(); ++column)
+        worksheet_write_string(sheet, 0, lxw_col_t(column), c.columns[column].title, nullptr);
+    for (int row = 1; row <= rows; ++row)
+        for (size_t column = 0; column < c.columns.size(); ++column)
+            c.columns[column].write(sheet, lxw_row_t(row), lxw_col_t(column), row, date);
     workbook_close(book);
 }
 
-void resetTable(db::Database& database)
+void resetTable(db::Database& database, const QString& table)
 {
-    database.exec(QStringLiteral("DROP TABLE IF EXISTS ") + Table);
-    database.exec(db::Installer::tableSql(Table));
+    database.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    database.exec(db::Installer::tableSql(table));
 }
 
 double seconds(std::chrono::steady_clock::time_point since)
@@ -57,20 +128,23 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double baseline(db::Database& database, const QString& fileName)
+double baseline(db::Database& database, const ImportCase& c, const QString& fileName)
 {
-    resetTable(database);
+    resetTable(database, c.table);
+    QStringList columns{c.ownerColumn, c.recordIdColumn};
+    for (const SheetColumn& column : c.columns)
+        columns << QString::fromUtf8(column.target);
     const auto start = std::chrono::steady_clock::now();
     const excel::Sheet sheet = excel::readFirstSheet(fileName);
     db::Transaction transaction(database);
-    db::Statement insert(database, QStringLiteral("INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (ARCHIVE_RECORD_ID, DETAIL_RECORD_ID, "
-                                                  "DETAIL_ARCHIVE_ID, DETAIL_ARCHIVE_NAME, DETAIL_DATE_FIELD1, "
-                                                  "DETAIL_NUMBER_FIELD1, DETAIL_TEXT_NOTE) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert(database, QStringLiteral("INSERT INTO ") + c.table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                       + QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(columns.size() - 1)
+                                       + u')');
     for (int row = 0; row < sheet.rowCount(); ++row) {
         insert.reset();
-        insert.bind(0, QStringLiteral("A1"));
-        insert.bind(1, QStringLiteral("C") + QString::number(row));
-        for (int column = 0; column < 5; ++column)
+        insert.bind(0, c.owner);
+        insert.bind(1, c.recordIdPrefix + QString::number(row));
+        for (int column = 0; column < int(c.columns.size()); ++column)
             insert.bind(column + 2, sheet.cell(row, column));
         insert.execute();
     }
@@ -78,46 +152,58 @@ double baseline(db::Database& database, const QString& fileName)
     return seconds(start);
 }
 
-double imported(db::Database& database, const QString& fileName)
+double imported(db::Database& database, const ImportCase& c, const QString& fileName)
 {
-    resetTable(database);
+    resetTable(database, c.table);
     const QStringList columns = [&] {
         QStringList names;
-        db::Statement statement(database, QStringLiteral("SELECT name FROM pragma_table_info('ZW_ARCHIVE_DETAIL_TABLE')"));
+        db::Statement statement(database, QStringLiteral("SELECT name FROM pragma_table_info('") + c.table + QStringLiteral("')"));
         while (statement.step())
             names << statement.text(0);
         return names;
     }();
     db::UpdateSql update;
-    update.Generate(Table, columns, {QStringLiteral("ARCHIVE_RECORD_ID"), QStringLiteral("DETAIL_RECORD_ID")});
+    update.Generate(c.table, columns, {c.ownerColumn, c.recordIdColumn});
     TZWQuery query;
-    query.SetTableName(Table);
+    query.SetTableName(c.table);
     query.SetCachedUpdates(true);
     query.SetUpdateObject(&update);
-    query.SQL() = QStringList{QStringLiteral("SELECT * FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'G001'")};
+    query.SQL() = QStringList{QStringLiteral("SELECT * FROM ") + c.table + QStringLiteral(" WHERE ") + c.ownerColumn
+                              + QStringLiteral(" = 'G001'")};
     TInsertDataArray insertRules{TInsertData{}};
-    insertRules[0].FieldName = QStringLiteral("DETAIL_RECORD_ID");
+    insertRules[0].FieldName = c.recordIdColumn;
     insertRules[0].Kind = QStringLiteral("T");
-    insertRules[0].Prefix = QStringLiteral("C");
+    insertRules[0].Prefix = c.recordIdPrefix;
     query.SetInsertData(insertRules);
-    TCheckData number = DuplicateCheck(Table, QStringLiteral("DETAIL_ARCHIVE_ID"), QStringLiteral("资料编号重复"));
-    number.ExtraWhere = QStringLiteral(" AND ARCHIVE_RECORD_ID = 'A1'");
+    TCheckData number = DuplicateCheck(c.table, c.numberColumn, c.numberMessage);
+    number.ExtraWhere = QStringLiteral(" AND ") + c.ownerColumn + QStringLiteral(" = ") + SqlQuoted(c.owner);
     number.NoRenumber = true;
-    TCheckDataArray checkRules{number, DuplicateCheck(Table, QStringLiteral("DETAIL_RECORD_ID"), QStringLiteral("纪录编号重复"))};
+    TCheckDataArray checkRules{number, DuplicateCheck(c.table, c.recordIdColumn, QStringLiteral("纪录编号重复"))};
     query.SetCheckData(checkRules);
-    const records::ColumnMap map({{QStringLiteral("DETAIL_ARCHIVE_ID"), QStringLiteral("编号")},
-                                  {QStringLiteral("DETAIL_ARCHIVE_NAME"), QStringLiteral("名称")},
-                                  {QStringLiteral("DETAIL_DATE_FIELD1"), QStringLiteral("日期")},
-                                  {QStringLiteral("DETAIL_NUMBER_FIELD1"), QStringLiteral("页数")},
-                                  {QStringLiteral("DETAIL_TEXT_NOTE"), QStringLiteral("备注")}});
+    std::vector<records::MapPair> pairs;
+    for (const SheetColumn& column : c.columns)
+        pairs.push_back({QString::fromUtf8(column.target), QString::fromUtf8(column.title)});
+    const records::ColumnMap map(pairs);
     const auto start = std::chrono::steady_clock::now();
     const excel::Sheet sheet = excel::readFirstSheet(fileName);
-    records::ImportRun run(records::ArchiveDetailImport(), sheet, map, {&query, {{QStringLiteral("ARCHIVE_RECORD_ID"), QStringLiteral("A1")}}});
+    records::ImportRun run(c.kind, sheet, map, {&query, {{c.ownerColumn, c.owner}}});
     const records::ImportResult result = run.Run();
     const double elapsed = seconds(start);
     if (result.Imported != sheet.rowCount())
         std::printf("imported only %d of %d rows\n", result.Imported, sheet.rowCount());
     return elapsed;
+}
+
+// The import's time over the baseline's for one size; the import's time per row in *perRow.
+double measure(db::Database& database, const ImportCase& c, const QTemporaryDir& files, int rows, double* perRow)
+{
+    const QString fileName = files.filePath(QStringLiteral("%1%2.xlsx").arg(QString::fromUtf8(c.name)).arg(rows));
+    generate(c, fileName, rows);
+    const double base = baseline(database, c, fileName);
+    const double run = imported(database, c, fileName);
+    *perRow = run / rows;
+    std::printf("%s, %d rows: import %.3f s, reader and prepared INSERT %.3f s\n", c.name, rows, run, base);
+    return run / base;
 }
 
 } // namespace
@@ -130,19 +216,13 @@ int main(int argc, char** argv)
     bench::BenchDatabase scratch;
     db::Database& database = *scratch.database;
     QTemporaryDir files;
-    double perRow[2] = {0, 0};
-    double ratio = 0;
-    const int sizes[] = {1000, 10000};
-    for (int i = 0; i < 2; ++i) {
-        const QString fileName = files.filePath(QStringLiteral("details%1.xlsx").arg(sizes[i]));
-        generate(fileName, sizes[i]);
-        const double base = baseline(database, fileName);
-        const double run = imported(database, fileName);
-        perRow[i] = run / sizes[i];
-        std::printf("%d rows: import %.3f s, reader and prepared INSERT %.3f s\n", sizes[i], run, base);
-        ratio = run / base;
-    }
-    std::printf("import time per row at 10000 / at 1000: %.3f\n", perRow[1] / perRow[0]);
-    std::printf("ratio: %.3f\n", ratio);
+    double smallPerRow = 0, largePerRow = 0, studentPerRow = 0;
+    measure(database, detailCase(), files, 1000, &smallPerRow);
+    const double details = measure(database, detailCase(), files, 10000, &largePerRow);
+    const double students = measure(database, studentCase(), files, 5000, &studentPerRow);
+    std::printf("import time per row at 10000 / at 1000: %.3f\n", largePerRow / smallPerRow);
+    std::printf("details ratio: %.3f\n", details);
+    std::printf("students ratio: %.3f\n", students);
+    std::printf("ratio: %.3f\n", std::max(details, students));
     return 0;
 }

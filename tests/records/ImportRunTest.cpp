@@ -234,6 +234,25 @@ TEST_F(ImportRunTest, AWriteTheDatabaseRefusesInsideAChunkCostsOnlyThatRow)
     EXPECT_TRUE(test::rowTexts(database(), u"SELECT 1 FROM ZW_ARCHIVE_DETAIL_TABLE WHERE DETAIL_ARCHIVE_ID = '60'"_s).isEmpty());
 }
 
+TEST_F(ImportRunTest, ARefusedWriteInALaterTransactionCostsOnlyThatRow)
+{
+    // Rows are committed a thousand at a time: a refusal in the second transaction replays
+    // only that one, and the rows of the first stay as they were committed.
+    database().exec(u"CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON ZW_ARCHIVE_DETAIL_TABLE "
+                    u"WHEN NEW.DETAIL_ARCHIVE_NAME = '坏' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    Rows rows{Titles};
+    for (int i = 1; i <= 1100; ++i)
+        rows.push_back({QString::number(i), i == 1049 || i == 1051 ? u"坏"_s : u"好"_s});
+    const ImportResult result = run(rows);
+    EXPECT_EQ(result.Imported, 1098);
+    EXPECT_EQ(result.Failed, 2);
+    EXPECT_EQ(result.Log.count(u"第1050行 档案明细:坏"_s), 1);
+    EXPECT_EQ(result.Log.count(u"第1052行 档案明细:坏"_s), 1);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM ZW_ARCHIVE_DETAIL_TABLE"_s), QStringList{u"1098"_s});
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(DISTINCT DETAIL_RECORD_ID) FROM ZW_ARCHIVE_DETAIL_TABLE"_s),
+              QStringList{u"1098"_s});
+}
+
 TEST_F(ImportRunTest, TheProgressCallbackSeesEveryRowAndStopsTheRunAfterTheRowItWasToldOf)
 {
     Rows rows{Titles};

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -163,19 +164,59 @@ QString NumberQuery::storedMax(const QString& result) const
     return result.mid(tailFrom, tailLength);
 }
 
+bool NumberQuery::ofForm(const QString& result) const
+{
+    const QString tail = result.mid(tailFrom);
+    return result.isEmpty() || formSql.isEmpty()
+        || (tail.size() == counterWidth && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }));
+}
+
+namespace {
+
+// A text matched by itself in a GLOB pattern: its wildcard characters bracketed.
+QString globEscaped(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text)
+        escaped += (c == u'*' || c == u'?' || c == u'[') ? QStringLiteral("[") + c + u']' : QString(c);
+    return escaped;
+}
+
+// The condition that the numbered column holds the lead, then exactly width digits.
+QString formCondition(const QString& field, const QString& lead, int width)
+{
+    QString pattern = globEscaped(lead);
+    for (int i = 0; i < width; ++i)
+        pattern += QStringLiteral("[0-9]");
+    return field + QStringLiteral(" GLOB ") + SqlQuoted(pattern);
+}
+
+} // namespace
+
 NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
                              TSqlType dialect)
 {
     NumberQuery query;
     const QString lead = rule.Prefix + datePart;
+    const QString& f = rule.FieldName;
+    query.counterWidth = kind == InsertKind::Counter ? rule.Digits : rule.Digits - datePartWidth(kind);
+    // Only the engine's own dialect knows GLOB; a rule without counter digits has no form.
+    const bool formed = dialect == urStandard && !plainCounter(rule, kind) && query.counterWidth > 0;
+    const auto withForm = [&](const QString& sql) {
+        return joinWhere(joinWhere(sql, formCondition(f, lead, query.counterWidth)), rule.Where);
+    };
     // The key range [lead, lead with its last character raised) holds exactly the values
     // that begin with lead, as long as that character is plain ASCII.
     const bool ranged = !lead.isEmpty() && lead.back().unicode() < 0x7F;
     if (dialect != urStandard || plainCounter(rule, kind) || !(lead.isEmpty() || ranged)) {
         query.sql = MaxQuerySql(rule, kind, table, datePart, dialect);
+        if (formed) {
+            TInsertData unnarrowed = rule;
+            unnarrowed.Where.clear();
+            query.formSql = withForm(MaxQuerySql(unnarrowed, kind, table, datePart, dialect));
+        }
         return query;
     }
-    const QString& f = rule.FieldName;
     QString sql = QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + table;
     if (ranged) {
         QString upper = lead;
@@ -184,6 +225,8 @@ NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QSt
             + QStringLiteral(" < ") + SqlQuoted(upper);
     }
     query.sql = joinWhere(sql, rule.Where);
+    if (formed)
+        query.formSql = withForm(sql);
     query.tailFrom = int(lead.size());
     query.tailLength = rule.Digits;
     return query;
@@ -264,32 +307,46 @@ QString keyCondition(const QString& head, const QString& column, const KeyFieldV
 
 } // namespace
 
-QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
-                          TSqlType dialect)
+std::vector<KeyTerm> KeyTermsOf(const QString& modifySql)
 {
     const QString text = modifySql.toUpper();
     const int where = text.indexOf(QLatin1String(" WHERE "));
     if (where < 0)
         return {};
     const QString rest = text.mid(where + 7);
-    QStringList conditions;
+    std::vector<KeyTerm> terms;
     int pos = 0;
     for (;;) {
         const int eq = rest.indexOf(QLatin1Char('='), pos);
         if (eq < 0)
             break;
-        const QString column = rest.mid(pos, eq - pos).trimmed();
-        const auto value = keyValue(column);
-        if (!value)
-            throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(column), modifySql);
-        conditions << keyCondition(rest.mid(pos, eq - pos + 1), column, *value, dialect);
+        terms.push_back({rest.mid(pos, eq - pos + 1), rest.mid(pos, eq - pos).trimmed()});
         const int andAt = rest.indexOf(QLatin1String(" AND "), eq);
         const int orAt = rest.indexOf(QLatin1String(" OR "), eq);
         if (andAt < 0 && orAt < 0)
             break;
         pos = (orAt < 0 || (andAt >= 0 && andAt < orAt)) ? andAt + 5 : orAt + 4;
     }
+    return terms;
+}
+
+QString BuildKeyCondition(const std::vector<KeyTerm>& terms, const QString& modifySql,
+                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect)
+{
+    QStringList conditions;
+    for (const KeyTerm& term : terms) {
+        const auto value = keyValue(term.column);
+        if (!value)
+            throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(term.column), modifySql);
+        conditions << keyCondition(term.head, term.column, *value, dialect);
+    }
     return conditions.join(QStringLiteral(" AND "));
+}
+
+QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
+                          TSqlType dialect)
+{
+    return BuildKeyCondition(KeyTermsOf(modifySql), modifySql, keyValue, dialect);
 }
 
 QString RetargetStatementLine(const QString& line, const QString& tableName)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "framework/data/ZWFun.h"
 #include "framework/data/ZWStateUnit.h"
@@ -37,11 +38,18 @@ QString MaxQuerySql(const TInsertData& rule, InsertKind kind, const QString& tab
 // The query actually run for a running number, and how to read its result. In the standard
 // dialect a prefix becomes a key range on the numbered column, so an index answers the MAX
 // without a scan; the counter digits are then cut from the maximum here.
+// A typed number that is not of the counter's own form (prefix, date part, then only digits,
+// as many as the counter has) can sort above every counted one ("2026AB" above
+// "202600000005"): formSql then gives the maximum of the numbers of that form only.
 struct NumberQuery {
     QString sql;
     int tailFrom = 0;    // characters to skip in the result
     int tailLength = -1; // characters to keep (-1: all)
+    int counterWidth = 0; // digits of the counter after the skipped characters
+    QString formSql;     // empty where the dialect or the rule has no such query
     QString storedMax(const QString& result) const;
+    // Whether a result of sql is of the counter's form, so that formSql need not run.
+    bool ofForm(const QString& result) const;
 };
 NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QString& table, const QString& datePart,
                              TSqlType dialect);
@@ -78,6 +86,15 @@ struct KeyFieldValue {
 // nullopt when there is none (a db::Error is raised then). Empty for a statement without WHERE.
 QString BuildKeyCondition(const QString& modifySql, const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue,
                           TSqlType dialect = urStandard);
+// The same in two steps, so that a statement read once serves every row: its terms ("COLUMN ="
+// as written, upper-cased, and the column), then the condition of the values.
+struct KeyTerm {
+    QString head;
+    QString column;
+};
+std::vector<KeyTerm> KeyTermsOf(const QString& modifySql);
+QString BuildKeyCondition(const std::vector<KeyTerm>& terms, const QString& modifySql,
+                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect);
 // The first line of an update statement aimed at another table ("insert into", "update",
 // "delete from", in lower case).
 QString RetargetStatementLine(const QString& line, const QString& tableName);

@@ -53,6 +53,19 @@ struct Finally {
 template <typename F>
 Finally(F) -> Finally<F>;
 
+// The local time as yyMMddHHmmss; worked out once a second, as rows are appended many a second.
+QString currentTimeCode()
+{
+    thread_local qint64 second = -1;
+    thread_local QString code;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        code = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyMMddHHmmss"));
+        second = now;
+    }
+    return code;
+}
+
 // The loaded layout in ascending order of its stored column orders, all six lists together.
 void sortLayoutByOrder(ZWBoundGrid::Layout& layout)
 {
@@ -596,7 +609,7 @@ bool TZWQuery::ApplyInsertRule(int index, bool renumbering)
             setLogical(*FieldByName(rule.FieldName), rule.Value == QStringLiteral("是"));
         return true;
     case InsertKind::TimeCode: {
-        QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+        QString stamp = currentTimeCode();
         if (SqlType == urSql_Server)
             stamp = QDateTime::fromString(SelectValue(DatabaseName(), QStringLiteral("SELECT getdate() As GDATE ")), Qt::ISODate)
                         .toString(QStringLiteral("yyMMddHHmmss"));
@@ -636,7 +649,10 @@ bool TZWQuery::applyRunningNumber(const TInsertData& rule, InsertKind kind)
     }
     const QString datePart = NumberDatePart(kind, StampYearMonth, StampDay);
     const NumberQuery query = BuildNumberQuery(rule, kind, tableName_, datePart, SqlType);
-    const QString counter = NextCounterText(kind, rule.Digits, query.storedMax(SelectValue(DatabaseName(), query.sql)));
+    QString stored = SelectValue(DatabaseName(), query.sql);
+    if (!query.ofForm(stored))
+        stored = SelectValue(DatabaseName(), query.formSql);
+    const QString counter = NextCounterText(kind, rule.Digits, query.storedMax(stored));
     if (counter.isEmpty())
         return refuseRule(rule.Caption + QStringLiteral("字段需插入的值是空的"));
     FieldByName(rule.FieldName)->SetAsString(rule.Prefix + datePart + counter);
@@ -790,21 +806,55 @@ QString TZWQuery::BuildKeyWhere()
 {
     if (!UpdateObject())
         return {};
-    const auto copy = [this](const QStringList& lines) {
-        QStringList copied = lines;
-        if (UpDateTable && !copied.isEmpty())
-            copied[0] = RetargetStatementLine(copied[0], tableName_);
-        return copied;
-    };
-    shadowUpdate_->InsertSQL = copy(UpdateObject()->InsertSQL);
-    shadowUpdate_->ModifySQL = copy(UpdateObject()->ModifySQL);
-    shadowUpdate_->DeleteSQL = copy(UpdateObject()->DeleteSQL);
-    QString modify;
-    for (const QString& line : shadowUpdate_->ModifySQL)
-        modify += QLatin1Char(' ') + line;
-    if (!modify.trimmed().isEmpty())
+    const db::UpdateSql& source = *UpdateObject();
+    KeyStatements& made = keyStatements_;
+    if (!made.made || made.insertSql != source.InsertSQL || made.modifySql != source.ModifySQL
+        || made.deleteSql != source.DeleteSQL || made.retargeted != UpDateTable || made.table != tableName_) {
+        const auto copy = [this](const QStringList& lines) {
+            QStringList copied = lines;
+            if (UpDateTable && !copied.isEmpty())
+                copied[0] = RetargetStatementLine(copied[0], tableName_);
+            return copied;
+        };
+        made = {true, source.InsertSQL, source.ModifySQL, source.DeleteSQL, UpDateTable, tableName_, {}, {}};
+        shadowUpdate_->InsertSQL = copy(source.InsertSQL);
+        shadowUpdate_->ModifySQL = copy(source.ModifySQL);
+        shadowUpdate_->DeleteSQL = copy(source.DeleteSQL);
+        for (const QString& line : shadowUpdate_->ModifySQL)
+            made.modify += QLatin1Char(' ') + line;
+        made.terms = KeyTermsOf(made.modify);
+    }
+    if (!made.modify.trimmed().isEmpty())
         shadowHead_ = QStringLiteral("SELECT * FROM ");
-    return BuildKeyCondition(modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
+    return BuildKeyCondition(made.terms, made.modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
+}
+
+// Rows a shadow query kept open for new rows may hold before it is opened afresh.
+constexpr int ShadowRowsKept = 1000;
+
+// A new row needs of the shadow query only its fields: one still open on the same table,
+// connection and schema, with nothing pending, takes it without being opened again.
+bool TZWQuery::shadowTakesNewRow() const
+{
+    const db::Database* database = shadow_->database();
+    return shadow_->Active() && shadow_->State() == db::DataSetState::Browse && !shadow_->UpdatesPending()
+        && database && database->databaseName() == DatabaseName() && shadowOpening_.table == shadowHead_ + tableName_
+        && shadowOpening_.schemaGeneration == database->schemaGeneration() && shadowOpening_.rowsAdded < ShadowRowsKept;
+}
+
+void TZWQuery::openShadow(const QString& sql)
+{
+    shadow_->Close();
+    shadow_->SetDatabaseName(DatabaseName());
+    shadow_->SQL() = QStringList{sql};
+    shadow_->Open();
+    shadowOpening_ = {shadowHead_ + tableName_, DatabaseName(), shadow_->database()->schemaGeneration(), 0};
+}
+
+bool TZWQuery::storedRowFound(const QString& keyCondition) const
+{
+    db::Statement probe(db::Database::named(DatabaseName()), shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition);
+    return probe.step();
 }
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
@@ -814,10 +864,8 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
     beforePostRan_ = true;
     const QString sql = shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition;
     try {
-        shadow_->Close();
-        shadow_->SetDatabaseName(DatabaseName());
-        shadow_->SQL() = QStringList{sql};
-        shadow_->Open();
+        if (editingRow || !shadowTakesNewRow())
+            openShadow(sql);
         if (!editingRow) {
             // A new row is always added: a stored row that has its key is never taken over.
             shadow_->Append();
@@ -837,18 +885,19 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
                 target->SetValue(Fields(i)->Value());
         shadow_->Post();
         shadow_->ApplyUpdates();
-        shadow_->Close();
-        if (!editingRow) {
-            // The form's handler may have changed the key just now: look for the row it wrote.
-            shadow_->SQL() = QStringList{shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + BuildKeyWhere()};
-            shadow_->Open();
-            const bool stored = !shadow_->IsEmpty();
+        if (editingRow) {
             shadow_->Close();
-            if (!stored) {
-                beforePostRan_ = false;
-                ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
-                return false;
-            }
+        } else if (!storedRowFound(BuildKeyWhere())) {
+            // The form's handler may have changed the key just now: look for the row it wrote.
+            shadow_->Close();
+            beforePostRan_ = false;
+            ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+            return false;
+        } else {
+            // The table holds the row: the shadow forgets its copy (nothing of it stays
+            // pending for a later commit or rollback) and keeps its fields for the next.
+            shadow_->CancelUpdates();
+            ++shadowOpening_.rowsAdded;
         }
         return true;
     } catch (const db::Error& error) {

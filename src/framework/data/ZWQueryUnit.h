@@ -181,6 +181,26 @@ private:
     std::unique_ptr<db::DataSet> shadow_;
     std::unique_ptr<db::UpdateSql> shadowUpdate_;
     QString shadowHead_;
+    // What the open shadow query was opened on, so that new rows can go on through it.
+    struct ShadowOpening {
+        QString table;
+        QString databaseName;
+        quint64 schemaGeneration = 0;
+        int rowsAdded = 0;
+    } shadowOpening_;
+    bool shadowTakesNewRow() const;
+    void openShadow(const QString& sql);
+    bool storedRowFound(const QString& keyCondition) const;
+    // The update statements the shadow copies were made from, and the key terms read from
+    // them: made again only when those statements, the table or the retargeting change.
+    struct KeyStatements {
+        bool made = false;
+        QStringList insertSql, modifySql, deleteSql;
+        bool retargeted = false;
+        QString table;
+        QString modify;
+        std::vector<KeyTerm> terms;
+    } keyStatements_;
     QStringList oldValues_;
     std::unique_ptr<QStringList> statusEditList_;
     std::unique_ptr<QStringList> statusEditEndList_;

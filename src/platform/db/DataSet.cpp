@@ -16,6 +16,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/DataSetLive.h"
 #include "platform/db/DataSetStore.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/db/Statement.h"
 
 namespace db {
@@ -259,16 +260,20 @@ void DataSet::bindFields(const Store& store)
         if (f->kind_ == db::FieldKind::Data)
             f->column_ = -1;
     std::vector<Field*> created;
-    QSet<QString> used;
+    std::vector<QString> used;
+    const auto isUsed = [&used](const QString& name) {
+        return std::any_of(used.begin(), used.end(), [&name](const QString& u) { return sameName(u, name); });
+    };
+    used.reserve(size_t(store.width));
     for (int c = 0; c < store.width; ++c) {
         if (c == store.hidden)
             continue;
         const Column& column = store.columns[size_t(c)];
         // A repeated column name gets a number, as the framework did (ID, ID_1).
         QString name = column.name;
-        for (int k = 1; used.contains(name.toUpper()); ++k)
+        for (int k = 1; isUsed(name); ++k)
             name = column.name + u'_' + QString::number(k);
-        used.insert(name.toUpper());
+        used.push_back(name);
         const auto match = std::find_if(fields_.begin(), fields_.end(), [&](const Field* f) {
             return f->kind_ == db::FieldKind::Data && f->column_ < 0 && sameName(f->name_, name);
         });
@@ -297,6 +302,7 @@ void DataSet::bindFields(const Store& store)
     const auto lastData = std::find_if(next.rbegin(), next.rend(), [](const Field* f) { return f->kind_ == db::FieldKind::Data; });
     next.insert(lastData.base(), created.begin(), created.end());
     fields_ = std::move(next);
+    fieldsChanged();
 }
 
 void DataSet::Open()
@@ -396,8 +402,56 @@ void DataSet::checkClosedForFields() const
         fail(QStringLiteral("Cannot perform this operation on an open dataset"));
 }
 
+namespace {
+bool plainAscii(const QString& name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+} // namespace
+
+size_t DataSet::NameHash::operator()(const QString& name) const
+{
+    size_t hash = 1469598103934665603ull;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        hash = (hash ^ (sqlscan::isAsciiLetter(u) ? (u | 0x20) : u)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool DataSet::NameEqual::operator()(const QString& a, const QString& b) const { return sameName(a, b); }
+
 Field* DataSet::FindField(const QString& name) const
 {
+    // A few fields are quicker looked through than hashed.
+    constexpr size_t FewFields = 8;
+    constexpr size_t TextsKept = 512;
+    if (fields_.size() > FewFields && fieldIndexMade_) {
+        if (const auto it = fieldByText_.find(name.constData()); it != fieldByText_.end() && sameName(it->second->name_, name))
+            return it->second;
+    }
+    if (fields_.size() > FewFields && plainAscii(name)) {
+        if (!fieldIndexMade_) {
+            fieldIndex_.clear();
+            fieldByText_.clear();
+            unindexedNames_ = false;
+            for (Field* f : fields_) {
+                if (plainAscii(f->name_))
+                    fieldIndex_.emplace(f->name_, f);
+                else
+                    unindexedNames_ = true;
+            }
+            fieldIndexMade_ = true;
+        }
+        if (const auto it = fieldIndex_.find(name); it != fieldIndex_.end()) {
+            if (fieldByText_.size() >= TextsKept)
+                fieldByText_.clear();
+            fieldByText_[name.constData()] = it->second;
+            return it->second;
+        }
+        if (!unindexedNames_)
+            return nullptr;
+    }
     for (Field* f : fields_)
         if (sameName(f->name_, name))
             return f;
@@ -418,6 +472,7 @@ Field* DataSet::declareField(const QString& name, FieldType type, db::FieldKind 
     if (FindField(name))
         fail(QStringLiteral("Duplicate field name '%1'").arg(name));
     fields_.push_back(makeField(name, type, kind, size, true));
+    fieldsChanged();
     return fields_.back();
 }
 
@@ -449,6 +504,7 @@ void DataSet::ClearFields()
     for (Field* f : fields_)
         f->column_ = -1;
     fields_.clear();
+    fieldsChanged();
 }
 
 void DataSet::indexChanged(Field* field, int index)
@@ -459,6 +515,7 @@ void DataSet::indexChanged(Field* field, int index)
     fields_.erase(it);
     index = std::clamp(index, 0, int(fields_.size()));
     fields_.insert(fields_.begin() + index, field);
+    fieldsChanged();
     notify(DataEvent::LayoutChange);
 }
 
@@ -591,6 +648,9 @@ void DataSet::setFieldValue(Field& field, const QVariant& storage)
 void DataSet::forgetOverridesKeyedBy(quint32 row, const Field& written)
 {
     auto& overrides = store_->lookupOverrides;
+    // Walking an empty hash would allocate it: every write of a field comes here.
+    if (overrides.isEmpty())
+        return;
     for (auto it = overrides.begin(); it != overrides.end();) {
         if (it.key().first == row && nameList(it.key().second->KeyFields()).contains(written.name_, Qt::CaseInsensitive))
             it = overrides.erase(it);

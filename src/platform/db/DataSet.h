@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -319,6 +320,21 @@ private:
 
     std::vector<Field*> fields_;
     std::vector<std::unique_ptr<Field>> ownedFields_;
+    // The fields of plain ASCII names by name without case, made when first asked after the
+    // fields changed; others are looked for one by one.
+    struct NameHash {
+        size_t operator()(const QString& name) const;
+    };
+    struct NameEqual {
+        bool operator()(const QString& a, const QString& b) const;
+    };
+    mutable std::unordered_map<QString, Field*, NameHash, NameEqual> fieldIndex_;
+    // The same name asked again and again (a statement's parameter names, another data set's
+    // field names) is found by where its text lies, checked against the field's name.
+    mutable std::unordered_map<const QChar*, Field*> fieldByText_;
+    mutable bool fieldIndexMade_ = false;
+    mutable bool unindexedNames_ = false;
+    void fieldsChanged() { fieldIndexMade_ = false; }
     std::vector<DataSource*> sources_;
 };
 

@@ -119,14 +119,12 @@ int ResultStore::positionOf(quint32 row) const
 
 void ResultStore::readColumns(const Statement& statement)
 {
-    for (int i = 0; i < statement.columnCount(); ++i) {
+    for (const ColumnInfo& info : statement.columns()) {
         Column column;
-        column.name = statement.columnName(i);
-        column.type = fieldTypeOfDeclared(statement.columnDeclType(i), &column.size);
-        const char* table = sqlite3_column_table_name(statement.handle(), i);
-        const char* origin = sqlite3_column_origin_name(statement.handle(), i);
-        column.table = table ? QString::fromUtf8(table) : QString();
-        column.origin = origin ? QString::fromUtf8(origin) : QString();
+        column.name = info.name;
+        column.type = fieldTypeOfDeclared(info.declType, &column.size);
+        column.table = info.table;
+        column.origin = info.origin;
         columns.push_back(column);
     }
     width = int(columns.size());

@@ -47,7 +47,24 @@ struct Column {
     quint8 seen = 0; // kinds of cell met while fetching (bit per kind), for untyped expressions
 };
 
-inline bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Names compared without case; plain ASCII, as names mostly are, without Unicode folding.
+inline bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t c = x[i], d = y[i];
+        if (c == d)
+            continue;
+        if (c >= 0x80 || d >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((c | 0x20) != (d | 0x20) || char16_t((c | 0x20) - u'a') >= 26)
+            return false;
+    }
+    return true;
+}
 
 inline QString quotedName(QString name) { return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"'; }
 

@@ -10,6 +10,7 @@
 #include "Error.h"
 #include "GbkCodec.h"
 #include "SqlTranslator.h"
+#include "StatementCache.h"
 
 namespace db {
 
@@ -86,6 +87,7 @@ void Database::openFile(bool exclusive)
         throw Error(OpenFailed, message + QStringLiteral(": ") + file, {}, rc);
     }
     handle_ = handle;
+    statements_ = std::make_shared<StatementCache>();
     readOnly_ = sqlite3_db_readonly(handle_, "main") == 1;
     sqlite3_extended_result_codes(handle_, 1);
     sqlite3_busy_timeout(handle_, 2000);
@@ -118,6 +120,8 @@ void Database::close()
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     depth_ = 0;
     pending_.clear();
+    // Statements still held elsewhere see the cache gone and finalize their own.
+    statements_.reset();
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
 }
@@ -162,6 +166,8 @@ void Database::exec(const QString& sql)
             else
                 rc = sqlite3_extended_errcode(handle_);
         }
+        if (stmt && changesSchema(sqlite3_sql(stmt)))
+            forgetStatements();
         if (rc != SQLITE_OK) {
             const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), sql);
             sqlite3_finalize(stmt);
@@ -281,6 +287,25 @@ QStringList Database::tableNames() const
         names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     return names;
+}
+
+void Database::forgetStatements()
+{
+    ++schemaGeneration_;
+    if (statements_)
+        statements_->clear();
+}
+
+bool Database::changesSchema(const char* sqliteText)
+{
+    if (!sqliteText)
+        return false;
+    while (*sqliteText == ' ' || *sqliteText == '\n' || *sqliteText == '\r' || *sqliteText == '\t')
+        ++sqliteText;
+    for (const char* word : {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH"})
+        if (sqlite3_strnicmp(sqliteText, word, int(qstrlen(word))) == 0)
+            return true;
+    return false;
 }
 
 Transaction::Transaction(Database& database) : database_(database) { database_.startTransaction(); }

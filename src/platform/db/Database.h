@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -20,6 +21,8 @@ public:
     virtual ~Closable() = default;
     virtual void closeForConnection() = 0;
 };
+
+class StatementCache;
 
 class Database {
 public:
@@ -74,6 +77,16 @@ public:
     // The names of the tables of the database, in name order.
     QStringList tableNames() const;
 
+    // The prepared statements kept for this opening of the connection (nullptr while closed).
+    std::shared_ptr<StatementCache> statementCache() const { return statements_; }
+    // Drops the kept statements: after a change of the schema.
+    void forgetStatements();
+    // Counts the schema changes made through this connection, so that what was read of the
+    // schema can tell it is out of date.
+    quint64 schemaGeneration() const { return schemaGeneration_; }
+    // Whether the SQLite text of a statement changes the schema.
+    static bool changesSchema(const char* sqliteText);
+
 private:
     void openFile(bool exclusive);
     void configure();
@@ -92,6 +105,8 @@ private:
     };
     std::vector<EndAction> pending_;
     std::vector<Closable*> dataSets_;
+    std::shared_ptr<StatementCache> statements_;
+    quint64 schemaGeneration_ = 0;
 };
 
 // Scoped transaction: commits only when told, rolls back when left otherwise; joins an

@@ -1,6 +1,8 @@
 // Fields: value conversions the engine's way, display texts and number pictures.
 #include "Field.h"
 
+#include <QHash>
+
 #include <QFile>
 #include <QLocale>
 #include <cmath>
@@ -310,7 +312,8 @@ QString qtDateFormat(const QString& picture)
 
 } // namespace
 
-FieldType fieldTypeOfDeclared(const QString& declared, int* size)
+namespace {
+FieldType readDeclaredType(const QString& declared, int* size)
 {
     *size = 0;
     const QString type = declared.trimmed().toUpper();
@@ -327,6 +330,21 @@ FieldType fieldTypeOfDeclared(const QString& declared, int* size)
         return entry.type;
     }
     return FieldType::Unknown;
+}
+} // namespace
+
+FieldType fieldTypeOfDeclared(const QString& declared, int* size)
+{
+    // Every opening reads the declared types of its columns: each text is read once.
+    thread_local QHash<QString, std::pair<FieldType, int>> known;
+    if (const auto it = known.constFind(declared); it != known.constEnd()) {
+        *size = it->second;
+        return it->first;
+    }
+    const FieldType type = readDeclaredType(declared, size);
+    if (known.size() < 4096)
+        known.insert(declared, {type, *size});
+    return type;
 }
 
 bool isNumericType(FieldType type)

@@ -8,31 +8,122 @@
 #include "Database.h"
 #include "Error.h"
 #include "SqlTranslator.h"
+#include "StatementCache.h"
 
 namespace db {
 
+namespace {
+// Statements worth keeping: those a program runs again with other values.
+bool keepable(const QByteArray& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
+        ++i;
+    for (const char* word : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "REPLACE"})
+        if (sqlite3_strnicmp(text.constData() + i, word, int(qstrlen(word))) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 Statement::Statement(Database& database, const QString& sql) : database_(database), sql_(sql)
 {
-    const QByteArray text = translateSql(sql).toUtf8();
+    database_.handle(); // raises while the connection is closed
+    const std::shared_ptr<StatementCache> cache = database_.statementCache();
+    if (const QByteArray* known = cache ? cache->knownText(sql) : nullptr) {
+        // A text run before without literals: no translating and scanning again.
+        cache_ = cache;
+        cacheKey_ = *known;
+        PreparedForm kept = cache->take(cacheKey_);
+        stmt_ = kept.statement;
+        columns_ = std::move(kept.columns);
+        parameters_ = std::move(kept.parameters);
+        if (!stmt_)
+            prepare(cacheKey_);
+    } else {
+        prepareLocal(cache);
+    }
+    changesSchema_ = Database::changesSchema(sqlite3_sql(stmt_));
+    bindLifted();
+}
+
+void Statement::prepareLocal(const std::shared_ptr<StatementCache>& cache)
+{
+    const QString translated = translateSql(sql_);
+    LiftedSql lifted = liftLiterals(translated);
+    const QByteArray text = lifted.text.toUtf8();
+    if (cache && keepable(text)) {
+        cache_ = cache;
+        cacheKey_ = text;
+        PreparedForm kept = cache->take(text);
+        stmt_ = kept.statement;
+        columns_ = std::move(kept.columns);
+        parameters_ = std::move(kept.parameters);
+    }
+    if (!stmt_) {
+        try {
+            prepare(text);
+        } catch (const Error&) {
+            if (lifted.values.empty())
+                throw;
+            // The text as written gives the error its own words.
+            cacheKey_.clear();
+            lifted.values.clear();
+            prepare(translated.toUtf8());
+        }
+    }
+    lifted_ = std::move(lifted.values);
+    if (!cacheKey_.isEmpty() && lifted_.empty())
+        cache->noteText(sql_, cacheKey_);
+}
+
+void Statement::prepare(const QByteArray& text)
+{
     sqlite3* handle = database_.handle();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK) {
-        const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+        const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql_);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         throw error;
     }
     if (!stmt_)
-        throw Error(InvalidSql, QStringLiteral("Empty statement"), sql);
+        throw Error(InvalidSql, QStringLiteral("Empty statement"), sql_);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+void Statement::bindLifted()
+{
+    for (size_t i = 0; i < lifted_.size(); ++i) {
+        const LiftedValue& value = lifted_[i];
+        const int slot = int(i) + 1;
+        if (value.integer)
+            sqlite3_bind_int64(stmt_, slot, value.number);
+        else
+            sqlite3_bind_text(stmt_, slot, value.text.constData(), int(value.text.size()), SQLITE_STATIC);
+    }
+}
 
-int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+Statement::~Statement()
+{
+    if (const std::shared_ptr<StatementCache> cache = cacheKey_.isEmpty() ? nullptr : cache_.lock())
+        cache->keep(cacheKey_, {stmt_, std::move(columns_), std::move(parameters_)});
+    else
+        sqlite3_finalize(stmt_);
+}
+
+// Lifted literals are no parameters of the caller's: a statement with them has none of its own.
+int Statement::parameterCount() const { return lifted_.empty() ? sqlite3_bind_parameter_count(stmt_) : 0; }
 
 QString Statement::parameterName(int index) const
 {
-    const char* name = sqlite3_bind_parameter_name(stmt_, index + 1);
-    return name ? QString::fromUtf8(name + 1) : QString();
+    if (!parameters_) {
+        auto names = std::make_shared<std::vector<QString>>();
+        for (int i = 0; i < sqlite3_bind_parameter_count(stmt_); ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt_, i + 1);
+            names->push_back(name ? QString::fromUtf8(name + 1) : QString());
+        }
+        parameters_ = std::move(names);
+    }
+    return size_t(index) < parameters_->size() ? parameters_->at(size_t(index)) : QString();
 }
 
 int Statement::parameterIndex(const QString& name) const
@@ -118,6 +209,8 @@ void Statement::bind(const QString& name, const QVariant& value)
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
+    if (changesSchema_)
+        database_.forgetStatements();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -130,6 +223,7 @@ void Statement::reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    bindLifted();
 }
 
 int Statement::execute()
@@ -147,6 +241,22 @@ QString Statement::columnDeclType(int column) const
 {
     const char* type = sqlite3_column_decltype(stmt_, column);
     return type ? QString::fromUtf8(type) : QString();
+}
+
+const std::vector<ColumnInfo>& Statement::columns() const
+{
+    // A form SQLite prepared again after another connection changed the schema may have others.
+    if (!columns_ || int(columns_->size()) != columnCount()) {
+        auto read = std::make_shared<std::vector<ColumnInfo>>();
+        for (int i = 0; i < columnCount(); ++i) {
+            const char* table = sqlite3_column_table_name(stmt_, i);
+            const char* origin = sqlite3_column_origin_name(stmt_, i);
+            read->push_back({columnName(i), columnDeclType(i), table ? QString::fromUtf8(table) : QString(),
+                             origin ? QString::fromUtf8(origin) : QString()});
+        }
+        columns_ = std::move(read);
+    }
+    return *columns_;
 }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }

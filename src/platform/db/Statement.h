@@ -1,11 +1,18 @@
 // One prepared statement of local SQL: translated, parameters bound by ":NAME" or position,
 // stepped row by row. Values are written the engine's way: empty texts and dates become NULL,
-// dates ISO text.
+// dates ISO text. The prepared form comes from and goes back to the connection's statement
+// cache; the literals of WHERE comparisons are bound as parameters (db::liftLiterals), so a
+// statement built anew for each row is prepared once.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "platform/db/LiteralLift.h"
+#include "platform/db/StatementCache.h"
 
 struct sqlite3_stmt;
 
@@ -40,6 +47,8 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QString columnDeclType(int column) const;
+    // Name, declared type and origin of every column, read once for each prepared form.
+    const std::vector<ColumnInfo>& columns() const;
     bool isNull(int column) const;
     QVariant value(int column) const;
     QString text(int column) const;
@@ -48,9 +57,19 @@ public:
     static QVariant storageValue(const QVariant& value);
 
 private:
+    void prepare(const QByteArray& text);
+    void prepareLocal(const std::shared_ptr<StatementCache>& cache);
+    void bindLifted();
+
     Database& database_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::weak_ptr<StatementCache> cache_;
+    QByteArray cacheKey_; // empty: not kept after use
+    std::vector<LiftedValue> lifted_;
+    bool changesSchema_ = false;
+    mutable ColumnInfos columns_;
+    mutable ParameterNames parameters_;
 };
 
 } // namespace db

@@ -164,36 +164,40 @@ ImportResult ImportRun::Run()
             query.OpenQuery();
         bindColumns(state);
         db::Database& database = db::Database::named(query.DatabaseName());
-        bool chunked = true;
+        // A write that failed inside a transaction undid all of it: its rows run again in
+        // transactions of one chunk each, and the rows of a chunk that fails again one by one.
+        int chunksUntil = 0, singlyUntil = 0;
         while (row < rows && !state.stopped) {
-            if (!chunked) {
+            if (row < singlyUntil) {
                 if (!state.prepared) {
                     db::Transaction alone(database);
                     prepare(state);
                     alone.commit();
                 }
                 row = runChunk(state, row);
-                chunked = true;
                 continue;
             }
+            const bool replaying = row < chunksUntil;
+            const int rowsPerCommit = replaying ? 1 : ImportLimits::RowsPerCommit;
             const ImportResult before = state.result;
             const int suffix = state.suffix;
             db::Transaction chunk(database);
             const bool preparing = !state.prepared;
             prepare(state);
-            const int next = runChunk(state, row);
+            int next = row;
+            do
+                next = runChunk(state, next);
+            while (next < rows && !state.stopped && next - row < rowsPerCommit);
             try {
                 chunk.commit();
                 row = next;
             } catch (const db::Error&) {
-                // A write that failed inside the chunk undid all of it: its rows run again,
-                // each stored on its own.
                 state.result = before;
                 state.suffix = suffix;
                 state.stopped = false;
                 state.prepared = !preparing;
                 query.CloseQuery();
-                chunked = false;
+                (replaying ? singlyUntil : chunksUntil) = next;
             }
         }
         if (!state.stopped)

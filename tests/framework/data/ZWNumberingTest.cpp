@@ -210,6 +210,45 @@ TEST_F(ZWNumberingTest, RunningNumbersFromTheStoredRows)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// A hand-typed number that is not of the counter's form sorts above the counted ones ('A'
+// and a shorter text above the digits): the counter goes on from the largest number of its
+// own form, whatever else the table holds.
+TEST_F(ZWNumberingTest, CounterGoesOnFromNumbersOfItsOwnFormOnly)
+{
+    const struct {
+        const char* name;
+        TInsertData rule;
+        QStringList stored;
+        const char* expected;
+    } cases[] = {
+        {"empty table", rule("Y", 12), {}, "202400000001"},
+        {"typed letters", rule("Y", 12), {"202400000005", "2024AB"}, "202400000006"},
+        {"only typed letters", rule("Y", 12), {"2024AB"}, "202400000001"},
+        {"typed shorter number", rule("Y", 12), {"202400000004", "20247"}, "202400000005"},
+        {"typed longer number", rule("Y", 12), {"202400000004", "2024000000099"}, "202400000005"},
+        {"another year", rule("Y", 12), {"202300000009"}, "202400000001"},
+        {"another year beside this one", rule("Y", 12), {"202399999999", "202400000003"}, "202400000004"},
+        {"gaps", rule("Y", 12), {"202400000001", "202400000007", "202400000002"}, "202400000008"},
+        {"largest value", rule("Y", 12), {"202400000010", "202499999998", "202400000100"}, "202499999999"},
+        {"prefix", rule("Y", 8, "A"), {"A20240007", "A2024X1", "A2024*"}, "A20240008"},
+        {"counter without prefix", rule("C", 4), {"0041", "0042XY", "9Z"}, "0042"},
+        {"non-ASCII prefix", rule("C", 3, "档"), {"档007", "档0A", "档9"}, "档008"},
+        {"glob characters in the prefix", rule("C", 3, "A*"), {"A*005", "A*X", "A*[1]"}, "A*006"},
+        {"with the rule's where", rule("C", 6, "DA", "NO = 1"), {"DA000041", "DAX"}, "DA000042"},
+    };
+    rules.resize(1);
+    for (const auto& c : cases) {
+        database().exec("DELETE FROM ZQ_NUM");
+        for (const QString& id : c.stored)
+            database().exec("INSERT INTO ZQ_NUM (ARCHIVE_ID, NO) VALUES (" + SqlQuoted(id) + ", 1)");
+        rules[0] = c.rule;
+        query.CloseQuery();
+        EXPECT_EQ(appended(), QString::fromUtf8(c.expected)) << c.name;
+        query.CancelRow();
+    }
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
 TEST_F(ZWNumberingTest, ConstantsLogicalsCopiesAndTimeCodes)
 {
     TZWQuery source(&form);

@@ -102,6 +102,39 @@ TEST_F(ZWQueryTest, AppendAndEditWriteThroughTheShadowQuery)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// New rows follow one another through the same shadow query: rows of a transaction that
+// rolled back are not written again by a later post, and a column added meanwhile is written.
+TEST_F(ZWQueryTest, NewRowsOneAfterAnotherAfterRollbackAndSchemaChange)
+{
+    const auto post = [this](const QString& id) {
+        query.AppendRow();
+        query.FieldByName("ID")->SetAsString(id);
+        query.FieldByName("NAME")->SetAsString("N" + id);
+        query.PostRow();
+        EXPECT_TRUE(query.OperationDone) << id.toStdString();
+    };
+    query.OpenQuery();
+    {
+        db::Transaction undone(database());
+        post("B1");
+        post("B2");
+    }
+    post("B3");
+    EXPECT_EQ(stored("SELECT GROUP_CONCAT(ID) FROM ZQ_MASTER WHERE ID LIKE 'B%'"), "B3");
+    database().exec("ALTER TABLE ZQ_MASTER ADD COLUMN EXTRA VARCHAR(8)");
+    query.CloseQuery();
+    update.Generate("ZQ_MASTER", {"ID", "NAME", "NO", "DAY", "EXTRA"}, {"ID"});
+    query.OpenQuery();
+    query.AppendRow();
+    query.FieldByName("ID")->SetAsString("B4");
+    query.FieldByName("NAME")->SetAsString("N4");
+    query.FieldByName("EXTRA")->SetAsString("more");
+    query.PostRow();
+    EXPECT_EQ(stored("SELECT EXTRA FROM ZQ_MASTER WHERE ID = 'B4'"), "more");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM ZQ_MASTER"), "4");
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
 TEST_F(ZWQueryTest, AKeyTidiedByTheFormBeforePostIsFoundAfterTheWrite)
 {
     // The form trims and upper-cases the typed key just before the row is written.
