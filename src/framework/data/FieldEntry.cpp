@@ -48,6 +48,12 @@ FieldEntry& FieldEntry::Footer(const QString& kind)
     return *this;
 }
 
+FieldEntry& FieldEntry::Alias(const QString& alias)
+{
+    entry_.TableAlias = alias;
+    return *this;
+}
+
 FieldEntry& FieldEntry::Focus(QWidget* control)
 {
     entry_.FocusControl = control;

@@ -24,6 +24,8 @@ public:
     FieldEntry& Values(const QString& subTable);
     // "@Count", "@Sum" or a fixed text in the footer.
     FieldEntry& Footer(const QString& kind);
+    // Qualifies the column in a find over a join.
+    FieldEntry& Alias(const QString& alias);
     // The control a failed check puts the focus on.
     FieldEntry& Focus(QWidget* control);
 

@@ -16,7 +16,7 @@ TFieldsData definitionEntry(const ListKind& kind, const FieldDefinition& row)
 {
     const QString type = FieldTypeToDataType(row.FieldType);
     FieldEntry entry(row.FieldName, row.DisplayName, type);
-    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType);
+    entry.Width(qRound(MoneyTextToFloat(row.DisplayWidth))).Find(row.FindType).Alias(kind.DefinitionAlias);
     if (row.FieldName == kind.CountColumn)
         entry.Footer(u"@Count"_s);
     else if (type == u"N"_s)
@@ -69,6 +69,8 @@ FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefiniti
             lists.SortFields << row.FieldName;
         }
     }
+    lists.SortCaptions += kind.TrailingSortCaptions;
+    lists.SortFields += kind.TrailingSortColumns;
     const std::vector<TFieldsData> entries = allEntries(kind, definitions);
     lists.Fields.resize(size_t(kind.FieldListSize));
     for (size_t i = 0; i < entries.size() && i < lists.Fields.size(); ++i)

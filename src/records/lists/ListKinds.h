@@ -24,7 +24,12 @@ struct ListKind {
     const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
+    bool RootListsNothing = false; // the tree's root lists no row (rows belong to leaves' subtrees)
+    QString DefinitionAlias; // qualifies the definition rows' columns in a find over a join
     QString DefaultSort;    // the column ordered by when no sort was chosen
+    // Sort choices after the definitions' own, by caption and column (outside the catalogue).
+    QStringList TrailingSortCaptions;
+    QStringList TrailingSortColumns;
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
     QString NoNodeMessage;  // the card asked for without a tree node
@@ -60,5 +65,7 @@ struct ListKind {
 };
 
 const ListKind& ArchiveList();
+// The students of the chosen year class (its subtree), over the join with their class.
+const ListKind& StudentList();
 
 } // namespace records

@@ -61,7 +61,7 @@ void ListStatement::ClearNode()
 
 bool ListStatement::SetSort(const QString& column)
 {
-    if (!kind_.Catalogue || !kind_.Catalogue->find(column))
+    if (!kind_.TrailingSortColumns.contains(column) && (!kind_.Catalogue || !kind_.Catalogue->find(column)))
         return false;
     sort_ = column;
     return true;
@@ -78,6 +78,8 @@ QString ListStatement::nodeCondition() const
         return kind_.NoRowsCondition;
     if (!kind_.Tree)
         return {};
+    if (kind_.RootListsNothing && CodeLevel(*kind_.Tree, node_) == 0)
+        return kind_.NoRowsCondition;
     return SubtreeCondition(*kind_.Tree, node_, kind_.TreeAlias).trimmed();
 }
 
