@@ -31,20 +31,20 @@ QString TClassNoteForm::OwnerTitle() const
 
 void TClassNoteForm::SpeedButton6Click()
 {
-    if (!OwnerDataSet || !OwnerDataSet->Active() || OwnerDataSet->IsEmpty()) {
-        ShowWarningBox(u"没有班级记录,不能有班级电子文档"_s);
-        return;
-    }
-    if (OpenClassDocuments)
-        OpenClassDocuments();
+    openClassList(u"没有班级记录,不能有班级电子文档"_s, OpenClassDocuments);
 }
 
 void TClassNoteForm::SpeedButton5Click()
 {
+    openClassList(u"没有班级记录,不能有班级图片资料"_s, OpenClassPictures);
+}
+
+void TClassNoteForm::openClassList(const QString& noOwner, const std::function<void()>& open)
+{
     if (!OwnerDataSet || !OwnerDataSet->Active() || OwnerDataSet->IsEmpty()) {
-        ShowWarningBox(u"没有班级记录,不能有班级图片资料"_s);
+        ShowWarningBox(noOwner);
         return;
     }
-    if (OpenClassPictures)
-        OpenClassPictures();
+    if (open)
+        open();
 }

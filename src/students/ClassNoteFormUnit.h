@@ -22,4 +22,7 @@ public:
 
 protected:
     QString OwnerTitle() const override;
+
+private:
+    void openClassList(const QString& noOwner, const std::function<void()>& open);
 };

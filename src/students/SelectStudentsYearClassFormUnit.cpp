@@ -14,18 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-int levelOf(QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    return level;
-}
-
-} // namespace
-
 TSelectStudentsYearClassForm::TSelectStudentsYearClassForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName(u"SelectStudentsYearClassForm"_s);
@@ -85,13 +73,13 @@ void TSelectStudentsYearClassForm::ZWTreeViewChange(QTreeWidgetItem* node)
 
 void TSelectStudentsYearClassForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), levelOf(node));
+    records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), records::ItemLevel(node));
 }
 
 void TSelectStudentsYearClassForm::Button_okClick()
 {
     QTreeWidgetItem* node = ZWTreeView->currentItem();
-    if (!node || levelOf(node) < records::YearClassTree().Depth) {
+    if (!node || records::ItemLevel(node) < records::YearClassTree().Depth) {
         ShowWarningBox(u"必须选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s);
         return;
     }

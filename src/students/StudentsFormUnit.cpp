@@ -67,6 +67,13 @@ const QString YearClassRightMissing = u"您没有学年班级的编辑权限，�
 const QString Unverified = u"未审核"_s;
 const QString Verified = u"已审核"_s;
 
+// Enables the list's controls again however the work ends.
+struct ControlsDisabled {
+    explicit ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
+    ~ControlsDisabled() { list.EnableControls(); }
+    db::DataSet& list;
+};
+
 QPushButton* rowButton(QWidget* parent, const char* name, const QString& caption, int index)
 {
     auto* button = ui::placed<QPushButton>(parent, name, {index * 116, 3, 112, 26});
@@ -158,8 +165,13 @@ TStudentsForm::TStudentsForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::ma
                                                   *FindFormDialog, *ZW3DLabel1);
     printBuffer_ = std::make_unique<records::PrintBuffer>(*QyPrint, u"ZW_STUDENTS_PRINT_TABLE"_s,
                                                           u"STUDENTS_RECORD_ID"_s);
+    const records::ListKind& kind = list_->kind();
+    printBuffer_->AddLookup(kind.LookupField, kind.LookupKey, QyYearClass, kind.LookupKey, kind.LookupResult,
+                            kind.LookupWidth);
     UpdateSQL1->Generate(list_->kind().Table, list_->kind().WrittenColumns, {list_->kind().KeyField});
     list_->OpenCardHook = [this](records::CardMode mode) { OpenCard(mode); };
+    // Every new row is drawn for the node it is added to, however the card started it.
+    Query->BeforeInsert = [this](db::DataSet&) { prepareInsert(); };
 
     AskSchoolYear = [this]() -> std::optional<std::pair<QString, QString>> {
         TSelectStudentsYearRootForm picker(this);
@@ -200,6 +212,14 @@ TStudentsForm::TStudentsForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::ma
     AskPrint = [] { return SelectOption2(u"打印多个学生资料列表"_s, u"打印单个学生登记表"_s, u"打印选择窗口"_s); };
     ShowPrint = [this](TSelectPrintTableForm& window) { records::ShowPrintWindow(window, *Query); };
     FormCreate();
+    if (StudentsFormSetUp())
+        StudentsFormSetUp()(*this);
+}
+
+std::function<void(TStudentsForm&)>& StudentsFormSetUp()
+{
+    static std::function<void(TStudentsForm&)> setUp;
+    return setUp;
 }
 
 TStudentsForm::~TStudentsForm()
@@ -277,7 +297,13 @@ void TStudentsForm::LoadLayout()
     DBGrid1->LayoutFormName = SchoolYearId;
     DBGrid1->SetLayoutApplied(false);
     list_->SetSchoolYear(SchoolYearId);
-    list_->Seed();
+    // Only a real school year gets a layout; without one the list shows the fixed columns.
+    if (YearClassLevel(SchoolYearId) == 1 && SchoolYearId != YearClassRoot.left(3)) {
+        list_->Seed();
+    } else {
+        QyFieldName->Close();
+        QyFieldName->Open();
+    }
     list_->Arrange();
     list_->Refresh();
     list_->BuildCheckRules(false);
@@ -336,10 +362,7 @@ void TStudentsForm::ZWTreeViewChange(QTreeWidgetItem* node)
 
 void TStudentsForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), level);
+    records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), records::ItemLevel(node));
 }
 
 // The rules of the next new row: its class, its place in the class, its number.
@@ -347,13 +370,19 @@ void TStudentsForm::prepareInsert()
 {
     RefreshToday();
     const TInsertDataArray& rules = list_->InsertRules;
-    // The record id and the creation stamps stay; the rest is drawn for this node.
+    // The creation stamps stay; the rest is drawn for this row and node.
     std::vector<TInsertData> kept;
     for (const TInsertData& rule : rules)
-        if (rule.FieldName == u"STUDENTS_RECORD_ID"_s || rule.FieldName == u"CREATE_NAME"_s ||
-            rule.FieldName == u"CREATE_DATE"_s)
+        if (rule.FieldName == u"CREATE_NAME"_s || rule.FieldName == u"CREATE_DATE"_s)
             kept.push_back(rule);
     rules.clear();
+    // A time code alone repeats within one second; the running number keeps ids apart.
+    TInsertData recordId;
+    recordId.FieldName = u"STUDENTS_RECORD_ID"_s;
+    recordId.Caption = u"纪录编号"_s;
+    recordId.Kind = u"A"_s;
+    recordId.Value = StudentRecordIds(db::Database::named(db::MainDatabaseName), QDateTime::currentDateTime()).Next();
+    rules.push_back(recordId);
     for (TInsertData rule : kept) {
         if (rule.FieldName == u"CREATE_DATE"_s)
             rule.Value = TodayText;
@@ -410,7 +439,6 @@ void TStudentsForm::button_addClick()
 {
     if (!requireClass())
         return;
-    prepareInsert();
     OpenCard(records::CardMode::Add);
 }
 
@@ -439,6 +467,7 @@ void TStudentsForm::OpenCard(records::CardMode mode)
     card.Rights = Rights;
     card.AddOnShow = mode == records::CardMode::Add;
     card.EditOnShow = mode == records::CardMode::Edit;
+    card.FormCreate(); // the base card leaves it to the card that derives from it
     card.ShowModal();
 }
 
@@ -475,11 +504,7 @@ StudentBatchOutcome TStudentsForm::runWithProgress(
                 progress.Stop();
         }
     } stop{*ZWThread, shown};
-    Query->DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{*Query};
+    const ControlsDisabled disabled(*Query);
     return run([this, shown](int passed) {
         ZWThread->SetPosition(passed);
         return !(shown && ZWThread->StopRequested());
@@ -743,16 +768,7 @@ void TStudentsForm::MenuItem1Click()
         ShowWarningBox(refusal);
         return;
     }
-    TYearClassForm dialog(this);
-    dialog.AddMode = true;
-    dialog.TreeView = ZWTreeView;
-    dialog.NodeLevel = currentLevel();
-    dialog.NodeId = SelectedNodeId;
-    dialog.Rights.AddRight = true;
-    dialog.Rights.EditRight = true;
-    dialog.ShowModal();
-    if (currentLevel() == 2)
-        list_->Reopen();
+    showYearClassDialog(false);
 }
 
 void TStudentsForm::MenuItem2Click()
@@ -767,16 +783,32 @@ void TStudentsForm::MenuItem2Click()
         ShowWarningBox(u"当前节点不是学年班级(节点)"_s);
         return;
     }
+    showYearClassDialog(true);
+}
+
+// Adds a child of the chosen node, or renames it; the list's class names follow.
+void TStudentsForm::showYearClassDialog(bool edit)
+{
     TYearClassForm dialog(this);
-    dialog.EditMode = true;
+    dialog.AddMode = !edit;
+    dialog.EditMode = edit;
     dialog.TreeView = ZWTreeView;
     dialog.NodeLevel = currentLevel();
     dialog.NodeId = SelectedNodeId;
     dialog.Rights.AddRight = true;
     dialog.Rights.EditRight = true;
     dialog.ShowModal();
-    if (currentLevel() == 3)
-        list_->Reopen();
+    // New classes under a grade, or a renamed class, show their names in the list.
+    if (currentLevel() == (edit ? 3 : 2))
+        reopenYearClasses();
+}
+
+void TStudentsForm::reopenYearClasses()
+{
+    const ControlsDisabled disabled(*Query);
+    QyYearClass->Close();
+    QyYearClass->Open();
+    list_->Reopen();
 }
 
 // A node with children or students is refused; otherwise it goes with what hangs on its code.
@@ -800,8 +832,7 @@ void TStudentsForm::MenuItem3Click()
         ShowWarningBox(error.message());
         return;
     }
-    QyYearClass->Close();
-    QyYearClass->Open();
+    reopenYearClasses();
     if (classPicker_)
         classPicker_->ClearTree();
     ZWTreeView->DeleteNode(node, false);

@@ -129,6 +129,9 @@ private:
     StudentBatchOutcome runWithProgress(const QString& caption, int rows,
                                         const std::function<StudentBatchOutcome(const StudentProgress&)>& run);
     void layoutPanels();
+    void showYearClassDialog(bool edit);
+    // The class names of the list after the tree changed.
+    void reopenYearClasses();
     bool yearClassRight();
     QTreeWidgetItem* currentNode() const;
     int currentLevel() const;
@@ -137,6 +140,9 @@ private:
     std::unique_ptr<records::PrintBuffer> printBuffer_;
     TSelectYearClassForm* classPicker_ = nullptr;
 };
+
+// Run at the end of the window's construction, before it is shown: a test answers its dialogs.
+std::function<void(TStudentsForm&)>& StudentsFormSetUp();
 
 // Makes the students window.
 TStudentsForm* OpenStudentsForm(QWidget* owner);

@@ -55,6 +55,7 @@ TYearClassForm::TYearClassForm(QWidget* owner) : TZWBasePopEditShowForm(owner)
                      {u"YEAR_CLASS_ID"_s, u"PRIOR_ID"_s, u"YEAR_CLASS_NAME"_s, u"ORDER_ID"_s, u"NOTE"_s, u"EDIT_NAME"_s,
                       u"EDIT_DATE"_s, u"CREATE_NAME"_s, u"CREATE_DATE"_s},
                      {u"YEAR_CLASS_ID"_s});
+    QyYearClass->SetCachedUpdates(true);
     QyYearClass->SetUpdateObject(update);
     EditDataSet = QyYearClass;
     DS->SetDataSet(QyYearClass);
@@ -147,6 +148,9 @@ void TYearClassForm::button_saveClick()
         return;
     }
     const bool added = inserting();
+    // The typed texts reach the row even while their edit still has the focus.
+    QyYearClass->FieldByName(u"ORDER_ID"_s)->SetAsString(ZWDBEdit1->text().trimmed());
+    QyYearClass->FieldByName(u"YEAR_CLASS_NAME"_s)->SetAsString(ZWDBEdit2->text().trimmed());
     checkData_[0].SqlHead = SiblingNameHead(added, NodeLevel, NodeId);
     QyYearClass->PostRow();
     if (QyYearClass->State() != db::DataSetState::Browse)

@@ -22,11 +22,16 @@ bool PrintBuffer::Fill(const db::DataSet& source, const QMap<QString, QString>& 
         return false;
     buffer_.SetCachedUpdates(true);
     buffer_.ParamByName(u"KEY"_s).SetValue(source.FieldByName(keyField_)->AsString());
+    buffer_.ClearFields();
+    buffer_.CreateFields();
+    for (const Lookup& lookup : lookups_)
+        buffer_.AddLookupField(lookup.Field, lookup.Key, lookup.Source, lookup.SourceKey, lookup.Result, lookup.Size);
     buffer_.Open();
     buffer_.Append();
     try {
         for (db::Field* field : source.FieldList())
-            if (db::Field* target = buffer_.FindField(field->FieldName()); target && !isBlobType(target->DataType()))
+            if (db::Field* target = buffer_.FindField(field->FieldName());
+                target && target->FieldKind() == db::FieldKind::Data && !isBlobType(target->DataType()))
                 target->SetAsString(field->AsString());
         for (auto it = texts.begin(); it != texts.end(); ++it)
             buffer_.FieldByName(it.key())->SetAsString(it.value());
@@ -38,6 +43,12 @@ bool PrintBuffer::Fill(const db::DataSet& source, const QMap<QString, QString>& 
         throw;
     }
     return true;
+}
+
+void PrintBuffer::AddLookup(const QString& field, const QString& key, db::DataSet* source, const QString& sourceKey,
+                            const QString& result, int size)
+{
+    lookups_.push_back({field, key, source, sourceKey, result, size});
 }
 
 bool PrintBuffer::Filled() const

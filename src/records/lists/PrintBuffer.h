@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <vector>
 
 namespace db {
 class DataSet;
@@ -24,13 +25,24 @@ public:
     // the buffer closed, when the source has no row.
     bool Fill(const db::DataSet& source, const QMap<QString, QString>& texts = {},
               const QMap<QString, QByteArray>& pictures = {});
+    // A lookup field the buffer carries besides the table's columns (the list's own, such as a
+    // class name looked up by its code), declared at each fill.
+    void AddLookup(const QString& field, const QString& key, db::DataSet* source, const QString& sourceKey,
+                   const QString& result, int size);
     // Whether the buffer holds its row.
     bool Filled() const;
     void Clear();
 
 private:
+    struct Lookup {
+        QString Field, Key;
+        db::DataSet* Source;
+        QString SourceKey, Result;
+        int Size;
+    };
     db::DataSet& buffer_;
     QString keyField_;
+    std::vector<Lookup> lookups_;
 };
 
 } // namespace records
