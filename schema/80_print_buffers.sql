@@ -57,7 +57,7 @@ CREATE TABLE ZW_STUDENTS_PRINT_TABLE (
     CREATE_NAME             VARCHAR(20) COLLATE GBK,
     CREATE_DATE             DATE,
     STUDENTS_NOTE           TEXT COLLATE GBK,
-    STUDENTS_PHOTO          GRAPHIC
+    STUDENTS_PHOTO          BLOB
 );
 
 -- Shape of the print master of a student's scores.

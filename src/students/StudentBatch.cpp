@@ -130,19 +130,33 @@ QString NextStudentOrderId(db::Database& database, const QString& classId)
 
 StudentRecordIds::StudentRecordIds(db::Database& database, const QDateTime& start) : database_(database), at_(start) {}
 
+void StudentRecordIds::readTaken()
+{
+    code_ = u"E"_s + at_.toString(u"yyMMddHHmmss"_s);
+    taken_.clear();
+    db::Statement select(database_, u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID >= :FROM "
+                                    "AND STUDENTS_RECORD_ID < :TO"_s);
+    select.bind(u"FROM"_s, code_);
+    select.bind(u"TO"_s, code_ + u":"_s); // ':' follows the digits
+    while (select.step())
+        taken_.insert(select.text(0));
+}
+
 QString StudentRecordIds::Next()
 {
-    db::Statement taken(database_, u"SELECT 1 FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s);
     for (;;) {
-        const QString id = u"E"_s + at_.toString(u"yyMMddHHmmss"_s) + QString::number(number_);
+        if (code_.isEmpty())
+            readTaken();
+        const QString id = code_ + QString::number(number_);
         if (++number_ > 999) {
             number_ = 0;
             at_ = at_.addSecs(1);
+            code_.clear();
         }
-        taken.reset();
-        taken.bind(u"ID"_s, id);
-        if (!taken.step())
+        if (!taken_.contains(id)) {
+            taken_.insert(id);
             return id;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,7 +26,7 @@ struct StudentBatchOutcome {
 // Called before each row with the rows passed so far; false stops the run.
 using StudentProgress = std::function<bool(int passed)>;
 
-inline constexpr int StudentChunkSize = 100;
+inline constexpr int StudentChunkSize = 500;
 
 // The class's order path: its ORDER_ID in three digits behind its parent's path (9 characters
 // for a class); empty for a code without a row.
@@ -41,9 +42,14 @@ public:
     QString Next();
 
 private:
+    // The ids of the table under the current time code, read once per second drawn.
+    void readTaken();
+
     db::Database& database_;
     QDateTime at_;
     int number_ = 0;
+    QString code_;
+    QSet<QString> taken_;
 };
 
 // Gives the students the class and the edit stamps; STUDENTS_ORDER_ID keeps the old path.

@@ -23,7 +23,9 @@ bool PrintBuffer::Fill(const db::DataSet& source, const QMap<QString, QString>& 
     buffer_.SetCachedUpdates(true);
     buffer_.ParamByName(u"KEY"_s).SetValue(source.FieldByName(keyField_)->AsString());
     buffer_.ClearFields();
-    buffer_.CreateFields();
+    // A picture column is read as a picture, whatever the table declares it as.
+    for (auto it = pictures.begin(); it != pictures.end(); ++it)
+        buffer_.AddField(it.key(), db::FieldType::Graphic);
     for (const Lookup& lookup : lookups_)
         buffer_.AddLookupField(lookup.Field, lookup.Key, lookup.Source, lookup.SourceKey, lookup.Result, lookup.Size);
     buffer_.Open();

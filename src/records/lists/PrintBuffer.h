@@ -21,7 +21,8 @@ public:
     PrintBuffer(db::DataSet& buffer, const QString& table, const QString& keyField);
 
     // Copies every field of the source's current row that the buffer also has, as text, then
-    // the extra texts and pictures by field name, and posts the row (in memory). False, with
+    // the extra texts and pictures by field name (a picture field reads as a picture for the
+    // print run time), and posts the row (in memory). False, with
     // the buffer closed, when the source has no row.
     bool Fill(const db::DataSet& source, const QMap<QString, QString>& texts = {},
               const QMap<QString, QByteArray>& pictures = {});
