@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
 
 #include "platform/db/Aliases.h"
@@ -23,16 +22,5 @@ struct BenchDatabase {
     QTemporaryDir dir;
     std::unique_ptr<db::Database> database;
 };
-
-// The fastest of several runs of the measure: a short run on a shared machine is mostly noise
-// otherwise.
-template <typename Measure>
-double BestOf(int runs, Measure measure)
-{
-    double best = measure();
-    for (int i = 1; i < runs; ++i)
-        best = std::min(best, measure());
-    return best;
-}
 
 } // namespace bench

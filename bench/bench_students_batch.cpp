@@ -1,6 +1,6 @@
 // Copying every student of a class into another class through the batch copy, at 200 and at
 // 2,000 students, in chunks as the batch commits them: the time per student must not grow
-// with the class. Prints the figures and, last, "ratio: <per-student time at 2,000 /
+// with the class. The two sizes take turns and the fastest of nine runs counts. Prints the figures and, last, "ratio: <per-student time at 2,000 /
 // per-student time at 200>".
 #include <QDateTime>
 #include <QDir>
@@ -67,8 +67,13 @@ int main()
     QDir().mkpath(ProgramDir + "/DataFile");
     CurrentUserName = "bench";
     TodayText = "2026-12-27";
-    const double small = bench::BestOf(9, [&] { return microsecondsPerStudent(database, 200); });
-    const double large = bench::BestOf(9, [&] { return microsecondsPerStudent(database, 2000); });
+    // The two sizes take turns, so both meet the same load of the machine.
+    double small = microsecondsPerStudent(database, 200);
+    double large = microsecondsPerStudent(database, 2000);
+    for (int run = 1; run < 9; ++run) {
+        small = std::min(small, microsecondsPerStudent(database, 200));
+        large = std::min(large, microsecondsPerStudent(database, 2000));
+    }
     std::printf("per student at 200 students: %.1f us\n", small);
     std::printf("per student at 2000 students: %.1f us\n", large);
     std::printf("ratio: %.2f\n", large / small);

@@ -185,9 +185,9 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
     const QString columns = copied.join(u","_s);
     db::Statement insert(database, u"INSERT INTO ZW_STUDENTS_TABLE (%1, YEAR_CLASS_ID, STUDENTS_RECORD_ID, "
                                    "STUDENTS_ORDER_ID, STATUS, CREATE_NAME, CREATE_DATE) SELECT %1, :CLASS, :ID, :ORDER, "
-                                   ":STATUS, :NAME, :DATE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :SOURCE"_s
+                                   ":STATUS, :NAME, :DATE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :SOURCE "
+                                   "RETURNING STUDENTS_PICTURE"_s
                                        .arg(columns));
-    db::Statement photo(database, u"SELECT STUDENTS_PICTURE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s);
     StudentRecordIds recordIds(database, now);
     const QString path = ClassOrderPath(database, targetClass);
     int order = NextStudentOrderId(database, targetClass).mid(path.size()).toInt();
@@ -202,17 +202,20 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
         insert.bind(u"NAME"_s, CurrentUserName);
         insert.bind(u"DATE"_s, TodayText);
         insert.bind(u"SOURCE"_s, source);
+        // The new row names its photo, if any, without another look-up.
+        QString picture;
         try {
-            if (insert.execute() != 1)
+            if (!insert.step())
                 return studentLine(database, source) + u"该学生复制过程发生错误"_s;
+            picture = insert.text(0);
+            while (insert.step()) {
+            }
         } catch (const db::Error&) {
             return studentLine(database, source) + u"该学生复制过程发生错误"_s;
         }
         ++order;
         newIds << id;
-        photo.reset();
-        photo.bind(u"ID"_s, source);
-        if (photo.step() && !photo.text(0).isEmpty())
+        if (!picture.isEmpty())
             database.afterCommit([source, id] { copyPhoto(source, id); });
         return QString();
     });

@@ -26,7 +26,7 @@ struct StudentBatchOutcome {
 // Called before each row with the rows passed so far; false stops the run.
 using StudentProgress = std::function<bool(int passed)>;
 
-inline constexpr int StudentChunkSize = 500;
+inline constexpr int StudentChunkSize = 1000;
 
 // The class's order path: its ORDER_ID in three digits behind its parent's path (9 characters
 // for a class); empty for a code without a row.
