@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -97,6 +98,9 @@ TStudentsForm::TStudentsForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::ma
     };
     for (const auto& [button, caption] : captions)
         button->setText(QString::fromUtf16(caption));
+    ShowToolButton(button_check, true);
+    // The longest caption of the bar.
+    button_cancel->setFixedWidth(64);
 
     ZWTreeView = ui::placed<TZWTreeView>(Panel1, "ZWTreeView", {0, 0, TreeWidth, 414});
     SpeedButton8 = ui::placed<QPushButton>(Panel1, "SpeedButton8", {0, 418, TreeWidth, 28});
@@ -271,6 +275,7 @@ void TStudentsForm::FormShow()
     SpeedButton5->setEnabled(Rights.EditRight);
     SpeedButton6->setEnabled(Rights.EditRight);
     ShowToolButton(Button_Other, IsAdministrator);
+    Button_Other->setVisible(IsAdministrator);
     struct EndLoading {
         records::RecordList& list;
         ~EndLoading() { list.Loading = false; }
@@ -286,7 +291,14 @@ void TStudentsForm::FormShow()
             SchoolYearId = SelectedNodeId.left(3);
         }
     LoadLayout();
-    list_->FirstFind(false, {}, {});
+    // A cancelled first find shows no rows and asks no sort order.
+    const records::FindChoice choice = list_->AskFind();
+    if (choice.Outcome == records::FindChoice::Cancelled) {
+        list_->statement().FindNothing();
+        list_->statement().SetSort(u"STUDENTS_NAME"_s);
+    } else {
+        list_->statement().FindWhere(choice.WhereList, choice.ConditionText);
+    }
     list_->Open();
     DSStateChange();
 }
@@ -853,6 +865,9 @@ void TStudentsForm::DSStateChange()
 void TStudentsForm::layoutPanels()
 {
     const int width = this->width();
+    // The bar holds fourteen buttons: it takes the window's width.
+    CoolBar1->resize(width, CoolBar1->height());
+    ToolBar1->resize(width, ToolBar1->height());
     const int height = this->height() - Panel1->y();
     Panel1->setGeometry(0, Panel1->y(), width, height);
     ZWTreeView->setGeometry(0, 0, TreeWidth, height - 32);

@@ -17,6 +17,8 @@ void StudentFixture::SetUp()
     ProgramDir = installed.programFolder();
     DataDir = installed.dataFolder();
     QDir().mkpath(installed.dataFileFolder());
+    logOnAs(u"U1"_s, false);
+    TodayText = u"2026-12-27"_s;
     exec(u"INSERT INTO ZW_YEAR_CLASS_TABLE (YEAR_CLASS_ID, PRIOR_ID, YEAR_CLASS_NAME, ORDER_ID) VALUES "
          "('001','G001','2026学年',1), ('001001','001','一年级',1), ('001001001','001001','一班',1), "
          "('001001002','001001','二班',2), ('002','G001','2027学年',2), ('002001','002','一年级',1), "

@@ -1,5 +1,5 @@
 // A small school on an installed data folder: two school years, a grade with two classes in
-// the first and one class in the second, and four students.
+// the first and one class in the second, and four students; the user U1 logged on.
 #pragma once
 
 #include <QString>

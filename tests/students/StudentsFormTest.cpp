@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestBase.h"
+#include "StudentFixture.h"
+#include "students/YearClassRules.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/AttachmentStore.h"
@@ -229,6 +231,130 @@ TEST_F(StudentsFormTest, ASchoolYearThreeStudentsAMoveACopyVerificationAndARegis
         form->grab().save(QDir(QString::fromLocal8Bit(keep)).filePath(u"students_window.png"_s));
     }
     form->close();
+}
+
+} // namespace
+
+namespace {
+
+// The window on the small school: what its buttons say on an empty list, the first find
+// cancelled, another school year's layout, the list after a redesign, the verify right.
+class StudentsWindowTest : public test::StudentFixture {
+protected:
+    void SetUp() override
+    {
+        StudentFixture::SetUp();
+        exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
+             "PRINT_RIGHT) VALUES ('U1', 1, 1, '是', '是', '是', '是')"_s);
+    }
+    void TearDown() override { StudentsFormSetUp() = nullptr; }
+    std::unique_ptr<TStudentsForm> open(decltype(records::FindChoice{}.Outcome) find, const QString& year = u"001"_s)
+    {
+        StudentsFormSetUp() = [this, find, year](TStudentsForm& window) {
+            window.AskSchoolYear = [year] { return std::optional(std::pair{year, u"学年"_s}); };
+            window.List().AskFind = [find] { return records::FindChoice{find, {}, {}}; };
+            window.List().AskSort = [this](const QStringList&, const QStringList&) {
+                ++sortsAsked;
+                return u"STUDENTS_ID"_s;
+            };
+        };
+        auto form = std::make_unique<TStudentsForm>();
+        form->show();
+        return form;
+    }
+    static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
+    int sortsAsked = 0;
+};
+
+TEST_F(StudentsWindowTest, ACancelledFirstFindShowsNothingAndAsksNoSortOrder)
+{
+    auto form = open(records::FindChoice::Cancelled);
+    EXPECT_EQ(form->SchoolYearId, u"001"_s);
+    EXPECT_EQ(sortsAsked, 0);
+    EXPECT_EQ(listed(*form), 0);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '001'"_s), QStringList{u"9"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID LIKE 'G%'"_s), QStringList{u"0"_s})
+        << "no layout for the pseudo school years";
+}
+
+TEST_F(StudentsWindowTest, TheChosenYearListsItsStudentsAndAnotherYearBringsItsLayoutAndAsksAgain)
+{
+    auto form = open(records::FindChoice::AllData);
+    EXPECT_EQ(listed(*form), 3);
+    EXPECT_EQ(sortsAsked, 1);
+    form->ZWTreeView->FindNodeByID(u"002"_s);
+    QTreeWidgetItem* root = form->ZWTreeView->topLevelItem(0);
+    QTreeWidgetItem* year2 = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (form->ZWTreeView->GetNodeID(root->child(i)) == u"002"_s)
+            year2 = root->child(i);
+    ASSERT_NE(year2, nullptr);
+    form->ZWTreeView->setCurrentItem(year2);
+    EXPECT_EQ(form->SchoolYearId, u"002"_s);
+    EXPECT_EQ(listed(*form), 1);
+    EXPECT_EQ(sortsAsked, 2);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '002'"_s), QStringList{u"9"_s});
+}
+
+TEST_F(StudentsWindowTest, AfterARedesignTheListStillShowsTheNodesStudents)
+{
+    auto form = open(records::FindChoice::AllData);
+    ASSERT_EQ(listed(*form), 3);
+    exec(u"UPDATE SYS_STUDENTS_FIELD_TABLE SET FIELD_DISPLAY_NAME = '学生姓名' WHERE FIELD_NAME = 'STUDENTS_NAME'"_s);
+    form->List().AfterLayoutChange(false);
+    EXPECT_EQ(listed(*form), 3);
+    EXPECT_EQ(StudentsFieldCaptions.value(u"STUDENTS_NAME"_s), u"学生姓名"_s);
+}
+
+TEST_F(StudentsWindowTest, EveryOwnerButtonRefusesAnEmptyListWithItsText)
+{
+    auto form = open(records::FindChoice::Cancelled);
+    const std::pair<QPushButton*, QString> cases[] = {
+        {form->SpeedButton1, u"没有学生记录,不能有授课教师资料"_s}, {form->SpeedButton2, u"没有学生记录,不能有学生班级资料"_s},
+        {form->SpeedButton7, u"没有学生记录,不能有学生附注资料"_s}, {form->SpeedButton5, u"没有学生记录,不能有学生图片资料"_s},
+        {form->SpeedButton6, u"没有学生记录,不能有学生电子文档"_s}, {form->SpeedButton9, u"没有学生资料,不能有学生考试成绩资料"_s},
+    };
+    for (const auto& [button, text] : cases) {
+        button->click();
+        EXPECT_EQ(dialogs.last().text, text) << button->objectName().toStdString();
+    }
+    form->AskBatch = [] { return 1; };
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"没有学生资料,不可以删除、复制、移动学生"_s);
+}
+
+TEST_F(StudentsWindowTest, TheWindowsOfLaterWorkAndTheScoreRightSayWhy)
+{
+    auto form = open(records::FindChoice::AllData);
+    form->SpeedButton9->click();
+    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学生成绩录入编辑\"中的权限"_s);
+    form->SpeedButton1->click();
+    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s);
+    form->Button_OtherClick();
+    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s);
+    EXPECT_FALSE(form->button_check->isEnabled()) << "no verify right";
+}
+
+TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
+{
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
+    auto form = open(records::FindChoice::AllData);
+    QTreeWidgetItem* node = form->ZWTreeView->topLevelItem(0);
+    for (const QString& code : {u"001"_s, u"001001"_s, u"001001001"_s}) {
+        node->setExpanded(true);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (form->ZWTreeView->GetNodeID(node->child(i)) == code) {
+                node = node->child(i);
+                break;
+            }
+    }
+    form->ZWTreeView->setCurrentItem(node);
+    ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
+    form->MenuItem1->trigger();
+    EXPECT_EQ(dialogs.last().text, ThreeLevelsOnly);
+    ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S2"_s));
+    form->button_edit->click();
+    EXPECT_EQ(dialogs.last().text, u"状态为： “ 已审核 ”  的记录不能编辑"_s);
 }
 
 } // namespace

@@ -20,12 +20,6 @@ namespace {
 
 class YearClassTest : public test::StudentFixture {
 protected:
-    void SetUp() override
-    {
-        StudentFixture::SetUp();
-        logOnAs(u"U1"_s, false);
-        TodayText = u"2026-12-27"_s;
-    }
     // Appends a child of the parent through the rules and posts it; the code it got, or
     // nothing when the post was refused.
     QString addChild(const QString& parent, const QString& name)
