@@ -12,11 +12,13 @@
 #include "ShellTestBase.h"
 #include "StudentFixture.h"
 #include "students/YearClassRules.h"
+#include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "platform/db/Aliases.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 #include "printing/PrinterDevMode.h"
@@ -27,6 +29,7 @@
 #include "shell/MainFormUnit.h"
 #include "students/StudentWindowsUnit.h"
 #include "students/StudentsFormUnit.h"
+#include "students/SetStudentsNoteFormUnit.h"
 #include "students/YearClassFormUnit.h"
 #include "support/WhenShown.h"
 
@@ -355,6 +358,37 @@ TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
     ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S2"_s));
     form->button_edit->click();
     EXPECT_EQ(dialogs.last().text, u"状态为： “ 已审核 ”  的记录不能编辑"_s);
+}
+
+} // namespace
+
+namespace {
+
+class StudentNoteTest : public test::StudentFixture {};
+
+TEST_F(StudentNoteTest, WithoutTheAddRightTheNoteIsOnlyShownAndStepsThroughTheStudents)
+{
+    TZWQuery students;
+    students.SetDatabaseName(db::MainDatabaseName);
+    students.SQL() = QStringList{u"SELECT A.*, B.YEAR_CLASS_NAME AS CLASS_NAME FROM ZW_STUDENTS_TABLE A, "
+                                 "ZW_YEAR_CLASS_TABLE B WHERE A.YEAR_CLASS_ID = B.YEAR_CLASS_ID ORDER BY 2"_s};
+    students.Open();
+    exec(u"INSERT INTO ZW_STUDENTS_NOTE_TABLE (STUDENTS_RECORD_ID, STUDENTS_NOTE) VALUES ('S1','好学生')"_s);
+    TSetStudentsNoteForm note;
+    note.OwnerDataSet = &students;
+    note.show();
+    EXPECT_FALSE(note.button_edit->isVisible());
+    EXPECT_FALSE(note.button_save->isVisible());
+    EXPECT_EQ(note.button_close->x(), 342);
+    EXPECT_EQ(note.Label24->Caption(), u"一班  张三"_s);
+    EXPECT_EQ(note.ZWDBMemo1->toPlainText(), u"好学生"_s);
+    note.button1_next->click();
+    EXPECT_EQ(note.Label24->Caption(), u"一班  李四"_s);
+    EXPECT_TRUE(note.ZWDBMemo1->toPlainText().isEmpty());
+    note.button1_last->click();
+    note.button1_next->click();
+    EXPECT_EQ(dialogs.last().text, u"已到最后一个纪录"_s);
+    note.close();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The year-class tree's records: a new node's code and order among its parent's children,
 // the three-level limit, the captions by level, and deleting a node with what hangs on it.
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include "StudentFixture.h"
@@ -11,6 +12,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
 #include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "students/SelectStudentsYearClassFormUnit.h"
 #include "students/YearClassFormUnit.h"
 #include "students/YearClassRules.h"
 
@@ -190,6 +193,39 @@ TEST_F(YearClassTest, ADeletedSchoolYearTakesItsLayoutsAndMaps)
     EXPECT_EQ(count(u"ZW_INTO_STUDENTS_FIELD_TABLE"_s), u"0"_s);
     EXPECT_EQ(count(u"SYS_STUDENTS_DBGRID_TABLE"_s), u"0"_s);
     EXPECT_EQ(count(u"ZW_YEAR_CLASS_TABLE"_s, u"YEAR_CLASS_ID = '002'"_s), u"0"_s);
+}
+
+} // namespace
+
+namespace {
+
+class ClassPickerTest : public test::StudentFixture {};
+
+TEST_F(ClassPickerTest, OnlyAClassIsTakenAndAPickerShownAgainStartsAtTheCollapsedRoot)
+{
+    TSelectStudentsYearClassForm picker;
+    picker.show();
+    QTreeWidgetItem* root = picker.ZWTreeView->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->isExpanded());
+    root->setExpanded(true);
+    QTreeWidgetItem* year = root->child(0);
+    year->setExpanded(true);
+    QTreeWidgetItem* grade = year->child(0);
+    picker.ZWTreeView->setCurrentItem(grade);
+    picker.Button_okClick();
+    EXPECT_EQ(dialogs.last().text,
+              u"必须选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s);
+    EXPECT_TRUE(picker.isVisible());
+    grade->setExpanded(true);
+    picker.ZWTreeView->setCurrentItem(grade->child(1));
+    picker.Button_okClick();
+    EXPECT_EQ(picker.ChosenId, u"001001002"_s);
+    EXPECT_EQ(picker.ChosenName, u"二班"_s);
+    picker.show();
+    EXPECT_EQ(picker.ChosenId, u"G001"_s);
+    EXPECT_FALSE(picker.ZWTreeView->topLevelItem(0)->isExpanded());
+    picker.hide();
 }
 
 } // namespace
