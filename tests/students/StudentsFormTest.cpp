@@ -360,6 +360,40 @@ TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
     EXPECT_EQ(dialogs.last().text, u"状态为： “ 已审核 ”  的记录不能编辑"_s);
 }
 
+TEST_F(StudentsWindowTest, DeletingANodeRefusesStudentsAsksAndTakesItsData)
+{
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
+    exec(u"INSERT INTO ZW_YEAR_CLASS_TABLE (YEAR_CLASS_ID, PRIOR_ID, YEAR_CLASS_NAME, ORDER_ID) VALUES "
+         "('001001003','001001','三班',3)"_s);
+    exec(u"INSERT INTO ZW_CLASS_NOTE_TABLE (YEAR_CLASS_ID, CLASS_NOTE) VALUES ('001001003','旧附注')"_s);
+    auto form = open(records::FindChoice::AllData);
+    const auto choose = [&form](const QString& code) {
+        QTreeWidgetItem* node = form->ZWTreeView->topLevelItem(0);
+        for (int length = 3; length <= code.size() && node; length += 3) {
+            node->setExpanded(true);
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (form->ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
+                    next = node->child(i);
+            node = next;
+        }
+        form->ZWTreeView->setCurrentItem(node);
+    };
+    choose(u"001001002"_s);
+    form->MenuItem3->trigger();
+    EXPECT_EQ(dialogs.last().text, u"该学年班级(节点)还有学生资料,不能删除"_s);
+    choose(u"001001"_s);
+    form->MenuItem3->trigger();
+    EXPECT_EQ(dialogs.last().text, u"请先删除该学年班级(节点)的下级学年班级(节点)"_s);
+    choose(u"001001003"_s);
+    dialogs.answerYes();
+    form->MenuItem3->trigger();
+    EXPECT_EQ(dialogs.last().text, u"是否删除学年班级：三班 ?"_s);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_YEAR_CLASS_TABLE WHERE YEAR_CLASS_ID = '001001003'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_CLASS_NOTE_TABLE"_s), QStringList{u"0"_s});
+    EXPECT_EQ(form->ZWTreeView->FindNodeByID(u"001001003"_s), nullptr);
+}
+
 } // namespace
 
 namespace {
