@@ -91,6 +91,7 @@ CascadeError::CascadeError(const QString& message, const QString& cause)
 {
 }
 
+
 CascadeSpec ArchiveCascade()
 {
     const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s;
@@ -116,6 +117,46 @@ CascadeSpec ArchiveDetailCascade()
     return cascade;
 }
 
+CascadeSpec StudentCascade()
+{
+    // A score's documents, pictures and comment go by the student's own scores, before them.
+    const QString scores = u"SELECT SUBJECT_RECORD_ID FROM ZW_STUDENTS_SUBJECT_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s;
+    CascadeSpec cascade{
+        u"student"_s,
+        {step(u"ZW_STUDENTS_MASTER_FILE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的电子文档记录删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的图片资料删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SUBJECT_RECORD_ID", scores,
+                     u"该学生的成绩的电子文档记录删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID", scores,
+                     u"该学生的成绩的图片资料删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_SUBJECT_NOTE_TABLE", u"SUBJECT_RECORD_ID", scores, u"该学生的成绩评语删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_SUBJECT_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的成绩资料的删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_NOTE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生附注删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生记录删除过程发生错误"_s)}};
+    cascade.OwnerFileStored = true;
+    return cascade;
+}
+
+CascadeSpec YearClassCascade()
+{
+    const QString teachers = u"SELECT STUDENTS_EMPLOYEE_ID FROM ZW_STUDENTS_EMPLOYEE_TABLE WHERE YEAR_CLASS_ID = :ID"_s;
+    const QString failed = u"学年班级数据删除过程发生错误"_s;
+    return {u"year class"_s,
+            {step(u"ZW_CLASS_NOTE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+             step(u"ZW_CLASS_MASTER_FILE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+             step(u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+             step(u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers,
+                         u"该班级的授课教师的电子文档记录删除过程发生错误"_s),
+             step(u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers,
+                         u"该班级的授课教师的图片资料删除过程发生错误"_s),
+             step(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"YEAR_CLASS_ID", {}, u"该班级的授课教师资料的删除过程发生错误"_s),
+             step(u"SYS_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+             step(u"ZW_INTO_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+             step(u"SYS_STUDENTS_SUBJECT_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+             step(u"SYS_STUDENTS_DBGRID_TABLE", u"FORM_NAME", {}, failed),
+             step(u"ZW_YEAR_CLASS_TABLE", u"YEAR_CLASS_ID", {}, failed)}};
+}
+
 CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, const QStringList& ownerIds)
 {
     CascadeResult result;
@@ -131,6 +172,10 @@ CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, 
             throw CascadeError(step.FailureMessage, error.message());
         }
     }
+    if (cascade.OwnerFileStored)
+        for (const QString& id : ownerIds)
+            if (const QString path = attachments::StoredPath(id); !path.isEmpty())
+                paths << path;
     database.afterCommit([files, paths] { removeFiles(paths, *files); });
     transaction.commit();
     return result;

@@ -30,6 +30,7 @@ struct CascadeStep {
 struct CascadeSpec {
     QString Name;
     std::vector<CascadeStep> Steps; // in order; the last one deletes the owner rows themselves
+    bool OwnerFileStored = false;   // the owner's own stored file (a photo named by its id) goes too
 };
 
 // An archive with its documents and pictures, its details' documents and pictures, its
@@ -37,6 +38,14 @@ struct CascadeSpec {
 CascadeSpec ArchiveCascade();
 // One archive detail with its documents and pictures.
 CascadeSpec ArchiveDetailCascade();
+// A student with its documents and pictures, its scores' documents and pictures and comments,
+// its scores, its note, its photo.
+CascadeSpec StudentCascade();
+// A year-class node with what hangs on its code: the class's note, documents and pictures,
+// its teaching teachers with theirs, and for a school year its student layout, import map,
+// score layout and the users' grid layouts. Students are not part of it (a node with students
+// is refused before).
+CascadeSpec YearClassCascade();
 
 // A step failed; what() is the step's message, and the cause the database's own text.
 class CascadeError : public std::runtime_error {

@@ -1,6 +1,8 @@
 // The code-tree descriptors and their statements.
 #include "CodeTree.h"
 
+#include <QTreeWidgetItem>
+
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Database.h"
@@ -92,6 +94,14 @@ void PrepareTree(TZWTreeView& view, const CodeTreeSpec& tree, const QString& dat
     view.HookEvents();
     view.SetNodeQuery(TZWTreeView::ChildQuery, {}, 0, {}, {}, {});
     view.SetNodeQuery(TZWTreeView::CountQuery, {}, 0, {}, u"A"_s, {});
+}
+
+int ItemLevel(const QTreeWidgetItem* item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* parent = item ? item->parent() : nullptr; parent; parent = parent->parent())
+        ++level;
+    return level;
 }
 
 void SetNodeQueries(TZWTreeView& view, const CodeTreeSpec& tree, int level)

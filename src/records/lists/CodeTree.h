@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+class QTreeWidgetItem;
 class TZWTreeView;
 
 namespace db {
@@ -60,6 +61,8 @@ std::vector<CodeNode> Children(db::Database& database, const CodeTreeSpec& tree,
 // Gives the control the tree's root and database and an expand mark on the root; the window
 // still sets its own OnExpanding and OnChange and calls BuildRoot.
 void PrepareTree(TZWTreeView& view, const CodeTreeSpec& tree, const QString& databaseName);
+// The level of a tree control's item: 0 for the root (and no item), 1 for its children, …
+int ItemLevel(const QTreeWidgetItem* item);
 // The node queries for expanding a node of that level: its children, and for children that
 // may have children of their own the count that gives them their expand mark.
 void SetNodeQueries(TZWTreeView& view, const CodeTreeSpec& tree, int level);

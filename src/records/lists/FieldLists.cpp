@@ -73,6 +73,8 @@ FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefiniti
     }
     if (kind.AdjustEntries)
         kind.AdjustEntries(definitions);
+    lists.SortCaptions += kind.TrailingSortCaptions;
+    lists.SortFields += kind.TrailingSortColumns;
     const std::vector<TFieldsData> entries = allEntries(kind, definitions);
     lists.Fields.resize(size_t(kind.FieldListSize));
     for (size_t i = 0; i < entries.size() && i < lists.Fields.size(); ++i)

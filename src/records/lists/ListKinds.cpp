@@ -171,6 +171,71 @@ ListKind makeStagingArchiveList()
     return kind;
 }
 
+void storeStudentCaption(const QString& column, const QString& caption)
+{
+    // Only the columns other windows name keep a caption; the others keep their earlier one.
+    if (StudentsFieldCaptions.contains(column))
+        StudentsFieldCaptions.insert(column, caption);
+}
+
+ListKind makeStudentList()
+{
+    ListKind kind;
+    kind.FormName = u"StudentsForm"_s;
+    kind.Table = u"ZW_STUDENTS_TABLE"_s;
+    kind.KeyField = u"STUDENTS_RECORD_ID"_s;
+    // The class's name comes by the join; every condition names its table (both hold the
+    // year-class code and the stamps).
+    kind.BaseSql = u"SELECT B.YEAR_CLASS_NAME,A.* FROM ZW_STUDENTS_TABLE A INNER JOIN ZW_YEAR_CLASS_TABLE B "
+                   "ON A.YEAR_CLASS_ID = B.YEAR_CLASS_ID "_s;
+    kind.Catalogue = &StudentCatalogue();
+    kind.Tree = &YearClassTree();
+    kind.TreeAlias = u"A"_s;
+    kind.FieldAlias = u"A"_s;
+    kind.RootListsNothing = true;
+    kind.NoRowsCondition = u"A.YEAR_CLASS_ID = 'NO'"_s; // no class has that code
+    kind.DefaultSort = u"B.YEAR_CLASS_NAME,A.STUDENTS_ID,A.STUDENTS_NAME"_s;
+    kind.TrailingSortCaptions = {u"序号"_s};
+    kind.TrailingSortColumns = {u"STUDENTS_ORDER_ID"_s};
+    kind.LeadingColumns = {u"YEAR_CLASS_NAME"_s, u"STATUS"_s, u"CLASS_NAME"_s};
+    kind.WrittenColumns = QStringList{u"YEAR_CLASS_ID"_s, u"STUDENTS_RECORD_ID"_s, u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s,
+                                      u"STUDENTS_SEX"_s, u"STUDENTS_BIRTHDAY"_s, u"STUDENTS_CARD_ID"_s,
+                                      u"STUDENTS_ORDER_ID"_s}
+                          + numbered(u"STUDENTS_DATE_FIELD"_s, 5) + numbered(u"STUDENTS_TEXT_FIELD"_s, 16)
+                          + numbered(u"STUDENTS_NUMBER_FIELD"_s, 16)
+                          + QStringList{u"STUDENTS_TEXT_NOTE"_s, u"STUDENTS_PICTURE"_s, u"STATUS"_s, u"VERIFY_NAME"_s,
+                                        u"VERIFY_DATE"_s, u"EDIT_NAME"_s, u"EDIT_DATE"_s, u"CREATE_NAME"_s,
+                                        u"CREATE_DATE"_s};
+    kind.NoNodeMessage = u"必须选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s;
+    kind.NoRowsMessage = u"没有学生资料"_s;
+    kind.NoCardMessage = u"学生资料卡片不在本程序中"_s;
+    TFieldsData status = FieldEntry(u"STATUS"_s, u"状态"_s, u"C"_s).Width(8).Find(u"B"_s).Required().Footer(u"合计"_s);
+    status.FindCaption = u"未审核;已审核"_s;
+    kind.Leading = {status, FieldEntry(u"CLASS_NAME"_s, u"班级"_s, u"C"_s).Footer(u"@Count"_s)};
+    const auto stamp = [](const char16_t* column, const char16_t* caption, const QString& type) {
+        return TFieldsData(FieldEntry(QString::fromUtf16(column), QString::fromUtf16(caption), type)
+                               .Find(type == u"D"_s ? u"D"_s : u"T"_s)
+                               .Alias(u"A"_s));
+    };
+    kind.Trailing = {stamp(u"CREATE_NAME", u"建档人员", u"C"_s), stamp(u"CREATE_DATE", u"建档日期", u"D"_s),
+                     stamp(u"EDIT_NAME", u"修改人员", u"C"_s),   stamp(u"EDIT_DATE", u"修改日期", u"D"_s),
+                     stamp(u"VERIFY_NAME", u"审核人员", u"C"_s), stamp(u"VERIFY_DATE", u"审核日期", u"D"_s)};
+    kind.FieldListSize = 68;
+    kind.PrintListSize = 68;
+    kind.MasterDetailListSize = 68;
+    kind.RecordIdPrefix = u"E"_s;
+    kind.RecordIdMessage = u"纪录编号重复"_s;
+    kind.LookupField = u"CLASS_NAME"_s;
+    kind.LookupKey = u"YEAR_CLASS_ID"_s;
+    kind.LookupSql = u"SELECT YEAR_CLASS_ID,YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE"_s;
+    kind.LookupResult = u"YEAR_CLASS_NAME"_s;
+    kind.LookupWidth = 20;
+    kind.StoreCaption = &storeStudentCaption;
+    kind.Cascade = &StudentCascade;
+    kind.Print = &StudentListPrintRequest();
+    return kind;
+}
+
 } // namespace
 
 const ListKind& ArchiveDetailList()
@@ -188,6 +253,12 @@ const ListKind& QueryArchiveDetailList()
 const ListKind& StagingArchiveList()
 {
     static const ListKind kind = makeStagingArchiveList();
+    return kind;
+}
+
+const ListKind& StudentList()
+{
+    static const ListKind kind = makeStudentList();
     return kind;
 }
 

@@ -30,6 +30,9 @@ struct ListKind {
     bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
     QStringList OtherSortColumns; // columns outside the catalogue a sort may name
+    // Sort choices after the definitions' own, by caption and column (outside the catalogue).
+    QStringList TrailingSortCaptions;
+    QStringList TrailingSortColumns;
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
     QString NoNodeMessage;  // the card asked for without a tree node
@@ -78,5 +81,7 @@ const ListKind& QueryArchiveDetailList();
 // The staging store of imported archives: the archive's columns and definitions, its checks
 // made against the archive table that verification writes to.
 const ListKind& StagingArchiveList();
+// The students of the chosen year class (its subtree), over the join with their class.
+const ListKind& StudentList();
 
 } // namespace records

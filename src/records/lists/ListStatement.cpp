@@ -64,7 +64,7 @@ bool ListStatement::SetSort(const QString& column)
     if (!kind_.Catalogue || column.isEmpty())
         return false;
     for (const QString& part : column.split(u','))
-        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part))
+        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part) && !kind_.TrailingSortColumns.contains(part))
             return false;
     sort_ = column;
     return true;

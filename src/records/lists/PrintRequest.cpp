@@ -46,6 +46,18 @@ PrintRequest makeStagingRequest()
     return request;
 }
 
+PrintRequest makeStudentRequest(const char16_t* index, const char16_t* caption, const char16_t* report, bool excel)
+{
+    PrintRequest request;
+    request.PrintIndex = QString::fromUtf16(index);
+    request.SingleTableCaption = QString::fromUtf16(caption);
+    request.MasterBinding = u"M,StudentsForm.Query"_s;
+    request.ReportName = QString::fromUtf16(report);
+    request.ExcelID = excel;
+    request.ExcelEnabled = excel;
+    return request;
+}
+
 } // namespace
 
 PrintRequest QueryArchiveDetailPrintRequest()
@@ -60,6 +72,20 @@ PrintRequest QueryArchiveDetailPrintRequest()
 const PrintRequest& StagingPrintRequest()
 {
     static const PrintRequest request = makeStagingRequest();
+    return request;
+}
+
+const PrintRequest& StudentListPrintRequest()
+{
+    static const PrintRequest request =
+        makeStudentRequest(u"StudentsForm1", u"设置学生资料报表(报表模版)", u"学生资料报表", true);
+    return request;
+}
+
+const PrintRequest& StudentRegistrationPrintRequest()
+{
+    static const PrintRequest request =
+        makeStudentRequest(u"StudentsForm2", u"设置学生登记表(报表模版)", u"学生登记表", false);
     return request;
 }
 
@@ -89,7 +115,7 @@ void HandTo(TSelectPrintTableForm& window, const PrintRequest& request, const Fi
     window.Rights = rights;
     window.ZWExcel->DataSet = list;
     window.ZWExcel->ReportName = request.ReportName;
-    window.Button_Excel->setEnabled(true);
+    window.Button_Excel->setEnabled(request.ExcelEnabled);
 }
 
 void ShowPrintWindow(TSelectPrintTableForm& window, db::DataSet& list)

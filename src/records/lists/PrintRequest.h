@@ -27,12 +27,17 @@ struct PrintRequest {
     QString ReportName;          // the worksheet's name
     bool ExcelID = true;         // a leading "序号" column
     TExcelFieldArray ExcelFooterLines;
+    bool ExcelEnabled = true;    // the window's Excel button
 };
 
 const PrintRequest& ArchivePrintRequest();
 // The detail query's single-table print; its texts name the program's current detail title.
 PrintRequest QueryArchiveDetailPrintRequest();
 const PrintRequest& StagingPrintRequest();
+// The students window's two prints: the list ("StudentsForm1") and one student's registration
+// card ("StudentsForm2", from the print buffer, no Excel export).
+const PrintRequest& StudentListPrintRequest();
+const PrintRequest& StudentRegistrationPrintRequest();
 
 // Gives the window the request, the list's print fields (the Excel columns too, empty entries
 // included), the templates folder DataDir, the list itself and the caller's rights. The list

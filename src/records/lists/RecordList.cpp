@@ -5,6 +5,7 @@
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
 #include "framework/data/ZWThreadUnit.h"
@@ -79,10 +80,18 @@ std::vector<FieldDefinition> RecordList::rows() const
     return DefinitionRows(definitions_, *kind_.Catalogue);
 }
 
+void RecordList::SetSchoolYear(const QString& schoolYear)
+{
+    schoolYear_ = schoolYear;
+    definitions_.Close();
+    definitions_.SQL() = QStringList{u"SELECT * FROM "_s + kind_.Catalogue->DefinitionsTable + u" WHERE YEAR_CLASS_ID = "_s +
+                                     SqlQuoted(schoolYear) + u" ORDER BY FIELD_ORDER"_s};
+}
+
 void RecordList::Seed()
 {
     definitions_.Close();
-    FieldDefinitions(db::Database::named(definitions_.DatabaseName()), *kind_.Catalogue).SeedDefault();
+    FieldDefinitions(db::Database::named(definitions_.DatabaseName()), *kind_.Catalogue, schoolYear_).SeedDefault();
     definitions_.Open();
 }
 

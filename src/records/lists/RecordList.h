@@ -83,6 +83,9 @@ public:
     // While set (from creation to the end of the first show) a node change only records the node.
     bool Loading = true;
 
+    // The school year whose definition rows a per-year catalogue reads (its layout key).
+    void SetSchoolYear(const QString& schoolYear);
+    QString SchoolYear() const { return schoolYear_; }
     // Writes the kind's default definition rows when there are none; then (re)opens the rows.
     void Seed();
     // Declares the list's fields in the order of the definition rows after the leading columns.
@@ -147,6 +150,7 @@ private:
     ListStatement statement_;
     FieldLists lists_;
     QString loadedSql_;
+    QString schoolYear_;
 };
 
 } // namespace records

@@ -1,0 +1,153 @@
+// The copy source window.
+#include "students/SelectStudentsFormUnit.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryRulesUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/FindFormDialogUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Placed.h"
+#include "records/layout/FieldDefinitions.h"
+#include "records/lists/FieldLists.h"
+#include "records/lists/ListKinds.h"
+#include "records/lists/ListRules.h"
+#include "students/SelectStudentsYearClassFormUnit.h"
+
+using namespace Qt::StringLiterals;
+
+TSelectStudentsForm::TSelectStudentsForm(QWidget* owner) : TZWAppPopForm(owner)
+{
+    setObjectName(u"SelectStudentsForm"_s);
+    setFixedSize(900, 520);
+    for (QPushButton* hidden : {button_add, button_edit, button_delete, button_save, button_cancel})
+        if (hidden) {
+            hidden->hide();
+            hidden->setEnabled(false);
+        }
+    button_find->setText(u"查找"_s);
+    button_Ok->setText(u"确定"_s);
+    Label1 = ui::placed<QLabel>(Panel2, "Label1", {4, 36, 600, 20});
+    Label1->setText(u"查找条件："_s);
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->Caption = u"学生资料"_s;
+    QyFieldName = new TZWQuery(this);
+    QyFieldName->SetDatabaseName(db::MainDatabaseName);
+    QyYearClass = new db::DataSet(this);
+    QyYearClass->SetDatabaseName(db::MainDatabaseName);
+    Query->SetDatabaseName(db::MainDatabaseName);
+    Query->SetTableName(u"ZW_STUDENTS_TABLE"_s);
+    AskClass = [this]() -> std::optional<QString> {
+        if (!ClassPicker || ClassPicker->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return ClassPicker->ChosenId;
+    };
+    AskFind = [this]() -> records::FindChoice {
+        if (!FindFormDialog->Execute())
+            return {};
+        if (FindFormDialog->GetAllData())
+            return {records::FindChoice::AllData, {}, {}};
+        return {records::FindChoice::Conditions, FindFormDialog->GetWhereList(), FindFormDialog->GetConditionText()};
+    };
+    FormCreate();
+}
+
+// The school year's layout, seeded when it has none; the list carries no table alias.
+void TSelectStudentsForm::setupLayout()
+{
+    const records::ListKind& kind = records::StudentList();
+    db::Database& database = db::Database::named(db::MainDatabaseName);
+    const records::FieldDefinitions definitions(database, *kind.Catalogue, SchoolYearId);
+    definitions.SeedDefault();
+    records::FieldLists lists = records::BuildFieldLists(kind, definitions.Read());
+    for (TFieldsData& field : lists.Fields)
+        field.TableAlias.clear();
+    QyYearClass->Close();
+    QyYearClass->SQL() = QStringList{u"SELECT * FROM ZW_YEAR_CLASS_TABLE"_s};
+    QyYearClass->Open();
+    Query->CloseQuery();
+    Query->ClearFields();
+    Query->SQL() = QStringList{u"SELECT * FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'STUDENTS_RECORD_ID'"_s};
+    Query->CreateFields();
+    records::AddLookup(kind, *Query, *QyYearClass);
+    Query->SetFieldsData(lists.Fields);
+    DBGrid->SetFieldsData(lists.Fields);
+    FindFormDialog->SetFieldsData(lists.Fields);
+    DBGrid->LayoutTable = u"SYS_SELECT_STUDENTS_TABLE"_s;
+    DBGrid->LayoutFormName = u"SelectStudentsForm"_s;
+    DBGrid->LayoutUserId = CurrentUserId;
+    DBGrid->LayoutDatabase = db::MainDatabaseName;
+}
+
+void TSelectStudentsForm::FormShow()
+{
+    setupLayout();
+    TZWAppPopForm::FormShow();
+    ChooseSourceAndFind();
+}
+
+void TSelectStudentsForm::button_findClick()
+{
+    ChooseSourceAndFind();
+}
+
+void TSelectStudentsForm::ChooseSourceAndFind()
+{
+    const std::optional<QString> source = AskClass();
+    if (!source)
+        return;
+    SourceClassId = *source;
+    const records::FindChoice choice = AskFind();
+    if (choice.Outcome == records::FindChoice::Cancelled) {
+        FindWhere = u"STUDENTS_RECORD_ID = 'STUDENTS_RECORD_ID'"_s;
+        SortClause = u" ORDER BY STUDENTS_ID"_s;
+    } else if (choice.Outcome == records::FindChoice::AllData || choice.WhereList.isEmpty()) {
+        FindWhere.clear();
+    } else {
+        FindWhere = u"("_s + choice.WhereList.join(QString()) + u")"_s;
+        Label1->setText(u"查找条件："_s + choice.ConditionText);
+    }
+    OpenList();
+}
+
+void TSelectStudentsForm::OpenList()
+{
+    const QString classCondition = u"YEAR_CLASS_ID = "_s + SqlQuoted(SourceClassId);
+    QString sql = u"SELECT * FROM ZW_STUDENTS_TABLE WHERE "_s +
+                  (FindWhere.isEmpty() ? classCondition : FindWhere + u" AND "_s + classCondition);
+    if (SortClause.isEmpty())
+        SortClause = u" ORDER BY STUDENTS_ID,STUDENTS_NAME"_s;
+    Query->CloseQuery();
+    Query->SQL() = QStringList{sql + SortClause};
+    Query->OpenQuery();
+}
+
+void TSelectStudentsForm::button_OkClick()
+{
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowWarningBox(u"必须选择一个学生"_s);
+        return;
+    }
+    CloseWith(mrOk);
+}
+
+QStringList TSelectStudentsForm::ListedIds() const
+{
+    QStringList ids;
+    if (!Query->Active())
+        return ids;
+    for (Query->First(); !Query->Eof(); Query->Next())
+        ids << Query->FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString();
+    return ids;
+}
+
+QString TSelectStudentsForm::CurrentId() const
+{
+    return Query->Active() && !Query->IsEmpty() ? Query->FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString() : QString();
+}

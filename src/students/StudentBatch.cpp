@@ -1,0 +1,274 @@
+// The students' batches.
+#include "students/StudentBatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "framework/data/AttachmentStore.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryStatusUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "records/lists/Cascade.h"
+#include "records/lists/CodeTree.h"
+#include "students/YearClassRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Unverified = u"未审核"_s;
+
+// What a copy takes over from its source: every column but these.
+const QStringList CopyExcluded = {u"YEAR_CLASS_ID"_s, u"STUDENTS_RECORD_ID"_s, u"STUDENTS_ORDER_ID"_s, u"STATUS"_s,
+                                  u"VERIFY_NAME"_s,   u"VERIFY_DATE"_s,        u"CREATE_NAME"_s,       u"CREATE_DATE"_s,
+                                  u"EDIT_NAME"_s,     u"EDIT_DATE"_s};
+
+QStringList studentColumns(db::Database& database)
+{
+    QStringList columns;
+    db::Statement info(database, u"PRAGMA table_info(ZW_STUDENTS_TABLE)"_s);
+    while (info.step())
+        columns << info.text(1);
+    return columns;
+}
+
+// A row's failure that leaves its chunk unusable (a cascade rolled back): the chunk rolls back
+// and the run ends.
+struct ChunkLost {
+    QString message;
+};
+
+// Runs the row action over the ids in chunks; the action returns its failure text, empty when
+// it succeeded, and raises ChunkLost when the chunk cannot be committed.
+StudentBatchOutcome runChunks(db::Database& database, const QStringList& ids, const StudentProgress& progress,
+                              int chunkSize, const std::function<QString(const QString&)>& action)
+{
+    StudentBatchOutcome outcome;
+    db::BatchTransaction batch(database, chunkSize);
+    int passed = 0;
+    int committed = 0;
+    for (const QString& id : ids) {
+        if (progress && !progress(passed)) {
+            outcome.Stopped = true;
+            break;
+        }
+        ++passed;
+        QString failure;
+        try {
+            failure = action(id);
+        } catch (const ChunkLost& lost) {
+            outcome.Done = committed;
+            outcome.Failures << lost.message;
+            return outcome; // the open chunk rolls back with the batch
+        } catch (const db::Error& error) {
+            failure = error.message();
+        }
+        if (failure.isEmpty())
+            ++outcome.Done;
+        else
+            outcome.Failures << failure;
+        batch.step();
+        if (passed % chunkSize == 0)
+            committed = outcome.Done;
+    }
+    batch.commit();
+    return outcome;
+}
+
+QString studentLine(db::Database& database, const QString& id)
+{
+    db::Statement row(database, u"SELECT STUDENTS_ID, STUDENTS_NAME FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s);
+    row.bind(u"ID"_s, id);
+    const bool found = row.step();
+    const QString idCaption = StudentsFieldCaptions.value(u"STUDENTS_ID"_s, u"学号"_s);
+    const QString nameCaption = StudentsFieldCaptions.value(u"STUDENTS_NAME"_s, u"姓名"_s);
+    return (idCaption.isEmpty() ? u"学号"_s : idCaption) + u": "_s + (found ? row.text(0) : QString()) + u"\r\n"_s +
+           (nameCaption.isEmpty() ? u"姓名"_s : nameCaption) + u": "_s + (found ? row.text(1) : id) + u"\r\n"_s;
+}
+
+void copyPhoto(const QString& from, const QString& to)
+{
+    const QString source = attachments::StoredPath(from);
+    const QString target = attachments::StoredPath(to);
+    if (!source.isEmpty() && !target.isEmpty() && QFileInfo::exists(source) && !QFileInfo::exists(target))
+        QFile::copy(source, target);
+}
+
+} // namespace
+
+QString ClassOrderPath(db::Database& database, const QString& classId)
+{
+    QString path;
+    db::Statement row(database, u"SELECT PRIOR_ID,ORDER_ID FROM ZW_YEAR_CLASS_TABLE WHERE YEAR_CLASS_ID = :ID"_s);
+    for (QString id = classId; !id.isEmpty() && id != YearClassRoot;) {
+        row.reset();
+        row.bind(u"ID"_s, id);
+        if (!row.step())
+            return {};
+        path.prepend(PadLeftZeros(QString::number(row.value(1).toInt()), 3));
+        id = row.text(0);
+    }
+    return path;
+}
+
+QString NextStudentOrderId(db::Database& database, const QString& classId)
+{
+    const QString path = ClassOrderPath(database, classId);
+    db::Statement last(database, u"SELECT MAX(substr(STUDENTS_ORDER_ID, :FROM, 5)) FROM ZW_STUDENTS_TABLE "
+                                 "WHERE YEAR_CLASS_ID = :CLASS AND substr(STUDENTS_ORDER_ID, 1, :LENGTH) = :PATH"_s);
+    last.bind(u"FROM"_s, int(path.size()) + 1);
+    last.bind(u"CLASS"_s, classId);
+    last.bind(u"LENGTH"_s, int(path.size()));
+    last.bind(u"PATH"_s, path);
+    const int number = last.step() ? last.text(0).toInt() + 1 : 1;
+    return path + PadLeftZeros(QString::number(number % 100000), 5);
+}
+
+StudentRecordIds::StudentRecordIds(db::Database& database, const QDateTime& start) : database_(database), at_(start) {}
+
+void StudentRecordIds::readTaken()
+{
+    code_ = u"E"_s + at_.toString(u"yyMMddHHmmss"_s);
+    taken_.clear();
+    db::Statement select(database_, u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID >= :FROM "
+                                    "AND STUDENTS_RECORD_ID < :TO"_s);
+    select.bind(u"FROM"_s, code_);
+    select.bind(u"TO"_s, code_ + u":"_s); // ':' follows the digits
+    while (select.step())
+        taken_.insert(select.text(0));
+}
+
+QString StudentRecordIds::Next()
+{
+    for (;;) {
+        if (code_.isEmpty())
+            readTaken();
+        const QString id = code_ + QString::number(number_);
+        if (++number_ > 999) {
+            number_ = 0;
+            at_ = at_.addSecs(1);
+            code_.clear();
+        }
+        if (!taken_.contains(id)) {
+            taken_.insert(id);
+            return id;
+        }
+    }
+}
+
+StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids, const QString& targetClass,
+                                 const StudentProgress& progress, int chunkSize)
+{
+    db::Statement update(database, u"UPDATE ZW_STUDENTS_TABLE SET YEAR_CLASS_ID = :CLASS, EDIT_NAME = :NAME, "
+                                   "EDIT_DATE = :DATE WHERE STUDENTS_RECORD_ID = :ID"_s);
+    return runChunks(database, ids, progress, chunkSize, [&](const QString& id) {
+        update.reset();
+        update.bind(u"CLASS"_s, targetClass);
+        update.bind(u"NAME"_s, CurrentUserName);
+        update.bind(u"DATE"_s, TodayText);
+        update.bind(u"ID"_s, id);
+        return update.execute() == 1 ? QString() : studentLine(database, id) + u"该学生移动过程发生错误"_s;
+    });
+}
+
+StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sourceIds, const QString& targetClass,
+                                 const QDateTime& now, const StudentProgress& progress, int chunkSize)
+{
+    QStringList copied;
+    for (const QString& column : studentColumns(database))
+        if (!CopyExcluded.contains(column))
+            copied << column;
+    const QString columns = copied.join(u","_s);
+    db::Statement insert(database, u"INSERT INTO ZW_STUDENTS_TABLE (%1, YEAR_CLASS_ID, STUDENTS_RECORD_ID, "
+                                   "STUDENTS_ORDER_ID, STATUS, CREATE_NAME, CREATE_DATE) SELECT %1, :CLASS, :ID, :ORDER, "
+                                   ":STATUS, :NAME, :DATE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :SOURCE "
+                                   "RETURNING STUDENTS_PICTURE"_s
+                                       .arg(columns));
+    StudentRecordIds recordIds(database, now);
+    const QString path = ClassOrderPath(database, targetClass);
+    int order = NextStudentOrderId(database, targetClass).mid(path.size()).toInt();
+    QStringList newIds;
+    StudentBatchOutcome outcome = runChunks(database, sourceIds, progress, chunkSize, [&](const QString& source) {
+        const QString id = recordIds.Next();
+        insert.reset();
+        insert.bind(u"CLASS"_s, targetClass);
+        insert.bind(u"ID"_s, id);
+        insert.bind(u"ORDER"_s, path + PadLeftZeros(QString::number(order % 100000), 5));
+        insert.bind(u"STATUS"_s, Unverified);
+        insert.bind(u"NAME"_s, CurrentUserName);
+        insert.bind(u"DATE"_s, TodayText);
+        insert.bind(u"SOURCE"_s, source);
+        // The new row names its photo, if any, without another look-up.
+        QString picture;
+        try {
+            if (!insert.step())
+                return studentLine(database, source) + u"该学生复制过程发生错误"_s;
+            picture = insert.text(0);
+            while (insert.step()) {
+            }
+        } catch (const db::Error&) {
+            return studentLine(database, source) + u"该学生复制过程发生错误"_s;
+        }
+        ++order;
+        newIds << id;
+        if (!picture.isEmpty())
+            database.afterCommit([source, id] { copyPhoto(source, id); });
+        return QString();
+    });
+    outcome.NewIds = newIds;
+    return outcome;
+}
+
+StudentBatchOutcome VerifyStudents(db::Database& database, const QStringList& ids, const QString& state,
+                                   const StudentProgress& progress, int chunkSize)
+{
+    db::Statement update(database, u"UPDATE ZW_STUDENTS_TABLE SET STATUS = :STATE, VERIFY_NAME = :NAME, "
+                                   "VERIFY_DATE = :DATE WHERE STUDENTS_RECORD_ID = :ID AND "
+                                   "COALESCE(STATUS, '') <> :STATE"_s);
+    StudentBatchOutcome outcome = runChunks(database, ids, progress, chunkSize, [&](const QString& id) {
+        update.reset();
+        update.bind(u"STATE"_s, state);
+        update.bind(u"NAME"_s, CurrentUserName);
+        update.bind(u"DATE"_s, TodayText);
+        update.bind(u"ID"_s, id);
+        update.execute();
+        return QString();
+    });
+    return outcome;
+}
+
+QString StudentLockMessage(const QString& status, bool deleting)
+{
+    const QStringList allowing{Unverified};
+    return StatusLockMessage(deleting ? StatusLockPoint::OwnDelete : StatusLockPoint::OwnEdit, status, &allowing,
+                             nullptr, {});
+}
+
+StudentBatchOutcome DeleteStudents(db::Database& database, const QStringList& ids, const StudentProgress& progress,
+                                   int chunkSize)
+{
+    const records::CascadeSpec cascade = records::StudentCascade();
+    db::Statement status(database, u"SELECT STATUS FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s);
+    std::vector<std::shared_ptr<const records::CascadeFiles>> files;
+    StudentBatchOutcome outcome = runChunks(database, ids, progress, chunkSize, [&](const QString& id) {
+        status.reset();
+        status.bind(u"ID"_s, id);
+        if (status.step())
+            if (const QString lock = StudentLockMessage(status.text(0), true); !lock.isEmpty())
+                return studentLine(database, id) + lock;
+        try {
+            files.push_back(records::DeleteCascade(database, cascade, {id}).Files);
+        } catch (const records::CascadeError& error) {
+            throw ChunkLost{studentLine(database, id) + error.message()};
+        }
+        return QString();
+    });
+    for (const auto& removed : files)
+        if (removed)
+            outcome.KeptFiles += removed->Kept;
+    return outcome;
+}

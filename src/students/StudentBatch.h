@@ -1,0 +1,72 @@
+// The students' batch work without windows: moving, copying, verifying and deleting many
+// students. Each runs in chunks of rows per transaction, asks its progress callback between
+// rows (which can stop it), collects the rows it could not do with their reasons and reports
+// them once. Files (photos of copies, attachments of deleted students) are touched only after
+// the chunk that owns them committed.
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+struct StudentBatchOutcome {
+    int Done = 0;          // rows changed, committed
+    bool Stopped = false;  // the progress callback stopped it
+    QStringList Failures;  // one text per row not done
+    QStringList NewIds;    // copies: the new record ids, in the source's order
+    QStringList KeptFiles; // deletions: stored files that could not be removed
+};
+
+// Called before each row with the rows passed so far; false stops the run.
+using StudentProgress = std::function<bool(int passed)>;
+
+inline constexpr int StudentChunkSize = 1000;
+
+// The class's order path: its ORDER_ID in three digits behind its parent's path (9 characters
+// for a class); empty for a code without a row.
+QString ClassOrderPath(db::Database& database, const QString& classId);
+// The next STUDENTS_ORDER_ID of the class: its path and the next five-digit number in it.
+QString NextStudentOrderId(db::Database& database, const QString& classId);
+
+// Record ids "E" + time code + a running number 0–999: distinct within one run, and never an
+// id the table holds; after 999 the time code moves on a second.
+class StudentRecordIds {
+public:
+    StudentRecordIds(db::Database& database, const QDateTime& start);
+    QString Next();
+
+private:
+    // The ids of the table under the current time code, read once per second drawn.
+    void readTaken();
+
+    db::Database& database_;
+    QDateTime at_;
+    int number_ = 0;
+    QString code_;
+    QSet<QString> taken_;
+};
+
+// Gives the students the class and the edit stamps; STUDENTS_ORDER_ID keeps the old path.
+StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids, const QString& targetClass,
+                                 const StudentProgress& progress = {}, int chunkSize = StudentChunkSize);
+// Copies the students into the class as new, unverified rows (their number, name and the other
+// columns kept, the photo file copied when there is one and the target has none).
+StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sourceIds, const QString& targetClass,
+                                 const QDateTime& now, const StudentProgress& progress = {},
+                                 int chunkSize = StudentChunkSize);
+// Sets the state on every student whose state differs, with the user and date; the others
+// keep their verifier.
+StudentBatchOutcome VerifyStudents(db::Database& database, const QStringList& ids, const QString& state,
+                                   const StudentProgress& progress = {}, int chunkSize = StudentChunkSize);
+// Deletes the students through the student cascade; a verified student is refused with the
+// status lock's message and keeps everything.
+StudentBatchOutcome DeleteStudents(db::Database& database, const QStringList& ids,
+                                   const StudentProgress& progress = {}, int chunkSize = StudentChunkSize);
+// The status lock's refusal of deleting (or editing) a student in that state; empty if allowed.
+QString StudentLockMessage(const QString& status, bool deleting);

@@ -1,0 +1,428 @@
+// The students window end to end, opened from the main window's menu: a school year with a
+// grade and two classes made through the year-class dialog, three students added through the
+// card, one moved, one copied, all verified, the registration card of one printed to PDF.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "ShellTestBase.h"
+#include "StudentFixture.h"
+#include "students/YearClassRules.h"
+#include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/AttachmentStore.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Field.h"
+#include "platform/db/Statement.h"
+#include "printing/PrinterDevMode.h"
+#include "printing/ReportControl.h"
+#include "printing/ReportRunTime.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "records/cards/RecordCardForm.h"
+#include "shell/MainFormUnit.h"
+#include "students/StudentWindowsUnit.h"
+#include "students/StudentsFormUnit.h"
+#include "students/SetStudentsNoteFormUnit.h"
+#include "students/YearClassFormUnit.h"
+#include "support/WhenShown.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StudentsFormTest : public test::ShellDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ProgramDir = installed.programFolder();
+        DataDir = installed.dataFolder();
+        QDir().mkpath(installed.dataFileFolder());
+        TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+        printing::setPdfOutputFileName(installed.scratchPath(u"card.pdf"_s));
+        database().exec(u"INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) VALUES "
+                        "('StudentsForm2', '学生登记表', 'M', '200700000008')"_s);
+    }
+    void TearDown() override
+    {
+        StudentsFormSetUp() = nullptr;
+        printing::setPdfOutputFileName({});
+        TReportControl::setPrinterPageSource(nullptr);
+    }
+    QStringList rows(const QString& sql) { return test::rowTexts(database(), sql, u"NULL"_s); }
+
+    static QTreeWidgetItem* select(TStudentsForm& form, const QString& code)
+    {
+        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
+        for (int length = 3; length <= code.size() && node; length += 3) {
+            node->setExpanded(true);
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
+                    next = node->child(i);
+            node = next;
+        }
+        if (node)
+            form.ZWTreeView->setCurrentItem(node);
+        return node;
+    }
+    static void addNode(TStudentsForm& form, const QString& name)
+    {
+        test::whenShown<TYearClassForm>([name](TYearClassForm* dialog) {
+            test::typeText(dialog->ZWDBEdit2, name);
+            dialog->button_save->click();
+            dialog->button_close->click();
+            if (dialog->isVisible())
+                ADD_FAILURE() << "year class " << name.toStdString();
+        });
+        form.MenuItem1Click();
+    }
+    void addStudent(TStudentsForm& form, const QString& number, const QString& name)
+    {
+        test::whenShown<records::RecordCardForm>([this, number, name](records::RecordCardForm* card) {
+            ASSERT_NE(card->PlacedControl(u"STUDENTS_ID"_s), nullptr);
+            ASSERT_NE(card->PlacedControl(u"STUDENTS_NAME"_s), nullptr);
+            // Offscreen no edit has the focus to leave, so the values go into the row as the
+            // edits would write them.
+            card->EditDataSet->FieldByName(u"STUDENTS_ID"_s)->SetAsString(number);
+            card->EditDataSet->FieldByName(u"STUDENTS_NAME"_s)->SetAsString(name);
+            card->button_save->click();
+            card->button_close->click();
+            if (card->isVisible())
+                ADD_FAILURE() << "card " << name.toStdString() << ": " << dialogs.texts().join(u"; "_s).toStdString();
+            if (card->isVisible()) {
+                card->EditDataSet->CancelRow();
+                card->button_close->click();
+            }
+        });
+        form.button_add->click();
+    }
+    static QStringList listedNames(TStudentsForm& form)
+    {
+        QStringList names;
+        for (form.Query->First(); !form.Query->Eof(); form.Query->Next())
+            names << form.Query->FieldByName(u"STUDENTS_NAME"_s)->AsString();
+        form.Query->First();
+        return names;
+    }
+};
+
+TEST_F(StudentsFormTest, ASchoolYearThreeStudentsAMoveACopyVerificationAndARegistrationCard)
+{
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : StudentWindowMakers())
+        main.WindowMakers[formName] = maker;
+    logOnAs(u"ADMIN"_s, true);
+    for (const int program : {1, 3})
+        database().exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, "
+                        "DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
+                        "('ADMIN', 1, %1, '是', '是', '是', '是', '是', '是', '是')"_s.arg(program));
+    TStudentsForm* form = nullptr;
+    StudentsFormSetUp() = [&form](TStudentsForm& window) {
+        form = &window;
+        window.List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+        window.List().AskSort = [](const QStringList&, const QStringList&) { return QString(); };
+    };
+    main.Action(u"N100"_s)->trigger();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), u"学生资料录入编辑窗口"_s);
+
+    // The tree: a school year, a grade, two classes.
+    addNode(*form, u"2026学年"_s);
+    ASSERT_EQ(rows(u"SELECT YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE"_s), QStringList{u"2026学年"_s})
+        << dialogs.texts().join(u"; "_s).toStdString();
+    ASSERT_NE(select(*form, u"001"_s), nullptr);
+    addNode(*form, u"一年级"_s);
+    ASSERT_NE(select(*form, u"001001"_s), nullptr);
+    addNode(*form, u"一班"_s);
+    addNode(*form, u"二班"_s);
+    EXPECT_EQ(rows(u"SELECT YEAR_CLASS_ID, PRIOR_ID, YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE ORDER BY 1"_s),
+              (QStringList{u"001|G001|2026学年"_s, u"001001|001|一年级"_s, u"001001001|001001|一班"_s,
+                           u"001001002|001001|二班"_s}));
+
+    // A grade takes no student; a class does.
+    form->button_add->click();
+    EXPECT_EQ(dialogs.last().text,
+              u"必须选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s);
+    ASSERT_NE(select(*form, u"001001001"_s), nullptr);
+    addStudent(*form, u"001"_s, u"张三"_s);
+    addStudent(*form, u"002"_s, u"李四"_s);
+    addStudent(*form, u"003"_s, u"王五"_s);
+    EXPECT_EQ(listedNames(*form).size(), 3) << dialogs.texts().join(u"; "_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001001' AND STATUS = '未审核'"_s),
+              QStringList{u"3"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '001'"_s), QStringList{u"9"_s});
+    EXPECT_EQ(rows(u"SELECT STUDENTS_ID, STUDENTS_NAME, STUDENTS_ORDER_ID, CREATE_NAME FROM ZW_STUDENTS_TABLE ORDER BY 1"_s),
+              (QStringList{u"001|张三|00100100100001|ADMIN"_s, u"002|李四|00100100100002|ADMIN"_s,
+                           u"003|王五|00100100100003|ADMIN"_s}));
+
+    // Move the current student (the first listed) to 二班.
+    form->Query->First();
+    const QString moved = form->Query->FieldByName(u"STUDENTS_NAME"_s)->AsString();
+    form->AskBatch = [] { return 2; };
+    form->PickClass = [] { return std::optional<QString>(u"001001002"_s); };
+    form->button_save->click();
+    EXPECT_EQ(listedNames(*form).size(), 2);
+    EXPECT_EQ(rows(u"SELECT STUDENTS_NAME FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001002'"_s),
+              QStringList{moved});
+
+    // Copy one student of 一班 into 二班.
+    ASSERT_NE(select(*form, u"001001002"_s), nullptr);
+    const QString source = rows(u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001001' "
+                                "ORDER BY STUDENTS_ID LIMIT 1"_s)
+                               .value(0);
+    form->AskBatch = [] { return 4; };
+    form->PickCopySource = [source](bool all, const QString&) {
+        EXPECT_FALSE(all);
+        return std::optional<QStringList>(QStringList{source});
+    };
+    form->button_save->click();
+    EXPECT_EQ(listedNames(*form).size(), 2);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_STUDENTS_TABLE"_s), QStringList{u"4"_s});
+
+    // Verify every student of the school year.
+    ASSERT_NE(select(*form, u"001"_s), nullptr);
+    EXPECT_EQ(listedNames(*form).size(), 4);
+    form->AskVerify = [](const QString&) { return std::optional(std::pair{u"已审核"_s, true}); };
+    form->button_check->click();
+    EXPECT_EQ(rows(u"SELECT DISTINCT STATUS, VERIFY_NAME FROM ZW_STUDENTS_TABLE"_s), QStringList{u"已审核|ADMIN"_s});
+    // A verified student is locked.
+    form->button_delete->click();
+    EXPECT_EQ(dialogs.last().text, u"状态为： “ 已审核 ”   的记录不能删除"_s);
+
+    // The registration card of one student, with a note and a photo, to PDF.
+    const QString first = form->Query->FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString();
+    database().exec(u"INSERT INTO ZW_STUDENTS_NOTE_TABLE (STUDENTS_RECORD_ID, STUDENTS_NOTE) VALUES ('%1', '三好学生')"_s
+                        .arg(first));
+    QImage photo(60, 80, QImage::Format_RGB32);
+    photo.fill(Qt::darkBlue);
+    ASSERT_TRUE(photo.save(attachments::StoredPath(first), "JPG"));
+    database().exec(u"UPDATE ZW_STUDENTS_TABLE SET STUDENTS_PICTURE = '.JPG' WHERE STUDENTS_RECORD_ID = '%1'"_s.arg(first));
+    form->List().Reopen();
+    form->Query->Locate(u"STUDENTS_RECORD_ID"_s, first);
+    form->AskPrint = [] { return 2; };
+    bool printed = false;
+    form->ShowPrint = [&printed](TSelectPrintTableForm& window) {
+        EXPECT_EQ(window.PrintIndex, u"StudentsForm2"_s);
+        EXPECT_FALSE(window.Button_Excel->isEnabled());
+        window.show();
+        window.SetItemIndex(window.TemplateNames().indexOf(u"学生登记表"_s));
+        window.Button_PrintClick();
+        window.close();
+        printed = true;
+    };
+    form->button_print->click();
+    EXPECT_TRUE(printed);
+    const QString pdf = installed.scratchPath(u"card.pdf"_s);
+    ASSERT_TRUE(QFile::exists(pdf)) << dialogs.texts().join(u"; "_s).toStdString();
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printedText = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printedText.contains(u"三好学生"_s)) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains(u"班级        二班"_s)) << printedText.toStdString();
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_STUDENTS_PRINT_TABLE"_s), QStringList{u"0"_s});
+    if (const QByteArray keep = qgetenv("ZW_KEEP_PICTURES"); !keep.isEmpty()) {
+        QFile::copy(pdf, QDir(QString::fromLocal8Bit(keep)).filePath(u"registration_card.pdf"_s));
+        form->grab().save(QDir(QString::fromLocal8Bit(keep)).filePath(u"students_window.png"_s));
+    }
+    form->close();
+}
+
+} // namespace
+
+namespace {
+
+// The window on the small school: what its buttons say on an empty list, the first find
+// cancelled, another school year's layout, the list after a redesign, the verify right.
+class StudentsWindowTest : public test::StudentFixture {
+protected:
+    void SetUp() override
+    {
+        StudentFixture::SetUp();
+        exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
+             "PRINT_RIGHT) VALUES ('U1', 1, 1, '是', '是', '是', '是')"_s);
+    }
+    void TearDown() override { StudentsFormSetUp() = nullptr; }
+    std::unique_ptr<TStudentsForm> open(decltype(records::FindChoice{}.Outcome) find, const QString& year = u"001"_s)
+    {
+        StudentsFormSetUp() = [this, find, year](TStudentsForm& window) {
+            window.AskSchoolYear = [year] { return std::optional(std::pair{year, u"学年"_s}); };
+            window.List().AskFind = [find] { return records::FindChoice{find, {}, {}}; };
+            window.List().AskSort = [this](const QStringList&, const QStringList&) {
+                ++sortsAsked;
+                return u"STUDENTS_ID"_s;
+            };
+        };
+        auto form = std::make_unique<TStudentsForm>();
+        form->show();
+        return form;
+    }
+    static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
+    int sortsAsked = 0;
+};
+
+TEST_F(StudentsWindowTest, ACancelledFirstFindShowsNothingAndAsksNoSortOrder)
+{
+    auto form = open(records::FindChoice::Cancelled);
+    EXPECT_EQ(form->SchoolYearId, u"001"_s);
+    EXPECT_EQ(sortsAsked, 0);
+    EXPECT_EQ(listed(*form), 0);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '001'"_s), QStringList{u"9"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID LIKE 'G%'"_s), QStringList{u"0"_s})
+        << "no layout for the pseudo school years";
+}
+
+TEST_F(StudentsWindowTest, TheChosenYearListsItsStudentsAndAnotherYearBringsItsLayoutAndAsksAgain)
+{
+    auto form = open(records::FindChoice::AllData);
+    EXPECT_EQ(listed(*form), 3);
+    EXPECT_EQ(sortsAsked, 1);
+    form->ZWTreeView->FindNodeByID(u"002"_s);
+    QTreeWidgetItem* root = form->ZWTreeView->topLevelItem(0);
+    QTreeWidgetItem* year2 = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (form->ZWTreeView->GetNodeID(root->child(i)) == u"002"_s)
+            year2 = root->child(i);
+    ASSERT_NE(year2, nullptr);
+    form->ZWTreeView->setCurrentItem(year2);
+    EXPECT_EQ(form->SchoolYearId, u"002"_s);
+    EXPECT_EQ(listed(*form), 1);
+    EXPECT_EQ(sortsAsked, 2);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '002'"_s), QStringList{u"9"_s});
+}
+
+TEST_F(StudentsWindowTest, AfterARedesignTheListStillShowsTheNodesStudents)
+{
+    auto form = open(records::FindChoice::AllData);
+    ASSERT_EQ(listed(*form), 3);
+    exec(u"UPDATE SYS_STUDENTS_FIELD_TABLE SET FIELD_DISPLAY_NAME = '学生姓名' WHERE FIELD_NAME = 'STUDENTS_NAME'"_s);
+    form->List().AfterLayoutChange(false);
+    EXPECT_EQ(listed(*form), 3);
+    EXPECT_EQ(StudentsFieldCaptions.value(u"STUDENTS_NAME"_s), u"学生姓名"_s);
+}
+
+TEST_F(StudentsWindowTest, EveryOwnerButtonRefusesAnEmptyListWithItsText)
+{
+    auto form = open(records::FindChoice::Cancelled);
+    const std::pair<QPushButton*, QString> cases[] = {
+        {form->SpeedButton1, u"没有学生记录,不能有授课教师资料"_s}, {form->SpeedButton2, u"没有学生记录,不能有学生班级资料"_s},
+        {form->SpeedButton7, u"没有学生记录,不能有学生附注资料"_s}, {form->SpeedButton5, u"没有学生记录,不能有学生图片资料"_s},
+        {form->SpeedButton6, u"没有学生记录,不能有学生电子文档"_s}, {form->SpeedButton9, u"没有学生资料,不能有学生考试成绩资料"_s},
+    };
+    for (const auto& [button, text] : cases) {
+        button->click();
+        EXPECT_EQ(dialogs.last().text, text) << button->objectName().toStdString();
+    }
+    form->AskBatch = [] { return 1; };
+    form->button_save->click();
+    EXPECT_EQ(dialogs.last().text, u"没有学生资料,不可以删除、复制、移动学生"_s);
+}
+
+TEST_F(StudentsWindowTest, TheWindowsOfLaterWorkAndTheScoreRightSayWhy)
+{
+    auto form = open(records::FindChoice::AllData);
+    form->SpeedButton9->click();
+    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学生成绩录入编辑\"中的权限"_s);
+    form->SpeedButton1->click();
+    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s);
+    form->Button_OtherClick();
+    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s);
+    EXPECT_FALSE(form->button_check->isEnabled()) << "no verify right";
+}
+
+TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
+{
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
+    auto form = open(records::FindChoice::AllData);
+    QTreeWidgetItem* node = form->ZWTreeView->topLevelItem(0);
+    for (const QString& code : {u"001"_s, u"001001"_s, u"001001001"_s}) {
+        node->setExpanded(true);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (form->ZWTreeView->GetNodeID(node->child(i)) == code) {
+                node = node->child(i);
+                break;
+            }
+    }
+    form->ZWTreeView->setCurrentItem(node);
+    ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
+    form->MenuItem1->trigger();
+    EXPECT_EQ(dialogs.last().text, ThreeLevelsOnly);
+    ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S2"_s));
+    form->button_edit->click();
+    EXPECT_EQ(dialogs.last().text, u"状态为： “ 已审核 ”  的记录不能编辑"_s);
+}
+
+TEST_F(StudentsWindowTest, DeletingANodeRefusesStudentsAsksAndTakesItsData)
+{
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
+    exec(u"INSERT INTO ZW_YEAR_CLASS_TABLE (YEAR_CLASS_ID, PRIOR_ID, YEAR_CLASS_NAME, ORDER_ID) VALUES "
+         "('001001003','001001','三班',3)"_s);
+    exec(u"INSERT INTO ZW_CLASS_NOTE_TABLE (YEAR_CLASS_ID, CLASS_NOTE) VALUES ('001001003','旧附注')"_s);
+    auto form = open(records::FindChoice::AllData);
+    const auto choose = [&form](const QString& code) {
+        QTreeWidgetItem* node = form->ZWTreeView->topLevelItem(0);
+        for (int length = 3; length <= code.size() && node; length += 3) {
+            node->setExpanded(true);
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (form->ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
+                    next = node->child(i);
+            node = next;
+        }
+        form->ZWTreeView->setCurrentItem(node);
+    };
+    choose(u"001001002"_s);
+    form->MenuItem3->trigger();
+    EXPECT_EQ(dialogs.last().text, u"该学年班级(节点)还有学生资料,不能删除"_s);
+    choose(u"001001"_s);
+    form->MenuItem3->trigger();
+    EXPECT_EQ(dialogs.last().text, u"请先删除该学年班级(节点)的下级学年班级(节点)"_s);
+    choose(u"001001003"_s);
+    dialogs.answerYes();
+    form->MenuItem3->trigger();
+    EXPECT_EQ(dialogs.last().text, u"是否删除学年班级：三班 ?"_s);
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_YEAR_CLASS_TABLE WHERE YEAR_CLASS_ID = '001001003'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_CLASS_NOTE_TABLE"_s), QStringList{u"0"_s});
+    EXPECT_EQ(form->ZWTreeView->FindNodeByID(u"001001003"_s), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class StudentNoteTest : public test::StudentFixture {};
+
+TEST_F(StudentNoteTest, WithoutTheAddRightTheNoteIsOnlyShownAndStepsThroughTheStudents)
+{
+    TZWQuery students;
+    students.SetDatabaseName(db::MainDatabaseName);
+    students.SQL() = QStringList{u"SELECT A.*, B.YEAR_CLASS_NAME AS CLASS_NAME FROM ZW_STUDENTS_TABLE A, "
+                                 "ZW_YEAR_CLASS_TABLE B WHERE A.YEAR_CLASS_ID = B.YEAR_CLASS_ID ORDER BY 2"_s};
+    students.Open();
+    exec(u"INSERT INTO ZW_STUDENTS_NOTE_TABLE (STUDENTS_RECORD_ID, STUDENTS_NOTE) VALUES ('S1','好学生')"_s);
+    TSetStudentsNoteForm note;
+    note.OwnerDataSet = &students;
+    note.show();
+    EXPECT_FALSE(note.button_edit->isVisible());
+    EXPECT_FALSE(note.button_save->isVisible());
+    EXPECT_EQ(note.button_close->x(), 342);
+    EXPECT_EQ(note.Label24->Caption(), u"一班  张三"_s);
+    EXPECT_EQ(note.ZWDBMemo1->toPlainText(), u"好学生"_s);
+    note.button1_next->click();
+    EXPECT_EQ(note.Label24->Caption(), u"一班  李四"_s);
+    EXPECT_TRUE(note.ZWDBMemo1->toPlainText().isEmpty());
+    note.button1_last->click();
+    note.button1_next->click();
+    EXPECT_EQ(dialogs.last().text, u"已到最后一个纪录"_s);
+    note.close();
+}
+
+} // namespace
