@@ -1,7 +1,7 @@
 // TEditArchivePictureForm, "档案图片保存窗口": one picture of an archive or archive detail.
 #pragma once
 
-#include "archives/AttachmentEditForm.h"
+#include "records/attachments/AttachmentEditForm.h"
 
 class TEditArchivePictureForm : public TAttachmentEditForm {
     Q_OBJECT

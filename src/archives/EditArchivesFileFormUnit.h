@@ -1,7 +1,7 @@
 // TEditArchivesFileForm, "档案电子文档保存窗口": one document of an archive or archive detail.
 #pragma once
 
-#include "archives/AttachmentEditForm.h"
+#include "records/attachments/AttachmentEditForm.h"
 
 class TEditArchivesFileForm : public TAttachmentEditForm {
     Q_OBJECT

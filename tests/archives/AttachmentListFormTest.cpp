@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "archives/AttachmentEditForm.h"
+#include "records/attachments/AttachmentEditForm.h"
 #include "archives/SelectArchiveMasterPictureFormUnit.h"
 #include "archives/SelectArchivesMasterFileFormUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"

@@ -125,7 +125,7 @@ void AttachmentListForm::LoadAttachments()
     // The rules are shared with the query: the next order number counts within this owner.
     if (insertData_.size() > 3)
         insertData_[3].Where = condition;
-    Label240->setText(ownerTitle());
+    Label240->setText(OwnerTitle());
     AttachmentListSql = u"SELECT "_s + ListedColumns(fieldsData_) + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
     Query->CloseQuery();
     Query->SQL() = QStringList{AttachmentListSql};

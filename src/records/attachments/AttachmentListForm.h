@@ -56,6 +56,8 @@ public:
 protected:
     // The kind's editor, told to append a row (adding) or to edit the current one when shown.
     virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) = 0;
+    // The line above the grid: by default the owner's number and name under the kind's captions.
+    virtual QString OwnerTitle() const { return ownerTitle(); }
 
 private:
     void openEditor(bool adding);

@@ -127,6 +127,31 @@ const AttachmentListKind& StudentPictures()
     return list;
 }
 
+// The score's own title replaces the owner line; the layout keys are the students' lists'.
+const AttachmentListKind& ScoreDocuments()
+{
+    static const AttachmentListKind list = [] {
+        AttachmentListKind l = studentList(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE"_s, u"SelectStudentsSubjectFileForm"_s,
+                                           u"学生成绩电子文档保存浏览窗口"_s, u"SYS_SELECT_STUDENTS_FILE_TABLE"_s,
+                                           u"没有学生电子文档资料"_s);
+        l.LayoutFormName = u"SelectStudentsFileForm"_s;
+        return l;
+    }();
+    return list;
+}
+
+const AttachmentListKind& ScorePictures()
+{
+    static const AttachmentListKind list = [] {
+        AttachmentListKind l = studentList(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE"_s,
+                                           u"SelectStudentsSubjectPictureForm"_s, u"学生成绩图片保存浏览窗口"_s,
+                                           u"SYS_SELECT_STUDENTS_PICTURE_TABLE"_s, u"没有学生图片资料"_s);
+        l.LayoutFormName = u"SelectStudentsPictureForm"_s;
+        return l;
+    }();
+    return list;
+}
+
 } // namespace attachmentLists
 
 } // namespace records

@@ -39,6 +39,9 @@ const AttachmentListKind& ArchivePictures();
 // A student's documents and pictures, titled with the class and the name.
 const AttachmentListKind& StudentDocuments();
 const AttachmentListKind& StudentPictures();
+// An exam-score record's documents and pictures; their grids keep the students' lists' layouts.
+const AttachmentListKind& ScoreDocuments();
+const AttachmentListKind& ScorePictures();
 } // namespace attachmentLists
 
 } // namespace records

@@ -85,4 +85,8 @@ private:
 // True for an administrator; anyone else is told that only an administrator may set layouts.
 bool MaySetLayouts();
 
+// Runs a per-year designer modally over the school year's rows of its catalogue, read afresh;
+// true when its definitions really changed.
+bool RunYearDesigner(LayoutDesignerForm& designer, const QString& schoolYear);
+
 } // namespace records
