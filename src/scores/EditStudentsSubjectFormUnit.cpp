@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWPanelUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -68,6 +69,10 @@ void TEditStudentsSubjectForm::FormCreate()
 
 void TEditStudentsSubjectForm::FormLaidOut()
 {
+    // The first two texts open their value lists by the button only; Enter moves on.
+    for (const char* name : {"ZWDBComboEdit_SUBJECT_TEXT_FIELD1", "ZWDBComboEdit_SUBJECT_TEXT_FIELD2"})
+        if (auto* text = findChild<TZWDBComboEdit*>(QString::fromLatin1(name)))
+            text->OnSelect = [](bool& stay) { stay = false; };
     Label2400->SetCaption(StudentField(StudentDataSet, u"CLASS_NAME"_s) + u" "_s +
                           StudentField(StudentDataSet, u"STUDENTS_NAME"_s));
     if (editing())

@@ -24,6 +24,7 @@
 #include "records/layout/Catalogues.h"
 #include "records/lists/Cascade.h"
 #include "records/lists/FieldLists.h"
+#include "records/lists/ListRules.h"
 #include "records/lists/OwnerSteps.h"
 #include "records/lists/PrintRequest.h"
 #include "scores/EditStudentsSubjectFormUnit.h"
@@ -319,17 +320,14 @@ void TSelectStudentsSubjectForm::QueryAfterInsert()
     Query->FieldByName(OwnerColumn)->SetAsString(studentField(OwnerColumn));
 }
 
-// The total and average over the layout's score columns; the dates of the stamps are those of
-// the write, so a window left open past midnight stamps the day it saves.
+// The total and average over the layout's score columns, and the date of the write.
 void TSelectStudentsSubjectForm::QueryBeforePost()
 {
     const scores::ScoreTotal total =
         scores::TotalOf(scoreColumns_, [this](const QString& column) { return Query->FieldByName(column)->AsString(); });
     Query->FieldByName(TotalColumn)->SetAsFloat(total.Total);
     Query->FieldByName(AverageColumn)->SetAsFloat(total.Average);
-    RefreshToday();
-    Query->FieldByName(Query->State() == db::DataSetState::Insert ? u"CREATE_DATE"_s : u"EDIT_DATE"_s)
-        ->SetAsString(TodayText);
+    records::StampWriteDate(*Query);
 }
 
 // Runs inside the delete's transaction: a failing step rolls the record back with the rest,
@@ -465,7 +463,8 @@ void TSelectStudentsSubjectForm::fillPrintMaster()
     QyPrint->CloseQuery();
     if (!hasScores())
         return;
-    QyPrint->SQL() = QStringList{u"SELECT * FROM ZW_STUDENTS_SUBJECT_PRINT_TABLE WHERE 0"_s};
+    // The class name is the student's, as the students window looks it up.
+    QyPrint->SQL() = QStringList{u"SELECT P.*, '' AS CLASS_NAME FROM ZW_STUDENTS_SUBJECT_PRINT_TABLE P WHERE 0"_s};
     QyPrint->SetCachedUpdates(true);
     QyPrint->OpenQuery();
     QyPrint->db::DataSet::Append();
@@ -474,8 +473,6 @@ void TSelectStudentsSubjectForm::fillPrintMaster()
             for (const db::Field* field : source->FieldList())
                 if (db::Field* target = QyPrint->FindField(field->FieldName()))
                     target->SetAsString(field->AsString());
-        if (db::Field* className = QyPrint->FindField(u"CLASS_NAME"_s))
-            className->SetAsString(studentField(u"CLASS_NAME"_s));
         QyPrint->FieldByName(u"SUBJECT_NOTE"_s)
             ->SetAsString(SelectValue(db::MainDatabaseName,
                                       u"SELECT SUBJECT_NOTE FROM ZW_STUDENTS_SUBJECT_NOTE_TABLE WHERE SUBJECT_RECORD_ID = "_s +

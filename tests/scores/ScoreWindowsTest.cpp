@@ -15,6 +15,7 @@
 
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Field.h"
+#include "printing/SelectPrintTableFormUnit.h"
 #include "records/attachments/AttachmentEditForm.h"
 #include "scores/EditStudentsSubjectFormUnit.h"
 #include "scores/SelectStudentsSubjectFieldFormUnit.h"
@@ -140,6 +141,84 @@ TEST_F(ScoreWindowsTest, TheCardRequiresATermAndTakesOneJustTyped)
     EXPECT_EQ(scores(u"1"_s, u"SUBJECT_NUMBER_FIELD1, SUBJECT_NUMBER_SUM_FIELD, SUBJECT_NUMBER_AVG_FIELD, "
                              "CREATE_NAME, CREATE_DATE = '"_s + TodayText + u"'"_s),
               QStringList{u"2024-1|90.0|90.0|6.9|王|1"_s});
+}
+
+// The rules hold the date of the window's showing; the stamps take the date of the write.
+TEST_F(ScoreWindowsTest, StampsCarryTheDateOfTheWriteNotOfTheShowing)
+{
+    showList();
+    for (std::size_t i = 0; i < list->Query->InsertData().size(); ++i)
+        if (list->Query->InsertData()[i].FieldName == u"CREATE_DATE"_s)
+            list->Query->InsertData()[i].Value = u"2000-01-01"_s;
+    for (std::size_t i = 0; i < list->Query->EditData().size(); ++i)
+        list->Query->EditData()[i].Value = list->Query->EditData()[i].FieldName == u"EDIT_DATE"_s
+                                               ? u"2000-01-01"_s
+                                               : list->Query->EditData()[i].Value;
+    test::whenShown<TEditStudentsSubjectForm>([](TEditStudentsSubjectForm* card) {
+        enterScores(card, u"2024-1"_s, {u"90"_s});
+        card->button_edit->click();
+        typeInto(card, u"ZWDBEdit_SUBJECT_NUMBER_FIELD2"_s, u"70"_s);
+        card->button_save->click();
+        card->close();
+    });
+    list->button_add->click();
+    EXPECT_EQ(scores(u"1"_s, u"SUBJECT_NUMBER_SUM_FIELD, CREATE_DATE, EDIT_DATE"_s),
+              QStringList{u"2024-1|160.0|"_s + TodayText + u"|"_s + TodayText});
+}
+
+// The print hands the master-detail template list over a one-row master: the student, the
+// current record and its comment; the master is gone once the print window closes.
+TEST_F(ScoreWindowsTest, ThePrintHasOneMasterRowWithTheStudentTheRecordAndItsComment)
+{
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD, "
+                    "SUBJECT_NUMBER_FIELD1) VALUES ('S1', '1', '2024-1', 95)");
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_NOTE_TABLE (SUBJECT_RECORD_ID, SUBJECT_NOTE) VALUES ('S1', '优秀')");
+    showList();
+    test::whenShown<TSelectPrintTableForm>([this](TSelectPrintTableForm* window) {
+        EXPECT_EQ(window->PrintIndex, u"SelectStudentsSubjectForm"_s);
+        ASSERT_GE(window->MasterDetailFields.size(), 5u);
+        EXPECT_EQ(window->MasterDetailFields[3].Caption, u"考试评语"_s);
+        EXPECT_EQ(window->MasterDetailFields[4].Caption, u"学期"_s);
+        EXPECT_TRUE(window->MasterDetailFields[4].DetailField);
+        ASSERT_TRUE(list->QyPrint->Active());
+        EXPECT_EQ(list->QyPrint->RecordCount(), 1);
+        for (const char* column : {"STUDENTS_NAME", "CLASS_NAME", "SUBJECT_YEAR_FIELD", "SUBJECT_NUMBER_FIELD1", "SUBJECT_NOTE"})
+            EXPECT_FALSE(list->QyPrint->FieldByName(QString::fromLatin1(column))->AsString().isEmpty()) << column;
+        EXPECT_EQ(list->QyPrint->FieldByName(u"SUBJECT_NOTE"_s)->AsString(), u"优秀"_s);
+        window->close();
+    });
+    list->Button_Print->click();
+    EXPECT_FALSE(list->QyPrint->Active());
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM ZW_STUDENTS_SUBJECT_PRINT_TABLE"_s), QStringList{u"0"_s});
+}
+
+// The seeded secondary layout on the card: the term picked on slot 1, subject n on slot n + 1,
+// the note line pulled up under the last used row and widened.
+TEST_F(ScoreWindowsTest, TheCardPlacesTheSeededLayoutSlotBySlot)
+{
+    showList();
+    test::whenShown<TEditStudentsSubjectForm>([](TEditStudentsSubjectForm* card) {
+        const int lefts[] = {63, 264, 465, 666};
+        const auto at = [&](int slot, int width = 135) {
+            return QRect(lefts[(slot - 1) % 4], 10 + 20 * ((slot - 1) / 4), width, 20);
+        };
+        EXPECT_EQ(card->PlacedControl(u"SUBJECT_YEAR_FIELD"_s)->objectName(), u"ZWDBComboEdit_SUBJECT_YEAR_FIELD"_s);
+        EXPECT_EQ(card->PlacedControl(u"SUBJECT_YEAR_FIELD"_s)->geometry(), at(1));
+        for (int n = 1; n <= 13; ++n) {
+            SCOPED_TRACE(n);
+            QWidget* score = card->PlacedControl(u"SUBJECT_NUMBER_FIELD"_s + QString::number(n));
+            ASSERT_TRUE(score);
+            EXPECT_EQ(score->objectName(), u"ZWDBEdit_SUBJECT_NUMBER_FIELD"_s + QString::number(n));
+            EXPECT_EQ(score->geometry(), at(n + 1));
+        }
+        EXPECT_EQ(card->SlotLabel(5)->text(), u"物理"_s);
+        EXPECT_EQ(card->SlotLabel(14)->text(), u"微机"_s);
+        EXPECT_FALSE(card->SlotLabel(15)->isVisible());
+        EXPECT_EQ(card->PlacedControl(u"SUBJECT_TEXT_NOTE"_s)->geometry(), QRect(63, 90, 738, 20));
+        EXPECT_EQ(card->PlacedControl(u"SUBJECT_NUMBER_FIELD14"_s), nullptr);
+        card->close();
+    });
+    list->DBGridDblClick();
 }
 
 // A delete takes the comment, the documents and the pictures with their files; a failing step

@@ -18,6 +18,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Placed.h"
 #include "records/attachments/AttachmentFile.h"
+#include "records/lists/ListRules.h"
 #include "records/lists/OwnerSteps.h"
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,7 @@ void AttachmentListForm::FormCreate()
     Query->DBNGride = DBGrid;
     Query->BeforeDelete = [this](db::DataSet&) { QueryBeforeDelete(); };
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
+    Query->BeforePost = [](db::DataSet& row) { StampWriteDate(row); };
 }
 
 void AttachmentListForm::OpenReadOnly()
