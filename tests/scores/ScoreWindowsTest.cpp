@@ -5,17 +5,22 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Field.h"
+#include "framework/data/SelectEditFormUnit.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/layout/Catalogues.h"
+#include "records/layout/FieldDefinitions.h"
 #include "records/attachments/AttachmentEditForm.h"
 #include "scores/EditStudentsSubjectFormUnit.h"
 #include "scores/SelectStudentsSubjectFieldFormUnit.h"
@@ -192,6 +197,91 @@ TEST_F(ScoreWindowsTest, ThePrintHasOneMasterRowWithTheStudentTheRecordAndItsCom
     EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM ZW_STUDENTS_SUBJECT_PRINT_TABLE"_s), QStringList{u"0"_s});
 }
 
+// Enter in the third text opens its value list (cancelled: the focus stays); in the first
+// it moves on without a list.
+TEST_F(ScoreWindowsTest, EnterOpensTheValueListOfTheThirdTextButNotOfTheFirst)
+{
+    showList();
+    const records::FieldDefinitions layout(database(), records::ScoreCatalogue(), u"001"_s);
+    layout.Write({u"SUBJECT_TEXT_FIELD1"_s, u"监考"_s, u"String"_s, u"50"_s, u"20"_s, u"DT"_s, u"否"_s, u"20"_s, {}});
+    layout.Write({u"SUBJECT_TEXT_FIELD3"_s, u"考场"_s, u"String"_s, u"50"_s, u"20"_s, u"DT"_s, u"否"_s, u"21"_s, {}});
+    list->QyFieldName->CloseQuery();
+    list->QyFieldName->OpenQuery();
+    test::whenShown<TEditStudentsSubjectForm>([](TEditStudentsSubjectForm* card) {
+        activate(card);
+        int lists = 0;
+        const auto pressEnter = [&](const QString& name) {
+            QTimer::singleShot(0, [&] {
+                if (auto* shown = test::shownWindow<TSelectEditForm>()) {
+                    ++lists;
+                    shown->reject();
+                }
+            });
+            QLineEdit* text = edit(card, name);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            return card->focusWidget();
+        };
+        EXPECT_NE(pressEnter(u"ZWDBComboEdit_SUBJECT_TEXT_FIELD1"_s), edit(card, u"ZWDBComboEdit_SUBJECT_TEXT_FIELD1"_s));
+        EXPECT_EQ(lists, 0);
+        EXPECT_EQ(pressEnter(u"ZWDBComboEdit_SUBJECT_TEXT_FIELD3"_s), edit(card, u"ZWDBComboEdit_SUBJECT_TEXT_FIELD3"_s));
+        EXPECT_EQ(lists, 1);
+        card->button_cancel->click();
+        card->close();
+    });
+    list->button_add->click();
+}
+
+// "编辑[F6]" makes the comment row; the steps move the score list and show that record's comment.
+TEST_F(ScoreWindowsTest, TheCommentIsMadeOnItsFirstEditAndFollowsTheSteps)
+{
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
+                    "VALUES ('S1', '1', '2024-1'), ('S2', '1', '2024-2')");
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_NOTE_TABLE (SUBJECT_RECORD_ID, SUBJECT_NOTE) VALUES ('S2', '进步')");
+    showList();
+    test::whenShown<TSetStudentsSubjectNoteForm>([](TSetStudentsSubjectNoteForm* note) {
+        activate(note);
+        EXPECT_EQ(note->Label24->Caption(), u"一班  张三  2024-1"_s);
+        EXPECT_TRUE(note->ZWDBMemo1->toPlainText().isEmpty());
+        note->button_edit->click();
+        note->ZWDBMemo1->setFocus();
+        QTest::keyClicks(note->ZWDBMemo1, u"good"_s);
+        note->button_save->click();
+        note->button1_next->click();
+        EXPECT_EQ(note->Label24->Caption(), u"一班  张三  2024-2"_s);
+        EXPECT_EQ(note->ZWDBMemo1->toPlainText(), u"进步"_s);
+        note->close();
+    });
+    list->Button_Note->click();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT SUBJECT_RECORD_ID, SUBJECT_NOTE FROM ZW_STUDENTS_SUBJECT_NOTE_TABLE "
+                                         "ORDER BY 1"_s),
+              (QStringList{u"S1|good"_s, u"S2|进步"_s}));
+    EXPECT_EQ(list->Query->FieldByName(u"SUBJECT_RECORD_ID"_s)->AsString(), u"S2"_s);
+}
+
+// A document whose file choice is cancelled leaves no row behind.
+TEST_F(ScoreWindowsTest, ACancelledFileChoiceLeavesNoDocumentRow)
+{
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
+                    "VALUES ('S1', '1', '2024-1')");
+    showList();
+    test::whenShown<TSelectStudentsSubjectFileForm>([this](TSelectStudentsSubjectFileForm* documents) {
+        test::whenShown<TAttachmentEditForm>([this](TAttachmentEditForm* editor) {
+            dialogs.answerPath(QString());
+            editor->ChooseFile();
+            editor->button_cancel->click();
+            editor->close();
+        });
+        documents->button_add->click();
+        EXPECT_EQ(documents->Query->RecordCount(), 0);
+        documents->close();
+    });
+    list->button_File->click();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE"_s),
+              QStringList{u"0"_s});
+}
+
 // The seeded secondary layout on the card: the term picked on slot 1, subject n on slot n + 1,
 // the note line pulled up under the last used row and widened.
 TEST_F(ScoreWindowsTest, TheCardPlacesTheSeededLayoutSlotBySlot)
@@ -299,6 +389,9 @@ TEST_F(ScoreWindowsTest, OnlyAnAdministratorSetsTheLayout)
 TEST_F(ScoreWindowsTest, TwoTermsADocumentAndANewSubjectFromTheStudentsWindow)
 {
     const QString document = scratchFile(u"成绩单.pdf"_s, "%PDF-1.4 scores");
+    // Another user's stored columns of the list, which a layout change clears.
+    database().exec("INSERT INTO SYS_SELECT_STUDENTS_SUBJECT_TABLE VALUES ('U02', 'SelectStudentsSubjectForm', "
+                    "'DBGrid', 'SUBJECT_NUMBER_FIELD1', 80, 3)");
     test::whenShown<TSelectStudentsSubjectForm>([&](TSelectStudentsSubjectForm* window) {
         test::whenShown<TEditStudentsSubjectForm>([this](TEditStudentsSubjectForm* card) {
             enterScores(card, u"2024-1"_s, {u"90"_s, u"85.5"_s});
@@ -343,6 +436,8 @@ TEST_F(ScoreWindowsTest, TwoTermsADocumentAndANewSubjectFromTheStudentsWindow)
     list.reset();
     ShowStudentScores(owner.get(), *students);
     EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u" / ").toStdString();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM SYS_SELECT_STUDENTS_SUBJECT_TABLE WHERE USE_ID = 'U02'"_s),
+              QStringList{u"0"_s});
     EXPECT_EQ(scores(u"1"_s, u"SUBJECT_NUMBER_SUM_FIELD, SUBJECT_NUMBER_AVG_FIELD"_s),
               (QStringList{u"2024-1|175.5|13.5"_s, u"2024-2|242.0|18.6"_s}));
     EXPECT_EQ(test::rowTexts(database(), u"SELECT S.SUBJECT_YEAR_FIELD, F.FILE_TITLE_NAME, F.FILE_ORDER FROM "
