@@ -58,25 +58,19 @@ QStringList scoreTableColumns()
     return columns;
 }
 
-const AttachmentKind& kindOfTable(const QString& table)
-{
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return kind;
-    throw std::logic_error("no attachment kind for " + table.toStdString());
-}
-
 // What goes with a score record: its documents and pictures with their files, its comment.
 // The record itself is deleted by the list's query in the same transaction.
 const records::CascadeSpec& ScoreCascade()
 {
+    // A table of an attachment kind takes its stored files along.
+    const auto step = [](const QString& table, const QString& message) {
+        return records::CascadeStep{table, KeyColumn, {}, attachments::KindOfTable(table), message};
+    };
     static const records::CascadeSpec cascade{
         u"score"_s,
-        {{u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE"_s, KeyColumn, {}, &kindOfTable(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE"_s),
-          u"该学生成绩的电子文档记录删除过程发生错误"_s},
-         {u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE"_s, KeyColumn, {},
-          &kindOfTable(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE"_s), u"该学生成绩的图片资料删除过程发生错误"_s},
-         {u"ZW_STUDENTS_SUBJECT_NOTE_TABLE"_s, KeyColumn, {}, nullptr, u"该学生成绩的考试评语删除过程发生错误"_s}}};
+        {step(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE"_s, u"该学生成绩的电子文档记录删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE"_s, u"该学生成绩的图片资料删除过程发生错误"_s),
+         step(u"ZW_STUDENTS_SUBJECT_NOTE_TABLE"_s, u"该学生成绩的考试评语删除过程发生错误"_s)}};
     return cascade;
 }
 

@@ -86,9 +86,8 @@ namespace {
 
 const AttachmentKind& kindOf(const QString& table)
 {
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return kind;
+    if (const AttachmentKind* kind = attachments::KindOfTable(table))
+        return *kind;
     throw std::logic_error("no attachment kind for " + table.toStdString());
 }
 

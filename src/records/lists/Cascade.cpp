@@ -16,14 +16,6 @@ namespace records {
 
 namespace {
 
-const AttachmentKind* kindOfTable(const QString& table)
-{
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return &kind;
-    return nullptr;
-}
-
 QString ownerCondition(const CascadeStep& step)
 {
     if (step.Through.isEmpty())
@@ -82,7 +74,7 @@ CascadeSpec ArchiveCascade()
     const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s;
     const auto step = [](const char16_t* table, const char16_t* owner, const QString& through, const QString& message) {
         const QString name = QString::fromUtf16(table);
-        return CascadeStep{name, QString::fromUtf16(owner), through, kindOfTable(name), message};
+        return CascadeStep{name, QString::fromUtf16(owner), through, attachments::KindOfTable(name), message};
     };
     const QString detail = u"该档案的"_s + ArchiveDetailTitle;
     // A detail's documents and pictures go by their details, before the details themselves.
