@@ -37,7 +37,9 @@ ScoreTotal TotalOf(const QStringList& scoreColumns, const std::function<QString(
 
 // Writes the school year's default score layout when it has none, in one transaction: the
 // primary subjects when the setting "小学" is "是", the secondary ones otherwise. True when
-// it wrote the rows.
+// it wrote the rows. These are the score list's sort marks (primary: every row; secondary:
+// all but the term and the note); the statistics window seeds its layouts with its own marks,
+// which hold for the layouts it writes.
 bool SeedScoreLayout(db::Database& database, const QString& schoolYear);
 
 } // namespace scores

@@ -1,6 +1,8 @@
 // The score documents.
 #include "SelectStudentsSubjectFileFormUnit.h"
 
+#include <QPushButton>
+
 #include "records/attachments/AttachmentListKinds.h"
 #include "students/StudentCardFrame.h"
 
@@ -16,6 +18,15 @@ QString ScoreAttachmentList::OwnerTitle() const
 {
     return StudentField(StudentDataSet, u"CLASS_NAME"_s) + u"  "_s + StudentField(StudentDataSet, u"STUDENTS_NAME"_s) +
            u"  "_s + StudentField(OwnerDataSet, u"SUBJECT_YEAR_FIELD"_s);
+}
+
+void ScoreAttachmentList::OpenViewOnly()
+{
+    OpenReadOnly();
+    for (QPushButton* button : {button_add, button_edit, button_delete, button_save, button_cancel})
+        button->hide();
+    button_find->move(315, button_find->y());
+    button_close->move(391, button_close->y());
 }
 
 TSelectStudentsSubjectFileForm::TSelectStudentsSubjectFileForm(QWidget* owner)

@@ -23,6 +23,9 @@ public:
 
     QPointer<db::DataSet> StudentDataSet; // the students window's list, on the student
 
+    // Without the right to change them: only the view and close buttons, moved together.
+    void OpenViewOnly();
+
 protected:
     QString OwnerTitle() const override;
 };

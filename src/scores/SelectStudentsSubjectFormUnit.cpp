@@ -396,10 +396,8 @@ void showScoreAttachments(TSelectStudentsSubjectForm& window, QPushButton* butto
     List list(&window);
     list.OwnerDataSet = window.Query;
     list.StudentDataSet = window.StudentDataSet;
-    if (window.Rights.AddRight)
-        list.Rights.AddRight = true;
-    else
-        list.OpenReadOnly();
+    if (!window.Rights.AddRight)
+        list.OpenViewOnly();
     list.setFixedHeight(460);
     ForceForegroundFocus(&list);
     list.ShowModal();

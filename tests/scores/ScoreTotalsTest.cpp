@@ -162,3 +162,21 @@ TEST_F(ScoreSeedTest, AYearWithARowIsLeftAloneAndOtherYearsAreUntouched)
 }
 
 } // namespace
+
+namespace {
+
+// The rows go in one transaction: a failure part-way keeps none, so the next showing seeds the
+// whole layout rather than finding a part of it.
+TEST_F(ScoreSeedTest, AFailurePartWayWritesNothing)
+{
+    setting(nullptr);
+    database().exec("CREATE TRIGGER refuse BEFORE INSERT ON SYS_STUDENTS_SUBJECT_FIELD_TABLE "
+                    "WHEN NEW.FIELD_ORDER = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_ANY_THROW(scores::SeedScoreLayout(database(), u"001"_s));
+    EXPECT_TRUE(layout(u"001"_s).isEmpty());
+    database().exec("DROP TRIGGER refuse");
+    EXPECT_TRUE(scores::SeedScoreLayout(database(), u"001"_s));
+    EXPECT_EQ(layout(u"001"_s).size(), 15);
+}
+
+} // namespace

@@ -26,6 +26,7 @@
 #include "scores/SelectStudentsSubjectFieldFormUnit.h"
 #include "scores/SelectStudentsSubjectFileFormUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
+#include "scores/SelectStudentsSubjectPictureFormUnit.h"
 #include "scores/SetStudentsSubjectFieldFormUnit.h"
 #include "scores/SetStudentsSubjectNoteFormUnit.h"
 #include "support/WhenShown.h"
@@ -279,6 +280,40 @@ TEST_F(ScoreWindowsTest, ACancelledFileChoiceLeavesNoDocumentRow)
     });
     list->button_File->click();
     EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE"_s),
+              QStringList{u"0"_s});
+}
+
+// Without the add right the pictures are only viewed; with it a file that is no picture is refused.
+TEST_F(ScoreWindowsTest, PicturesAreOnlyViewedWithoutTheAddRightAndMustBePictures)
+{
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
+                    "VALUES ('S1', '1', '2024-1')");
+    showList();
+    list->Rights.AddRight = false;
+    test::whenShown<TSelectStudentsSubjectPictureForm>([](TSelectStudentsSubjectPictureForm* pictures) {
+        EXPECT_EQ(pictures->windowTitle(), u"学生成绩图片保存浏览窗口"_s);
+        EXPECT_FALSE(pictures->button_add->isVisible());
+        EXPECT_FALSE(pictures->button_delete->isVisible());
+        EXPECT_EQ(pictures->button_find->x(), 315);
+        EXPECT_EQ(pictures->button_close->x(), 391);
+        pictures->close();
+    });
+    list->button_Picture->click();
+    list->Rights.AddRight = true;
+    const QString text = scratchFile(u"notes.txt"_s, "not a picture");
+    test::whenShown<TSelectStudentsSubjectPictureForm>([&](TSelectStudentsSubjectPictureForm* pictures) {
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            dialogs.answerPath(text);
+            editor->ChooseFile();
+            editor->button_cancel->click();
+            editor->close();
+        });
+        pictures->button_add->click();
+        pictures->close();
+    });
+    list->button_Picture->click();
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片格式必须是: BMP 、JPG 或 JPEG 格式"_s});
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE"_s),
               QStringList{u"0"_s});
 }
 
