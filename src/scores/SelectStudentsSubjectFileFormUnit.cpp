@@ -3,6 +3,8 @@
 
 #include <QPushButton>
 
+#include "framework/controls/ZWNDBGridUnit.h"
+
 #include "records/attachments/AttachmentListKinds.h"
 #include "students/StudentCardFrame.h"
 
@@ -18,6 +20,16 @@ QString ScoreAttachmentList::OwnerTitle() const
 {
     return StudentField(StudentDataSet, u"CLASS_NAME"_s) + u"  "_s + StudentField(StudentDataSet, u"STUDENTS_NAME"_s) +
            u"  "_s + StudentField(OwnerDataSet, u"SUBJECT_YEAR_FIELD"_s);
+}
+
+ScoreAttachmentList::ScoreAttachmentList(const records::AttachmentListKind& kind, QWidget* owner)
+    : AttachmentListForm(kind, owner)
+{
+    const int height = 460;
+    const int lost = this->height() - height;
+    setFixedSize(width(), height);
+    DBGrid->resize(DBGrid->width(), DBGrid->height() - lost);
+    Panel2->move(Panel2->x(), Panel2->y() - lost);
 }
 
 void ScoreAttachmentList::OpenViewOnly()

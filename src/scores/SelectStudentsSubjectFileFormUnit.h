@@ -19,7 +19,8 @@ public:
 class ScoreAttachmentList : public records::AttachmentListForm {
     Q_OBJECT
 public:
-    using AttachmentListForm::AttachmentListForm;
+    // 460 high, as the score list opens it: the grid gives up what the frame loses.
+    ScoreAttachmentList(const records::AttachmentListKind& kind, QWidget* owner);
 
     QPointer<db::DataSet> StudentDataSet; // the students window's list, on the student
 

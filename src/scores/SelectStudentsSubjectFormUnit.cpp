@@ -398,7 +398,6 @@ void showScoreAttachments(TSelectStudentsSubjectForm& window, QPushButton* butto
     list.StudentDataSet = window.StudentDataSet;
     if (!window.Rights.AddRight)
         list.OpenViewOnly();
-    list.setFixedHeight(460);
     ForceForegroundFocus(&list);
     list.ShowModal();
 }

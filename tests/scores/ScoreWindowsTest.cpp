@@ -252,6 +252,7 @@ TEST_F(ScoreWindowsTest, TheCommentIsMadeOnItsFirstEditAndFollowsTheSteps)
         note->button1_next->click();
         EXPECT_EQ(note->Label24->Caption(), u"一班  张三  2024-2"_s);
         EXPECT_EQ(note->ZWDBMemo1->toPlainText(), u"进步"_s);
+        grab(note, u"score_comment"_s);
         note->close();
     });
     list->Button_Note->click();
@@ -419,6 +420,26 @@ TEST_F(ScoreWindowsTest, OnlyAnAdministratorSetsTheLayout)
     EXPECT_EQ(dialogs.texts(), QStringList{u"只有系统管理员才能设置"_s});
 }
 
+// A slot dialog closed without saving is no change: the list keeps every user's columns.
+TEST_F(ScoreWindowsTest, ACancelledSlotDialogRebuildsNothing)
+{
+    database().exec("INSERT INTO SYS_SELECT_STUDENTS_SUBJECT_TABLE VALUES ('U02', 'SelectStudentsSubjectForm', "
+                    "'DBGrid', 'SUBJECT_NUMBER_FIELD1', 80, 3)");
+    showList();
+    test::whenShown<TSetStudentsSubjectFieldForm>([](TSetStudentsSubjectFieldForm* designer) {
+        test::whenShown<TSelectStudentsSubjectFieldForm>([](TSelectStudentsSubjectFieldForm* dialog) {
+            dialog->ZWEdit1->setText(u"书法"_s);
+            dialog->Button_CloseClick();
+        });
+        designer->SpeedButtons[14]->click();
+        designer->close();
+    });
+    list->button_Ok->click();
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM SYS_SELECT_STUDENTS_SUBJECT_TABLE WHERE USE_ID = 'U02'"_s),
+              QStringList{u"1"_s});
+    EXPECT_EQ(shownColumns(), SecondaryColumns);
+}
+
 // From the students window's opener: two terms for a student, a document on one of them, and a
 // subject added in the designer, which the list then shows as a column.
 TEST_F(ScoreWindowsTest, TwoTermsADocumentAndANewSubjectFromTheStudentsWindow)
@@ -447,6 +468,10 @@ TEST_F(ScoreWindowsTest, TwoTermsADocumentAndANewSubjectFromTheStudentsWindow)
             });
             documents->button_add->click();
             EXPECT_EQ(documents->Query->RecordCount(), 1);
+            grab(documents, u"score_documents"_s);
+            EXPECT_EQ(documents->height(), 460);
+            EXPECT_LE(documents->button1_last->mapTo(documents, QPoint(0, documents->button1_last->height())).y(), 460)
+                << "the steps fall off the window";
             documents->close();
         });
         window->button_File->click();
