@@ -192,8 +192,10 @@ void TSelectStudentsSubjectForm::FormShow()
     TZWAppPopForm::FormShow();
     setRules();
     SchoolYearId = studentField(u"YEAR_CLASS_ID"_s).left(3);
-    // The score list's own seed (the statistics window seeds other sort marks).
-    scores::SeedScoreLayout(db::Database::named(db::MainDatabaseName), SchoolYearId);
+    // The score list's own seed (the statistics window seeds other sort marks); a student
+    // without a class names no school year to seed.
+    if (!SchoolYearId.isEmpty())
+        scores::SeedScoreLayout(db::Database::named(db::MainDatabaseName), SchoolYearId);
     openLayout();
     ResetFieldLists();
     if (IsAdministrator) {
