@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <iterator>
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWRegistryUnit.h"
@@ -23,7 +24,7 @@
 
 using namespace Qt::StringLiterals;
 
-const TCatalogueRow DefaultReports[14] = {
+const TCatalogueRow DefaultReports[15] = {
     {u"200700000007", u"StudentsForm1", u"学生资料报表", u"M"},
     {u"200700000008", u"StudentsForm2", u"学生登记表", u"M"},
     {u"200700000009", u"EmployeeFormMaster2", u"教师登记表", u"M"},
@@ -33,6 +34,7 @@ const TCatalogueRow DefaultReports[14] = {
     {u"200700000013", u"StudentsSubjectSumForm2", u"学生考试成绩统计", u"M"},
     // Its caller hands a master-detail field list.
     {u"200700000014", u"SelectStudentsSubjectForm", u"学生考试成绩通知单", u"MD"},
+    {u"200700000015", u"SelectStudentsSubjectForm", u"学生考试成绩单", u"MD"},
     {u"200800000007", u"ArchiveForm", u"档案资料", u"M"},
     {u"200800000008", u"QueryArchiveDetail", u"档案明细资料查询报表", u"M"},
     {u"200800000009", u"SelectArchivesDetailForm", u"档案明细资料报表", u"MD"},
@@ -198,7 +200,7 @@ void TEnrolForm::SeedReportCatalogue()
 {
     TZWThread progress;
     progress.Caption = u"正在建立报表数据......"_s;
-    progress.SetMax(13);
+    progress.SetMax(int(std::size(DefaultReports)));
     progress.SetProgressBar1(true);
     progress.SetPosition(0);
     progress.Start();

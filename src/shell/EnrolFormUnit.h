@@ -19,7 +19,7 @@ struct TCatalogueRow {
     const char16_t* printName;
     const char16_t* printType;
 };
-extern const TCatalogueRow DefaultReports[14];
+extern const TCatalogueRow DefaultReports[15];
 
 class TEnrolForm : public QDialog {
     Q_OBJECT

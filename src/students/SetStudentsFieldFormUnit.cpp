@@ -37,9 +37,5 @@ bool ShowStudentsDesigner(QWidget* owner, const QString& schoolYear)
     if (!records::MaySetLayouts())
         return false;
     TSetStudentsFieldForm designer(owner);
-    designer.SchoolYear = schoolYear;
-    const auto layout = OpenSql(db::MainDatabaseName, u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = "_s +
-                                                          SqlQuoted(schoolYear) + u" ORDER BY FIELD_ORDER"_s);
-    designer.FieldQuery = layout.get();
-    return designer.RunModal();
+    return records::RunYearDesigner(designer, schoolYear);
 }

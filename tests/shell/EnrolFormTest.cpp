@@ -118,12 +118,13 @@ TEST_F(EnrolFormTest, ACompletedSetUpCreatesTheAdministratorAndLogsHimOn)
     EXPECT_EQ(GetSetting(u"小学"_s), u"是"_s);
 
     const QStringList catalogue = rows(u"SELECT PRINT_ID, PRINT_INDEX, PRINT_NAME, PRINT_TYPE FROM SYS_PRINT_NAME_TABLE ORDER BY PRINT_ID"_s);
-    ASSERT_EQ(catalogue.size(), 14);
+    ASSERT_EQ(catalogue.size(), 15);
     EXPECT_EQ(catalogue[0], u"200700000007|StudentsForm1|学生资料报表|M"_s);
     EXPECT_EQ(catalogue[7], u"200700000014|SelectStudentsSubjectForm|学生考试成绩通知单|MD"_s);
-    EXPECT_EQ(catalogue[8], u"200800000007|ArchiveForm|我的档案报表|M"_s) << "a row already there is kept";
-    EXPECT_EQ(catalogue[12], u"200800000011|QueryArchiveLendForm|档案借阅资料查询报表|M"_s);
-    EXPECT_EQ(catalogue[13], u"200800000012|IntoArchiveForm|临时档案资料报表|M"_s);
+    EXPECT_EQ(catalogue[8], u"200700000015|SelectStudentsSubjectForm|学生考试成绩单|MD"_s);
+    EXPECT_EQ(catalogue[9], u"200800000007|ArchiveForm|我的档案报表|M"_s) << "a row already there is kept";
+    EXPECT_EQ(catalogue[13], u"200800000011|QueryArchiveLendForm|档案借阅资料查询报表|M"_s);
+    EXPECT_EQ(catalogue[14], u"200800000012|IntoArchiveForm|临时档案资料报表|M"_s);
 
     EXPECT_EQ(CurrentUserId, u"A01"_s);
     EXPECT_EQ(CurrentUserName, u"王老师"_s);
@@ -152,7 +153,7 @@ TEST_F(EnrolFormTest, ASecondSetUpReplacesTheUserAndAddsNoCatalogueRowTwice)
     again.Button_Ok->click();
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_EQ(rows(u"SELECT USE_ID, USE_NAME FROM SYS_USER_TABLE"_s), QStringList{u"A01|张老师"_s});
-    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"_s), QStringList{u"14"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE"_s), QStringList{u"15"_s});
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_RIGHT_TABLE"_s), QStringList{u"15"_s});
     EXPECT_EQ(rows(u"SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE"_s), QStringList{u"实验中学"_s});
     EXPECT_EQ(GetSetting(u"小学"_s), u"否"_s);

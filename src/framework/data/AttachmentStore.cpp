@@ -122,6 +122,14 @@ std::span<const AttachmentKind> Kinds()
     return kinds;
 }
 
+const AttachmentKind* KindOfTable(const QString& table)
+{
+    for (const AttachmentKind& kind : Kinds())
+        if (kind.Table == table)
+            return &kind;
+    return nullptr;
+}
+
 const AttachmentKind& ArchiveDocuments() { return Kinds()[0]; }
 
 const AttachmentKind& ArchivePictures() { return Kinds()[1]; }

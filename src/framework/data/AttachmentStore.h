@@ -53,6 +53,8 @@ namespace attachments {
 
 // Every kind of attachment, documents before pictures for each owner.
 std::span<const AttachmentKind> Kinds();
+// The kind whose rows are in the table, or nullptr.
+const AttachmentKind* KindOfTable(const QString& table);
 const AttachmentKind& ArchiveDocuments();
 const AttachmentKind& ArchivePictures();
 const AttachmentKind& ArchiveDetailDocuments();

@@ -19,6 +19,7 @@
 #include "platform/ui/Placed.h"
 #include "records/attachments/AttachmentEditForm.h"
 #include "records/attachments/AttachmentFile.h"
+#include "records/lists/ListRules.h"
 #include "records/lists/OwnerSteps.h"
 
 using namespace Qt::StringLiterals;
@@ -87,6 +88,7 @@ void AttachmentListForm::FormCreate()
     Query->DBNGride = DBGrid;
     Query->BeforeDelete = [this](db::DataSet&) { QueryBeforeDelete(); };
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
+    Query->BeforePost = [](db::DataSet& row) { StampWriteDate(row); };
 }
 
 void AttachmentListForm::OpenReadOnly()
@@ -149,7 +151,7 @@ void AttachmentListForm::LoadAttachments()
     // The rules are shared with the query: the next order number counts within this owner.
     if (insertData_.size() > 3)
         insertData_[3].Where = condition;
-    Label240->setText(ownerTitle());
+    Label240->setText(OwnerTitle());
     AttachmentListSql = u"SELECT "_s + ListedColumns(fieldsData_) + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
     Query->CloseQuery();
     Query->SQL() = QStringList{AttachmentListSql};

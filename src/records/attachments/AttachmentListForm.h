@@ -59,6 +59,8 @@ protected:
     // The kind's editor, told to append a row (adding) or to edit the current one when shown;
     // the shared editor unless a subsystem names its own.
     virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding);
+    // The line above the grid: by default the owner's number and name under the kind's captions.
+    virtual QString OwnerTitle() const { return ownerTitle(); }
 
 private:
     void openEditor(bool adding);

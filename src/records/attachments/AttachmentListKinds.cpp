@@ -110,9 +110,8 @@ namespace {
 
 const AttachmentKind& kindOf(const QString& table)
 {
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return kind;
+    if (const AttachmentKind* kind = attachments::KindOfTable(table))
+        return *kind;
     throw std::logic_error("no attachment kind for " + table.toStdString());
 }
 
@@ -207,6 +206,25 @@ const AttachmentListKind& ArchiveDetailPictures()
     static const AttachmentListKind list =
         detailList(attachments::ArchiveDetailPictures(), u"SelectArchiveDetailPictureForm"_s, u"图片保存浏览窗口"_s,
                    u"SYS_SELECT_ARCHIVE_PICTURE_TABLE"_s, u"SelectArchivePictureForm"_s, u"没有图片资料"_s);
+    return list;
+}
+
+// The score's own title replaces the owner line; the layout keys are the students' lists'.
+const AttachmentListKind& ScoreDocuments()
+{
+    static const AttachmentListKind list = ownerList(
+        {u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SelectStudentsSubjectFileForm", u"学生成绩电子文档保存浏览窗口",
+         u"SYS_SELECT_STUDENTS_FILE_TABLE", u"SelectStudentsFileForm", u"没有学生电子文档资料", u"CLASS_NAME",
+         u"STUDENTS_NAME", u"  ", true, true});
+    return list;
+}
+
+const AttachmentListKind& ScorePictures()
+{
+    static const AttachmentListKind list = ownerList(
+        {u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SelectStudentsSubjectPictureForm", u"学生成绩图片保存浏览窗口",
+         u"SYS_SELECT_STUDENTS_PICTURE_TABLE", u"SelectStudentsPictureForm", u"没有学生图片资料", u"CLASS_NAME",
+         u"STUDENTS_NAME", u"  ", true, true});
     return list;
 }
 

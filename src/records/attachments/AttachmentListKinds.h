@@ -66,6 +66,9 @@ const AttachmentListKind& TeacherDocuments();
 const AttachmentListKind& TeacherPictures();
 // The six lists of students, classes and teaching teachers, documents before pictures.
 std::vector<const AttachmentListKind*> StudentSideLists();
+// An exam-score record's documents and pictures; their grids keep the students' lists' layouts.
+const AttachmentListKind& ScoreDocuments();
+const AttachmentListKind& ScorePictures();
 } // namespace attachmentLists
 
 } // namespace records

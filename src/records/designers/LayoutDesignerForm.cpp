@@ -9,6 +9,7 @@
 
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
@@ -189,6 +190,16 @@ bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery)
     ForceForegroundFocus(&designer);
     designer.exec();
     return designer.DefinitionsChanged;
+}
+
+bool RunYearDesigner(LayoutDesignerForm& designer, const QString& schoolYear)
+{
+    designer.SchoolYear = schoolYear;
+    const auto layout = OpenSql(db::MainDatabaseName, u"SELECT * FROM "_s + designer.Kind().Catalogue->DefinitionsTable +
+                                                          u" WHERE YEAR_CLASS_ID = "_s + SqlQuoted(schoolYear) +
+                                                          u" ORDER BY FIELD_ORDER"_s);
+    designer.FieldQuery = layout.get();
+    return designer.RunModal();
 }
 
 } // namespace records

@@ -88,4 +88,8 @@ bool MaySetLayouts();
 // was saved, so the caller rebuilds what it built from the definitions.
 bool ShowLayoutDesigner(LayoutDesignerForm& designer, db::DataSet* fieldQuery);
 
+// Runs a per-year designer modally over the school year's rows of its catalogue, read afresh;
+// true when its definitions really changed.
+bool RunYearDesigner(LayoutDesignerForm& designer, const QString& schoolYear);
+
 } // namespace records

@@ -16,14 +16,6 @@ namespace records {
 
 namespace {
 
-const AttachmentKind* kindOfTable(const QString& table)
-{
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return &kind;
-    return nullptr;
-}
-
 QString ownerCondition(const CascadeStep& step)
 {
     if (step.Through.isEmpty())
@@ -73,7 +65,7 @@ void removeFiles(const QStringList& files, CascadeFiles& result)
 CascadeStep step(const char16_t* table, const char16_t* owner, const QString& through, const QString& message)
 {
     const QString name = QString::fromUtf16(table);
-    return CascadeStep{name, QString::fromUtf16(owner), through, kindOfTable(name), message};
+    return CascadeStep{name, QString::fromUtf16(owner), through, attachments::KindOfTable(name), message};
 }
 
 // The documents and pictures of the details the statement selects (the detail itself when empty).

@@ -2,7 +2,9 @@
 #include "ListRules.h"
 
 #include "framework/data/ZWStateUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +86,16 @@ void BuildCheckRules(const ListKind& kind, const std::vector<FieldDefinition>& r
 void AddLookup(const ListKind& kind, db::DataSet& list, db::DataSet& source)
 {
     list.AddLookupField(kind.LookupField, kind.LookupKey, &source, kind.LookupKey, kind.LookupResult, kind.LookupWidth);
+}
+
+void StampWriteDate(db::DataSet& row)
+{
+    const bool inserting = row.State() == db::DataSetState::Insert;
+    if (!inserting && row.State() != db::DataSetState::Edit)
+        return;
+    RefreshToday();
+    if (db::Field* stamp = row.FindField(inserting ? u"CREATE_DATE"_s : u"EDIT_DATE"_s))
+        stamp->SetAsString(TodayText);
 }
 
 } // namespace records
