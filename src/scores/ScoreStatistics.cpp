@@ -100,15 +100,17 @@ ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scor
     c.AverageSortFields << u"C.YEAR_CLASS_NAME"_s;
     for (const records::FieldDefinition& row : scoreRows) {
         put(c.DetailPrintFields, detail, row.FieldName, row.DisplayName, DetailSet);
-        put(c.AveragePrintFields, detail, row.FieldName, row.DisplayName, DetailSet);
+        // The averages print and export only what the grouped statement selects.
+        const bool averaged = row.FieldName == TermField || isScoreColumn(row.FieldName);
+        if (averaged)
+            put(c.AveragePrintFields, detail, row.FieldName, row.DisplayName, DetailSet);
         put(c.DetailFields, detail, layoutEntry(row));
         put(c.AverageFields, average, layoutEntry(row));
         if (row.OrderType != u"是"_s)
             continue;
         c.DetailSortCaptions << row.DisplayName;
         c.DetailSortFields << row.FieldName;
-        // Only what the grouped statement selects can order it.
-        if (row.FieldName == TermField || isScoreColumn(row.FieldName)) {
+        if (averaged) {
             c.AverageSortCaptions << row.DisplayName;
             c.AverageSortFields << row.FieldName;
         }
