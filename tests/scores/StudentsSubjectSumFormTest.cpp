@@ -24,6 +24,8 @@
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/excel/XlsReader.h"
 #include "printing/PrinterDevMode.h"
@@ -353,6 +355,68 @@ TEST_F(StudentsSubjectSumFormTest, TheAveragesPrintToPdfAndExportToAWorkbookWith
     QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf,
                                       QString(ZW_SCREENSHOT_DIR) + u"/students_subject_sum_print"_s});
     form->close();
+}
+
+} // namespace
+
+namespace {
+
+// The score notice: one master row (the student, the current record and its comment) over
+// every score record of the student, through the shipped master-detail template.
+TEST_F(StudentsSubjectSumFormTest, TheScoreNoticePrintsItsOneRowMasterOverTheStudentsScores)
+{
+    QTemporaryDir output;
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    const QString pdf = output.filePath(u"notice.pdf"_s);
+    printing::setPdfOutputFileName(pdf);
+    database().exec(u"INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('SelectStudentsSubjectForm', '200700000014', 'MD', "
+                    "'学生考试成绩通知单')"_s);
+    QWidget scoreList;
+    scoreList.setObjectName(u"SelectStudentsSubjectForm"_s);
+    auto* master = new db::DataSet(&scoreList);
+    master->setObjectName(u"QyPrint"_s);
+    master->SetDatabaseName(db::MainDatabaseName);
+    master->SQL() = QStringList{u"SELECT '一班' AS CLASS_NAME, B.STUDENTS_ID, B.STUDENTS_NAME, A.*, '进步明显' AS SUBJECT_NOTE "
+                                "FROM ZW_STUDENTS_SUBJECT_TABLE A, ZW_STUDENTS_TABLE B WHERE A.STUDENTS_RECORD_ID = "
+                                "B.STUDENTS_RECORD_ID AND A.SUBJECT_RECORD_ID = 'S2'"_s};
+    master->Open();
+    db::DataSet details;
+    details.SetDatabaseName(db::MainDatabaseName);
+    details.SQL() = QStringList{u"SELECT * FROM ZW_STUDENTS_SUBJECT_TABLE WHERE STUDENTS_RECORD_ID = '1' ORDER BY SUBJECT_YEAR_FIELD"_s};
+    details.Open();
+
+    TSelectPrintTableForm window;
+    window.PrintIndex = u"SelectStudentsSubjectForm"_s;
+    window.TemplateKind = 2;
+    window.MasterDetailFields = {{u"CLASS_NAME"_s, u"班级"_s, u"M"_s, true, false},
+                                 {u"STUDENTS_ID"_s, u"学号"_s, u"M"_s, true, false},
+                                 {u"STUDENTS_NAME"_s, u"姓名"_s, u"M"_s, true, false},
+                                 {u"SUBJECT_NOTE"_s, u"考试评语"_s, u"M"_s, true, false},
+                                 {u"SUBJECT_YEAR_FIELD"_s, u"学期"_s, u"D"_s, false, true},
+                                 {u"SUBJECT_NUMBER_FIELD1"_s, u"语文"_s, u"D"_s, false, true},
+                                 {u"SUBJECT_NUMBER_FIELD2"_s, u"数学"_s, u"D"_s, false, true},
+                                 {u"SUBJECT_NUMBER_FIELD3"_s, u"英语"_s, u"D"_s, false, true},
+                                 {u"SUBJECT_NUMBER_AVG_FIELD"_s, u"平均分"_s, u"D"_s, false, true},
+                                 {u"SUBJECT_NUMBER_SUM_FIELD"_s, u"总分"_s, u"D"_s, false, true}};
+    window.MasterDataSet = u"M,SelectStudentsSubjectForm.QyPrint"_s;
+    window.DetailDataSet = u"D,SelectStudentsSubjectForm.Query"_s;
+    window.TemplateFolder = installed.dataFolder();
+    window.BookmarkDataSet = &details;
+    window.Rights.PrintRight = true;
+    window.show();
+    window.Button_PrintClick();
+    printing::setPdfOutputFileName({});
+    TReportControl::setPrinterPageSource(nullptr);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* shown : {"学生考试成绩通知单", "一班", "00001", "张三", "进步明显", "上学期", "下学期", "85.5", "245.5", "250"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n" << page.toStdString();
+    EXPECT_EQ(page.count(u"张三"_s), 1) << "one master row";
+    QProcess::execute(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf,
+                                      QString(ZW_SCREENSHOT_DIR) + u"/score_notice"_s});
 }
 
 } // namespace
