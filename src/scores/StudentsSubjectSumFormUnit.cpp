@@ -375,8 +375,10 @@ void TStudentsSubjectSumForm::showAttachments(QPushButton* button, bool pictures
 
 void TStudentsSubjectSumForm::layoutPanels()
 {
-    const int height = Panel1->height() > 0 ? Panel1->height() : 448;
-    const int right = std::max(300, Panel1->width() - TreeWidth - 2);
+    // The client panel fills the window below the tool bar.
+    const int height = std::max(200, this->height() - Panel1->y());
+    Panel1->setGeometry(0, Panel1->y(), width(), height);
+    const int right = std::max(300, width() - TreeWidth - 2);
     ZWTreeView->setGeometry(0, 0, TreeWidth, height);
     Panel4->setGeometry(TreeWidth + 2, 0, right, height);
     ZW3DLabel1->setGeometry(5, 2, right - 10, CaptionHeight - 4);

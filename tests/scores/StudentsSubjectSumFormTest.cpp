@@ -289,15 +289,22 @@ TEST_F(StudentsSubjectSumFormTest, TheAveragesPrintToPdfAndExportToAWorkbookWith
         picker->accept();
         test::whenShown<TZWFindForm>([](TZWFindForm* find) { find->reject(); });
     });
+    const int keptWidth = MainClientWidth, keptHeight = MainClientHeight;
+    MainClientWidth = 1024;
+    MainClientHeight = 700;
     main.Action(u"N1"_s)->trigger();
+    MainClientWidth = keptWidth;
+    MainClientHeight = keptHeight;
     auto* form = test::shownWindow<TStudentsSubjectSumForm>();
     ASSERT_TRUE(form);
-    form->AskFind = [] { return AllData; };
+    EXPECT_EQ(form->size(), QSize(1014, 665));
+    form->AskFind = [] { return FindChoice{FindChoice::AllData, {}, u"全部数据"_s}; };
     form->AskSort = [](const QStringList&, const QStringList&) { return QString(); };
     form->button_find->click();
+    QDir().mkpath(ZW_SCREENSHOT_DIR);
+    form->grab().save(QString(ZW_SCREENSHOT_DIR) + "/students_subject_sum_details.png");
     form->RadioButton4->click();
     ASSERT_EQ(form->QySum->RecordCount(), 4);
-    QDir().mkpath(ZW_SCREENSHOT_DIR);
     form->grab().save(QString(ZW_SCREENSHOT_DIR) + "/students_subject_sum_form.png");
 
     const QString workbook = output.filePath(u"平均分.xls"_s);
