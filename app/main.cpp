@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "archives/ArchiveWindowsUnit.h"
 #include "employees/EmployeeWindowsUnit.h"
+#include "scores/ScoreWindowsUnit.h"
 #include "students/StudentWindowsUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "shell/ProgramStartUnit.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     TStartOptions options;
     options.WindowMakers = ArchiveWindowMakers();
     options.WindowMakers.merge(StudentWindowMakers());
+    options.WindowMakers.merge(ScoreWindowMakers());
     options.WindowMakers.merge(EmployeeWindowMakers());
     if (parser.isSet(smoke)) {
         ui::Dialogs::install(&console);

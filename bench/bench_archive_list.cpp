@@ -18,6 +18,8 @@
 #include "platform/db/Installer.h"
 #include "platform/db/Statement.h"
 
+#include "BenchDatabase.h"
+
 namespace {
 
 constexpr int Archives = 100000;
@@ -81,12 +83,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    db::Aliases::setFile(dir.filePath("aliases.ini"));
-    db::Installer::install(dir.filePath("prog/data"));
-    db::Aliases::add(db::MainAlias, dir.filePath("prog/data"));
-    db::Database database(db::MainDatabaseName, db::MainAlias);
-    database.open();
+    bench::InstalledBenchDatabase installed;
+    db::Database& database = *installed.database;
     fill(database);
     IsAdministrator = true;
     double walk = walkMs(), window = windowMs();

@@ -1,0 +1,238 @@
+// The score statistics window's statements and lists.
+#include "ScoreStatistics.h"
+
+#include "framework/data/FieldEntry.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "records/layout/Catalogues.h"
+#include "records/lists/CodeTree.h"
+
+using namespace Qt::StringLiterals;
+
+namespace scores {
+
+namespace {
+
+const QString MasterSet = u"M"_s;
+const QString DetailSet = u"D"_s;
+const QString AverageField = u"SUBJECT_NUMBER_AVG_FIELD"_s;
+const QString SumField = u"SUBJECT_NUMBER_SUM_FIELD"_s;
+const QString NoteField = u"SUBJECT_TEXT_NOTE"_s;
+const QString TermField = u"SUBJECT_YEAR_FIELD"_s;
+constexpr int ListSize = 66;
+constexpr int ScoreColumnCount = 36;
+
+bool isScoreColumn(const QString& field) { return field.startsWith(u"SUBJECT_NUMBER_FIELD"_s); }
+
+TFieldsData entry(const QString& name, const QString& caption, const QString& type, const QString& find,
+                  const QString& alias, int width = 0)
+{
+    FieldEntry e(name, caption, type);
+    e.Width(width).Find(find).Alias(alias);
+    return e;
+}
+
+TFieldsData hidden(const QString& name)
+{
+    FieldEntry e(name, name, u"C"_s);
+    e.Shown(false);
+    return e;
+}
+
+TFieldsData layoutEntry(const records::FieldDefinition& row)
+{
+    return entry(row.FieldName, row.DisplayName, FieldTypeLetter(row.FieldType), row.FindType, u"A"_s,
+                 qRound(MoneyTextToFloat(row.DisplayWidth)));
+}
+
+void put(TFieldsDataArray& list, int& at, const TFieldsData& field) { list[size_t(at++)] = field; }
+void put(TPrintFieldsArray& list, int at, const QString& name, const QString& caption, const QString& set)
+{
+    list[size_t(at)] = {name, caption, set, true, true};
+}
+
+// The layout's columns, 平均分 and 总分 in the note's place (before it), else after the
+// sixth layout column.
+QStringList arrangedColumns(const std::vector<records::FieldDefinition>& rows)
+{
+    QStringList columns;
+    for (const records::FieldDefinition& row : rows)
+        columns << row.FieldName;
+    int at = int(columns.indexOf(NoteField));
+    if (at < 0)
+        at = std::min<int>(int(columns.size()), 6);
+    columns.insert(at, SumField);
+    columns.insert(at, AverageField);
+    return columns;
+}
+
+} // namespace
+
+QString FieldTypeLetter(const QString& fieldType)
+{
+    if (fieldType == u"Integer"_s || fieldType == u"Float"_s)
+        return u"N"_s;
+    if (fieldType == u"Date"_s)
+        return u"D"_s;
+    return u"C"_s;
+}
+
+ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scoreRows, const StudentCaptions& students)
+{
+    ScoreColumns c;
+    c.DetailFields.resize(ListSize);
+    c.AverageFields.resize(ListSize);
+    c.DetailPrintFields.resize(ListSize);
+    c.AveragePrintFields.resize(ListSize);
+    const QString className = u"CLASS_NAME"_s, classCaption = u"班级"_s;
+    int detail = 0;
+    put(c.DetailFields, detail, entry(className, classCaption, u"C"_s, {}, {}));
+    c.AverageFields[0] = c.DetailFields[0];
+    put(c.DetailPrintFields, 0, className, classCaption, MasterSet);
+    put(c.AveragePrintFields, 0, className, classCaption, MasterSet);
+    for (const auto& [name, caption] : {std::pair{u"STUDENTS_ID"_s, students.Id}, {u"STUDENTS_NAME"_s, students.Name}})
+        if (!caption.isEmpty()) {
+            put(c.DetailPrintFields, detail, name, caption, MasterSet);
+            put(c.DetailFields, detail, entry(name, caption, u"C"_s, u"T"_s, u"B"_s));
+        }
+    // The averages keep the layout's entries at the details' positions from the third on.
+    int average = 3;
+    c.AverageSortCaptions << classCaption;
+    c.AverageSortFields << u"C.YEAR_CLASS_NAME"_s;
+    for (const records::FieldDefinition& row : scoreRows) {
+        put(c.DetailPrintFields, detail, row.FieldName, row.DisplayName, DetailSet);
+        // The averages print and export only what the grouped statement selects.
+        const bool averaged = row.FieldName == TermField || isScoreColumn(row.FieldName);
+        if (averaged)
+            put(c.AveragePrintFields, detail, row.FieldName, row.DisplayName, DetailSet);
+        put(c.DetailFields, detail, layoutEntry(row));
+        put(c.AverageFields, average, layoutEntry(row));
+        if (row.OrderType != u"是"_s)
+            continue;
+        c.DetailSortCaptions << row.DisplayName;
+        c.DetailSortFields << row.FieldName;
+        if (averaged) {
+            c.AverageSortCaptions << row.DisplayName;
+            c.AverageSortFields << row.FieldName;
+        }
+    }
+    put(c.DetailPrintFields, detail, AverageField, u"平均分"_s, DetailSet);
+    put(c.DetailFields, detail, entry(AverageField, u"平均分"_s, u"Float"_s, u"T"_s, u"A"_s));
+    put(c.DetailPrintFields, detail, SumField, u"总分"_s, DetailSet);
+    put(c.DetailFields, detail, entry(SumField, u"总分"_s, u"Float"_s, u"T"_s, u"A"_s));
+    put(c.AveragePrintFields, detail - 1, SumField, u"总分"_s, DetailSet);
+    put(c.AverageFields, average, entry(SumField, u"总分"_s, u"Float"_s, u"T"_s, u"A"_s));
+    for (const auto& [name, caption, type] : {std::tuple{u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s},
+                                              {u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s},
+                                              {u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s},
+                                              {u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s}})
+        put(c.DetailFields, detail, entry(name, caption, type, type == u"D"_s ? u"D"_s : u"T"_s, u"A"_s));
+    put(c.DetailFields, detail, hidden(u"STUDENTS_RECORD_ID"_s));
+    put(c.DetailFields, detail, hidden(u"SUBJECT_RECORD_ID"_s));
+    if (!scoreRows.empty()) {
+        c.DetailSortCaptions << u"平均分"_s << u"总分"_s;
+        c.DetailSortFields << AverageField << SumField;
+        c.AverageSortCaptions << u"总分"_s;
+        c.AverageSortFields << SumField;
+    }
+
+    c.DetailColumns << className;
+    for (const QString& name : {u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s})
+        if (!(name == u"STUDENTS_ID"_s ? students.Id : students.Name).isEmpty())
+            c.DetailColumns << name;
+    c.DetailColumns << arrangedColumns(scoreRows);
+    for (const QString& name : {u"EDIT_NAME"_s, u"EDIT_DATE"_s, u"CREATE_NAME"_s, u"CREATE_DATE"_s,
+                                u"YEAR_CLASS_ID"_s, u"STUDENTS_RECORD_ID"_s, u"SUBJECT_RECORD_ID"_s})
+        c.DetailColumns << name;
+    for (const QString& name : {u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s})
+        if (!c.DetailColumns.contains(name))
+            c.DetailColumns << name;
+    return c;
+}
+
+QString NodeCondition(const QString& node)
+{
+    const records::CodeTreeSpec& tree = records::YearClassTree();
+    if (records::CodeLevel(tree, node) == 0)
+        return u"B.YEAR_CLASS_ID = 'NO'"_s;
+    return records::SubtreeCondition(tree, node, u"B"_s);
+}
+
+namespace {
+
+bool isRoot(const QString& node) { return records::CodeLevel(records::YearClassTree(), node) == 0; }
+
+// The find's fragments name A and B, so they narrow the records before anything is averaged.
+QString conditions(const QString& node, const QString& find)
+{
+    return (find.isEmpty() ? QString() : find + u" AND "_s) + NodeCondition(node);
+}
+
+QString qualified(const QString& column)
+{
+    if (column == u"CLASS_NAME"_s)
+        return u"(SELECT C.YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE C WHERE C.YEAR_CLASS_ID = B.YEAR_CLASS_ID) AS CLASS_NAME"_s;
+    if (column == u"STUDENTS_ID"_s || column == u"STUDENTS_NAME"_s || column == u"YEAR_CLASS_ID"_s)
+        return u"B."_s + column;
+    return u"A."_s + column;
+}
+
+} // namespace
+
+QString DetailSql(const QStringList& columns, const QString& node, const QString& find, const QString& sort)
+{
+    QStringList items;
+    for (const QString& column : columns)
+        items << qualified(column);
+    // While the root is chosen the empty shape tables stand in, so nothing is read.
+    const QString students = isRoot(node) ? u"ZW_SHOW_STUDENTS_TABLE"_s : u"ZW_STUDENTS_TABLE"_s;
+    return u"SELECT "_s + items.join(u',') + u" FROM ZW_STUDENTS_SUBJECT_TABLE A,"_s + students +
+           u" B WHERE A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND "_s + conditions(node, find) + sort;
+}
+
+QString AverageSql(const QString& node, const QString& find, const QString& sort)
+{
+    QString sql = u"SELECT C.YEAR_CLASS_NAME AS CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s;
+    for (int n = 1; n <= ScoreColumnCount; ++n)
+        sql += u",AVG(A.SUBJECT_NUMBER_FIELD%1) AS SUBJECT_NUMBER_FIELD%1"_s.arg(n);
+    sql += u",AVG(A.SUBJECT_NUMBER_SUM_FIELD) AS SUBJECT_NUMBER_SUM_FIELD"_s;
+    sql += isRoot(node) ? u" FROM ZW_SHOW_STUDENTS_SUBJECT_TABLE A,ZW_SHOW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C"_s
+                        : u" FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C"_s;
+    sql += u" WHERE A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND B.YEAR_CLASS_ID = C.YEAR_CLASS_ID AND "_s +
+           conditions(node, find);
+    return sql + u" GROUP BY C.YEAR_CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s + sort;
+}
+
+QString DetailOrder(const QString& field)
+{
+    return field.isEmpty() ? QString() : u" ORDER BY A."_s + field + u",A.STUDENTS_RECORD_ID"_s;
+}
+
+QString AverageOrder(const QString& field)
+{
+    return field.isEmpty() ? QString() : u" ORDER BY "_s + field + u",B.YEAR_CLASS_ID"_s;
+}
+
+TExcelFieldArray ExportFields(const TPrintFieldsArray& printFields)
+{
+    TExcelFieldArray fields;
+    for (const TPrintFields& field : printFields)
+        if (!field.FieldName.isEmpty())
+            fields.push_back({field.FieldName, {}, field.Caption});
+    return fields;
+}
+
+QString SchoolYearOfNode(const QString& node)
+{
+    return isRoot(node) ? QString() : records::SchoolYearOf(records::YearClassTree(), node);
+}
+
+void SeedYearLayouts(db::Database& database, const QString& schoolYear)
+{
+    if (schoolYear.isEmpty())
+        return;
+    records::FieldDefinitions(database, records::StudentCatalogue(), schoolYear).SeedDefault();
+    records::FieldDefinitions(database, records::ScoreCatalogue(), schoolYear)
+        .Seed(records::ScoreSeed(SettingIsYes(u"小学"_s)));
+}
+
+} // namespace scores
