@@ -1,4 +1,5 @@
-// The score windows the main window opens from its menus, by form name.
+// The score windows the main window opens from its menus, by form name; gathering them also
+// gives the students window its way to the scores.
 #pragma once
 
 #include <QString>

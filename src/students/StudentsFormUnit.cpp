@@ -40,7 +40,14 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "platform/ui/WhileDisabled.h"
 #include "records/cards/RecordCardForm.h"
+#include "students/EditStudentsFormUnit.h"
+#include "students/SelectEmployeeFormUnit.h"
+#include "students/SelectStudentsEmployeeFormUnit.h"
+#include "students/SelectStudentsExcelIntoFormUnit.h"
+#include "students/SetStudentsFieldFormUnit.h"
+#include "students/StudentAttachments.h"
 #include "records/layout/CardKinds.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/FieldLists.h"
@@ -467,20 +474,18 @@ void TStudentsForm::button_editClick()
 
 void TStudentsForm::DBGrid1DblClick() { button_editClick(); }
 
-// The student card of this program: the record card over the student layout.
+// The student card over the window's list, its rules shared; the list stands on the card's last
+// row afterwards.
 void TStudentsForm::OpenCard(records::CardMode mode)
 {
-    if (!classPicker_)
-        classPicker_ = new TSelectYearClassForm;
-    records::RecordCardForm card(records::EditStudentsCard(), this);
-    card.EditDataSet = Query;
-    card.FieldDefinitions = QyFieldName;
-    card.CheckRules = list_->CheckRules;
-    card.Rights = Rights;
-    card.AddOnShow = mode == records::CardMode::Add;
-    card.EditOnShow = mode == records::CardMode::Edit;
-    card.FormCreate(); // the base card leaves it to the card that derives from it
-    card.ShowModal();
+    StudentCardOpening opening;
+    opening.Students = Query;
+    opening.Definitions = QyFieldName;
+    opening.CheckRules = list_->CheckRules;
+    opening.Rights = Rights;
+    opening.SelectedClassName = SelectedClassName;
+    opening.Adding = mode == records::CardMode::Add;
+    ShowStudentCard(this, opening);
 }
 
 void TStudentsForm::button_deleteClick()
@@ -697,39 +702,54 @@ void TStudentsForm::Button_OtherClick()
     OpenDesigner();
 }
 
-// The windows of later work.
-void TStudentsForm::OpenDesigner() { ShowWarningBox(NotInProgram); }
-void TStudentsForm::OpenExcelImport() { ShowWarningBox(NotInProgram); }
+// Only a real change of the school year's layout re-lays the list and resets the users' grids.
+void TStudentsForm::OpenDesigner()
+{
+    if (ShowStudentsDesigner(this, SchoolYearId))
+        list_->AfterLayoutChange(true);
+}
+
+void TStudentsForm::OpenExcelImport() { ShowStudentImport(this, *Query, SelectedNodeId, SelectedClassName); }
 
 void TStudentsForm::OpenTeachingTeachers()
 {
-    if (!refuseEmpty(u"没有学生记录,不能有授课教师资料"_s))
-        ShowWarningBox(NotInProgram);
+    if (refuseEmpty(u"没有学生记录,不能有授课教师资料"_s))
+        return;
+    if (!teacherPicker_)
+        teacherPicker_ = std::make_unique<TSelectEmployeeForm>();
+    ui::whileDisabled(SpeedButton1, [this] { ShowClassTeachers(this, *Query, Rights, teacherPicker_.get()); });
 }
 
 void TStudentsForm::OpenStudentPictures()
 {
     if (!refuseEmpty(u"没有学生记录,不能有学生图片资料"_s))
-        ShowWarningBox(NotInProgram);
+        ui::whileDisabled(SpeedButton5,
+                          [this] { ShowStudentAttachments(this, *Query, StudentAttachments::Pictures, Rights); });
 }
 
 void TStudentsForm::OpenStudentDocuments()
 {
     if (!refuseEmpty(u"没有学生记录,不能有学生电子文档"_s))
-        ShowWarningBox(NotInProgram);
+        ui::whileDisabled(SpeedButton6,
+                          [this] { ShowStudentAttachments(this, *Query, StudentAttachments::Documents, Rights); });
 }
 
+std::function<void(TStudentsForm&)>& StudentScoresOpener()
+{
+    static std::function<void(TStudentsForm&)> opener;
+    return opener;
+}
+
+// The score windows sit above this library: they register their opening.
 void TStudentsForm::OpenScores()
 {
     if (refuseEmpty(u"没有学生资料,不能有学生考试成绩资料"_s))
         return;
-    TProgramRights scores;
-    ZWChild->GetRights(u"学生资料管理"_s, u"学生成绩录入编辑"_s, scores, CurrentUserId);
-    if (!scores.BrowseRight) {
-        ShowWarningBox(u"您没有在程序\"学生成绩录入编辑\"中的权限"_s);
+    if (!StudentScoresOpener()) {
+        ShowWarningBox(NotInProgram);
         return;
     }
-    ShowWarningBox(NotInProgram);
+    ui::whileDisabled(SpeedButton9, [this] { StudentScoresOpener()(*this); });
 }
 
 void TStudentsForm::SpeedButton2Click()
@@ -744,8 +764,8 @@ void TStudentsForm::SpeedButton2Click()
     TClassNoteForm note(this);
     note.OwnerDataSet = Query;
     note.Rights = Rights;
-    note.OpenClassDocuments = [this] { ShowWarningBox(NotInProgram); };
-    note.OpenClassPictures = [this] { ShowWarningBox(NotInProgram); };
+    note.OpenClassDocuments = [this] { ShowClassAttachments(this, *Query, false, Rights); };
+    note.OpenClassPictures = [this] { ShowClassAttachments(this, *Query, true, Rights); };
     note.ShowModal();
 }
 

@@ -22,6 +22,7 @@ class QAction;
 class QPushButton;
 class QTreeWidgetItem;
 class TFindFormDialog;
+class TSelectEmployeeForm;
 class TSelectYearClassForm;
 class TZW3DLabel;
 class TZWNDBGrid;
@@ -110,7 +111,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The windows of later work: each shows "该窗口不在本程序中" for now.
+    // The windows the tool bar and the buttons under the grid open.
     void OpenCard(records::CardMode mode);
     void OpenDesigner();
     void OpenExcelImport();
@@ -139,10 +140,14 @@ private:
     std::unique_ptr<records::RecordList> list_;
     std::unique_ptr<records::PrintBuffer> printBuffer_;
     TSelectYearClassForm* classPicker_ = nullptr;
+    std::unique_ptr<TSelectEmployeeForm> teacherPicker_; // made on first use, kept between uses
 };
 
 // Run at the end of the window's construction, before it is shown: a test answers its dialogs.
 std::function<void(TStudentsForm&)>& StudentsFormSetUp();
+
+// How "学生考试成绩" opens the current student's scores; set by the score windows' library.
+std::function<void(TStudentsForm&)>& StudentScoresOpener();
 
 // Makes the students window.
 TStudentsForm* OpenStudentsForm(QWidget* owner);

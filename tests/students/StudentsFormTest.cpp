@@ -28,6 +28,7 @@
 #include "records/cards/RecordCardForm.h"
 #include "shell/MainFormUnit.h"
 #include "students/StudentWindowsUnit.h"
+#include "students/SelectStudentsEmployeeFormUnit.h"
 #include "students/StudentsFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
 #include "students/YearClassFormUnit.h"
@@ -326,15 +327,25 @@ TEST_F(StudentsWindowTest, EveryOwnerButtonRefusesAnEmptyListWithItsText)
     EXPECT_EQ(dialogs.last().text, u"没有学生资料,不可以删除、复制、移动学生"_s);
 }
 
-TEST_F(StudentsWindowTest, TheWindowsOfLaterWorkAndTheScoreRightSayWhy)
+TEST_F(StudentsWindowTest, TheButtonsOpenTheirWindowsOnTheCurrentStudent)
 {
     auto form = open(records::FindChoice::AllData);
     form->SpeedButton9->click();
-    EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学生成绩录入编辑\"中的权限"_s);
+    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s) << "without the score windows";
+    TStudentsForm* scoresOf = nullptr;
+    StudentScoresOpener() = [&scoresOf](TStudentsForm& students) { scoresOf = &students; };
+    form->SpeedButton9->click();
+    StudentScoresOpener() = nullptr;
+    EXPECT_EQ(scoresOf, form.get());
+    QString teachersOf;
+    test::whenShown<TSelectStudentsEmployeeForm>([&teachersOf](TSelectStudentsEmployeeForm* teachers) {
+        teachersOf = teachers->windowTitle();
+        teachers->close();
+    });
     form->SpeedButton1->click();
-    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s);
+    EXPECT_EQ(teachersOf, u"授课教师资料录入编辑窗口"_s);
     form->Button_OtherClick();
-    EXPECT_EQ(dialogs.last().text, u"该窗口不在本程序中"_s);
+    EXPECT_EQ(dialogs.last().text, u"只有系统管理员才能设置"_s);
     EXPECT_FALSE(form->button_check->isEnabled()) << "no verify right";
 }
 
