@@ -20,6 +20,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WhileDisabled.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/lists/Cascade.h"
@@ -385,34 +386,13 @@ void TSelectStudentsSubjectForm::Button_NoteClick()
     note.ShowModal();
 }
 
-namespace {
-
-template <typename List>
-void showScoreAttachments(TSelectStudentsSubjectForm& window, QPushButton* button)
-{
-    button->setEnabled(false);
-    struct Again {
-        QPushButton* button;
-        ~Again() { button->setEnabled(true); }
-    } again{button};
-    List list(&window);
-    list.OwnerDataSet = window.Query;
-    list.StudentDataSet = window.StudentDataSet;
-    if (!window.Rights.AddRight)
-        list.OpenViewOnly();
-    ForceForegroundFocus(&list);
-    list.ShowModal();
-}
-
-} // namespace
-
 void TSelectStudentsSubjectForm::button_FileClick()
 {
     if (!hasScores()) {
         ShowWarningBoxFor(this, u"没有学生考试成绩记录,不能有相关电子文档"_s);
         return;
     }
-    showScoreAttachments<TSelectStudentsSubjectFileForm>(*this, button_File);
+    ui::whileDisabled(button_File, [this] { ShowScoreAttachments(this, *Query, StudentDataSet, false, !Rights.AddRight); });
 }
 
 void TSelectStudentsSubjectForm::button_PictureClick()
@@ -421,7 +401,7 @@ void TSelectStudentsSubjectForm::button_PictureClick()
         ShowWarningBoxFor(this, u"没有学生考试成绩记录,不能有相关图片资料"_s);
         return;
     }
-    showScoreAttachments<TSelectStudentsSubjectPictureForm>(*this, button_Picture);
+    ui::whileDisabled(button_Picture, [this] { ShowScoreAttachments(this, *Query, StudentDataSet, true, !Rights.AddRight); });
 }
 
 void TSelectStudentsSubjectForm::button_OkClick()

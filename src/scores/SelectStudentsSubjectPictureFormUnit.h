@@ -19,3 +19,7 @@ public:
 protected:
     std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
 };
+
+// The documents or pictures of the current score record of scores, its student's class and name
+// read from students; modal. View only: just the view and close buttons.
+void ShowScoreAttachments(QWidget* owner, db::DataSet& scores, db::DataSet* students, bool pictures, bool viewOnly);

@@ -29,8 +29,9 @@
 #include "records/lists/CodeTree.h"
 #include "records/lists/OwnerSteps.h"
 #include "records/lists/PrintRequest.h"
+#include "scores/SelectStudentsSubjectPictureFormUnit.h"
+#include "students/SelectStudentsYearRootFormUnit.h"
 #include "students/ShowStudentsFormUnit.h"
-#include "students/StudentAttachments.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,30 +41,6 @@ constexpr int TreeWidth = 220;
 constexpr int CaptionHeight = 24;
 constexpr int BarHeight = 34;
 const QString LayoutTable = u"SYS_STUDENTS_SUBJECT_SUM_TABLE"_s;
-
-// The school years under the tree's root, to choose the one the window opens on.
-QString chooseSchoolYear(QWidget* owner)
-{
-    QDialog dialog(owner);
-    dialog.setWindowTitle(u"学年选择"_s);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* years = new QListWidget(&dialog);
-    layout->addWidget(years);
-    const records::CodeTreeSpec& tree = records::YearClassTree();
-    for (const records::CodeNode& node : records::Children(db::Database::named(db::MainDatabaseName), tree, tree.RootId)) {
-        auto* item = new QListWidgetItem(node.Name, years);
-        item->setData(Qt::UserRole, node.Id);
-    }
-    years->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(years, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted || !years->currentItem())
-        return {};
-    return years->currentItem()->data(Qt::UserRole).toString();
-}
 
 void keepUserLayout(TZWNDBGrid& grid, const QString& formName)
 {
@@ -142,7 +119,10 @@ TStudentsSubjectSumForm::TStudentsSubjectSumForm(QWidget* owner) : TZWDForm(owne
     ui::connectGuarded(RadioButton4, &QRadioButton::clicked, this, &TStudentsSubjectSumForm::RadioButton4Click);
 
     FindFormDialog = new TFindFormDialog(this);
-    AskSchoolYear = [this] { return chooseSchoolYear(this); };
+    AskSchoolYear = [this] {
+        TSelectStudentsYearRootForm picker(this);
+        return picker.exec() == QDialog::Accepted ? picker.ChosenId : QString();
+    };
     AskFind = [this] {
         records::FindChoice choice;
         if (!FindFormDialog->Execute())
@@ -356,21 +336,14 @@ void TStudentsSubjectSumForm::SpeedButton1Click()
 void TStudentsSubjectSumForm::SpeedButton3Click() { showAttachments(SpeedButton3, false); }
 void TStudentsSubjectSumForm::SpeedButton2Click() { showAttachments(SpeedButton2, true); }
 
-// Read-only: the lists get no add right from here.
+// The current record's own documents or pictures, only to view from here.
 void TStudentsSubjectSumForm::showAttachments(QPushButton* button, bool pictures)
 {
     if (!Query->Active() || Query->IsEmpty()) {
         ShowWarningBox(pictures ? u"没有学生考试成绩记录,不能有相关图片资料"_s : u"没有学生考试成绩记录,不能有相关电子文档"_s);
         return;
     }
-    TProgramRights readOnly = Rights;
-    readOnly.AddRight = false;
-    readOnly.EditRight = false;
-    readOnly.DeleteRight = false;
-    ui::whileDisabled(button, [&] {
-        ShowStudentAttachments(this, *Query, pictures ? StudentAttachments::Pictures : StudentAttachments::Documents,
-                               readOnly);
-    });
+    ui::whileDisabled(button, [&] { ShowScoreAttachments(this, *Query, Query, pictures, true); });
 }
 
 void TStudentsSubjectSumForm::layoutPanels()

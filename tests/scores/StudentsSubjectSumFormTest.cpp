@@ -35,12 +35,24 @@
 #include "scores/ScoreWindowsUnit.h"
 #include "scores/StudentsSubjectSumFormUnit.h"
 #include "shell/MainFormUnit.h"
+#include "students/SelectStudentsYearRootFormUnit.h"
 #include "students/ShowStudentsFormUnit.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The school-year picker answered with its first year; the years it offered are kept.
+void chooseFirstYear(TSelectStudentsYearRootForm* picker, QStringList* years = nullptr)
+{
+    QTreeWidgetItem* root = picker->ZWTreeView->topLevelItem(0);
+    ASSERT_TRUE(root && root->childCount() > 0);
+    for (int i = 0; years && i < root->childCount(); ++i)
+        *years << root->child(i)->text(0);
+    picker->ZWTreeView->setCurrentItem(root->child(0));
+    picker->Button_okClick();
+}
 
 using records::FindChoice;
 
@@ -94,12 +106,8 @@ TEST_F(StudentsSubjectSumFormTest, TheMenuOpensTheWindowWithTheYearAndTheFindAnd
     dialogs.clear();
     database().exec(u"UPDATE SYS_RIGHT_TABLE SET BROWSE_RIGHT = '是'"_s);
     QStringList years;
-    test::whenShown<QDialog>([&](QDialog* picker) {
-        auto* list = picker->findChild<QListWidget*>();
-        ASSERT_TRUE(list);
-        for (int i = 0; i < list->count(); ++i)
-            years << list->item(i)->text();
-        picker->accept();
+    test::whenShown<TSelectStudentsYearRootForm>([&](TSelectStudentsYearRootForm* picker) {
+        chooseFirstYear(picker, &years);
         test::whenShown<TZWFindForm>([](TZWFindForm* find) { find->reject(); });
     });
     main.Action(u"N1"_s)->trigger();
@@ -196,7 +204,7 @@ TEST_F(StudentsSubjectSumFormTest, TheOrderIsAskedOncePerFindOrYearAndTheViewsSw
     EXPECT_TRUE(form->QySum->IsEmpty()) << "孙七's 数学 is 50";
 }
 
-TEST_F(StudentsSubjectSumFormTest, TheCardAndTheAttachmentsAreThoseOfTheCurrentRecordsStudentReadOnly)
+TEST_F(StudentsSubjectSumFormTest, TheCardIsTheRecordsStudentsAndTheAttachmentsTheRecordsOwnOnlyToView)
 {
     auto empty = open(u"001"_s, FindChoice{});
     const std::pair<QPushButton*, QString> refusals[] = {
@@ -220,12 +228,15 @@ TEST_F(StudentsSubjectSumFormTest, TheCardAndTheAttachmentsAreThoseOfTheCurrentR
     EXPECT_EQ(shown, u"王五"_s);
 
     bool readOnly = false;
+    QString owner;
     test::whenShown<records::AttachmentListForm>([&](records::AttachmentListForm* list) {
-        readOnly = !list->Rights.AddRight && !list->button_add->isVisible();
+        readOnly = !list->button_add->isVisible();
+        owner = list->Query->SQL().join(u' ');
         list->close();
     });
     form->SpeedButton3->click();
     EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(owner.contains(u"'S5'"_s)) << "the score record's own documents: " << owner.toStdString();
     EXPECT_TRUE(form->SpeedButton3->isEnabled());
 
     // Without the edit right the document and picture buttons stay off.
@@ -285,8 +296,8 @@ TEST_F(StudentsSubjectSumFormTest, TheAveragesPrintToPdfAndExportToAWorkbookWith
     ASSERT_TRUE(main.Started());
     for (const auto& [formName, maker] : ScoreWindowMakers())
         main.WindowMakers[formName] = maker;
-    test::whenShown<QDialog>([&](QDialog* picker) {
-        picker->accept();
+    test::whenShown<TSelectStudentsYearRootForm>([&](TSelectStudentsYearRootForm* picker) {
+        chooseFirstYear(picker);
         test::whenShown<TZWFindForm>([](TZWFindForm* find) { find->reject(); });
     });
     const int keptWidth = MainClientWidth, keptHeight = MainClientHeight;
