@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "archives/ArchiveTreeList.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "archives/ShowArchivesFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
@@ -29,6 +30,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/WhileDisabled.h"
 #include "platform/ui/Placed.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/lists/OwnerSteps.h"
@@ -143,12 +145,6 @@ records::FieldLists LendQueryLists(const QString& archiveIdCaption, const QStrin
                                             : TPrintFields{});
     }
     return lists;
-}
-
-std::function<void(TQueryArchiveLendForm&)>& LendDetailsOpener()
-{
-    static std::function<void(TQueryArchiveLendForm&)> opener;
-    return opener;
 }
 
 TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
@@ -356,16 +352,17 @@ void TQueryArchiveLendForm::SpeedButton2Click()
         ShowWarningBox(u"没有档案资料,不能有档案明细记录"_s);
         return;
     }
-    if (!LendDetailsOpener()) {
-        ShowWarningBox(u"该档案资料窗口不在本程序中"_s);
-        return;
-    }
-    SpeedButton2->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{SpeedButton2};
-    LendDetailsOpener()(*this);
+    ui::whileDisabled(SpeedButton2, [this] {
+        // Only to look at: no designer, no changes, no print; the attachments by this window's right.
+        TSelectArchivesDetailForm details(this);
+        details.ArchiveDataSet = Query;
+        details.button_Ok->hide();
+        details.Rights.AddRight = false;
+        details.Rights.PrintRight = false;
+        details.Rights.CurrencyRight = Rights.CurrencyRight;
+        ForceForegroundFocus(&details);
+        details.ShowModal();
+    });
 }
 
 void TQueryArchiveLendForm::button_printClick()

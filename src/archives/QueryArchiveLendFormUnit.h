@@ -91,8 +91,4 @@ private:
     bool queried_ = false;
 };
 
-// Stand-in for the details window of the current lending's archive; while empty the window
-// says it is not part of the program.
-std::function<void(TQueryArchiveLendForm&)>& LendDetailsOpener();
-
 TQueryArchiveLendForm* OpenQueryArchiveLendForm(QWidget* owner, const QString& presetCondition, bool usePreset);

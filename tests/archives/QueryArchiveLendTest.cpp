@@ -16,6 +16,7 @@
 #include "ShellTestBase.h"
 #include "archives/ArchiveWindowsUnit.h"
 #include "archives/QueryArchiveLendFormUnit.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/ShowArchivesFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -165,6 +166,27 @@ TEST_F(LendQueryTest, TheButtonsOfAnEmptyListSayWhatIsMissing)
     form->SpeedButton2->click();
     EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"没有档案借阅记录,不能显示档案资料"_s, u"没有档案资料,不能有档案明细记录"_s}));
     EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+// The details button lists the details of the current lending's archive, only to look at.
+TEST_F(LendQueryTest, TheDetailsOfTheLendingsArchiveOpenOnlyToLookAt)
+{
+    IsAdministrator = true;
+    auto form = open({FindChoice::AllData, {}, {}}, 1);
+    ASSERT_TRUE(form->Query->Locate(u"LEND_ID"_s, u"L1"_s));
+    QStringList details;
+    bool lookOnly = false;
+    test::whenShown<TSelectArchivesDetailForm>([&](TSelectArchivesDetailForm* list) {
+        details = test::ColumnValues(*list->Query, u"DETAIL_RECORD_ID"_s);
+        lookOnly = list->button_Ok->isHidden() && !list->Rights.AddRight && !list->Rights.PrintRight;
+        list->close();
+    });
+    form->SpeedButton2->click();
+    IsAdministrator = false;
+    details.sort();
+    EXPECT_EQ(details, (QStringList{u"DT1"_s, u"DT2"_s}));
+    EXPECT_TRUE(lookOnly);
+    EXPECT_TRUE(form->SpeedButton2->isEnabled());
 }
 
 // The reminder counts, asks and opens the window on the overdue lendings, the one due today
