@@ -333,17 +333,14 @@ void TQueryArchiveLendForm::SpeedButton1Click()
         ShowWarningBox(u"没有档案借阅记录,不能显示档案资料"_s);
         return;
     }
-    SpeedButton1->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{SpeedButton1};
-    TShowArchivesForm card(this);
-    card.ArchiveRecordId = Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString();
-    card.ArchiveTypeId = Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString();
-    card.Rights.CurrencyRight = Rights.CurrencyRight;
-    ForceForegroundFocus(&card);
-    card.ShowModal();
+    ui::whileDisabled(SpeedButton1, [&] {
+        TShowArchivesForm card(this);
+        card.ArchiveRecordId = Query->FieldByName(u"ARCHIVE_RECORD_ID"_s)->AsString();
+        card.ArchiveTypeId = Query->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString();
+        card.Rights.CurrencyRight = Rights.CurrencyRight;
+        ForceForegroundFocus(&card);
+        card.ShowModal();
+    });
 }
 
 void TQueryArchiveLendForm::SpeedButton2Click()

@@ -27,6 +27,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WhileDisabled.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
@@ -281,7 +282,7 @@ void TSelectArchivesDetailForm::button_findClick()
     if (!list_->CheckRules.empty())
         list_->CheckRules[0].FocusControl = nullptr;
     records::ImportForm window(records::ArchiveDetailImport(), db::Database::named(QyInto->DatabaseName()),
-                               {QyInto, {{ArchiveColumn, archiveRecordId()}}}, this);
+                               {QyInto, {{ArchiveColumn, archiveRecordId()}}, {}}, this);
     {
         const records::ControlsDisabled disabled(*Query);
         ForceForegroundFocus(&window);
@@ -318,12 +319,9 @@ void TSelectArchivesDetailForm::openAttachments(ArchiveAttachments kind, QPushBu
                                     (kind == ArchiveAttachments::Documents ? u"电子文档"_s : u"图片资料"_s));
         return;
     }
-    button->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{button};
-    ShowArchiveDetailAttachments(this, *Query, kind, &Rights, AttachmentListHeight);
+    ui::whileDisabled(button, [&] {
+        ShowArchiveDetailAttachments(this, *Query, kind, &Rights, AttachmentListHeight);
+    });
 }
 
 void TSelectArchivesDetailForm::button_FileClick() { openAttachments(ArchiveAttachments::Documents, button_File); }

@@ -8,6 +8,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WhileDisabled.h"
 #include "records/layout/DesignerKinds.h"
 
 using namespace Qt::StringLiterals;
@@ -37,15 +38,12 @@ std::unique_ptr<records::SlotDialogForm> TSetArchiveDetailFieldForm::createSlotD
 
 void TSetArchiveDetailFieldForm::BitBtn1Click()
 {
-    BitBtn1->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{BitBtn1};
-    TSetTitleNameForm dialog(this);
-    ForceForegroundFocus(&dialog);
-    dialog.exec();
-    reject();
+    ui::whileDisabled(BitBtn1, [&] {
+        TSetTitleNameForm dialog(this);
+        ForceForegroundFocus(&dialog);
+        dialog.exec();
+        reject();
+    });
 }
 
 bool ShowArchivesDetailDesigner(db::DataSet* fieldQuery, QWidget* owner)

@@ -38,6 +38,7 @@
 #include "platform/ui/Colour.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WhileDisabled.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/attachments/PhotoStore.h"
 #include "records/lists/CodeTree.h"
@@ -536,13 +537,10 @@ void TEmployeeForm::SpeedButtonClick(EmployeeButton button)
     }
     QPushButton* pressed[] = {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5};
     QPushButton* strip = pressed[int(button)];
-    strip->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{strip};
-    std::unique_ptr<ZWPopForm> window(makePopup(button));
-    ShowPopup(button, *window);
+    ui::whileDisabled(strip, [&] {
+        std::unique_ptr<ZWPopForm> window(makePopup(button));
+        ShowPopup(button, *window);
+    });
 }
 
 bool TEmployeeForm::FillPrintRow()

@@ -373,17 +373,14 @@ void TSelectStudentsSubjectForm::Button_NoteClick()
         ShowWarningBoxFor(this, u"没有学生考试记录,不能有学生考试评语资料"_s);
         return;
     }
-    Button_Note->setEnabled(false);
-    struct Again {
-        QPushButton* button;
-        ~Again() { button->setEnabled(true); }
-    } again{Button_Note};
-    TSetStudentsSubjectNoteForm note(this);
-    note.OwnerDataSet = Query;
-    note.StudentDataSet = StudentDataSet;
-    note.Rights = Rights;
-    ForceForegroundFocus(&note);
-    note.ShowModal();
+    ui::whileDisabled(Button_Note, [&] {
+        TSetStudentsSubjectNoteForm note(this);
+        note.OwnerDataSet = Query;
+        note.StudentDataSet = StudentDataSet;
+        note.Rights = Rights;
+        ForceForegroundFocus(&note);
+        note.ShowModal();
+    });
 }
 
 void TSelectStudentsSubjectForm::button_FileClick()

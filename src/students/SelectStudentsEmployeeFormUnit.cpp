@@ -20,6 +20,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WhileDisabled.h"
 #include "records/attachments/AttachmentListForm.h"
 #include "records/cards/CardPanel.h"
 #include "records/layout/CardKinds.h"
@@ -307,17 +308,14 @@ void TSelectStudentsEmployeeForm::showAttachments(QPushButton* button, const rec
         ShowWarningBoxFor(this, u"没有授课教师资料,不能有授课教师相关"_s + button->text());
         return;
     }
-    button->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{button};
-    records::AttachmentListForm list(kind, this);
-    list.OwnerDataSet = Query;
-    list.OwnerClassName = ownerField(u"CLASS_NAME"_s);
-    list.Rights = Rights;
-    ForceForegroundFocus(&list);
-    list.ShowModal();
+    ui::whileDisabled(button, [&] {
+        records::AttachmentListForm list(kind, this);
+        list.OwnerDataSet = Query;
+        list.OwnerClassName = ownerField(u"CLASS_NAME"_s);
+        list.Rights = Rights;
+        ForceForegroundFocus(&list);
+        list.ShowModal();
+    });
 }
 
 void TSelectStudentsEmployeeForm::PickTeacherForCard()

@@ -756,32 +756,26 @@ void TStudentsForm::SpeedButton2Click()
 {
     if (refuseEmpty(u"没有学生记录,不能有学生班级资料"_s))
         return;
-    SpeedButton2->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{SpeedButton2};
-    TClassNoteForm note(this);
-    note.OwnerDataSet = Query;
-    note.Rights = Rights;
-    note.OpenClassDocuments = [this] { ShowClassAttachments(this, *Query, false, Rights); };
-    note.OpenClassPictures = [this] { ShowClassAttachments(this, *Query, true, Rights); };
-    note.ShowModal();
+    ui::whileDisabled(SpeedButton2, [&] {
+        TClassNoteForm note(this);
+        note.OwnerDataSet = Query;
+        note.Rights = Rights;
+        note.OpenClassDocuments = [this] { ShowClassAttachments(this, *Query, false, Rights); };
+        note.OpenClassPictures = [this] { ShowClassAttachments(this, *Query, true, Rights); };
+        note.ShowModal();
+    });
 }
 
 void TStudentsForm::SpeedButton7Click()
 {
     if (refuseEmpty(u"没有学生记录,不能有学生附注资料"_s))
         return;
-    SpeedButton7->setEnabled(false);
-    struct Enable {
-        QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{SpeedButton7};
-    TSetStudentsNoteForm note(this);
-    note.OwnerDataSet = Query;
-    note.Rights = Rights;
-    note.ShowModal();
+    ui::whileDisabled(SpeedButton7, [&] {
+        TSetStudentsNoteForm note(this);
+        note.OwnerDataSet = Query;
+        note.Rights = Rights;
+        note.ShowModal();
+    });
 }
 
 bool TStudentsForm::yearClassRight()
