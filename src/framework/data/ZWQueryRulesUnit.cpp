@@ -14,9 +14,16 @@
 
 QString SqlQuoted(const QString& text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'\'';
+    for (const QChar c : text) {
+        quoted += c;
+        if (c == u'\'')
+            quoted += c;
+    }
+    quoted += u'\'';
+    return quoted;
 }
 
 QString SqlDateLiteral(const QString& text, TSqlType dialect)
@@ -380,7 +387,7 @@ QString FieldCheckMessage(const TFieldsData& field, QString& text, bool focusSho
         const auto date = ui::toDate(trimmed);
         if (!date)
             return field.Caption + QStringLiteral("是错误的数据");
-        text = date->toString(QStringLiteral("yyyy-MM-dd"));
+        text = db::isoDateText(*date);
     }
     return {};
 }
