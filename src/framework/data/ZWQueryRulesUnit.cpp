@@ -14,14 +14,13 @@
 
 QString SqlQuoted(const QString& text)
 {
+    QString doubled = text;
+    if (text.contains(u'\''))
+        doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
     QString quoted;
-    quoted.reserve(text.size() + 2);
+    quoted.reserve(doubled.size() + 2);
     quoted += u'\'';
-    for (const QChar c : text) {
-        quoted += c;
-        if (c == u'\'')
-            quoted += c;
-    }
+    quoted += doubled;
     quoted += u'\'';
     return quoted;
 }
