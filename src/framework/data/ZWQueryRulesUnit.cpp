@@ -15,8 +15,14 @@
 QString SqlQuoted(const QString& text)
 {
     QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    if (text.contains(u'\''))
+        doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString quoted;
+    quoted.reserve(doubled.size() + 2);
+    quoted += u'\'';
+    quoted += doubled;
+    quoted += u'\'';
+    return quoted;
 }
 
 QString SqlDateLiteral(const QString& text, TSqlType dialect)
@@ -380,7 +386,7 @@ QString FieldCheckMessage(const TFieldsData& field, QString& text, bool focusSho
         const auto date = ui::toDate(trimmed);
         if (!date)
             return field.Caption + QStringLiteral("是错误的数据");
-        text = date->toString(QStringLiteral("yyyy-MM-dd"));
+        text = db::isoDateText(*date);
     }
     return {};
 }

@@ -857,6 +857,32 @@ bool TZWQuery::storedRowFound(const QString& keyCondition) const
     return probe.step();
 }
 
+db::Field* TZWQuery::shadowFieldNamed(const QString& name) const
+{
+    db::Field* target = shadow_->FindField(name);
+    return target && target->FieldName() == name ? target : nullptr;
+}
+
+// The fields are matched by name once and then by position, checked by name each row: a
+// field of either query made anew under another name is matched again.
+void TZWQuery::copyRowToShadow()
+{
+    const bool sameFields = int(shadowFieldOf_.size()) == FieldCount();
+    if (!sameFields)
+        shadowFieldOf_.assign(size_t(FieldCount()), -1);
+    for (int i = 0; i < FieldCount(); ++i) {
+        const QString& name = Fields(i)->FieldName();
+        int& at = shadowFieldOf_[size_t(i)];
+        db::Field* target = at >= 0 && at < shadow_->FieldCount() ? shadow_->Fields(at) : nullptr;
+        if (!target || target->FieldName() != name) {
+            target = shadowFieldNamed(name);
+            at = target ? target->Index() : -1;
+        }
+        if (target)
+            target->SetValue(Fields(i)->Value());
+    }
+}
+
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
 {
     if (keptBeforePost_)
@@ -879,10 +905,7 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
             ShowWarningBox(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
             return false;
         }
-        for (int i = 0; i < FieldCount(); ++i)
-            if (db::Field* target = shadow_->FindField(Fields(i)->FieldName());
-                target && target->FieldName() == Fields(i)->FieldName())
-                target->SetValue(Fields(i)->Value());
+        copyRowToShadow();
         shadow_->Post();
         shadow_->ApplyUpdates();
         if (editingRow) {

@@ -191,6 +191,9 @@ private:
     bool shadowTakesNewRow() const;
     void openShadow(const QString& sql);
     bool storedRowFound(const QString& keyCondition) const;
+    db::Field* shadowFieldNamed(const QString& name) const;
+    void copyRowToShadow();
+    std::vector<int> shadowFieldOf_; // the shadow's field of each field, -1 for none
     // The update statements the shadow copies were made from, and the key terms read from
     // them: made again only when those statements, the table or the retargeting change.
     struct KeyStatements {

@@ -13,6 +13,10 @@ enum class DateStyle {
     MonthDayYear, // 'MM/DD/YYYY': the form the other dialects' servers read
 };
 
+// The date as "yyyy-MM-dd" text (empty for an invalid one), written without the locale's
+// format machinery: every stored date passes through here.
+QString isoDateText(const QDate& date);
+
 // The quoted literal of the date; an invalid date gives NULL.
 QString dateLiteral(const QDate& date, DateStyle style = DateStyle::Iso);
 

@@ -9,6 +9,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetStore.h"
+#include "platform/db/DateLiteral.h"
 #include "platform/db/Error.h"
 #include "platform/db/GbkCodec.h"
 #include "platform/db/Utf8Text.h"
@@ -159,7 +160,6 @@ bool isNumberVariant(const QVariant& v)
     }
 }
 
-const QString isoDate = QStringLiteral("yyyy-MM-dd");
 const QString isoTime = QStringLiteral("HH:mm:ss");
 const QString isoDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -167,7 +167,7 @@ QString dateTimeText(const QDateTime& value)
 {
     // As the framework wrote them: a midnight time is left out.
     if (value.time() == QTime(0, 0))
-        return value.date().toString(isoDate);
+        return isoDateText(value.date());
     return value.toString(isoDateTime);
 }
 
@@ -570,7 +570,7 @@ QString Field::textOf(const QVariant& value) const
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(isoDate);
+        return isoDateText(value.toDate());
     case QMetaType::QTime:
         return value.toTime().toString(isoTime);
     case QMetaType::QDateTime:
@@ -851,7 +851,7 @@ QVariant Field::storageValue(const QVariant& value) const
         }
         if (!date.isValid())
             return {};
-        return type_ == FieldType::Date ? date.toString(isoDate) : QDateTime(date, time).toString(isoDateTime);
+        return type_ == FieldType::Date ? isoDateText(date) : QDateTime(date, time).toString(isoDateTime);
     }
     case FieldType::Time: {
         QTime time;

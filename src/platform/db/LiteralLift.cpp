@@ -11,7 +11,8 @@ using sqlscan::Token;
 
 bool isKeyword(QStringView sql, const Token& token, QLatin1StringView word)
 {
-    return token.kind == Kind::Word && sqlscan::textOf(sql, token).compare(word, Qt::CaseInsensitive) == 0;
+    return token.kind == Kind::Word && token.end - token.begin == word.size()
+        && sqlscan::textOf(sql, token).compare(word, Qt::CaseInsensitive) == 0;
 }
 
 bool isStatementWord(QStringView sql, const Token& token)

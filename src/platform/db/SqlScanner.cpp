@@ -18,23 +18,20 @@ qsizetype quotedEnd(QStringView sql, qsizetype i, QChar close)
     return sql.size();
 }
 
-bool isSpace(QChar c) { return c.isSpace(); }
+bool isSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u < 0x80 ? u - u'\t' < 5u : c.isSpace());
+}
 bool isNumberChar(QChar c) { return isWordChar(c) || c == u'.'; }
 
 } // namespace
-
-qsizetype runEnd(QStringView sql, qsizetype i, bool (*belongs)(QChar))
-{
-    while (i < sql.size() && belongs(sql[i]))
-        ++i;
-    return i;
-}
 
 Token nextToken(QStringView sql, qsizetype i)
 {
     const QChar c = sql[i];
     const QChar n = i + 1 < sql.size() ? sql[i + 1] : QChar();
-    if (c.isSpace())
+    if (isSpace(c))
         return {Kind::Space, i, runEnd(sql, i, isSpace)};
     if (c == u'-' && n == u'-') {
         const qsizetype eol = sql.indexOf(u'\n', i);
@@ -62,6 +59,7 @@ Token nextToken(QStringView sql, qsizetype i)
 std::vector<Token> tokenize(QStringView sql)
 {
     std::vector<Token> tokens;
+    tokens.reserve(size_t(sql.size() / 3 + 1));
     for (qsizetype i = 0; i < sql.size();) {
         tokens.push_back(nextToken(sql, i));
         i = tokens.back().end;

@@ -21,8 +21,13 @@ inline bool isAsciiDigit(char16_t u) { return char16_t(u - u'0') < 10; }
 inline bool isWordStart(QChar c) { return isAsciiLetter(c.unicode()) || c == u'_' || c.unicode() >= 0x80; }
 inline bool isWordChar(QChar c) { return isWordStart(c) || isAsciiDigit(c.unicode()) || c == u'$'; }
 
-// The end of the run of characters from i that belong.
-qsizetype runEnd(QStringView sql, qsizetype i, bool (*belongs)(QChar));
+// The end of the run of characters from i that belong; inline, so that the test is too.
+inline qsizetype runEnd(QStringView sql, qsizetype i, bool (*belongs)(QChar))
+{
+    while (i < sql.size() && belongs(sql[i]))
+        ++i;
+    return i;
+}
 // One token starting at i.
 Token nextToken(QStringView sql, qsizetype i);
 // Every token of the text, blanks and comments included, so the text can be rebuilt.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "Database.h"
+#include "DateLiteral.h"
 #include "Error.h"
 #include "SqlTranslator.h"
 #include "StatementCache.h"
@@ -148,7 +149,7 @@ QVariant Statement::storageValue(const QVariant& value)
     case QMetaType::QString:
         return textOrNull(value.toString());
     case QMetaType::QDate:
-        return textOrNull(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return textOrNull(isoDateText(value.toDate()));
     case QMetaType::QTime:
         return textOrNull(value.toTime().toString(QStringLiteral("HH:mm:ss")));
     case QMetaType::QDateTime:

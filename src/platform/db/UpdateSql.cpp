@@ -154,17 +154,28 @@ Error recordChanged(const QString& sql)
     return Error(RecordChanged, QStringLiteral("Record changed or deleted by another user"), sql);
 }
 
-// Binds ":NAME" to the new value of the field NAME and ":OLD_NAME" to its old value; a
-// parameter naming no field stays NULL.
-void bindRow(Statement& statement, const UpdateRow& row)
+// ":NAME" stands for the new value of the field NAME and ":OLD_NAME" for its old value.
+std::vector<UpdateSql::BoundParameter> boundParameters(const Statement& statement)
 {
+    std::vector<UpdateSql::BoundParameter> parameters;
     for (int i = 0; i < statement.parameterCount(); ++i) {
         const QString name = statement.parameterName(i);
         const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
-        const auto value = row.fieldValue(old ? name.mid(4) : name, old);
-        statement.bind(i, value.value_or(QVariant()));
+        parameters.push_back({old ? name.mid(4) : name, old});
+    }
+    return parameters;
+}
+
+// Binds each parameter to its field's value; a parameter naming no field stays NULL.
+void bindRow(Statement& statement, const UpdateRow& row, const std::vector<UpdateSql::BoundParameter>& parameters)
+{
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const auto value = row.fieldValue(parameters[i].field, parameters[i].old);
+        statement.bind(int(i), value.value_or(QVariant()));
     }
 }
+
+void bindRow(Statement& statement, const UpdateRow& row) { bindRow(statement, row, boundParameters(statement)); }
 
 bool isNumber(const QVariant& v)
 {
@@ -243,7 +254,10 @@ void UpdateSql::Apply(Database& database, UpdateKind kind, const UpdateRow& row)
     if (kind != UpdateKind::Insert)
         checkStoredRow(database, sql, row);
     Statement statement(database, sql);
-    bindRow(statement, row);
+    ParameterPlan& plan = plans_[int(kind)];
+    if (plan.sql != sql || plan.parameters.size() != size_t(statement.parameterCount()))
+        plan = {sql, boundParameters(statement)};
+    bindRow(statement, row, plan.parameters);
     if (statement.execute() == 0 && kind != UpdateKind::Insert)
         throw recordChanged(sql);
 }

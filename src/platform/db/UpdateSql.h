@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -50,6 +51,20 @@ public:
     // by the statement's WHERE clause: when there is none, or its columns differ from the row's
     // old values, or the statement changes nothing, it raises db::Error RecordChanged.
     void Apply(Database& database, UpdateKind kind, const UpdateRow& row) const;
+
+    // A statement parameter as bound: the field it names, and whether its old value.
+    struct BoundParameter {
+        QString field;
+        bool old = false;
+    };
+
+private:
+    // The parameters of each kind's statement, worked out once for its text.
+    struct ParameterPlan {
+        QString sql;
+        std::vector<BoundParameter> parameters;
+    };
+    mutable ParameterPlan plans_[3];
 };
 
 namespace sqltext {

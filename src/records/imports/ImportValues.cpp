@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/db/DateLiteral.h"
+
 using namespace Qt::StringLiterals;
 
 namespace records {
@@ -41,7 +43,7 @@ std::optional<QString> ImportDate(const QString& text)
                      match.captured(chinese ? 6 : 4).toInt());
     if (!date.isValid())
         return std::nullopt;
-    return date.toString(u"yyyy-MM-dd"_s);
+    return db::isoDateText(date);
 }
 
 std::optional<QString> ImportNumber(const QString& text)
