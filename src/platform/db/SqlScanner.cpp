@@ -21,7 +21,7 @@ qsizetype quotedEnd(QStringView sql, qsizetype i, QChar close)
 bool isSpace(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == u' ' || (u < 0x80 ? u - u'\t' < 5u : c.isSpace());
+    return u == u' ' || (u < 0x80 ? (u >= u'\t' && u <= u'\r') : c.isSpace());
 }
 bool isNumberChar(QChar c) { return isWordChar(c) || c == u'.'; }
 
