@@ -11,6 +11,7 @@
 #include "archives/EditIntoArchivesFormUnit.h"
 #include "archives/StagingImport.h"
 #include "archives/StagingVerification.h"
+#include "archives/TreeListFrame.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -44,7 +45,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TreeWidth = 220;
 constexpr int StripHeight = 22;
 
 const QString NoArchives = u"没有档案记录"_s;

@@ -12,6 +12,7 @@
 #include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "archives/ShowArchivesFormUnit.h"
+#include "archives/TreeListFrame.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -40,10 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int TreeWidth = 220;
-constexpr int CaptionHeight = 24;
-constexpr int ButtonBarHeight = 34;
 
 const QString CaptionHead = u"查找条件："_s;
 const QString BaseSql = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
@@ -377,16 +374,7 @@ void TQueryArchiveLendForm::FindFormDialogPopupWindow(QString& value, QString& i
 
 void TQueryArchiveLendForm::layoutPanels()
 {
-    const int width = this->width();
-    const int height = this->height() - Panel1->y();
-    Panel1->setGeometry(0, Panel1->y(), width, height);
-    ZWTreeView->setGeometry(0, 0, TreeWidth, height);
-    Panel4->setGeometry(TreeWidth + 2, 0, width - TreeWidth - 2, height);
-    const int gridHeight = height - CaptionHeight - ButtonBarHeight;
-    ZW3DLabel1->setGeometry(5, 2, Panel4->width() - 10, CaptionHeight - 4);
-    DBGrid1->setGeometry(0, CaptionHeight, Panel4->width(), gridHeight);
-    Panel3->setGeometry(0, CaptionHeight + gridHeight, Panel4->width(), ButtonBarHeight);
-    Panel5->move((Panel3->width() - Panel5->width() + 1) / 2, 0);
+    LayOutTreeList({Panel1, ZWTreeView, Panel4, ZW3DLabel1, {DBGrid1}, Panel3, Panel5}, this);
 }
 
 void TQueryArchiveLendForm::resizeEvent(QResizeEvent* event)

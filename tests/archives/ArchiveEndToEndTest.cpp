@@ -46,27 +46,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the action once the window is shown, however long the start-up before it takes.
-template <typename Window>
-void whenVisible(std::function<void(Window*)> act)
-{
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
-        if (Window* window = test::shownWindow<Window>()) {
-            poll->stop();
-            poll->deleteLater();
-            act(window);
-        } else if (++*tries > 3000) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "the window was not shown";
-            QCoreApplication::exit(2);
-        }
-    });
-    poll->start(10);
-}
-
 // The set-up of a new school, typed in; numbering settings left as they are.
 void setUpSchool(TEnrolForm* form)
 {
@@ -76,8 +55,8 @@ void setUpSchool(TEnrolForm* form)
         test::typeText(focused, text);
         QTest::keyClick(focused, Qt::Key_Return);
     }
-    whenVisible<TSelectItemForm>([](TSelectItemForm* picker) { QTest::keyClick(picker->Button_ok, Qt::Key_Space); });
-    whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) { QTest::keyClick(settings, Qt::Key_Escape); });
+    test::whenVisible<TSelectItemForm>([](TSelectItemForm* picker) { QTest::keyClick(picker->Button_ok, Qt::Key_Space); });
+    test::whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) { QTest::keyClick(settings, Qt::Key_Escape); });
     QTest::keyClick(form, Qt::Key_F3);
 }
 
@@ -210,10 +189,10 @@ TEST_F(ArchiveEndToEndTest, AnArchiveIsTypedFiledWithADocumentFoundPrintedAndDel
     document.write("plan");
     document.close();
 
-    whenVisible<TEnrolForm>(setUpSchool);
+    test::whenVisible<TEnrolForm>(setUpSchool);
     QStringList storedAfterAttach, storedAfterDelete;
     int foundRows = -1;
-    whenVisible<TMainForm>([&](TMainForm* main) {
+    test::whenVisible<TMainForm>([&](TMainForm* main) {
         addType(main, u"文书档案"_s);
         TArchiveForm* form = openArchives(main);
         ASSERT_TRUE(form);

@@ -38,28 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the action once the window is shown, however long the start-up before it takes; a window
-// that never comes fails the test instead of hanging it.
-template <typename Window>
-void whenVisible(std::function<void(Window*)> act)
-{
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
-        if (Window* window = test::shownWindow<Window>()) {
-            poll->stop();
-            poll->deleteLater();
-            act(window);
-        } else if (++*tries > 3000) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "the window was not shown";
-            QCoreApplication::exit(2);
-        }
-    });
-    poll->start(10);
-}
-
 void saveImage(QWidget* window, const QString& name)
 {
     if (const QByteArray folder = qgetenv("ZW_SCREENSHOTS"); !folder.isEmpty())
@@ -113,7 +91,7 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
     stray.close();
 
     // First start: the set-up, typed in, its school kind and numbering settings confirmed by keys.
-    whenVisible<TEnrolForm>([](TEnrolForm* form) {
+    test::whenVisible<TEnrolForm>([](TEnrolForm* form) {
         saveImage(form, u"setup.png"_s);
         for (const QString& text : {u"实验小学"_s, u"A01"_s, u"王老师"_s, u"pass1"_s, u"pass1"_s}) {
             QWidget* focused = form->focusWidget();
@@ -121,14 +99,14 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
             test::typeText(focused, text);
             QTest::keyClick(focused, Qt::Key_Return);
         }
-        whenVisible<TSelectItemForm>([](TSelectItemForm* picker) { QTest::keyClick(picker->Button_ok, Qt::Key_Space); });
-        whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) {
+        test::whenVisible<TSelectItemForm>([](TSelectItemForm* picker) { QTest::keyClick(picker->Button_ok, Qt::Key_Space); });
+        test::whenVisible<TSetAutoIDForm>([](TSetAutoIDForm* settings) {
             saveImage(settings, u"numbering.png"_s);
             QTest::keyClick(settings, Qt::Key_Escape);
         });
         QTest::keyClick(form, Qt::Key_F3);
     });
-    whenVisible<TMainForm>([title = options.Title](TMainForm* window) {
+    test::whenVisible<TMainForm>([title = options.Title](TMainForm* window) {
         saveImage(window, u"main.png"_s);
         EXPECT_EQ(window->windowTitle(), u"实验小学Morvessa"_s);
         // The title is the task bar's; captions carry nothing after their own text.
@@ -149,21 +127,21 @@ TEST_F(ProgramStartTest, FromTheInstallerThroughSetUpAndLogonToTheMainWindow)
     SkipAutoBackup = false;
     dialogs.clear();
     dialogs.answerNo();
-    whenVisible<TLogonForm>([](TLogonForm* form) {
+    test::whenVisible<TLogonForm>([](TLogonForm* form) {
         saveImage(form, u"logon.png"_s);
         test::typeText(form->UserIDBox->lineEdit(), u"王老师"_s);
         QTest::keyClick(form->UserIDBox->lineEdit(), Qt::Key_Return);
         test::typeText(form->PasswordEdit, u"pass1"_s);
         QTest::keyClick(form->PasswordEdit, Qt::Key_F3);
     });
-    whenVisible<TMainForm>([](TMainForm* window) { window->close(); });
+    test::whenVisible<TMainForm>([](TMainForm* window) { window->close(); });
     EXPECT_EQ(RunProgram(options), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{u"是否备份数据 ?"_s});
     EXPECT_EQ(CurrentUserId, u"A01"_s);
     EXPECT_TRUE(IsAdministrator);
 
     // A failed logon ends the program.
-    whenVisible<TLogonForm>([](TLogonForm* form) { QTest::keyClick(form, Qt::Key_Escape); });
+    test::whenVisible<TLogonForm>([](TLogonForm* form) { QTest::keyClick(form, Qt::Key_Escape); });
     EXPECT_EQ(RunProgram(options), 1);
 }
 
@@ -180,14 +158,14 @@ TEST_F(ProgramStartTest, AnAdministratorStoredInLowerCaseLogsOnByIdWithHisRights
         database.exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, BROWSE_RIGHT) VALUES ('adm', 4, 1, '是')"_s);
     }
     dialogs.answerNo(); // no backup
-    whenVisible<TLogonForm>([](TLogonForm* form) {
+    test::whenVisible<TLogonForm>([](TLogonForm* form) {
         test::typeText(form->UserIDBox->lineEdit(), u"adm"_s);
         QTest::keyClick(form->UserIDBox->lineEdit(), Qt::Key_Return);
         test::typeText(form->PasswordEdit, u"pass1"_s);
         QTest::keyClick(form->PasswordEdit, Qt::Key_F3);
     });
     bool backupRight = false;
-    whenVisible<TMainForm>([&backupRight](TMainForm* window) {
+    test::whenVisible<TMainForm>([&backupRight](TMainForm* window) {
         backupRight = window->ZWMain->CheckRight(u"系统管理"_s, u"数据备份管理"_s, CurrentUserId);
         window->close();
     });
@@ -205,7 +183,7 @@ TEST_F(ProgramStartTest, WithoutAnAdministratorTheSetUpComesEvenWhenUsersExist)
         database.exec(u"INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER, STOP_RIGHT) VALUES ('B02', '李', '否', '有效')"_s);
     }
     bool shown = false;
-    whenVisible<TEnrolForm>([&shown](TEnrolForm* form) {
+    test::whenVisible<TEnrolForm>([&shown](TEnrolForm* form) {
         shown = true;
         QTest::keyClick(form, Qt::Key_F4);
     });

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -52,6 +53,28 @@ void onceShown(std::function<void(Window*)> act)
         }
     });
     timer->start(5);
+}
+
+// Runs the action once the window is shown, however long a start-up before it takes; a window
+// that never comes fails the test and ends the event loop instead of hanging it.
+template <typename Window>
+void whenVisible(std::function<void(Window*)> act)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+        if (Window* window = shownWindow<Window>()) {
+            poll->stop();
+            poll->deleteLater();
+            act(window);
+        } else if (++*tries > 3000) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the window was not shown";
+            QCoreApplication::exit(2);
+        }
+    });
+    poll->start(10);
 }
 
 } // namespace test
