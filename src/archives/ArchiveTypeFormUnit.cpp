@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
@@ -29,6 +28,8 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Placed.h"
+#include "records/lists/CodeTree.h"
+#include "records/lists/TreeReport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,33 +41,6 @@ constexpr int MaxLevel = 4;
 constexpr int LinesPerPage = 35;
 
 QString quoted(const QString& text) { return SqlQuoted(text); }
-
-// The blanks that align the outline numbers of the i-th of count children.
-QString numberFiller(int i, int count)
-{
-    const int digits = int(QString::number(count).size());
-    if (digits == 2)
-        return i < 10 ? u" "_s : QString();
-    if (digits == 3)
-        return i < 10 ? u"  "_s : i < 100 ? u" "_s : QString();
-    return {};
-}
-
-void appendLines(std::vector<ArchiveTypePrintLine>& lines, const QString& indent, bool numbered, const QString& code)
-{
-    const std::unique_ptr<db::DataSet> children =
-        OpenSql(db::MainDatabaseName, u"SELECT ARCHIVE_TYPE_ID,ARCHIVE_TYPE_NAME,NOTE,ORDER_ID FROM ZW_ARCHIVE_TYPE_TABLE "
-                                      "WHERE PRIOR_ID = "_s + quoted(code) + u" ORDER BY ORDER_ID"_s);
-    const int count = children->RecordCount();
-    int i = 0;
-    for (children->First(); !children->Eof(); children->Next()) {
-        ++i;
-        const QString number = numbered ? QString::number(i) + u"."_s + numberFiller(i, count) : QString();
-        lines.push_back({indent + number + children->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString(),
-                         children->FieldByName(u"NOTE"_s)->AsString()});
-        appendLines(lines, indent + u"  "_s, numbered, children->FieldByName(u"ARCHIVE_TYPE_ID"_s)->AsString());
-    }
-}
 
 TZWDBEdit* edit(QWidget* parent, const char* name, const QString& caption, int row, const QString& field,
                 bool readOnly, TZWDataSource* source)
@@ -217,13 +191,7 @@ bool TArchiveTypeForm::editing() const
     return Query->State() == db::DataSetState::Insert || Query->State() == db::DataSetState::Edit;
 }
 
-int TArchiveTypeForm::NodeLevel(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
-        ++level;
-    return level;
-}
+int TArchiveTypeForm::NodeLevel(const QTreeWidgetItem* node) { return records::NodeLevel(node); }
 
 void TArchiveTypeForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
@@ -365,7 +333,8 @@ std::vector<ArchiveTypePrintLine> TArchiveTypeForm::PrintLines(const QString& in
     std::vector<ArchiveTypePrintLine> lines;
     if (!startName.isEmpty())
         lines.push_back({startName, startNote});
-    appendLines(lines, indent, numbered, code);
+    for (const records::TreeLine& line : records::TreeLines(records::ArchiveTypeTree(), {u"NOTE"_s}, indent, numbered, code))
+        lines.push_back({line.Name, line.Values.value(0)});
     return lines;
 }
 
@@ -446,22 +415,10 @@ void TArchiveTypeForm::button_printClick()
         openPreview(*listReport, choice == 2);
 }
 
-// The preview frees itself when closed; the report lives until then.
 void TArchiveTypeForm::openPreview(report::ListReport& listReport, bool numbered)
 {
-    auto* preview = new TPrevForm(this);
-    PrevForm = preview;
-    preview->OwnQRPre->setReport(&listReport);
-    preview->Button_Excel->setVisible(true);
-    preview->ZWExcel->DataSet = QyPrint;
-    preview->ZWExcel->ReportName = u"档案类别列表"_s;
-    preview->ExcelFields = {{u"NODE_NAME"_s, {}, u"档案类别"_s}, {u"NOTE"_s, {}, u"备注"_s}};
-    preview->ExcelNumbered = numbered;
-    preview->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->show();
-    loop.exec();
+    records::ShowTreePreview(this, listReport, QyPrint, u"档案类别列表"_s,
+                             {{u"NODE_NAME"_s, {}, u"档案类别"_s}, {u"NOTE"_s, {}, u"备注"_s}}, numbered);
 }
 
 TArchiveTypeForm* OpenArchiveTypeForm(QWidget* owner)
