@@ -211,8 +211,8 @@ void TStudentsSubjectSumForm::BuildColumns()
     DBGrid1->SetLayoutApplied(false);
     DBGrid2->SetLayoutApplied(false);
     QyStudentsField->CloseQuery();
-    QyStudentsField->SQL() = QStringList{u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '"_s + key +
-                                         u"' ORDER BY FIELD_ORDER"_s};
+    QyStudentsField->SQL() = QStringList{u"SELECT * FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = "_s + SqlQuoted(key) +
+                                         u" ORDER BY FIELD_ORDER"_s};
     QyStudentsField->OpenQuery();
     const records::FieldDefinitions students(database, records::StudentCatalogue(), key);
     const auto caption = [&](const QString& name) {
