@@ -879,7 +879,7 @@ void TZWQuery::copyRowToShadow()
             at = target ? target->Index() : -1;
         }
         if (target)
-            target->SetValue(Fields(i)->Value());
+            target->CopyValue(*Fields(i));
     }
 }
 

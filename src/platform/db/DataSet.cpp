@@ -626,22 +626,43 @@ void DataSet::setFieldValue(Field& field, const QVariant& storage)
         store_->calcValues.insert(&field, storage);
         return;
     }
-    checkEditing();
-    if (!field.CanModify())
-        fail(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayLabel()));
+    checkFieldWritable(field);
     Store& s = *store_;
     const quint32 row = s.order[size_t(cursor_)];
     if (field.Lookup()) {
         s.lookupOverrides.insert({row, &field}, storage);
+        ++version_;
     } else if (field.Calculated()) {
         s.calcValues.insert(&field, storage);
     } else {
         s.set(row, field.column_, storage);
-        modified_ = true;
-        forgetOverridesKeyedBy(row, field);
+        dataCellWritten(field, row);
+        return;
     }
-    if (!field.Calculated())
-        ++version_;
+    notify(DataEvent::FieldChange, reinterpret_cast<qintptr>(&field));
+}
+
+// A data field's cell in the engine's stored form, taken as it is.
+void DataSet::setFieldCell(Field& field, const detail::RawValue& cell)
+{
+    checkFieldWritable(field);
+    const quint32 row = store_->order[size_t(cursor_)];
+    store_->setCell(row, field.column_, cell);
+    dataCellWritten(field, row);
+}
+
+void DataSet::checkFieldWritable(const Field& field) const
+{
+    checkEditing();
+    if (!field.CanModify())
+        fail(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayLabel()));
+}
+
+void DataSet::dataCellWritten(Field& field, quint32 row)
+{
+    modified_ = true;
+    forgetOverridesKeyedBy(row, field);
+    ++version_;
     notify(DataEvent::FieldChange, reinterpret_cast<qintptr>(&field));
 }
 

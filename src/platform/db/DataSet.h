@@ -278,6 +278,9 @@ private:
     QVariant oldValue(const Field& field) const;
     quint32 oldRowOf(quint32 row) const;
     void setFieldValue(Field& field, const QVariant& storage);
+    void setFieldCell(Field& field, const detail::RawValue& cell);
+    void checkFieldWritable(const Field& field) const;
+    void dataCellWritten(Field& field, quint32 row);
     void forgetOverridesKeyedBy(quint32 row, const Field& written);
 
     void insertRow(bool append);

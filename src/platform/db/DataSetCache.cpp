@@ -9,6 +9,7 @@
 #include "platform/db/DataSetStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statement.h"
 
 namespace db {
 
@@ -132,6 +133,19 @@ public:
             return QVariant();
         RowContext context(dataSet_, old ? oldRow_ : row_, true);
         return field->AsVariant();
+    }
+
+    // A plain stored cell is bound as it is, without a round trip through a value.
+    void bindValue(Statement& statement, int index, const QString& fieldName, bool old) const override
+    {
+        if (const Field* field = dataSet_.FindField(fieldName); field && (hasOld_ || !old)) {
+            RowContext context(dataSet_, old ? oldRow_ : row_, true);
+            if (const std::optional<RawValue> cell = field->PlainCell()) {
+                statement.bindCell(index, *cell);
+                return;
+            }
+        }
+        UpdateRow::bindValue(statement, index, fieldName, old);
     }
 
     std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const override

@@ -61,6 +61,26 @@ void ResultStore::set(quint32 row, int column, const QVariant& v)
     }
 }
 
+// Stores a cell of the engine's storage form (of this store or another).
+void ResultStore::setCell(quint32 row, int column, const RawValue& cell)
+{
+    switch (cell.kind) {
+    case IntCell:
+        value(row, column) = std::bit_cast<quint64>(cell.integer);
+        break;
+    case RealCell:
+        value(row, column) = std::bit_cast<quint64>(cell.real);
+        break;
+    case TextCell:
+    case BlobCell:
+        setText(row, column, cell.kind, cell.data, cell.size);
+        return;
+    default:
+        break;
+    }
+    kind(row, column) = cell.kind;
+}
+
 // A cell as a value to bind.
 QVariant ResultStore::variant(quint32 row, int column) const
 {

@@ -189,6 +189,7 @@ struct ResultStore {
     quint64 addBytes(const char* data, qsizetype size);
     // Stores a value in the engine's storage form (see Field::storageValue).
     void set(quint32 row, int column, const QVariant& v);
+    void setCell(quint32 row, int column, const RawValue& cell);
     // A cell as a value to bind.
     QVariant variant(quint32 row, int column) const;
     bool sameRow(quint32 a, quint32 b) const;

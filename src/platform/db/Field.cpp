@@ -612,6 +612,47 @@ void Field::SetAsVariant(const QVariant& value)
     dataSet_->setFieldValue(*this, stored);
 }
 
+std::optional<detail::RawValue> Field::PlainCell() const
+{
+    using namespace detail;
+    if (kind_ != db::FieldKind::Data)
+        return std::nullopt;
+    const RawValue cell = raw();
+    const bool plain = cell.kind == NullCell || (cell.kind == TextCell && (type_ == FieldType::String || type_ == FieldType::Memo))
+        || (cell.kind == IntCell && (type_ == FieldType::SmallInt || type_ == FieldType::Integer || type_ == FieldType::LargeInt))
+        || (cell.kind == RealCell && (type_ == FieldType::Float || type_ == FieldType::Currency))
+        || (cell.kind == BlobCell && isBlobType(type_));
+    return plain ? std::optional(cell) : std::nullopt;
+}
+
+// A plain cell of a field of the same type is stored as it is when SetAsVariant would store it
+// unchanged: a text within the width and without control characters.
+bool Field::takesAsStored(const detail::RawValue& cell) const
+{
+    if (cell.kind != detail::TextCell)
+        return true;
+    // GBK never takes more bytes than UTF-8: a text within the width in UTF-8 fits.
+    if (type_ == FieldType::String && size_ > 0 && cell.size > size_)
+        return false;
+    // In UTF-8 a control character is a byte of its own, and every byte of a longer character is above them.
+    const bool memo = type_ == FieldType::Memo;
+    for (qsizetype i = 0; i < cell.size; ++i) {
+        const auto u = static_cast<unsigned char>(cell.data[i]);
+        if ((u < 0x20 || u == 0x7F) && !(memo && (u == '\t' || u == '\n' || u == '\r')))
+            return false;
+    }
+    return true;
+}
+
+void Field::CopyValue(const Field& source)
+{
+    const std::optional<detail::RawValue> cell = source.PlainCell();
+    if (cell && kind_ == db::FieldKind::Data && type_ == source.type_ && takesAsStored(*cell))
+        dataSet_->setFieldCell(*this, *cell);
+    else
+        SetAsVariant(source.AsVariant());
+}
+
 QString Field::AsString() const
 {
     if (kind_ == db::FieldKind::Data) {

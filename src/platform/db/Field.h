@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace db {
 
 class DataSet;
@@ -121,6 +123,12 @@ public:
     QString DisplayText() const;
     // The value when the row was read, or last applied, before the current edit.
     QVariant OldValue() const;
+    // Takes the value of a field of another data set (a copy of its row).
+    void CopyValue(const Field& source);
+    // The stored cell when it is already what the field writes and binds (a text of a text
+    // field, a number of a number field, bytes of a blob field, NULL); nullopt when the value
+    // must be converted first.
+    std::optional<detail::RawValue> PlainCell() const;
 
     // Blob contents from and to a file; raise db::Error when the file cannot be used.
     void LoadFromFile(const QString& fileName);
@@ -144,6 +152,7 @@ private:
     friend class DataSet;
     QVariant typedValue(const detail::RawValue& raw) const;
     detail::RawValue raw() const;
+    bool takesAsStored(const detail::RawValue& cell) const;
     void layoutChanged();
 
     db::DataSet* dataSet_;

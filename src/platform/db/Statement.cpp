@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "DateLiteral.h"
 #include "Error.h"
+#include "DataSet.h"
 #include "SqlTranslator.h"
 #include "StatementCache.h"
 
@@ -194,6 +195,30 @@ void Statement::bind(int index, const QVariant& raw)
             rc = sqlite3_bind_text(stmt_, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
         }
+    }
+    if (rc != SQLITE_OK)
+        throw Error::fromSqlite(rc, QStringLiteral("Cannot bind parameter %1").arg(index + 1), sql_);
+}
+
+void Statement::bindCell(int index, const detail::RawValue& cell)
+{
+    int rc = SQLITE_OK;
+    const int slot = index + 1;
+    switch (cell.kind) {
+    case detail::IntCell:
+        rc = sqlite3_bind_int64(stmt_, slot, cell.integer);
+        break;
+    case detail::RealCell:
+        rc = sqlite3_bind_double(stmt_, slot, cell.real);
+        break;
+    case detail::TextCell:
+        rc = sqlite3_bind_text(stmt_, slot, cell.data, int(cell.size), SQLITE_TRANSIENT);
+        break;
+    case detail::BlobCell:
+        rc = sqlite3_bind_blob(stmt_, slot, cell.data, int(cell.size), SQLITE_TRANSIENT);
+        break;
+    default:
+        rc = sqlite3_bind_null(stmt_, slot);
     }
     if (rc != SQLITE_OK)
         throw Error::fromSqlite(rc, QStringLiteral("Cannot bind parameter %1").arg(index + 1), sql_);

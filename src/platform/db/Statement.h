@@ -19,6 +19,9 @@ struct sqlite3_stmt;
 namespace db {
 
 class Database;
+namespace detail {
+struct RawValue;
+}
 
 class Statement {
 public:
@@ -36,6 +39,8 @@ public:
     QString parameterName(int index) const;
     int parameterIndex(const QString& name) const; // -1 when absent
     void bind(int index, const QVariant& value);
+    // A cell of a data set as it is stored (see Field::PlainCell).
+    void bindCell(int index, const detail::RawValue& cell);
     void bind(const QString& name, const QVariant& value);
 
     // Advances to the next row; false when the statement is done.

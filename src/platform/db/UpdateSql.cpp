@@ -147,6 +147,11 @@ QString withLeadingColumn(const QString& sql, const QString& column)
 
 } // namespace sqltext
 
+void UpdateRow::bindValue(Statement& statement, int index, const QString& fieldName, bool old) const
+{
+    statement.bind(index, fieldValue(fieldName, old).value_or(QVariant()));
+}
+
 namespace {
 
 Error recordChanged(const QString& sql)
@@ -169,10 +174,8 @@ std::vector<UpdateSql::BoundParameter> boundParameters(const Statement& statemen
 // Binds each parameter to its field's value; a parameter naming no field stays NULL.
 void bindRow(Statement& statement, const UpdateRow& row, const std::vector<UpdateSql::BoundParameter>& parameters)
 {
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        const auto value = row.fieldValue(parameters[i].field, parameters[i].old);
-        statement.bind(int(i), value.value_or(QVariant()));
-    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+        row.bindValue(statement, int(i), parameters[i].field, parameters[i].old);
 }
 
 void bindRow(Statement& statement, const UpdateRow& row) { bindRow(statement, row, boundParameters(statement)); }

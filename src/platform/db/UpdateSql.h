@@ -13,6 +13,7 @@
 namespace db {
 
 class Database;
+class Statement;
 
 enum class UpdateKind { Modify, Insert, Delete };
 
@@ -27,6 +28,8 @@ public:
     virtual std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const = 0;
     // The old value of the data set's column read from table.column; nullopt when it has none.
     virtual std::optional<QVariant> oldColumnValue(const QString& table, const QString& column) const = 0;
+    // Binds the field's value (NULL for no such field) to the statement's parameter index.
+    virtual void bindValue(Statement& statement, int index, const QString& fieldName, bool old) const;
 };
 
 class UpdateSql : public QObject {

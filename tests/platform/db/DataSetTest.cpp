@@ -722,6 +722,64 @@ TEST_F(DataSetTest, TextFieldsRefuseControlCharacters)
     EXPECT_EQ(scalar("SELECT NOTE FROM PERSON WHERE ID = 'P1'"), "一行\r\n二行\t末");
 }
 
+// A copy of a row taken cell by cell stores and writes what setting each value would: stored
+// values of another form, too long or with control characters are converted, cut or refused.
+TEST_F(DataSetTest, CopiedValuesAreStoredAndWrittenAsSetValuesAre)
+{
+    const char* columns = "(ID VARCHAR(4), NAME VARCHAR(6), BORN DATE, SCORE REAL, AGE INTEGER, NOTE TEXT, PHOTO BLOB)";
+    for (const char* table : {"SOURCE", "COPIED", "ASSIGNED"})
+        database.exec(QString("CREATE TABLE %1 %2").arg(table, columns));
+    database.exec("INSERT INTO SOURCE VALUES"
+                  " ('r1', '张三', '2024-05-06', 1.5, 3, '一行' || char(13, 10) || '二行', X'00FF'),"
+                  " ('r2', 'abcdefghij', '2024/5/6', '2.5', '12', 'x' || char(1), NULL),"
+                  " ('r3', 12, NULL, 7, 4.6, NULL, 'text'),"
+                  " ('r4', 'a' || char(9) || 'b', '', NULL, NULL, '', NULL),"
+                  " ('r5', '学校档案', 'no date', 'abc', 'x', 'y' || char(9), NULL)");
+    auto source = query("SELECT * FROM SOURCE ORDER BY ID");
+    source->Open();
+    const auto target = [&](const char* table, db::UpdateSql& update) {
+        update.Generate(table, {"ID", "NAME", "BORN", "SCORE", "AGE", "NOTE", "PHOTO"}, {"ID"});
+        auto set = query(QString("SELECT * FROM %1").arg(table), false);
+        set->SetCachedUpdates(true);
+        set->SetUpdateObject(&update);
+        set->Open();
+        return set;
+    };
+    db::UpdateSql copiedUpdate, setUpdate;
+    auto copied = target("COPIED", copiedUpdate);
+    auto set = target("ASSIGNED", setUpdate);
+    for (; !source->Eof(); source->Next()) {
+        copied->Append();
+        set->Append();
+        for (int i = 0; i < source->FieldCount(); ++i) {
+            const db::Field& from = *source->Fields(i);
+            SCOPED_TRACE(source->FieldByName("ID")->AsString().toStdString() + " " + from.FieldName().toStdString());
+            bool copyRefused = false, setRefused = false;
+            try {
+                copied->Fields(i)->CopyValue(from);
+            } catch (const db::Error&) {
+                copyRefused = true;
+            }
+            try {
+                set->Fields(i)->SetAsVariant(from.AsVariant());
+            } catch (const db::Error&) {
+                setRefused = true;
+            }
+            EXPECT_EQ(copyRefused, setRefused);
+            EXPECT_EQ(copied->Fields(i)->AsString(), set->Fields(i)->AsString());
+            EXPECT_EQ(copied->Fields(i)->IsNull(), set->Fields(i)->IsNull());
+        }
+        copied->Post();
+        set->Post();
+    }
+    copied->ApplyUpdates();
+    set->ApplyUpdates();
+    const QString written = "SELECT group_concat(quote(ID) || quote(NAME) || quote(BORN) || quote(SCORE) || quote(AGE)"
+                            " || quote(NOTE) || quote(PHOTO), ';') FROM (SELECT * FROM %1 ORDER BY ID)";
+    EXPECT_EQ(scalar(written.arg("COPIED")), scalar(written.arg("ASSIGNED")));
+    EXPECT_EQ(scalar("SELECT count(*) FROM COPIED"), "5");
+}
+
 TEST_F(DataSetTest, ResultsThatCannotBeWrittenAreReadOnly)
 {
     for (const char* sql : {"SELECT P.ID, C.CLASS_NAME FROM PERSON P, CLASS C WHERE P.CLASS_ID = C.CLASS_ID",
