@@ -46,6 +46,36 @@ std::optional<QString> numberLiteral(const QString& text)
     return trimmed;
 }
 
+// The operands of conditions: a literal in the text, or "?" with the literal's value taken
+// into *bound (a null bound keeps every literal in the text).
+QString textOperand(const QString& text, std::vector<db::LiftedValue>* bound)
+{
+    if (!bound)
+        return SqlQuoted(text);
+    bound->push_back({false, 0, text.toUtf8()});
+    return QStringLiteral("?");
+}
+
+// Only a plain integer literal is bound: a decimal or exponent one stays as SQLite reads it.
+QString numberOperand(const QString& literal, std::vector<db::LiftedValue>* bound)
+{
+    const bool plain = literal.size() <= 18
+        && std::all_of(literal.begin(), literal.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; })
+        && !literal.isEmpty();
+    if (!bound || !plain)
+        return literal;
+    bound->push_back({true, literal.toLongLong(), {}});
+    return QStringLiteral("?");
+}
+
+QString dateOperand(const QString& text, TSqlType dialect, std::vector<db::LiftedValue>* bound)
+{
+    if (!bound || dialect != urStandard)
+        return SqlDateLiteral(text, dialect);
+    const auto date = ui::toDate(text.section(QLatin1Char(' '), 0, 0));
+    return textOperand(date ? db::isoDateText(*date) : text, bound);
+}
+
 QString roundedText(double value)
 {
     return QString::number(static_cast<qint64>(std::nearbyint(value)));
@@ -240,23 +270,36 @@ NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QSt
 
 // ---- validation queries
 
-QString TypedCondition(const QString& column, const QString& type, const QString& value, TSqlType dialect)
+QString TypedCondition(const QString& column, const QString& type, const QString& value, TSqlType dialect,
+                       std::vector<db::LiftedValue>* bound)
 {
+    if (dialect != urStandard)
+        bound = nullptr;
     const QString letter = type.toUpper();
     if (letter == QLatin1String("N")) {
         // A value that is no number is compared as text: it finds nothing and changes no SQL.
         const auto number = numberLiteral(value);
-        return column + '=' + (number ? *number : value.trimmed().isEmpty() ? QStringLiteral("NULL") : SqlQuoted(value));
+        return column + '='
+            + (number ? numberOperand(*number, bound) : value.trimmed().isEmpty() ? QStringLiteral("NULL") : textOperand(value, bound));
     }
     if (letter == QLatin1String("C"))
-        return column + '=' + SqlQuoted(value);
+        return column + '=' + textOperand(value, bound);
     if (letter == QLatin1String("D"))
-        return column + '=' + SqlDateLiteral(value, dialect);
+        return column + '=' + dateOperand(value, dialect, bound);
     return {};
 }
 
+QString CheckSql::Identity() const
+{
+    QString identity = sql;
+    for (const db::LiftedValue& value : values)
+        identity += u'\n' + (value.integer ? QString::number(value.number) : QString::fromUtf8(value.text));
+    return identity;
+}
+
 CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
-                           const std::function<std::optional<QString>(const QString&)>& fieldText, TSqlType dialect)
+                           const std::function<std::optional<QString>(const QString&)>& fieldText, TSqlType dialect,
+                           bool bound)
 {
     CheckSql result;
     if (!fieldText(rule.KeyField))
@@ -275,7 +318,7 @@ CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
         if (rule.SkipWhenEmpty && first && value.trimmed().isEmpty())
             return {};
         first = false;
-        const QString condition = TypedCondition(item.SqlField, item.DataType, value, dialect);
+        const QString condition = TypedCondition(item.SqlField, item.DataType, value, dialect, bound ? &result.values : nullptr);
         if (!condition.isEmpty())
             conditions << condition;
     }
@@ -299,15 +342,21 @@ void CollectMessage(QString& collected, const QString& message)
 
 namespace {
 
-QString keyCondition(const QString& head, const QString& column, const KeyFieldValue& value, TSqlType dialect)
+QString keyCondition(const QString& head, const QString& column, const KeyFieldValue& value, TSqlType dialect,
+                     std::vector<db::LiftedValue>* bound)
 {
     // An empty key is stored as NULL, which "=" never finds.
     if (value.text.isEmpty())
         return column + QStringLiteral(" IS NULL");
+    if (dialect != urStandard)
+        bound = nullptr;
     switch (value.kind) {
-    case KeyValueKind::Number: return head + numberLiteral(value.text).value_or(SqlQuoted(value.text));
-    case KeyValueKind::Date: return head + SqlDateLiteral(value.text, dialect);
-    default: return head + SqlQuoted(value.text);
+    case KeyValueKind::Number: {
+        const auto number = numberLiteral(value.text);
+        return head + (number ? numberOperand(*number, bound) : textOperand(value.text, bound));
+    }
+    case KeyValueKind::Date: return head + dateOperand(value.text, dialect, bound);
+    default: return head + textOperand(value.text, bound);
     }
 }
 
@@ -337,14 +386,15 @@ std::vector<KeyTerm> KeyTermsOf(const QString& modifySql)
 }
 
 QString BuildKeyCondition(const std::vector<KeyTerm>& terms, const QString& modifySql,
-                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect)
+                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect,
+                          std::vector<db::LiftedValue>* bound)
 {
     QStringList conditions;
     for (const KeyTerm& term : terms) {
         const auto value = keyValue(term.column);
         if (!value)
             throw db::Error(db::InvalidSql, QStringLiteral("Key column %1 is no field of the query").arg(term.column), modifySql);
-        conditions << keyCondition(term.head, term.column, *value, dialect);
+        conditions << keyCondition(term.head, term.column, *value, dialect, bound);
     }
     return conditions.join(QStringLiteral(" AND "));
 }

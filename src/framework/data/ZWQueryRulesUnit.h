@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/data/ZWFun.h"
+#include "platform/db/LiteralLift.h"
 #include "framework/data/ZWStateUnit.h"
 
 // A text as a quoted SQL literal, single quotes doubled.
@@ -57,19 +58,26 @@ NumberQuery BuildNumberQuery(const TInsertData& rule, InsertKind kind, const QSt
 // ---- validation queries
 
 // column=value by the type letter ("N" bare number, "C" quoted text, "D" date literal); empty
-// for any other letter.
-QString TypedCondition(const QString& column, const QString& type, const QString& value, TSqlType dialect = urStandard);
+// for any other letter. With bound (the engine's own dialect only), a text, date or integer
+// value is written as "?" and its literal taken into *bound, as the statement's literal lifting
+// would take it: the text then stays the same from row to row.
+QString TypedCondition(const QString& column, const QString& type, const QString& value, TSqlType dialect = urStandard,
+                       std::vector<db::LiftedValue>* bound = nullptr);
 
 struct CheckSql {
     QString sql;          // empty: the rule does not run
     bool changed = false; // a compared value differs from its remembered one, or the row is new
+    std::vector<db::LiftedValue> values; // of the "?" in sql, when built bound
+    // The query and its values as one text (a question answered for it is not asked again).
+    QString Identity() const;
 };
 
 // The text of one validation query. fieldText gives the current text of a query field, or
-// nullopt when the query has no field of that name.
+// nullopt when the query has no field of that name. bound: the compared values as "?" in
+// sql and their literals in values (see TypedCondition).
 CheckSql BuildCheckSqlText(const TCheckData& rule, bool inserting,
                            const std::function<std::optional<QString>(const QString&)>& fieldText,
-                           TSqlType dialect = urStandard);
+                           TSqlType dialect = urStandard, bool bound = false);
 // Appends a refusal to the collected text unless it holds it already.
 void CollectMessage(QString& collected, const QString& message);
 
@@ -94,7 +102,8 @@ struct KeyTerm {
 };
 std::vector<KeyTerm> KeyTermsOf(const QString& modifySql);
 QString BuildKeyCondition(const std::vector<KeyTerm>& terms, const QString& modifySql,
-                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect);
+                          const std::function<std::optional<KeyFieldValue>(const QString&)>& keyValue, TSqlType dialect,
+                          std::vector<db::LiftedValue>* bound = nullptr);
 // The first line of an update statement aimed at another table ("insert into", "update",
 // "delete from", in lower case).
 QString RetargetStatementLine(const QString& line, const QString& tableName);

@@ -693,11 +693,11 @@ bool TZWQuery::ValidateRow()
         QStringList row;
         bool found = false;
         try {
-            found = runCheck(check.sql, &row);
+            found = runCheck(check, &row);
             // A key taken meanwhile is drawn anew by its insert rule and tested once more.
             if (found && rule.FailWhenFound && !rule.NoRenumber && ApplyInsertRuleByField(rule.KeyField)) {
                 check = BuildCheckSql(i);
-                found = !check.sql.isEmpty() && runCheck(check.sql, &row);
+                found = !check.sql.isEmpty() && runCheck(check, &row);
             }
         } catch (const db::Error& error) {
             ShowWarningBox(storageTextOr(error, QStringLiteral("数据库操作过程发生错误")));
@@ -707,8 +707,8 @@ bool TZWQuery::ValidateRow()
         bool asked = false;
         if (refused && rule.AskToSave) {
             asked = true;
-            if (acceptedQuestions_.contains(check.sql) || ShowQuestionBox(rule.Message)) {
-                acceptedQuestions_.insert(check.sql);
+            if (acceptedQuestions_.contains(check.Identity()) || ShowQuestionBox(rule.Message)) {
+                acceptedQuestions_.insert(check.Identity());
                 refused = false;
             }
         }
@@ -732,9 +732,11 @@ bool TZWQuery::ValidateRow()
     return true;
 }
 
-bool TZWQuery::runCheck(const QString& sql, QStringList* firstRow) const
+bool TZWQuery::runCheck(const CheckSql& check, QStringList* firstRow) const
 {
-    db::Statement statement(db::Database::named(DatabaseName()), sql);
+    db::Statement statement(db::Database::named(DatabaseName()), check.sql);
+    if (!check.values.empty())
+        statement.bindLiterals(check.values);
     if (!statement.step())
         return false;
     firstRow->clear();
@@ -757,7 +759,8 @@ CheckSql TZWQuery::BuildCheckSql(int index) const
             return field->AsString();
         return std::nullopt;
     };
-    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText, SqlType);
+    // Bound values keep the text of a rule's query the same from row to row.
+    return BuildCheckSqlText(checkData_[index], State() == db::DataSetState::Insert, fieldText, SqlType, true);
 }
 
 void TZWQuery::ClearCheckValues()
@@ -802,7 +805,7 @@ std::optional<KeyFieldValue> TZWQuery::keyValueOf(const QString& column) const
     return std::nullopt;
 }
 
-QString TZWQuery::BuildKeyWhere()
+QString TZWQuery::BuildKeyWhere(std::vector<db::LiftedValue>* bound)
 {
     if (!UpdateObject())
         return {};
@@ -826,7 +829,7 @@ QString TZWQuery::BuildKeyWhere()
     }
     if (!made.modify.trimmed().isEmpty())
         shadowHead_ = QStringLiteral("SELECT * FROM ");
-    return BuildKeyCondition(made.terms, made.modify, [this](const QString& column) { return keyValueOf(column); }, SqlType);
+    return BuildKeyCondition(made.terms, made.modify, [this](const QString& column) { return keyValueOf(column); }, SqlType, bound);
 }
 
 // Rows a shadow query kept open for new rows may hold before it is opened afresh.
@@ -851,9 +854,15 @@ void TZWQuery::openShadow(const QString& sql)
     shadowOpening_ = {shadowHead_ + tableName_, DatabaseName(), shadow_->database()->schemaGeneration(), 0};
 }
 
-bool TZWQuery::storedRowFound(const QString& keyCondition) const
+// The form's handler may have changed the key just now: the row is looked for by the key it
+// has now. Only whether the row is there counts: no column of it is read.
+bool TZWQuery::storedRowFound()
 {
-    db::Statement probe(db::Database::named(DatabaseName()), shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition);
+    std::vector<db::LiftedValue> values;
+    const QString keyCondition = BuildKeyWhere(&values);
+    db::Statement probe(db::Database::named(DatabaseName()), QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + keyCondition);
+    if (!values.empty())
+        probe.bindLiterals(values);
     return probe.step();
 }
 
@@ -910,8 +919,7 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
         shadow_->ApplyUpdates();
         if (editingRow) {
             shadow_->Close();
-        } else if (!storedRowFound(BuildKeyWhere())) {
-            // The form's handler may have changed the key just now: look for the row it wrote.
+        } else if (!storedRowFound()) {
             shadow_->Close();
             beforePostRan_ = false;
             ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));

@@ -140,7 +140,8 @@ public:
     bool ValidateRow();
     CheckSql BuildCheckSql(int index) const;
     void ClearCheckValues();
-    QString BuildKeyWhere();
+    // The key condition of the current row; with bound, its values as "?" and their literals in *bound.
+    QString BuildKeyWhere(std::vector<db::LiftedValue>* bound = nullptr);
     bool SaveThroughShadowQuery(const QString& keyCondition, bool editing);
     void DeleteByKey(const QString& keyCondition);
     void DeleteDetailRows();
@@ -166,7 +167,7 @@ private:
     bool refuseRule(const QString& message);
     void applyCachedUpdates();
     std::optional<KeyFieldValue> keyValueOf(const QString& column) const;
-    bool runCheck(const QString& sql, QStringList* firstRow) const;
+    bool runCheck(const CheckSql& check, QStringList* firstRow) const;
     void writeResultFields(const TCheckData& rule, const QStringList& row);
     bool writeRow(const QString& keyCondition);
     bool shadowWrite(const QString& keyCondition);
@@ -190,7 +191,7 @@ private:
     } shadowOpening_;
     bool shadowTakesNewRow() const;
     void openShadow(const QString& sql);
-    bool storedRowFound(const QString& keyCondition) const;
+    bool storedRowFound();
     db::Field* shadowFieldNamed(const QString& name) const;
     void copyRowToShadow();
     std::vector<int> shadowFieldOf_; // the shadow's field of each field, -1 for none

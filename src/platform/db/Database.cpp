@@ -42,7 +42,15 @@ Database::~Database()
         registry().remove(key(name_));
 }
 
-Database* Database::find(const QString& databaseName) { return registry().value(key(databaseName)); }
+// A handful of connections: comparing the names costs less than upper-casing the one asked for.
+Database* Database::find(const QString& databaseName)
+{
+    const QHash<QString, Database*>& databases = registry();
+    for (auto it = databases.cbegin(); it != databases.cend(); ++it)
+        if (it.key().compare(databaseName, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return nullptr;
+}
 
 Database& Database::named(const QString& databaseName)
 {

@@ -200,6 +200,14 @@ void Statement::bind(int index, const QVariant& raw)
         throw Error::fromSqlite(rc, QStringLiteral("Cannot bind parameter %1").arg(index + 1), sql_);
 }
 
+void Statement::bindLiterals(std::vector<LiftedValue> values)
+{
+    if (!lifted_.empty() || sqlite3_bind_parameter_count(stmt_) != int(values.size()))
+        throw Error(InvalidSql, QStringLiteral("%1 values for the statement's parameters").arg(values.size()), sql_);
+    lifted_ = std::move(values);
+    bindLifted();
+}
+
 void Statement::bindCell(int index, const detail::RawValue& cell)
 {
     int rc = SQLITE_OK;

@@ -39,6 +39,10 @@ public:
     QString parameterName(int index) const;
     int parameterIndex(const QString& name) const; // -1 when absent
     void bind(int index, const QVariant& value);
+    // The values of literals the caller wrote as "?", bound in their order as the statement's own
+    // lifting binds its literals (and again after each reset); raises db::Error unless the text
+    // has exactly as many parameters.
+    void bindLiterals(std::vector<LiftedValue> values);
     // A cell of a data set as it is stored (see Field::PlainCell).
     void bindCell(int index, const detail::RawValue& cell);
     void bind(const QString& name, const QVariant& value);

@@ -62,6 +62,23 @@ TCheckData duplicateRule(std::initializer_list<TCheckFieldsData> items)
     return rule;
 }
 
+// A text built with bound values, its literals written back in place of each "?".
+QString inlined(const QString& sql, const std::vector<db::LiftedValue>& values)
+{
+    QString text;
+    size_t next = 0;
+    for (const QChar c : sql) {
+        if (c != u'?' || next >= values.size()) {
+            text += c;
+            continue;
+        }
+        const db::LiftedValue& value = values[next++];
+        text += value.integer ? QString::number(value.number) : SqlQuoted(QString::fromUtf8(value.text));
+    }
+    EXPECT_EQ(next, values.size()) << sql.toStdString();
+    return text;
+}
+
 TEST(ZWChecksSql, TextsOfValidationQueries)
 {
     const std::map<QString, QString> row{{"ID", "0001"}, {"NAME", "O'Brien"}, {"NO", "3"}, {"DAY", "2024-05-06"},
@@ -116,7 +133,19 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
         if (!built.sql.isEmpty()) {
             EXPECT_EQ(built.changed, c.changed) << c.name;
         }
+        // Bound, the values leave the text and mean what the literals did.
+        const CheckSql bound = BuildCheckSqlText(c.rule, c.inserting, fieldText, urStandard, true);
+        EXPECT_TRUE(built.values.empty()) << c.name;
+        EXPECT_EQ(inlined(bound.sql, bound.values), built.sql) << c.name;
+        EXPECT_EQ(bound.changed, built.changed) << c.name;
     }
+    const CheckSql bound = BuildCheckSqlText(cases[3].rule, false, fieldText, urStandard, true);
+    EXPECT_EQ(bound.sql, "SELECT ID FROM T WHERE NO=? and DAY=?");
+    ASSERT_EQ(bound.values.size(), 2u);
+    EXPECT_TRUE(bound.values[0].integer);
+    EXPECT_EQ(bound.values[1].text, "2024-05-06");
+    // Other dialects keep their literals.
+    EXPECT_TRUE(BuildCheckSqlText(cases[3].rule, false, fieldText, urSql_Server, true).values.empty());
 }
 
 TEST(ZWChecksSql, CollectedMessagesHoldEachRefusalOnce)
@@ -153,8 +182,13 @@ TEST(ZWChecksKeyCondition, ReadFromModifyStatement)
         {"empty key is null", " update T set A = :A where NOTE = :OLD_NOTE", "NOTE IS NULL"},
         {"no where", " update T set A = :A", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(BuildKeyCondition(QString::fromUtf8(c.modify), keyValue), QString::fromUtf8(c.expected)) << c.name;
+    for (const auto& c : cases) {
+        const QString modify = QString::fromUtf8(c.modify);
+        EXPECT_EQ(BuildKeyCondition(modify, keyValue), QString::fromUtf8(c.expected)) << c.name;
+        std::vector<db::LiftedValue> values;
+        const QString bound = BuildKeyCondition(KeyTermsOf(modify), modify, keyValue, urStandard, &values);
+        EXPECT_EQ(inlined(bound, values), QString::fromUtf8(c.expected)) << c.name;
+    }
     EXPECT_THROW(BuildKeyCondition(" update T set A = :A where NOPE = :OLD_NOPE", keyValue), db::Error);
     // The other dialects' servers read the month first.
     EXPECT_EQ(BuildKeyCondition(" UPDATE T SET A = :A WHERE DAY = :OLD_DAY", keyValue, urSql_Server), "DAY ='05/06/2024'");
