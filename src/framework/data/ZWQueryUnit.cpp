@@ -346,7 +346,7 @@ void TZWQuery::PostRow()
     }};
     if (!SilentMode && !ValidateRow())
         db::abort();
-    const QString key = BuildKeyWhere();
+    const KeyWhere key = boundKeyWhere();
     try {
         // A silent post of a row deleted meanwhile ends cancelled, but unwritten.
         OperationDone = writeRow(key);
@@ -362,10 +362,10 @@ void TZWQuery::PostRow()
     recomputeFooters(true);
 }
 
-bool TZWQuery::writeRow(const QString& key)
+bool TZWQuery::writeRow(const KeyWhere& key)
 {
     const bool standard = SqlType == urStandard;
-    const bool keyed = !tableName_.trimmed().isEmpty() && !key.isEmpty();
+    const bool keyed = !tableName_.trimmed().isEmpty() && !key.condition.isEmpty();
     if (!CachedUpdates() || PlainPost) {
         Post();
     } else if (standard && keyed) {
@@ -403,9 +403,9 @@ void TZWQuery::applyCachedUpdates()
     }
 }
 
-bool TZWQuery::shadowWrite(const QString& key)
+bool TZWQuery::shadowWrite(const KeyWhere& key)
 {
-    if (!SaveThroughShadowQuery(key, State() == db::DataSetState::Edit))
+    if (!saveThroughShadow(key, State() == db::DataSetState::Edit, true))
         return false;
     // The table holds the row now: keep it in the result without a pending update.
     Post();
@@ -805,7 +805,16 @@ std::optional<KeyFieldValue> TZWQuery::keyValueOf(const QString& column) const
     return std::nullopt;
 }
 
-QString TZWQuery::BuildKeyWhere(std::vector<db::LiftedValue>* bound)
+QString TZWQuery::BuildKeyWhere() { return keyCondition(nullptr); }
+
+TZWQuery::KeyWhere TZWQuery::boundKeyWhere()
+{
+    KeyWhere key;
+    key.condition = keyCondition(&key.values);
+    return key;
+}
+
+QString TZWQuery::keyCondition(std::vector<db::LiftedValue>* bound)
 {
     if (!UpdateObject())
         return {};
@@ -854,15 +863,12 @@ void TZWQuery::openShadow(const QString& sql)
     shadowOpening_ = {shadowHead_ + tableName_, DatabaseName(), shadow_->database()->schemaGeneration(), 0};
 }
 
-// The form's handler may have changed the key just now: the row is looked for by the key it
-// has now. Only whether the row is there counts: no column of it is read.
-bool TZWQuery::storedRowFound()
+// Only whether the row is there counts: no column of it is read.
+bool TZWQuery::storedRowFound(const KeyWhere& key) const
 {
-    std::vector<db::LiftedValue> values;
-    const QString keyCondition = BuildKeyWhere(&values);
-    db::Statement probe(db::Database::named(DatabaseName()), QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + keyCondition);
-    if (!values.empty())
-        probe.bindLiterals(values);
+    db::Statement probe(db::Database::named(DatabaseName()), QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + key.condition);
+    if (!key.values.empty())
+        probe.bindLiterals(key.values);
     return probe.step();
 }
 
@@ -894,13 +900,20 @@ void TZWQuery::copyRowToShadow()
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
 {
+    return saveThroughShadow({keyCondition, {}}, editingRow, false);
+}
+
+// keyIsCurrent: the key is the row's key as it stands; unless the form's handler changes the
+// row, the written row is looked for by it.
+bool TZWQuery::saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyIsCurrent)
+{
+    const bool keyKept = keyIsCurrent && !keptBeforePost_;
     if (keptBeforePost_)
         keptBeforePost_(*this);
     beforePostRan_ = true;
-    const QString sql = shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + keyCondition;
     try {
         if (editingRow || !shadowTakesNewRow())
-            openShadow(sql);
+            openShadow(shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + key.Text());
         if (!editingRow) {
             // A new row is always added: a stored row that has its key is never taken over.
             shadow_->Append();
@@ -919,7 +932,8 @@ bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingR
         shadow_->ApplyUpdates();
         if (editingRow) {
             shadow_->Close();
-        } else if (!storedRowFound()) {
+        } else if (!storedRowFound(keyKept ? key : boundKeyWhere())) {
+            // The form's handler may have changed the key just now: the row is looked for by the key it has now.
             shadow_->Close();
             beforePostRan_ = false;
             ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));

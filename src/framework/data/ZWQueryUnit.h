@@ -140,8 +140,7 @@ public:
     bool ValidateRow();
     CheckSql BuildCheckSql(int index) const;
     void ClearCheckValues();
-    // The key condition of the current row; with bound, its values as "?" and their literals in *bound.
-    QString BuildKeyWhere(std::vector<db::LiftedValue>* bound = nullptr);
+    QString BuildKeyWhere();
     bool SaveThroughShadowQuery(const QString& keyCondition, bool editing);
     void DeleteByKey(const QString& keyCondition);
     void DeleteDetailRows();
@@ -168,9 +167,17 @@ private:
     void applyCachedUpdates();
     std::optional<KeyFieldValue> keyValueOf(const QString& column) const;
     bool runCheck(const CheckSql& check, QStringList* firstRow) const;
+    // The current row's key condition with its values bound (see BuildKeyCondition).
+    struct KeyWhere {
+        QString condition; // "?" in place of each value
+        std::vector<db::LiftedValue> values;
+        QString Text() const { return db::inlineLiterals(condition, values); }
+    };
+    KeyWhere boundKeyWhere();
+    QString keyCondition(std::vector<db::LiftedValue>* bound);
     void writeResultFields(const TCheckData& rule, const QStringList& row);
-    bool writeRow(const QString& keyCondition);
-    bool shadowWrite(const QString& keyCondition);
+    bool writeRow(const KeyWhere& key);
+    bool shadowWrite(const KeyWhere& key);
     void deleteRows(const QString& keyCondition, bool byKey);
     void onBeforeInsert();
     void onBeforeEdit();
@@ -191,7 +198,8 @@ private:
     } shadowOpening_;
     bool shadowTakesNewRow() const;
     void openShadow(const QString& sql);
-    bool storedRowFound();
+    bool storedRowFound(const KeyWhere& key) const;
+    bool saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyIsCurrent);
     db::Field* shadowFieldNamed(const QString& name) const;
     void copyRowToShadow();
     std::vector<int> shadowFieldOf_; // the shadow's field of each field, -1 for none

@@ -49,7 +49,7 @@ public:
     Field& operator=(const Field&) = delete;
 
     db::DataSet* DataSet() const { return dataSet_; }
-    QString FieldName() const { return name_; }
+    const QString& FieldName() const { return name_; }
     FieldType DataType() const { return type_; }
     db::FieldKind FieldKind() const { return kind_; }
     bool Lookup() const { return kind_ == db::FieldKind::Lookup; }

@@ -108,4 +108,30 @@ LiftedSql liftLiterals(const QString& translatedSql)
     return {text, std::move(values)};
 }
 
+QString inlineLiterals(const QString& text, const std::vector<LiftedValue>& values)
+{
+    if (values.empty())
+        return text;
+    const QStringView sql(text);
+    QString inlined;
+    size_t next = 0;
+    qsizetype copied = 0;
+    for (const Token& token : sqlscan::tokenize(sql)) {
+        if (token.kind != Kind::Punct || sql[token.begin] != u'?' || next >= values.size())
+            continue;
+        const LiftedValue& value = values[next++];
+        inlined += sql.mid(copied, token.begin - copied);
+        if (value.integer) {
+            inlined += QString::number(value.number);
+        } else {
+            QString quoted = QString::fromUtf8(value.text);
+            quoted.replace(u'\'', QStringLiteral("''"));
+            inlined += u'\'' + quoted + u'\'';
+        }
+        copied = token.end;
+    }
+    inlined += sql.mid(copied);
+    return inlined;
+}
+
 } // namespace db

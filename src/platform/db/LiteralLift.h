@@ -25,5 +25,7 @@ struct LiftedSql {
 // The statement's text with its comparison literals lifted; unchanged (and no values) for a
 // statement that has parameters of its own, or that is no SELECT, INSERT, UPDATE or DELETE.
 LiftedSql liftLiterals(const QString& translatedSql);
+// The other way: each "?" of the text (outside quotes) replaced by the literal of its value.
+QString inlineLiterals(const QString& text, const std::vector<LiftedValue>& values);
 
 } // namespace db

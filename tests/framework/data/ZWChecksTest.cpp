@@ -62,23 +62,6 @@ TCheckData duplicateRule(std::initializer_list<TCheckFieldsData> items)
     return rule;
 }
 
-// A text built with bound values, its literals written back in place of each "?".
-QString inlined(const QString& sql, const std::vector<db::LiftedValue>& values)
-{
-    QString text;
-    size_t next = 0;
-    for (const QChar c : sql) {
-        if (c != u'?' || next >= values.size()) {
-            text += c;
-            continue;
-        }
-        const db::LiftedValue& value = values[next++];
-        text += value.integer ? QString::number(value.number) : SqlQuoted(QString::fromUtf8(value.text));
-    }
-    EXPECT_EQ(next, values.size()) << sql.toStdString();
-    return text;
-}
-
 TEST(ZWChecksSql, TextsOfValidationQueries)
 {
     const std::map<QString, QString> row{{"ID", "0001"}, {"NAME", "O'Brien"}, {"NO", "3"}, {"DAY", "2024-05-06"},
@@ -136,7 +119,7 @@ TEST(ZWChecksSql, TextsOfValidationQueries)
         // Bound, the values leave the text and mean what the literals did.
         const CheckSql bound = BuildCheckSqlText(c.rule, c.inserting, fieldText, urStandard, true);
         EXPECT_TRUE(built.values.empty()) << c.name;
-        EXPECT_EQ(inlined(bound.sql, bound.values), built.sql) << c.name;
+        EXPECT_EQ(db::inlineLiterals(bound.sql, bound.values), built.sql) << c.name;
         EXPECT_EQ(bound.changed, built.changed) << c.name;
     }
     const CheckSql bound = BuildCheckSqlText(cases[3].rule, false, fieldText, urStandard, true);
@@ -187,7 +170,7 @@ TEST(ZWChecksKeyCondition, ReadFromModifyStatement)
         EXPECT_EQ(BuildKeyCondition(modify, keyValue), QString::fromUtf8(c.expected)) << c.name;
         std::vector<db::LiftedValue> values;
         const QString bound = BuildKeyCondition(KeyTermsOf(modify), modify, keyValue, urStandard, &values);
-        EXPECT_EQ(inlined(bound, values), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(db::inlineLiterals(bound, values), QString::fromUtf8(c.expected)) << c.name;
     }
     EXPECT_THROW(BuildKeyCondition(" update T set A = :A where NOPE = :OLD_NOPE", keyValue), db::Error);
     // The other dialects' servers read the month first.

@@ -50,7 +50,12 @@ TEST(LiteralLift, OnlyComparisonsAfterTheStatementsWhere)
         const db::LiftedSql lifted = db::liftLiterals(QString::fromUtf8(c.sql));
         EXPECT_EQ(lifted.text, QString::fromUtf8(c.lifted)) << c.name;
         EXPECT_EQ(int(lifted.values.size()), c.values) << c.name;
+        // Written back, the values give the statement as it was.
+        if (c.values > 0)
+            EXPECT_EQ(db::inlineLiterals(lifted.text, lifted.values), QString::fromUtf8(c.sql)) << c.name;
     }
+    // A "?" inside quotes is no place of a value.
+    EXPECT_EQ(db::inlineLiterals("SELECT '?' FROM T WHERE ID = ?", {{false, 0, "it's"}}), "SELECT '?' FROM T WHERE ID = 'it''s'");
     const db::LiftedSql quoted = db::liftLiterals("SELECT * FROM T WHERE ID = 'O''B' AND N = 42");
     ASSERT_EQ(quoted.values.size(), 2u);
     EXPECT_EQ(quoted.values[0].text, QByteArray("O'B"));
