@@ -54,6 +54,9 @@ inline bool sameName(const QString& a, const QString& b)
         return false;
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    // Mostly the very text, or one written alike.
+    if (x == y || std::memcmp(x, y, size_t(a.size()) * sizeof(char16_t)) == 0)
+        return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const char16_t c = x[i], d = y[i];
         if (c == d)

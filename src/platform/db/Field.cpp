@@ -696,7 +696,27 @@ QString Field::textForValue(const QVariant& value) const
     return textOf(typedValue(raw));
 }
 
-void Field::SetAsString(const QString& text) { SetAsVariant(QVariant(text)); }
+void Field::SetAsString(const QString& text)
+{
+    if (kind_ != db::FieldKind::Data || (type_ != FieldType::String && type_ != FieldType::Memo)) {
+        SetAsVariant(QVariant(text));
+        return;
+    }
+    // A text field stores the text itself (see storageValue) without a round trip through a value.
+    const QString stored = type_ == FieldType::String && size_ > 0 && gbk::byteLength(text) > size_ ? gbk::truncate(text, size_) : text;
+    if (stored.isEmpty()) {
+        dataSet_->setFieldCell(*this, detail::RawValue{});
+        return;
+    }
+    if (stored != AsString())
+        checkStorableText(stored);
+    const QByteArray bytes = stored.toUtf8();
+    detail::RawValue cell;
+    cell.kind = detail::TextCell;
+    cell.data = bytes.constData();
+    cell.size = bytes.size();
+    dataSet_->setFieldCell(*this, cell);
+}
 
 namespace {
 

@@ -251,15 +251,17 @@ const QStringList& UpdateSql::SQL(UpdateKind kind) const { return const_cast<Upd
 
 void UpdateSql::Apply(Database& database, UpdateKind kind, const UpdateRow& row) const
 {
-    const QString sql = SQL(kind).join(QLatin1Char('\n')).trimmed();
+    ParameterPlan& plan = plans_[int(kind)];
+    const QStringList& lines = SQL(kind);
+    const bool planned = plan.lines.constData() == lines.constData() && plan.lines.size() == lines.size() && !plan.sql.isEmpty();
+    const QString sql = planned ? plan.sql : lines.join(QLatin1Char('\n')).trimmed();
     if (sql.isEmpty())
         throw Error(InvalidSql, QStringLiteral("No update statement for this kind of change"));
     if (kind != UpdateKind::Insert)
         checkStoredRow(database, sql, row);
     Statement statement(database, sql);
-    ParameterPlan& plan = plans_[int(kind)];
-    if (plan.sql != sql || plan.parameters.size() != size_t(statement.parameterCount()))
-        plan = {sql, boundParameters(statement)};
+    if (!planned || plan.parameters.size() != size_t(statement.parameterCount()))
+        plan = {lines, sql, boundParameters(statement)};
     bindRow(statement, row, plan.parameters);
     if (statement.execute() == 0 && kind != UpdateKind::Insert)
         throw recordChanged(sql);

@@ -64,6 +64,7 @@ public:
 private:
     // The parameters of each kind's statement, worked out once for its text.
     struct ParameterPlan {
+        QStringList lines; // a copy: while it shares the statement's lines, they are unchanged
         QString sql;
         std::vector<BoundParameter> parameters;
     };
