@@ -275,16 +275,16 @@ QString TypedCondition(const QString& column, const QString& type, const QString
 {
     if (dialect != urStandard)
         bound = nullptr;
-    const QString letter = type.toUpper();
-    if (letter == QLatin1String("N")) {
+    const char16_t letter = type.size() == 1 ? QChar::toUpper(type[0].unicode()) : u'\0';
+    if (letter == u'N') {
         // A value that is no number is compared as text: it finds nothing and changes no SQL.
         const auto number = numberLiteral(value);
         return column + '='
             + (number ? numberOperand(*number, bound) : value.trimmed().isEmpty() ? QStringLiteral("NULL") : textOperand(value, bound));
     }
-    if (letter == QLatin1String("C"))
+    if (letter == u'C')
         return column + '=' + textOperand(value, bound);
-    if (letter == QLatin1String("D"))
+    if (letter == u'D')
         return column + '=' + dateOperand(value, dialect, bound);
     return {};
 }

@@ -21,6 +21,17 @@ QHash<QString, Database*>& registry()
     return databases;
 }
 
+// The connection asked for last, by the name it was asked by: most asks repeat it.
+struct LastFound {
+    QString name;
+    Database* database = nullptr;
+};
+LastFound& lastFound()
+{
+    static LastFound last;
+    return last;
+}
+
 QString key(const QString& name) { return name.toUpper(); }
 
 QString lastMessage(sqlite3* handle)
@@ -33,6 +44,7 @@ Database::Database(const QString& databaseName, const QString& aliasName)
     : name_(databaseName), alias_(aliasName)
 {
     registry().insert(key(name_), this);
+    lastFound() = {};
 }
 
 Database::~Database()
@@ -40,16 +52,17 @@ Database::~Database()
     close();
     if (registry().value(key(name_)) == this)
         registry().remove(key(name_));
+    lastFound() = {};
 }
 
-// A handful of connections: comparing the names costs less than upper-casing the one asked for.
 Database* Database::find(const QString& databaseName)
 {
-    const QHash<QString, Database*>& databases = registry();
-    for (auto it = databases.cbegin(); it != databases.cend(); ++it)
-        if (it.key().compare(databaseName, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return nullptr;
+    LastFound& last = lastFound();
+    if (last.database && last.name == databaseName)
+        return last.database;
+    Database* database = registry().value(key(databaseName));
+    last = {databaseName, database};
+    return database;
 }
 
 Database& Database::named(const QString& databaseName)
