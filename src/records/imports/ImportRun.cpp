@@ -73,7 +73,9 @@ struct ImportRun::State {
     // The record-id base last written with each running number, so no id repeats.
     std::vector<QString> suffixBase = std::vector<QString>(ImportLimits::LastIdSuffix + 1);
     QString lastBase;
-    std::unique_ptr<db::Statement> idProbe;
+    // A base no stored id had when this run took it up: its ids are this run's own.
+    QString ownBase;
+    std::unique_ptr<db::Statement> idProbe, baseProbe;
     bool stopped = false;
     bool prepared = false;
     Collector* messages = nullptr;
@@ -373,6 +375,32 @@ void ImportRun::writeRow(State& state, const std::vector<QString>& values)
 // part. The time never goes back within a run; when the number was written with that time
 // already (more rows than numbers within one second) or an earlier run holds the id, the
 // time moves on by a second, so every id is new and keeps its width.
+// Whether the ids of a base are this run's own: the table is asked once, when the run takes the
+// base up, whether it holds any id beginning with it (the range of those ids, as long as the
+// base ends in plain ASCII). An id another user stores meanwhile is refused by the check rules.
+bool ImportRun::ownBase(State& state, const QString& base) const
+{
+    if (base == state.ownBase)
+        return true;
+    if (base.isEmpty() || base.back().unicode() >= 0x7F)
+        return false;
+    if (!state.baseProbe) {
+        const TZWQuery& query = *target_.Query;
+        state.baseProbe = std::make_unique<db::Statement>(db::Database::named(query.DatabaseName()),
+                                                          u"SELECT 1 FROM "_s + query.TableName() + u" WHERE "_s + kind_.RecordIdColumn
+                                                              + u" >= ? AND "_s + kind_.RecordIdColumn + u" < ?"_s);
+    }
+    QString above = base;
+    above.back() = QChar(above.back().unicode() + 1);
+    state.baseProbe->reset();
+    state.baseProbe->bind(0, base);
+    state.baseProbe->bind(1, above);
+    if (state.baseProbe->step())
+        return false;
+    state.ownBase = base;
+    return true;
+}
+
 QString ImportRun::stampRecordId(State& state)
 {
     TZWQuery& query = *target_.Query;
@@ -391,7 +419,8 @@ QString ImportRun::stampRecordId(State& state)
         state.idProbe->bind(0, id);
         return state.idProbe->step();
     };
-    while (state.suffixBase[size_t(state.suffix)] == base || taken(base + QString::number(state.suffix))) {
+    while (state.suffixBase[size_t(state.suffix)] == base
+           || (!ownBase(state, base) && taken(base + QString::number(state.suffix)))) {
         const QString later = secondLater(base);
         if (later.isEmpty())
             break; // not a time code: the check rules decide
