@@ -92,11 +92,22 @@ void Statement::prepare(const QByteArray& text)
         throw Error(InvalidSql, QStringLiteral("Empty statement"), sql_);
 }
 
+void Statement::noteBinding(int index, bool null)
+{
+    if (index >= 64)
+        return;
+    if (null)
+        valued_ &= ~(quint64(1) << index);
+    else
+        valued_ |= quint64(1) << index;
+}
+
 void Statement::bindLifted()
 {
     for (size_t i = 0; i < lifted_.size(); ++i) {
         const LiftedValue& value = lifted_[i];
         const int slot = int(i) + 1;
+        noteBinding(int(i), false);
         if (value.integer)
             sqlite3_bind_int64(stmt_, slot, value.number);
         else
@@ -169,6 +180,7 @@ void Statement::bind(int index, const QVariant& raw)
     const QVariant value = storageValue(raw);
     int rc = SQLITE_OK;
     const int slot = index + 1;
+    noteBinding(index, !value.isValid());
     if (!value.isValid()) {
         rc = sqlite3_bind_null(stmt_, slot);
     } else {
@@ -210,8 +222,11 @@ void Statement::bindLiterals(std::vector<LiftedValue> values)
 
 void Statement::bindCell(int index, const detail::RawValue& cell)
 {
+    if (cell.kind == detail::NullCell && index < 64 && !(valued_ & (quint64(1) << index)))
+        return;
     int rc = SQLITE_OK;
     const int slot = index + 1;
+    noteBinding(index, cell.kind == detail::NullCell);
     switch (cell.kind) {
     case detail::IntCell:
         rc = sqlite3_bind_int64(stmt_, slot, cell.integer);
@@ -257,6 +272,7 @@ void Statement::reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    valued_ = 0;
     bindLifted();
 }
 

@@ -76,6 +76,10 @@ private:
     std::weak_ptr<StatementCache> cache_;
     QByteArray cacheKey_; // empty: not kept after use
     std::vector<LiftedValue> lifted_;
+    // The first 64 parameters bound to a value since the bindings were last cleared (a statement
+    // prepared or taken from the cache has them all NULL): binding NULL to another is a no-op.
+    quint64 valued_ = 0;
+    void noteBinding(int index, bool null);
     bool changesSchema_ = false;
     mutable ColumnInfos columns_;
     mutable ParameterNames parameters_;

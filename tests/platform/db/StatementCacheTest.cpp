@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/LiteralLift.h"
@@ -100,6 +101,39 @@ TEST_F(StatementCacheTest, LiftedValuesFindWhatTheLiteralsFound)
     };
     for (const auto& c : cases)
         EXPECT_EQ(found(QString::fromUtf8(c.sql)), c.rows) << c.sql;
+}
+
+// A parameter is NULL until a value is bound to it, whether the statement is new, taken again
+// from the cache or reset; NULL bound after a value clears it.
+TEST_F(StatementCacheTest, ParametersAreNullUntilAValueIsBound)
+{
+    const QString sql = "SELECT ?1 IS NULL, ?2 IS NULL";
+    const auto nulls = [](db::Statement& statement) {
+        statement.step();
+        const QString both = statement.text(0) + statement.text(1);
+        statement.reset();
+        return both;
+    };
+    db::detail::RawValue text;
+    text.kind = db::detail::TextCell;
+    text.data = "x";
+    text.size = 1;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        db::Statement statement(database, sql);
+        EXPECT_EQ(nulls(statement), "11");
+        statement.bindCell(0, text);
+        statement.bind(1, 7);
+        EXPECT_EQ(nulls(statement), "00");
+        EXPECT_EQ(nulls(statement), "11"); // the reset cleared them
+        statement.bindCell(0, text);
+        statement.bindCell(1, db::detail::RawValue{});
+        statement.bindCell(0, db::detail::RawValue{});
+        EXPECT_EQ(nulls(statement), "11");
+        statement.bindCell(1, text);
+        statement.step();
+        EXPECT_EQ(statement.text(0) + statement.text(1), "10"); // left bound as the statement goes back to the cache
+    }
 }
 
 TEST_F(StatementCacheTest, StatementsOfOtherValuesShareOnePreparedForm)
