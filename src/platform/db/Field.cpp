@@ -618,7 +618,13 @@ std::optional<detail::RawValue> Field::PlainCell() const
     if (kind_ != db::FieldKind::Data)
         return std::nullopt;
     const RawValue cell = raw();
+    // A date field's stored ISO date reads and writes back as the very same text.
+    const auto isoDate = [&] {
+        const QDate date = storedDate(cell.data, cell.size);
+        return date.isValid() && date.year() >= 1000;
+    };
     const bool plain = cell.kind == NullCell || (cell.kind == TextCell && (type_ == FieldType::String || type_ == FieldType::Memo))
+        || (cell.kind == TextCell && type_ == FieldType::Date && isoDate())
         || (cell.kind == IntCell && (type_ == FieldType::SmallInt || type_ == FieldType::Integer || type_ == FieldType::LargeInt))
         || (cell.kind == RealCell && (type_ == FieldType::Float || type_ == FieldType::Currency))
         || (cell.kind == BlobCell && isBlobType(type_));

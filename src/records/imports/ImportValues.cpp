@@ -32,10 +32,27 @@ QString ImportTrimmed(QStringView text)
 
 std::optional<QString> ImportDate(const QString& text)
 {
+    // The reader writes date cells as "yyyy-MM-dd": those need no pattern.
+    const QString trimmed = ImportTrimmed(text);
+    const auto digits = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = trimmed[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (trimmed.size() == 10 && trimmed[4] == u'-' && trimmed[7] == u'-') {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (date.isValid())
+            return db::isoDateText(date);
+    }
     // One separator for both places, or the 年月日 form; a time may follow after a blank or "T".
     static const QRegularExpression form(
         u"^(\\d{4})(?:([-/.])(\\d{1,2})\\2(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)(?:[ T].*)?$"_s);
-    const QRegularExpressionMatch match = form.match(ImportTrimmed(text));
+    const QRegularExpressionMatch match = form.match(trimmed);
     if (!match.hasMatch())
         return std::nullopt;
     const bool chinese = match.capturedLength(5) > 0;
