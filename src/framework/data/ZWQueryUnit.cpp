@@ -880,22 +880,81 @@ db::Field* TZWQuery::shadowFieldNamed(const QString& name) const
 
 // The fields are matched by name once and then by position, checked by name each row: a
 // field of either query made anew under another name is matched again.
-void TZWQuery::copyRowToShadow()
+void TZWQuery::matchShadowFields()
 {
-    const bool sameFields = int(shadowFieldOf_.size()) == FieldCount();
-    if (!sameFields)
+    if (int(shadowFieldOf_.size()) != FieldCount())
         shadowFieldOf_.assign(size_t(FieldCount()), -1);
+    fieldOfShadow_.assign(size_t(shadow_->FieldCount()), -1);
     for (int i = 0; i < FieldCount(); ++i) {
         const QString& name = Fields(i)->FieldName();
         int& at = shadowFieldOf_[size_t(i)];
-        db::Field* target = at >= 0 && at < shadow_->FieldCount() ? shadow_->Fields(at) : nullptr;
+        const db::Field* target = at >= 0 && at < shadow_->FieldCount() ? shadow_->Fields(at) : nullptr;
         if (!target || target->FieldName() != name) {
             target = shadowFieldNamed(name);
             at = target ? target->Index() : -1;
         }
         if (target)
-            target->CopyValue(*Fields(i));
+            fieldOfShadow_[size_t(at)] = i;
     }
+}
+
+void TZWQuery::copyRowToShadow()
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (const int at = shadowFieldOf_[size_t(i)]; at >= 0)
+            shadow_->Fields(at)->CopyValue(*Fields(i));
+}
+
+// Whether copying the row into the shadow would store every cell as it is (matchShadowFields
+// has run): then the row is written from its own cells, as the shadow's would be.
+bool TZWQuery::shadowTakesRowAsItStands() const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (const int at = shadowFieldOf_[size_t(i)]; at >= 0 && !shadow_->Fields(at)->TakesAsStored(*Fields(i)))
+            return false;
+    return true;
+}
+
+// The values of the shadow's insert taken from the row: a shadow field has the cell of its
+// field in the row, NULL when the row has none (as a new shadow row has).
+class TZWQuery::RowAsItStands final : public db::UpdateRow {
+public:
+    explicit RowAsItStands(const TZWQuery& query) : query_(query) {}
+
+    std::optional<QVariant> fieldValue(const QString& fieldName, bool old) const override
+    {
+        const db::Field* target = query_.shadow_->FindField(fieldName);
+        if (!target)
+            return std::nullopt;
+        const db::Field* source = old ? nullptr : sourceOf(*target);
+        return source ? source->AsVariant() : QVariant();
+    }
+
+    std::optional<QVariant> oldColumnValue(const QString&, const QString&) const override { return std::nullopt; }
+
+    void bindValue(db::Statement& statement, int index, const QString& fieldName, bool old) const override
+    {
+        const db::Field* target = old ? nullptr : query_.shadow_->FindField(fieldName);
+        const db::Field* source = target ? sourceOf(*target) : nullptr;
+        statement.bindCell(index, source ? *source->PlainCell() : db::detail::RawValue{});
+    }
+
+private:
+    const db::Field* sourceOf(const db::Field& target) const
+    {
+        const int at = query_.fieldOfShadow_[size_t(target.Index())];
+        return at >= 0 ? query_.Fields(at) : nullptr;
+    }
+
+    const TZWQuery& query_;
+};
+
+void TZWQuery::insertAsItStands()
+{
+    db::Database& database = *shadow_->database();
+    db::Transaction transaction(database);
+    shadowUpdate_->Apply(database, db::UpdateKind::Insert, RowAsItStands(*this));
+    transaction.commit();
 }
 
 bool TZWQuery::SaveThroughShadowQuery(const QString& keyCondition, bool editingRow)
@@ -914,22 +973,28 @@ bool TZWQuery::saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyI
     try {
         if (editingRow || !shadowTakesNewRow())
             openShadow(shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + key.Text());
-        if (!editingRow) {
-            // A new row is always added: a stored row that has its key is never taken over.
-            shadow_->Append();
-        } else if (!shadow_->IsEmpty()) {
-            shadow_->Edit();
+        matchShadowFields();
+        if (!editingRow && shadowTakesRowAsItStands()) {
+            // A new row whose cells the table takes as they are is written without a copy.
+            insertAsItStands();
         } else {
-            shadow_->Close();
-            beforePostRan_ = false;
-            if (SilentMode)
-                Cancel();
-            ShowWarningBox(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
-            return false;
+            if (!editingRow) {
+                // A new row is always added: a stored row that has its key is never taken over.
+                shadow_->Append();
+            } else if (!shadow_->IsEmpty()) {
+                shadow_->Edit();
+            } else {
+                shadow_->Close();
+                beforePostRan_ = false;
+                if (SilentMode)
+                    Cancel();
+                ShowWarningBox(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
+                return false;
+            }
+            copyRowToShadow();
+            shadow_->Post();
+            shadow_->ApplyUpdates();
         }
-        copyRowToShadow();
-        shadow_->Post();
-        shadow_->ApplyUpdates();
         if (editingRow) {
             shadow_->Close();
         } else if (!storedRowFound(keyKept ? key : boundKeyWhere())) {

@@ -201,8 +201,13 @@ private:
     bool storedRowFound(const KeyWhere& key) const;
     bool saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyIsCurrent);
     db::Field* shadowFieldNamed(const QString& name) const;
+    void matchShadowFields();
     void copyRowToShadow();
+    bool shadowTakesRowAsItStands() const;
+    void insertAsItStands();
+    class RowAsItStands;
     std::vector<int> shadowFieldOf_; // the shadow's field of each field, -1 for none
+    std::vector<int> fieldOfShadow_; // and the other way
     // The update statements the shadow copies were made from, and the key terms read from
     // them: made again only when those statements, the table or the retargeting change.
     struct KeyStatements {

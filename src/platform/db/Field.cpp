@@ -638,7 +638,8 @@ bool Field::takesAsStored(const detail::RawValue& cell) const
     if (cell.kind != detail::TextCell)
         return true;
     // GBK never takes more bytes than UTF-8: a text within the width in UTF-8 fits.
-    if (type_ == FieldType::String && size_ > 0 && cell.size > size_)
+    if (type_ == FieldType::String && size_ > 0 && cell.size > size_
+        && gbk::byteLength(utf8::toString(cell.data, cell.size)) > size_)
         return false;
     // In UTF-8 a control character is a byte of its own, and every byte of a longer character is above them.
     const bool memo = type_ == FieldType::Memo;
@@ -650,11 +651,16 @@ bool Field::takesAsStored(const detail::RawValue& cell) const
     return true;
 }
 
-void Field::CopyValue(const Field& source)
+bool Field::TakesAsStored(const Field& source) const
 {
     const std::optional<detail::RawValue> cell = source.PlainCell();
-    if (cell && kind_ == db::FieldKind::Data && type_ == source.type_ && takesAsStored(*cell))
-        dataSet_->setFieldCell(*this, *cell);
+    return cell && kind_ == db::FieldKind::Data && type_ == source.type_ && takesAsStored(*cell);
+}
+
+void Field::CopyValue(const Field& source)
+{
+    if (TakesAsStored(source))
+        dataSet_->setFieldCell(*this, *source.PlainCell());
     else
         SetAsVariant(source.AsVariant());
 }

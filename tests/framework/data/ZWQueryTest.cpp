@@ -135,6 +135,41 @@ TEST_F(ZWQueryTest, NewRowsOneAfterAnotherAfterRollbackAndSchemaChange)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// A new row is stored as the table's columns store its values, whether the query's fields are
+// the table's own or of other types: a longer text from an expression is cut to the column.
+TEST_F(ZWQueryTest, NewRowsAreStoredAsTheTablesColumnsStoreThem)
+{
+    const QString row = "SELECT quote(NAME) || quote(NO) || quote(DAY) FROM ZQ_MASTER WHERE ID = '%1'";
+    const QString longName = QString("学").repeated(25); // 50 GBK bytes into 40
+    const struct {
+        const char* name;
+        const char* sql;
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {"the table's fields", "SELECT * FROM ZQ_MASTER", "张三", "'张三'7'2024-05-06'"},
+        {"an expression's text", "SELECT ID, NAME || '' AS NAME, NO, DAY FROM ZQ_MASTER", longName,
+         "'" + QString("学").repeated(20) + "'7'2024-05-06'"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString("C%1").arg(++n);
+        query.CloseQuery();
+        query.SQL() = QStringList{c.sql};
+        query.OpenQuery();
+        query.AppendRow();
+        query.FieldByName("ID")->SetAsString(id);
+        query.FieldByName("NAME")->SetAsString(c.typed);
+        query.FieldByName("NO")->SetAsInteger(7);
+        query.FieldByName("DAY")->SetAsString("2024-5-6");
+        query.PostRow();
+        EXPECT_TRUE(query.OperationDone);
+        EXPECT_EQ(stored(row.arg(id)), c.stored);
+    }
+    EXPECT_TRUE(dialogs.calls().empty());
+}
+
 TEST_F(ZWQueryTest, AKeyTidiedByTheFormBeforePostIsFoundAfterTheWrite)
 {
     // The form trims and upper-cases the typed key just before the row is written.
