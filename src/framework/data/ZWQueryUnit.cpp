@@ -856,6 +856,7 @@ bool TZWQuery::shadowTakesNewRow() const
 
 void TZWQuery::openShadow(const QString& sql)
 {
+    insertParameters_.clear();
     shadow_->Close();
     shadow_->SetDatabaseName(DatabaseName());
     shadow_->SQL() = QStringList{sql};
@@ -905,18 +906,38 @@ void TZWQuery::copyRowToShadow()
             shadow_->Fields(at)->CopyValue(*Fields(i));
 }
 
-// Whether copying the row into the shadow would store every cell as it is (matchShadowFields
-// has run): then the row is written from its own cells, as the shadow's would be.
-bool TZWQuery::shadowTakesRowAsItStands() const
+// The cell each shadow field would take from the row (matchShadowFields has run), NULL where
+// the row has no field of it, as in a new shadow row; false when copying the row there would
+// convert a cell: then the row is written through the shadow.
+bool TZWQuery::rowCellsAsTheyStand()
 {
-    for (int i = 0; i < FieldCount(); ++i)
-        if (const int at = shadowFieldOf_[size_t(i)]; at >= 0 && !shadow_->Fields(at)->TakesAsStored(*Fields(i)))
+    shadowCells_.assign(size_t(shadow_->FieldCount()), db::detail::RawValue{});
+    for (int i = 0; i < FieldCount(); ++i) {
+        const int at = shadowFieldOf_[size_t(i)];
+        if (at < 0)
+            continue;
+        const std::optional<db::detail::RawValue> cell = shadow_->Fields(at)->CellTakenAsStored(*Fields(i));
+        if (!cell)
             return false;
+        shadowCells_[size_t(at)] = *cell;
+    }
     return true;
 }
 
-// The values of the shadow's insert taken from the row: a shadow field has the cell of its
-// field in the row, NULL when the row has none (as a new shadow row has).
+int TZWQuery::shadowFieldOfParameter(int index, const QString& name) const
+{
+    if (size_t(index) >= insertParameters_.size())
+        insertParameters_.resize(size_t(index) + 1, {QString(), -1});
+    auto& [known, at] = insertParameters_[size_t(index)];
+    if (known != name || known.isNull()) {
+        const db::Field* field = shadow_->FindField(name);
+        known = name;
+        at = field ? field->Index() : -1;
+    }
+    return at;
+}
+
+// The values of the shadow's insert taken from the row's cells (see rowCellsAsTheyStand).
 class TZWQuery::RowAsItStands final : public db::UpdateRow {
 public:
     explicit RowAsItStands(const TZWQuery& query) : query_(query) {}
@@ -926,26 +947,19 @@ public:
         const db::Field* target = query_.shadow_->FindField(fieldName);
         if (!target)
             return std::nullopt;
-        const db::Field* source = old ? nullptr : sourceOf(*target);
-        return source ? source->AsVariant() : QVariant();
+        const int source = old ? -1 : query_.fieldOfShadow_[size_t(target->Index())];
+        return source >= 0 ? query_.Fields(source)->AsVariant() : QVariant();
     }
 
     std::optional<QVariant> oldColumnValue(const QString&, const QString&) const override { return std::nullopt; }
 
     void bindValue(db::Statement& statement, int index, const QString& fieldName, bool old) const override
     {
-        const db::Field* target = old ? nullptr : query_.shadow_->FindField(fieldName);
-        const db::Field* source = target ? sourceOf(*target) : nullptr;
-        statement.bindCell(index, source ? *source->PlainCell() : db::detail::RawValue{});
+        const int at = old ? -1 : query_.shadowFieldOfParameter(index, fieldName);
+        statement.bindCell(index, at >= 0 ? query_.shadowCells_[size_t(at)] : db::detail::RawValue{});
     }
 
 private:
-    const db::Field* sourceOf(const db::Field& target) const
-    {
-        const int at = query_.fieldOfShadow_[size_t(target.Index())];
-        return at >= 0 ? query_.Fields(at) : nullptr;
-    }
-
     const TZWQuery& query_;
 };
 
@@ -974,7 +988,7 @@ bool TZWQuery::saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyI
         if (editingRow || !shadowTakesNewRow())
             openShadow(shadowHead_ + tableName_ + QStringLiteral("  WHERE ") + key.Text());
         matchShadowFields();
-        if (!editingRow && shadowTakesRowAsItStands()) {
+        if (!editingRow && rowCellsAsTheyStand()) {
             // A new row whose cells the table takes as they are is written without a copy.
             insertAsItStands();
         } else {

@@ -203,11 +203,15 @@ private:
     db::Field* shadowFieldNamed(const QString& name) const;
     void matchShadowFields();
     void copyRowToShadow();
-    bool shadowTakesRowAsItStands() const;
+    bool rowCellsAsTheyStand();
+    int shadowFieldOfParameter(int index, const QString& name) const;
     void insertAsItStands();
     class RowAsItStands;
     std::vector<int> shadowFieldOf_; // the shadow's field of each field, -1 for none
     std::vector<int> fieldOfShadow_; // and the other way
+    std::vector<db::detail::RawValue> shadowCells_; // the row's cell for each shadow field
+    // The shadow field of each parameter of the shadow's insert, by its name; until reopened.
+    mutable std::vector<std::pair<QString, int>> insertParameters_;
     // The update statements the shadow copies were made from, and the key terms read from
     // them: made again only when those statements, the table or the retargeting change.
     struct KeyStatements {

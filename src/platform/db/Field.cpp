@@ -651,16 +651,18 @@ bool Field::takesAsStored(const detail::RawValue& cell) const
     return true;
 }
 
-bool Field::TakesAsStored(const Field& source) const
+std::optional<detail::RawValue> Field::CellTakenAsStored(const Field& source) const
 {
+    if (kind_ != db::FieldKind::Data || type_ != source.type_)
+        return std::nullopt;
     const std::optional<detail::RawValue> cell = source.PlainCell();
-    return cell && kind_ == db::FieldKind::Data && type_ == source.type_ && takesAsStored(*cell);
+    return cell && takesAsStored(*cell) ? cell : std::nullopt;
 }
 
 void Field::CopyValue(const Field& source)
 {
-    if (TakesAsStored(source))
-        dataSet_->setFieldCell(*this, *source.PlainCell());
+    if (const std::optional<detail::RawValue> cell = CellTakenAsStored(source))
+        dataSet_->setFieldCell(*this, *cell);
     else
         SetAsVariant(source.AsVariant());
 }

@@ -125,9 +125,9 @@ public:
     QVariant OldValue() const;
     // Takes the value of a field of another data set (a copy of its row).
     void CopyValue(const Field& source);
-    // Whether CopyValue would store the source's cell as it is (see PlainCell): then the cell
-    // is what this field would hold and bind.
-    bool TakesAsStored(const Field& source) const;
+    // The source's cell when CopyValue would store it as it is (see PlainCell): then the cell
+    // is what this field would hold and bind; nullopt when it would be converted.
+    std::optional<detail::RawValue> CellTakenAsStored(const Field& source) const;
     // The stored cell when it is already what the field writes and binds (a text of a text
     // field, a number of a number field, bytes of a blob field, NULL); nullopt when the value
     // must be converted first.
