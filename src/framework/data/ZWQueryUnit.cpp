@@ -867,7 +867,8 @@ void TZWQuery::openShadow(const QString& sql)
 // Only whether the row is there counts: no column of it is read.
 bool TZWQuery::storedRowFound(const KeyWhere& key) const
 {
-    db::Statement probe(db::Database::named(DatabaseName()), QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + key.condition);
+    db::Statement probe(db::Database::named(DatabaseName()),
+                        QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + key.condition);
     if (!key.values.empty())
         probe.bindLiterals(key.values);
     return probe.step();
@@ -1012,7 +1013,8 @@ bool TZWQuery::saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyI
         if (editingRow) {
             shadow_->Close();
         } else if (!storedRowFound(keyKept ? key : boundKeyWhere())) {
-            // The form's handler may have changed the key just now: the row is looked for by the key it has now.
+            // (The form's handler may have changed the key just now: the row is looked for by
+            // the key it has now.)
             shadow_->Close();
             beforePostRan_ = false;
             ShowWarningBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
