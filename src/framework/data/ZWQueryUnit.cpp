@@ -880,10 +880,14 @@ db::Field* TZWQuery::shadowFieldNamed(const QString& name) const
     return target && target->FieldName() == name ? target : nullptr;
 }
 
-// The fields are matched by name once and then by position, checked by name each row: a
-// field of either query made anew under another name is matched again.
+// The fields are matched by name once and then by position, checked by name whenever either
+// query's fields changed: a field made anew under another name is matched again.
 void TZWQuery::matchShadowFields()
 {
+    const std::pair generations{FieldsGeneration(), shadow_->FieldsGeneration()};
+    if (generations == matchedFields_)
+        return;
+    matchedFields_ = generations;
     if (int(shadowFieldOf_.size()) != FieldCount())
         shadowFieldOf_.assign(size_t(FieldCount()), -1);
     fieldOfShadow_.assign(size_t(shadow_->FieldCount()), -1);

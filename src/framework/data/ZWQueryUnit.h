@@ -209,6 +209,7 @@ private:
     class RowAsItStands;
     std::vector<int> shadowFieldOf_; // the shadow's field of each field, -1 for none
     std::vector<int> fieldOfShadow_; // and the other way
+    std::pair<quint64, quint64> matchedFields_{~quint64(0), ~quint64(0)}; // the two field generations matched
     std::vector<db::detail::RawValue> shadowCells_; // the row's cell for each shadow field
     // The shadow field of each parameter of the shadow's insert, by its name; until reopened.
     mutable std::vector<std::pair<QString, int>> insertParameters_;

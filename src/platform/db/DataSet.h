@@ -109,6 +109,9 @@ public:
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
     // The database the data set opens on, by name ("ZWSchoolDataBase" unless set).
+    // Changes whenever a field is added, removed or moved: what was matched against the
+    // fields by name holds while it stays the same.
+    quint64 FieldsGeneration() const { return fieldsGeneration_; }
     QString DatabaseName() const { return databaseName_; }
     void SetDatabaseName(const QString& name) { databaseName_ = name; }
     // The database of an open data set, or nullptr.
@@ -337,7 +340,12 @@ private:
     mutable std::unordered_map<const QChar*, Field*> fieldByText_;
     mutable bool fieldIndexMade_ = false;
     mutable bool unindexedNames_ = false;
-    void fieldsChanged() { fieldIndexMade_ = false; }
+    void fieldsChanged()
+    {
+        fieldIndexMade_ = false;
+        ++fieldsGeneration_;
+    }
+    quint64 fieldsGeneration_ = 0;
     std::vector<DataSource*> sources_;
 };
 
