@@ -3,7 +3,8 @@
 // readFirstSheet plus one prepared INSERT per row in one transaction. Two cases: details of
 // one archive at 1,000 and 10,000 rows (and the import's time per row at 10,000 over that at
 // 1,000: nothing may grow with the rows imported already), and 5,000 students into one
-// class. Prints each case's ratio, and last "ratio: <the worse of the two>".
+// class; each the fastest of three runs. Prints each case's ratio, and last "ratio: <the worse
+// of the two>".
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -194,13 +195,21 @@ double imported(db::Database& database, const ImportCase& c, const QString& file
     return elapsed;
 }
 
+// Runs of each way per size: the two take turns, so both meet the same load of the machine,
+// and the fastest of each counts.
+constexpr int Runs = 3;
+
 // The import's time over the baseline's for one size; the import's time per row in *perRow.
 double measure(db::Database& database, const ImportCase& c, const QTemporaryDir& files, int rows, double* perRow)
 {
     const QString fileName = files.filePath(QStringLiteral("%1%2.xlsx").arg(QString::fromUtf8(c.name)).arg(rows));
     generate(c, fileName, rows);
-    const double base = baseline(database, c, fileName);
-    const double run = imported(database, c, fileName);
+    double base = baseline(database, c, fileName);
+    double run = imported(database, c, fileName);
+    for (int i = 1; i < Runs; ++i) {
+        base = std::min(base, baseline(database, c, fileName));
+        run = std::min(run, imported(database, c, fileName));
+    }
     *perRow = run / rows;
     std::printf("%s, %d rows: import %.3f s, reader and prepared INSERT %.3f s\n", c.name, rows, run, base);
     return run / base;
