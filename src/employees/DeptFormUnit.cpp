@@ -239,7 +239,7 @@ void TDeptForm::button_saveClick()
     records::CodeTreeEditor::button_saveClick();
 }
 
-void TDeptForm::rowSaved()
+void TDeptForm::afterSave()
 {
     if (records::NodeLevel(CurrentNode) == 0)
         renameSchool();

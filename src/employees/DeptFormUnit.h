@@ -55,7 +55,7 @@ protected:
     QString rootName() const override;
     void showNodePanel() override;
     bool editsRoot() const override;
-    void rowSaved() override;
+    void afterSave() override;
 
 private:
     void fillPrintRows(const std::vector<DeptPrintLine>& lines);

@@ -247,7 +247,7 @@ void CodeTreeEditor::button_saveClick()
         return;
     showNodePanel();
     OpenCurrentRow();
-    rowSaved();
+    afterSave();
 }
 
 bool CodeTreeEditor::showSavedNode(bool asChild)

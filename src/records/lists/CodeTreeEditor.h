@@ -111,16 +111,16 @@ protected:
     virtual void showNodePanel() {}
     // Whether the row in hand is the root's own.
     virtual bool editsRoot() const { return false; }
-    // After a save that reached the table.
-    virtual void rowSaved() {}
+    // After a save that left the row's edit, whether it was written or not.
+    virtual void afterSave() {}
 
-    const CodeTreeEditing& kind_;
     TFieldsDataArray fieldsData_;
     TCheckDataArray checkData_;
     TInsertDataArray insertData_;
     TEditDataArray editData_;
 
 private:
+    const CodeTreeEditing& kind_;
     // The saved row in the tree; false when it is a child waiting for its parent's expansion.
     bool showSavedNode(bool asChild);
 
