@@ -21,6 +21,8 @@ namespace records {
 
 namespace {
 
+constexpr int LinesPerPage = 35;
+
 void appendLines(std::vector<TreeLine>& lines, const CodeTreeSpec& tree, const QStringList& valueColumns,
                  const QString& indent, bool numbered, const QString& code)
 {
@@ -68,6 +70,29 @@ int NodeLevel(const QTreeWidgetItem* node)
     for (const QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
         ++level;
     return level;
+}
+
+std::unique_ptr<report::ListReport> MakeTreeReport(const TreeReportLayout& layout, const QString& companyName, int choice)
+{
+    auto listReport = std::make_unique<report::ListReport>();
+    listReport->setTitle(layout.Title);
+    report::Band& header = listReport->band(report::BandKind::PageHeader);
+    header.height = layout.HeaderHeight;
+    header.elements.push_back({report::ElementKind::Label, layout.Title, layout.TitleRect, Qt::AlignCenter, layout.TitleFont});
+    header.elements.push_back({report::ElementKind::Label, companyName, layout.CompanyRect, Qt::AlignLeft | Qt::AlignVCenter, {}});
+    // Band heights first: a column takes its band's height.
+    listReport->band(report::BandKind::ColumnHeader).height = layout.ColumnHeaderHeight;
+    listReport->band(report::BandKind::Detail).height = layout.DetailHeight;
+    if (choice == 2)
+        listReport->addColumn(u"序号"_s, u"LINE_NUMBER"_s, layout.NumberWidth, Qt::AlignRight | Qt::AlignVCenter);
+    listReport->addColumn(layout.Name.Caption, layout.Name.Field, choice == 2 ? layout.NumberedNameWidth : layout.Name.Width);
+    for (const TreeReportColumn& column : layout.Values)
+        listReport->addColumn(column.Caption, column.Field, column.Width);
+    report::Band& footer = listReport->band(report::BandKind::PageFooter);
+    footer.height = layout.FooterHeight;
+    footer.elements = layout.Footer;
+    listReport->setMinimumDetailRows(LinesPerPage);
+    return listReport;
 }
 
 // The preview frees itself when closed; the report lives until then.
