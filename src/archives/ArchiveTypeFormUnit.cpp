@@ -104,7 +104,7 @@ void TArchiveTypeForm::setRules()
     checkData_ = {siblings};
 }
 
-int TArchiveTypeForm::NodeLevel(const QTreeWidgetItem* node) { return records::NodeLevel(node); }
+int TArchiveTypeForm::NodeLevel(const QTreeWidgetItem* node) { return records::ItemLevel(node); }
 
 void TArchiveTypeForm::button_addClick()
 {

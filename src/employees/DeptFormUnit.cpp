@@ -174,7 +174,7 @@ QString TDeptForm::rootName() const { return CompanyName.isEmpty() ? u"学校名
 // The panel that fits the node: the school's for the root, the department's otherwise.
 void TDeptForm::showNodePanel()
 {
-    const bool school = Query->State() == db::DataSetState::Insert ? EditingRoot : records::NodeLevel(CurrentNode) == 0;
+    const bool school = Query->State() == db::DataSetState::Insert ? EditingRoot : records::ItemLevel(CurrentNode) == 0;
     (school ? Panel5 : Panel4)->raise();
 }
 
@@ -209,7 +209,7 @@ void TDeptForm::button_editClick()
     // An edited department keeps its place: a number a sibling holds is refused, never drawn
     // from the counter of whatever parent the last add named.
     checkData_[0].NoRenumber = true;
-    EditingRoot = records::NodeLevel(CurrentNode) == 0;
+    EditingRoot = records::ItemLevel(CurrentNode) == 0;
     if (!EditingRoot) {
         TZWDForm::button_editClick();
         ZWDBEdit1->setFocus();
@@ -225,7 +225,7 @@ void TDeptForm::button_editClick()
     ZWDBEdit4->setFocus();
 }
 
-bool TDeptForm::editsRoot() const { return EditingRoot && records::NodeLevel(CurrentNode) == 0; }
+bool TDeptForm::editsRoot() const { return EditingRoot && records::ItemLevel(CurrentNode) == 0; }
 
 void TDeptForm::button_saveClick()
 {
@@ -241,7 +241,7 @@ void TDeptForm::button_saveClick()
 
 void TDeptForm::afterSave()
 {
-    if (records::NodeLevel(CurrentNode) == 0)
+    if (records::ItemLevel(CurrentNode) == 0)
         renameSchool();
 }
 
@@ -309,7 +309,7 @@ void TDeptForm::button_printClick()
     const int choice = printChoice();
     if (choice == 0)
         return;
-    const bool school = records::NodeLevel(CurrentNode) == 0;
+    const bool school = records::ItemLevel(CurrentNode) == 0;
     const DeptPrintLine self{ZWDBEdit1->text(), ZWDBEdit2->text(), ZWDBEdit12->text()};
     const std::vector<DeptPrintLine> lines = school ? FillPrintList({}, choice == 1, nullptr, RootCode)
                                                     : FillPrintList(u"  "_s, choice == 1, &self, CurrentID);

@@ -42,7 +42,6 @@
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/attachments/PhotoStore.h"
 #include "records/lists/CodeTree.h"
-#include "records/lists/TreeReport.h"
 #include "records/lists/ListRules.h"
 #include "records/lists/PrintRequest.h"
 
@@ -295,7 +294,7 @@ void TEmployeeForm::ZWTreeViewChange(QTreeWidgetItem* node)
 
 void TEmployeeForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::NodeLevel(node));
+    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::ItemLevel(node));
 }
 
 void TEmployeeForm::SpeedButton1Click()

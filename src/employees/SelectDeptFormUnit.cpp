@@ -10,7 +10,6 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
-#include "records/lists/TreeReport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +61,7 @@ void TSelectDeptForm::FormShow()
 
 void TSelectDeptForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::NodeLevel(node));
+    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::ItemLevel(node));
 }
 
 void TSelectDeptForm::ZWTreeViewChange(QTreeWidgetItem* node)

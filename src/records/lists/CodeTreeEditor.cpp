@@ -145,7 +145,7 @@ bool CodeTreeEditor::editing() const
 
 void CodeTreeEditor::ZWTreeViewExpanding(QTreeWidgetItem* node)
 {
-    SetNodeQueries(*ZWTreeView, *kind_.Tree, NodeLevel(node));
+    SetNodeQueries(*ZWTreeView, *kind_.Tree, ItemLevel(node));
 }
 
 void CodeTreeEditor::ZWTreeViewChange(QTreeWidgetItem* node)
@@ -193,7 +193,7 @@ bool CodeTreeEditor::prepareChild()
     const CodeTreeSpec& tree = *kind_.Tree;
     if (!nodeChosen())
         return false;
-    if (NodeLevel(CurrentNode) >= tree.Depth) {
+    if (ItemLevel(CurrentNode) >= tree.Depth) {
         ShowWarningBoxFor(this, kind_.LevelMessage);
         return false;
     }
@@ -211,7 +211,7 @@ void CodeTreeEditor::button_deleteClick()
 {
     if (!nodeChosen())
         return;
-    if (NodeLevel(CurrentNode) == 0) {
+    if (ItemLevel(CurrentNode) == 0) {
         ShowWarningBoxFor(this, u"根节点不能删除"_s);
         return;
     }

@@ -2,7 +2,6 @@
 #include "TreeReport.h"
 
 #include <QEventLoop>
-#include <QTreeWidgetItem>
 #include <QToolButton>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -62,14 +61,6 @@ std::vector<TreeLine> TreeLines(const CodeTreeSpec& tree, const QStringList& val
     std::vector<TreeLine> lines;
     appendLines(lines, tree, valueColumns, indent, numbered, code);
     return lines;
-}
-
-int NodeLevel(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
-        ++level;
-    return level;
 }
 
 std::unique_ptr<report::ListReport> MakeTreeReport(const TreeReportLayout& layout, const QString& companyName, int choice)

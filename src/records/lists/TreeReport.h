@@ -14,7 +14,6 @@
 #include "framework/controls/ZWExcelUnit.h"
 #include "platform/report/Report.h"
 
-class QTreeWidgetItem;
 class QWidget;
 
 namespace db {
@@ -38,8 +37,6 @@ QString NumberPad(int width, int n);
 std::vector<TreeLine> TreeLines(const CodeTreeSpec& tree, const QStringList& valueColumns, const QString& indent,
                                 bool numbered, const QString& code);
 
-// The depth of a tree control's node: 0 for the root.
-int NodeLevel(const QTreeWidgetItem* node);
 
 struct TreeReportColumn {
     QString Caption;
