@@ -707,8 +707,9 @@ bool TZWQuery::ValidateRow()
         bool asked = false;
         if (refused && rule.AskToSave) {
             asked = true;
-            if (acceptedQuestions_.contains(check.Identity()) || ShowQuestionBox(rule.Message)) {
-                acceptedQuestions_.insert(check.Identity());
+            const QString asked = check.Identity();
+            if (acceptedQuestions_.contains(asked) || ShowQuestionBox(rule.Message)) {
+                acceptedQuestions_.insert(asked);
                 refused = false;
             }
         }

@@ -710,6 +710,12 @@ QString Field::textForValue(const QVariant& value) const
     return textOf(typedValue(raw));
 }
 
+// A string column keeps what fits its width in GBK bytes, never splitting a character.
+QString Field::withinWidth(const QString& text) const
+{
+    return type_ == FieldType::String && size_ > 0 && gbk::byteLength(text) > size_ ? gbk::truncate(text, size_) : text;
+}
+
 void Field::SetAsString(const QString& text)
 {
     if (kind_ != db::FieldKind::Data || (type_ != FieldType::String && type_ != FieldType::Memo)) {
@@ -717,7 +723,7 @@ void Field::SetAsString(const QString& text)
         return;
     }
     // A text field stores the text itself (see storageValue) without a round trip through a value.
-    const QString stored = type_ == FieldType::String && size_ > 0 && gbk::byteLength(text) > size_ ? gbk::truncate(text, size_) : text;
+    const QString stored = withinWidth(text);
     if (stored.isEmpty()) {
         dataSet_->setFieldCell(*this, detail::RawValue{});
         return;
@@ -949,9 +955,7 @@ QVariant Field::storageValue(const QVariant& value) const
         QString s = value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : textOf(value);
         if (s.isEmpty())
             return {};
-        if (type_ == FieldType::String && size_ > 0 && gbk::byteLength(s) > size_)
-            s = gbk::truncate(s, size_);
-        return s;
+        return withinWidth(s);
     }
     }
 }

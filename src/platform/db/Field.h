@@ -156,6 +156,7 @@ private:
     QVariant typedValue(const detail::RawValue& raw) const;
     detail::RawValue raw() const;
     bool takesAsStored(const detail::RawValue& cell) const;
+    QString withinWidth(const QString& text) const;
     void layoutChanged();
 
     db::DataSet* dataSet_;

@@ -52,8 +52,9 @@ TEST(LiteralLift, OnlyComparisonsAfterTheStatementsWhere)
         EXPECT_EQ(lifted.text, QString::fromUtf8(c.lifted)) << c.name;
         EXPECT_EQ(int(lifted.values.size()), c.values) << c.name;
         // Written back, the values give the statement as it was.
-        if (c.values > 0)
+        if (c.values > 0) {
             EXPECT_EQ(db::inlineLiterals(lifted.text, lifted.values), QString::fromUtf8(c.sql)) << c.name;
+        }
     }
     // A "?" inside quotes is no place of a value.
     EXPECT_EQ(db::inlineLiterals("SELECT '?' FROM T WHERE ID = ?", {{false, 0, "it's"}}), "SELECT '?' FROM T WHERE ID = 'it''s'");
