@@ -279,6 +279,9 @@ void TUserForm::button_addClick()
     ZWDBEdit1->SetLookColors(EditColor, FocusColor);
     TZWDForm::button_addClick();
     newUser_ = Query->State() == db::DataSetState::Insert;
+    // The new user's id is typed first.
+    if (newUser_)
+        ZWDBEdit1->setFocus();
 }
 
 void TUserForm::button_editClick()

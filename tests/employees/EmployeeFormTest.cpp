@@ -3,6 +3,8 @@
 // status filter, and the whole way from the main menu to a printed registration card and the
 // purge of all teachers.
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,8 @@
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/forms/SetStatusFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
+#include "framework/data/SelectDateUnit.h"
+#include "framework/data/SelectEditFormUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -145,6 +149,59 @@ TEST_F(EmployeeFormTest, TabMovesOneControlAlongTheCard)
         card->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(card));
         test::expectTabWalk(order);
+        card->close();
+    });
+    form->DBGrid1DblClick();
+}
+
+// The pickers: the buttons show what they pick, the value list opens on the field's value, a
+// choice moves the focus on (so Enter does not open the picker again), and the sex drop-down
+// opens from the keyboard.
+TEST_F(EmployeeFormTest, APickedValueMovesTheFocusOnAndTheListOpensOnTheFieldsValue)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    exec(u"INSERT INTO ZW_EMPLOYEE_TEXT_FIELD1_TABLE (EMPLOYEE_TEXT_FIELD1) VALUES ('北京'), ('上海'), ('广州')"_s);
+    exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD1 = '上海'"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        card->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+        card->button_edit->click();
+        ASSERT_EQ(card->EditDataSet->State(), db::DataSetState::Edit);
+        auto* birthday = qobject_cast<TZWDBComboEdit*>(card->PlacedControl(u"EMPLOYEE_BIRTHDAY"_s));
+        auto* place = qobject_cast<TZWDBComboEdit*>(card->PlacedControl(u"EMPLOYEE_TEXT_FIELD1"_s));
+        ASSERT_TRUE(birthday && place);
+        EXPECT_FALSE(birthday->Button()->icon().isNull());
+        EXPECT_EQ(place->Button()->text(), u"..."_s);
+
+        QString listedFirst;
+        place->setFocus();
+        test::whenShown<TSelectEditForm>([&](TSelectEditForm* list) {
+            listedFirst = list->CurrentValue();
+            QTest::keyClick(list, Qt::Key_F3);
+        });
+        QTest::keyClick(place, Qt::Key_Return);
+        EXPECT_EQ(listedFirst, u"上海"_s);
+        EXPECT_EQ(card->focusWidget(), card->PlacedControl(u"EMPLOYEE_TEXT_FIELD2"_s));
+
+        birthday->setFocus();
+        test::whenShown<TDateForm>([](TDateForm* picker) {
+            picker->SetDate(QDate(1980, 5, 6));
+            QTest::keyClick(picker, Qt::Key_F3);
+        });
+        QTest::mouseClick(birthday->Button(), Qt::LeftButton);
+        EXPECT_EQ(card->EditDataSet->FieldByName(u"EMPLOYEE_BIRTHDAY"_s)->AsString(), u"1980-05-06"_s);
+        EXPECT_EQ(card->focusWidget(), card->PlacedControl(u"EMPLOYEE_CARD_ID"_s));
+
+        auto* sex = qobject_cast<QComboBox*>(card->PlacedControl(u"EMPLOYEE_SEX"_s));
+        ASSERT_TRUE(sex);
+        sex->setFocus();
+        QTest::keyClick(sex, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(sex->view()->isVisible()) << "Alt+Down opens the list";
+        sex->hidePopup();
+        card->button_cancel->click();
         card->close();
     });
     form->DBGrid1DblClick();

@@ -116,6 +116,23 @@ TEST_F(UserFormTest, DuplicatesAreRefusedAndTrimmedValuesStored)
     EXPECT_EQ(users(), (QStringList{u"A01|管理员|有效"_s, u"U01|张三|有效"_s, u"U02|李四|有效"_s}));
 }
 
+// After "增加F5" the new user's id takes what is typed next, by the key or by the button.
+TEST_F(UserFormTest, TheNewUsersIdHasTheFocusAfterAdd)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    for (const bool byKey : {true, false}) {
+        form->DBGrid1->setFocus();
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        else
+            QTest::mouseClick(form->button_add, Qt::LeftButton);
+        ASSERT_EQ(form->Query->State(), db::DataSetState::Insert);
+        EXPECT_EQ(QApplication::focusWidget(), form->ZWDBEdit1) << (byKey ? "F5" : "button");
+        form->button_cancel->click();
+    }
+}
+
 TEST_F(UserFormTest, NewUsersGetTheirOwnPasswordShownOnceAndCanLogOnWithIt)
 {
     const QString first = addUser(u"U02"_s, u"李四"_s);

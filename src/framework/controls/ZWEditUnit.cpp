@@ -7,6 +7,8 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 
 #include "framework/data/ZWStateUnit.h"
@@ -490,6 +492,20 @@ QString TZWCustomComboEdit::ButtonCaption() const { return button_->text(); }
 void TZWCustomComboEdit::SetButtonCaption(const QString& caption) { button_->setText(caption); }
 QString TZWCustomComboEdit::ButtonHint() const { return button_->toolTip(); }
 void TZWCustomComboEdit::SetButtonHint(const QString& hint) { button_->setToolTip(hint); }
+
+QIcon DateGlyph()
+{
+    QPixmap leaf(13, 13);
+    leaf.fill(Qt::transparent);
+    QPainter painter(&leaf);
+    painter.fillRect(1, 1, 11, 3, QColor(0xC0, 0x20, 0x20)); // the month band
+    painter.setPen(Qt::black);
+    painter.drawRect(1, 1, 10, 10);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            painter.fillRect(3 + 3 * column, 5 + 2 * row, 2, 1, Qt::black); // the days
+    return QIcon(leaf);
+}
 
 void TZWCustomComboEdit::SetGlyphKind(TGlyphKind kind)
 {

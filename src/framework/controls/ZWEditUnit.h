@@ -22,6 +22,9 @@
 enum TEditTypes { etString, etInteger, etFloat, etDate, etTime, etPhone };
 enum TGlyphKind { gkCustom, gkDefault, gkDropDown, gkEllipsis };
 
+// The glyph of a date edit's button: a small calendar leaf, so that the button says it picks a date.
+QIcon DateGlyph();
+
 // Set true by the handler to keep the focus where it is.
 using TSelectEvent = std::function<void(bool& value)>;
 

@@ -3,10 +3,12 @@
 
 #include <QCalendarWidget>
 #include <QFont>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QToolButton>
 
 #include "platform/ui/Locale.h"
@@ -44,6 +46,10 @@ TDateForm::TDateForm(QWidget* parent) : QDialog(parent)
     Calendar->setNavigationBarVisible(false);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar->setSelectedDate(QDate::currentDate());
+    // Seven rows (the day names and six weeks) share the calendar's height: a row may be lower
+    // than the header's default minimum, or a month's sixth week falls out of sight.
+    if (auto* days = Calendar->findChild<QTableView*>())
+        days->verticalHeader()->setMinimumSectionSize(1);
 
     button_ok = ui::placed<QPushButton>(this, "button_ok", {70, 167, 80, 25});
     button_ok->setText(QStringLiteral("确定[F3]"));

@@ -285,39 +285,45 @@ void TZWChild::OwnerDestroy()
         OnDestroy();
 }
 
-bool TZWChild::moveFocus(bool forward)
+bool TZWChild::moveFocus(QWidget* from, bool forward)
 {
-    QWidget* from = QApplication::focusWidget();
     if (!from)
         return false;
+    MoveFocusOn(from, forward);
+    return true;
+}
+
+void MoveFocusOn(QWidget* from, bool forward)
+{
+    QWidget* const window = from->window();
     QWidget* next = from;
     do
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    while (next != from && !focusable(next, owner_));
+    while (next != from && !focusable(next, window));
     if (next != from)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
 }
 
 bool TZWChild::OwnerKeyDown(QKeyEvent* event)
 {
     bool consumed = false;
     if (EnterMove && Options != 0) {
-        QWidget* focused = QApplication::focusWidget();
+        const QPointer<QWidget> focused = QApplication::focusWidget();
         const int key = event->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (Options & moEnter)) {
             bool handled = false;
-            if (auto* edit = dynamic_cast<TZWEdit*>(focused); edit && edit->OnSelect)
+            if (auto* edit = dynamic_cast<TZWEdit*>(focused.data()); edit && edit->OnSelect)
                 edit->OnSelect(handled);
-            else if (auto* masked = dynamic_cast<TZWMEdit*>(focused); masked && masked->OnSelect)
+            else if (auto* masked = dynamic_cast<TZWMEdit*>(focused.data()); masked && masked->OnSelect)
                 masked->OnSelect(handled);
-            if (!handled && !dynamic_cast<TZWDBMemo*>(focused))
-                consumed = moveFocus(true);
+            if (!handled && !dynamic_cast<TZWDBMemo*>(focused.data()))
+                consumed = moveFocus(focused, true); // from where Enter was, whatever a picker did meanwhile
             else
                 consumed = handled;
         } else if ((key == Qt::Key_Down || key == Qt::Key_Up) && (Options & moUpDn) && focused && !isGrid(focused)
-                   && !isMemo(focused)) {
-            consumed = moveFocus(key == Qt::Key_Down);
+                   && !isMemo(focused) && !(event->modifiers() & Qt::AltModifier)) {
+            // Alt with an arrow is the drop-down's own key: it opens the list.
+            consumed = moveFocus(focused, key == Qt::Key_Down);
         }
     }
     // The form's handler accepts the keys it acts on, so they go no further.

@@ -97,7 +97,7 @@ private:
     void OwnerShow();
     void windowStateChanged();
     void post(const QString& message);
-    bool moveFocus(bool forward);
+    bool moveFocus(QWidget* from, bool forward);
     QString database() const;
 
     QPointer<QWidget> owner_;
@@ -110,6 +110,10 @@ private:
     Qt::WindowStates lastState_ = Qt::WindowNoState;
     const QEvent* lastKey_ = nullptr;
 };
+
+// Moves the focus from a control to the next (or previous) one of its window that takes the
+// focus by Tab, as Enter does on the windows' controls.
+void MoveFocusOn(QWidget* from, bool forward = true);
 
 // Shows a window the main window opens: through its TZWChild, when it has one, as the openers do.
 void ShowChildWindow(QWidget* window);

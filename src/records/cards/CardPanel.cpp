@@ -9,6 +9,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/ZWChildUnit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
@@ -101,15 +102,21 @@ void CardPanel::hookPickers()
 }
 
 // The date picker on a date column, the value list on a picked one: the button opens it while
-// editing; Enter opens it on an empty date edit, and on a value-list edit always, keeping the
-// focus there when it was cancelled.
+// editing; Enter opens it on an empty date edit, and on a value-list edit always. After a
+// choice the focus moves on; it stays when the picker was cancelled.
 void CardPanel::hookPicker(TZWDBComboEdit* edit, const QString& column)
 {
     const CatalogueColumn* entry = kind_.Catalogue->find(column);
     if (!entry)
         return;
     if (entry->FieldType == u"Date"_s) {
-        edit->OnButtonClick = [this, edit, column] { ui::guarded([&] { PickDateInto(edit, column); }); };
+        edit->SetGlyph(DateGlyph());
+        edit->OnButtonClick = [this, edit, column] {
+            ui::guarded([&] {
+                if (Editing() && !PickDateInto(edit, column))
+                    MoveFocusOn(edit);
+            });
+        };
         edit->OnSelect = [this, edit, column](bool& stay) {
             stay = false;
             if (Editing() && edit->text().trimmed().isEmpty())
@@ -117,8 +124,12 @@ void CardPanel::hookPicker(TZWDBComboEdit* edit, const QString& column)
         };
     } else if (entry->Picks == PickFrom::ValueList) {
         const QString table = entry->ValueListTable();
-        edit->OnButtonClick = [this, column, table] {
-            ui::guarded([&] { PickValueInto(column, CaptionOf(column), table); });
+        edit->SetGlyphKind(gkEllipsis);
+        edit->OnButtonClick = [this, edit, column, table] {
+            ui::guarded([&] {
+                if (Editing() && !PickValueInto(column, CaptionOf(column), table))
+                    MoveFocusOn(edit);
+            });
         };
         edit->OnSelect = [this, column, table](bool& stay) {
             stay = false;
@@ -156,6 +167,9 @@ bool CardPanel::PickValueInto(const QString& column, const QString& caption, con
     TSelectEditForm editor(panel_->window());
     editor.SetupTable(column, caption, table);
     editor.Query->OpenQuery();
+    // The list opens on the value the field holds.
+    if (const QString current = dataSet_()->FieldByName(column)->AsString(); !current.isEmpty())
+        editor.Query->Locate(column, current);
     ForceForegroundFocus(&editor);
     if (editor.exec() != QDialog::Accepted)
         return true;

@@ -12,6 +12,7 @@
 
 #include "framework/data/SelectDateUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Locale.h"
 
 namespace {
@@ -95,6 +96,34 @@ void doubleClickDay(TDateForm* form, int day)
             }
         }
     ADD_FAILURE() << "day " << day << " not found";
+}
+
+// A month that needs six rows shows its last week whole, above the buttons, and a double
+// click there chooses that day.
+TEST(DateFormTest, TheSixthWeekOfAMonthIsShownAndCanBeChosen)
+{
+    // The faces the program substitutes for the windows' own, with their taller lines.
+    ui::Application::substituteFonts();
+    bool whole = false;
+    whenShown([&](TDateForm* form) {
+        auto* view = form->Calendar->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        // The month's 31st, in the last row (the first row holds July's).
+        const QAbstractItemModel* model = view->model();
+        QModelIndex last;
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->data(model->index(model->rowCount() - 1, column)).toInt() == 31)
+                last = model->index(model->rowCount() - 1, column);
+        ASSERT_TRUE(last.isValid());
+        const QRect cell = view->visualRect(last);
+        const QRect onForm(view->viewport()->mapTo(form, cell.topLeft()), cell.size());
+        whole = view->viewport()->rect().contains(cell) && cell.height() >= view->fontMetrics().height()
+                && onForm.bottom() < form->button_ok->y();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    EXPECT_EQ(PickDate("2026-08-03", ""), "2026-08-31");
+    EXPECT_TRUE(whole);
 }
 
 TEST(DateFormTest, PickDateStartsOnTheGivenDateAndAnswersTheChosenOne)
