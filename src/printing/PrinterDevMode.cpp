@@ -1,16 +1,13 @@
 // The current printer of the run and its paper settings.
 #include "PrinterDevMode.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <cmath>
 #include <memory>
 
-#include "platform/ui/Dialogs.h"
+#include "platform/report/PdfFile.h"
 
 namespace printing {
 
@@ -26,15 +23,6 @@ void applyTo(QPrinter& printer, const DevMode& mode)
         printer.setPageSize(size);
     if (mode.Orientation == 1 || mode.Orientation == 2)
         printer.setPageOrientation(mode.Orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-}
-
-// A file name made only of characters that are safe in any folder.
-QString safeFileName(const QString& name)
-{
-    QString out;
-    for (const QChar c : name)
-        out += (c.isLetterOrNumber() || c == u'_' || c == u'-' || c.unicode() > 0x7F) ? c : QChar(u'_');
-    return out.isEmpty() ? QStringLiteral("report") : out;
 }
 
 } // namespace
@@ -63,16 +51,12 @@ void setPdfOutputFileName(const QString& fileName) { pdfFile = fileName; }
 
 QString choosePdfFile(QWidget* owner, const QString& documentName)
 {
-    if (!pdfFile.isEmpty())
-        return pdfFile;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QDir folder(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
-    const QString base = safeFileName(documentName);
-    QString proposed = folder.filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(proposed); ++n)
-        proposed = folder.filePath(QStringLiteral("%1(%2).pdf").arg(base).arg(n));
-    // The save dialog asks before it lets an existing file be chosen.
-    return ui::Dialogs::saveFileName(owner, QStringLiteral("打印到PDF文件"), QStringLiteral("PDF文件|*.pdf"), proposed);
+    return pdfFile.isEmpty() ? report::choosePdfFile(owner, documentName) : pdfFile;
+}
+
+QString proposedPdfFile(const QString& documentName)
+{
+    return pdfFile.isEmpty() ? report::proposedPdfFile(documentName) : pdfFile;
 }
 
 QPageSize pageSizeOf(const DevMode& mode)

@@ -42,6 +42,9 @@ void setPdfOutputFileName(const QString& fileName);
 // Documents folder (the home folder when there is none), never the name of a file that
 // exists. Empty when the user cancels.
 QString choosePdfFile(QWidget* owner, const QString& documentName);
+// The file proposed without asking (the fixed file when one is set), for a print dialog that
+// lets the user name the file itself.
+QString proposedPdfFile(const QString& documentName);
 
 // The page size of the settings: the DMPAPER code through Qt's page-size ids, or the stored
 // length and width for a size of the user's own; invalid for code 0 (the printer's own).

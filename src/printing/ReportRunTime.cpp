@@ -928,6 +928,10 @@ bool TReportRunTime::Print(bool noDialog)
         if (!noDialog) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(1, to);
+            // The print dialog names the PDF file itself: it proposes the report's, and the
+            // name the user leaves there is the one used, not asked for again.
+            if (printer.outputFormat() == QPrinter::PdfFormat)
+                printer.setOutputFileName(printing::proposedPdfFile(title));
             if (!ui::Dialogs::printerSetup(owner, printer))
                 return cancelled();
             if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -936,7 +940,7 @@ bool TReportRunTime::Print(bool noDialog)
             }
         }
         if (printer.outputFormat() == QPrinter::PdfFormat) {
-            const QString file = printing::choosePdfFile(owner, title);
+            const QString file = noDialog ? printing::choosePdfFile(owner, title) : printer.outputFileName();
             if (file.isEmpty())
                 return cancelled();
             printer.setOutputFileName(file);

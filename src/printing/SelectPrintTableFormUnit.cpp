@@ -313,6 +313,8 @@ void TSelectPrintTableForm::PrintOrPreview(bool preview)
     RowKeeper keeper(BookmarkDataSet);
     if (!LoadTemplate(preview))
         return;
+    // The print job and its PDF file are named after the chosen report.
+    ReportRunTime1->ReportTitle = Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
     ReportRunTime1->SetVarValue(QStringLiteral("单位名称"), CompanyName);
     ReportRunTime1->DefaultDataSet = BookmarkDataSet;
     ReportRunTime1->AddSpace = CheckBox1->isChecked();

@@ -547,4 +547,36 @@ TEST_F(PrintTest, WithoutAPrinterThePdfFileIsAskedForUnderTheReportsTitle)
     EXPECT_EQ(dialogs.calls().size(), 2u);
 }
 
+// The print dialog of the preview names the PDF file: it proposes the report's title, and the
+// name left there is the one written, with no second file dialog.
+TEST_F(PrintTest, ThePrintDialogsPdfFileIsTheOneWrittenAndNamedAfterTheReport)
+{
+    if (printing::SystemPrinterInstalled())
+        GTEST_SKIP() << "the pages would go to the system's printer";
+    printing::setPdfOutputFileName({});
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    addRecords(3);
+    load(makeTemplate(listTemplate()));
+    runTime->ReportTitle = "学生名单";
+    QString proposed;
+    const QString typed = home.filePath("另存.pdf");
+    dialogs.onCall = [&](const ScriptedDialogs::Call&) {
+        proposed = printing::currentPrinter().outputFileName();
+        printing::currentPrinter().setOutputFileName(typed);
+    };
+    dialogs.answerPrinter(true);
+    EXPECT_TRUE(runTime->Print(false));
+    dialogs.onCall = nullptr;
+    qputenv("HOME", previousHome);
+    ASSERT_EQ(dialogs.calls().size(), 1u) << "asked once";
+    EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::Printer);
+    EXPECT_EQ(proposed, home.filePath("学生名单.pdf"));
+    QFile written(typed);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(proposed));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -230,6 +231,7 @@ TEST_F(SelectPrintTableFormTest, PrintingKeepsTheCallersRowAndTheWindowAndWrites
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(users.RecNo(), 2);
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(printing::currentPrinter().docName(), "用户名单") << "the print job is named after the report";
     ASSERT_TRUE(QFile::exists(output.filePath("report.pdf")));
     QProcess text;
     text.start("pdftotext", {"-layout", output.filePath("report.pdf"), "-"});

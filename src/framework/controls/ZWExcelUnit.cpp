@@ -4,6 +4,9 @@
 #include "ZWExcelUnit.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <exception>
@@ -17,6 +20,7 @@
 #include "platform/excel/Error.h"
 #include "platform/excel/SpreadsheetLauncher.h"
 #include "platform/excel/WorkbookWriter.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ using excel::WorkbookWriter;
 
 const QString NoSpreadsheetText = QStringLiteral("必须安装Microsoft Excel才能将数据导出到Excel中 ");
 const QString WriteErrorText = QStringLiteral("Excel打开过程发生错误");
+const QString NoProgramText = QStringLiteral("没有可以打开Excel文件的程序,是否将导出的数据保存到文件中");
 
 // A value in a cell of the general format: numbers stay numbers when nothing of their text
 // would be lost ("12", "-3.5"); everything else ("0012", "1.50", "2024-01-31") stays text.
@@ -113,7 +118,25 @@ void TZWExcel::Export(const TExcelFieldArray& fields, const TExcelFieldArray& he
     if (!written)
         ShowWarningBox(WriteErrorText);
     if (!excel::openInSpreadsheet(lastWorkbook_))
-        ShowWarningBox(NoSpreadsheetText);
+        OfferToSave();
+}
+
+// No program opens the workbook: rather than leave it in the temporary folder, it is saved
+// where the user chooses.
+void TZWExcel::OfferToSave() const
+{
+    if (!ShowQuestionBox(NoProgramText))
+        return;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QDir folder(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    const QString target = ui::Dialogs::saveFileName(nullptr, QString(), QStringLiteral("Excel文件|*.xlsx"),
+                                                     folder.filePath(QFileInfo(lastWorkbook_).fileName()));
+    if (target.isEmpty())
+        return;
+    // The save dialog asked before an existing file was chosen.
+    QFile::remove(target);
+    if (!QFile::copy(lastWorkbook_, target))
+        ShowWarningBox(QStringLiteral("文件保存失败: ") + QDir::toNativeSeparators(target));
 }
 
 // Header entry k fills column k: its caption in row 1 and value in row 2, or its value in

@@ -33,7 +33,8 @@ public:
     QString ReportName;            // the worksheet's name
     bool ID = false;               // a first column "序号" with the running number
 
-    // Writes the workbook and opens it; every problem ends in a warning box.
+    // Writes the workbook and opens it; every problem ends in a warning box. When no program
+    // opens it, the user may save it where they choose.
     void Export(const TExcelFieldArray& fields, const TExcelFieldArray& headerLines,
                 const TExcelFieldArray& footerLines);
 
@@ -49,6 +50,7 @@ private:
     int WriteRecords(excel::WorkbookWriter& writer, const TExcelFieldArray& fields, int titleRow);
     void WriteFooterLines(excel::WorkbookWriter& writer, const TExcelFieldArray& footerLines, int row);
     QString NewWorkbookFile() const;
+    void OfferToSave() const;
 
     QString lastWorkbook_;
 };

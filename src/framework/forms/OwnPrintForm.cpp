@@ -1,8 +1,6 @@
 // The list-report preview window.
 #include "OwnPrintForm.h"
 
-#include <QDir>
-
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
@@ -194,13 +192,9 @@ void TPrevForm::PrintSBClick()
     report::ListReport* list = OwnQRPre->report();
     if (!list)
         return;
-    if (!list->print()) {
+    bool cancelled = false;
+    if (!list->print(this, &cancelled) && !cancelled)
         ShowErrorBox(QStringLiteral("打印机无法打印: ") + list->printer().printerName() + list->printer().outputFileName());
-        return;
-    }
-    // Without an installed printer the pages go to a PDF file: say where, or the print seems lost.
-    if (!list->fallbackFile().isEmpty() && list->printer().outputFileName() == list->fallbackFile())
-        ShowWarningBox(QStringLiteral("没有安装打印机，报表已输出到文件: ") + QDir::toNativeSeparators(list->fallbackFile()));
 }
 
 void TPrevForm::Button_ExcelClick()

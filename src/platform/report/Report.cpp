@@ -1,14 +1,14 @@
 // Pagination, painting and printing of list reports.
 #include "Report.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <utility>
+
+#include "platform/report/PdfFile.h"
 
 namespace report {
 
@@ -35,15 +35,6 @@ QFont scaledFont(const QFont& font)
 }
 
 // The title as a file name: no folder separators or characters file systems refuse.
-QString fileNameOf(const QString& title)
-{
-    QString name = title.trimmed();
-    for (QChar& c : name)
-        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = u'_';
-    return name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("report") + name : name;
-}
-
 } // namespace
 
 TableRows::TableRows(QStringList fields, std::vector<QStringList> rows)
@@ -271,21 +262,36 @@ bool ListReport::print(QPrinter& target) const
     return painter.end();
 }
 
-bool ListReport::print()
+bool ListReport::print(QWidget* owner, bool* cancelled)
 {
-    return print(printer());
+    QPrinter& target = printer();
+    if (cancelled)
+        *cancelled = false;
+    if (target.outputFormat() == QPrinter::PdfFormat && !fixedPdfFile_) {
+        const QString file = choosePdfFile(owner, title_);
+        if (file.isEmpty()) {
+            if (cancelled)
+                *cancelled = true;
+            return false;
+        }
+        target.setOutputFileName(file);
+    }
+    return print(target);
+}
+
+void ListReport::setPdfFile(const QString& file)
+{
+    printer().setOutputFormat(QPrinter::PdfFormat);
+    printer().setOutputFileName(file);
+    fixedPdfFile_ = !file.isEmpty();
 }
 
 QPrinter& ListReport::printer()
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            printer_->setOutputFormat(QPrinter::PdfFormat);
-            fallbackFile_ = QDir(folder).filePath(fileNameOf(title_) + QStringLiteral(".pdf"));
-            printer_->setOutputFileName(fallbackFile_);
-        }
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            printer_->setOutputFormat(QPrinter::PdfFormat); // its file is asked for at each print
     }
     return *printer_;
 }

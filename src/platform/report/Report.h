@@ -15,6 +15,7 @@
 
 class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace report {
 
@@ -100,14 +101,16 @@ public:
 
     // Paints page index (from 0) with the painter's origin at the paper's top left corner.
     void paintPage(QPainter& painter, int index, qreal pixelsPerMm) const;
-    // The report's own print run on its printer; false when the printer cannot start.
-    bool print();
+    // The report's own print run on its printer; false when the printer cannot start. On the
+    // PDF writer (no printer installed) the user chooses the file each time, the report's title
+    // proposed; cancelled tells a declined choice from a failure.
+    bool print(QWidget* owner, bool* cancelled = nullptr);
     bool print(QPrinter& printer) const;
     // The printer the report prints on: the system's default, or the PDF writer when the
     // machine has no printer.
     QPrinter& printer();
-    // The PDF file the pages go to because no printer is installed; empty otherwise.
-    QString fallbackFile() const { return fallbackFile_; }
+    // A fixed PDF file to print to, asked for no more (tests); empty asks again.
+    void setPdfFile(const QString& file);
 
 private:
     struct Layout;
@@ -122,7 +125,7 @@ private:
     mutable std::vector<Page> pages_;
     mutable bool prepared_ = false;
     std::unique_ptr<QPrinter> printer_;
-    QString fallbackFile_;
+    bool fixedPdfFile_ = false;
 };
 
 } // namespace report

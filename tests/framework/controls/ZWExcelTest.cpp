@@ -148,11 +148,23 @@ TEST_F(ZWExcelTest, WriteErrorKeepsWhatWasWrittenAndStillOpensIt)
     EXPECT_EQ(cells.at({2, 2}), textCell("缺"));
 }
 
-TEST_F(ZWExcelTest, NoSpreadsheetProgramIsTheInstallationMessage)
+// With no program to open the workbook, the user may save it where they choose.
+TEST_F(ZWExcelTest, WithoutASpreadsheetProgramTheWorkbookIsOfferedToBeSaved)
 {
     scratch.opens = false;
+    dialogs.answerNo();
     exporter.Export(fields, {}, {});
-    EXPECT_EQ(dialogs.texts(), QStringList{"必须安装Microsoft Excel才能将数据导出到Excel中 "});
+    EXPECT_EQ(dialogs.texts(), QStringList{"没有可以打开Excel文件的程序,是否将导出的数据保存到文件中 ?"});
+
+    const QString target = QDir(scratch.folder()).filePath("saved/名单.xlsx");
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    dialogs.clear();
+    dialogs.answerYes();
+    dialogs.answerPath(target);
+    exporter.Export(fields, {}, {});
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(readCells(target), readCells(exporter.LastWorkbook()));
 }
 
 TEST_F(ZWExcelTest, EveryExportIsANewWorkbookNamedAfterTheReport)

@@ -1,6 +1,9 @@
 // The list-report preview window: page buttons and status line, zoom, keys, printing to
 // PDF, the Excel button, closing, and the latest preview as the one repainted.
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -92,8 +95,7 @@ TEST_F(PreviewWindowTest, F11PrintsTheReportAndNothingWhilePrintingIsDisabled)
 {
     QTemporaryDir dir;
     sample::Report report(80);
-    report.list->printer().setOutputFormat(QPrinter::PdfFormat);
-    report.list->printer().setOutputFileName(dir.filePath("printed.pdf"));
+    report.list->setPdfFile(dir.filePath("printed.pdf"));
     open(report);
 
     form->PrintSB->setEnabled(false);
@@ -108,6 +110,35 @@ TEST_F(PreviewWindowTest, F11PrintsTheReportAndNothingWhilePrintingIsDisabled)
     EXPECT_TRUE(pages[2].contains("张三80"));
     EXPECT_TRUE(pages[2].contains("共:3页第:3页"));
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// Without a printer F11 asks for the PDF file, proposed under the report's title in the
+// Documents folder or, when there is none, in the home folder; never a file unasked.
+TEST_F(PreviewWindowTest, WithoutAPrinterF11AsksForThePdfFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    sample::Report report(10);
+    open(report);
+
+    dialogs.answerPath({});
+    QTest::keyClick(form->OwnQRPre, Qt::Key_F11);
+    ASSERT_EQ(dialogs.calls().size(), 1u) << "a cancelled choice says nothing more";
+    EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs.last().text, QDir(home.path()).filePath("用户列表.pdf"));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty());
+
+    const QString chosen = QDir(home.path()).filePath("名单.pdf");
+    dialogs.clear();
+    dialogs.answerPath(chosen);
+    QTest::keyClick(form->OwnQRPre, Qt::Key_F11);
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(pdf::pageTexts(chosen).size(), 1);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"名单.pdf"});
+    qputenv("HOME", previousHome);
 }
 
 TEST_F(PreviewWindowTest, F4ClosesWhenItsButtonIsEnabledEscAlways)

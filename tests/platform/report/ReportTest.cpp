@@ -149,7 +149,7 @@ TEST(ListReport, WithoutPrintersItsPrinterIsThePdfWriter)
     report::ListReport list;
     list.setTitle("2023/2024 名单");
     EXPECT_EQ(list.printer().outputFormat(), QPrinter::PdfFormat);
-    EXPECT_TRUE(list.printer().outputFileName().endsWith("/2023_2024 名单.pdf"));
+    EXPECT_TRUE(list.printer().outputFileName().isEmpty()) << "the file is asked for when printing";
 }
 
 } // namespace
