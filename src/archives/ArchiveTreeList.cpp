@@ -57,14 +57,6 @@ bool PickArchiveType(TSelectArchivesTypeForm& picker, QString& typeId, QString& 
     return true;
 }
 
-bool FitToMainClient(QWidget& window)
-{
-    if (MainClientHeight <= 0 || MainClientWidth <= 0)
-        return false;
-    window.setFixedSize(std::max(MainClientWidth - 10, window.width()), std::max(MainClientHeight - 35, window.height()));
-    return true;
-}
-
 void ShowRecordListFirst(records::RecordList& list, TZWTreeView& tree, bool autoNumbering,
                          const std::function<void()>& firstFind)
 {

@@ -28,9 +28,6 @@ void KeepUserGridLayout(TZWNDBGrid& grid, const QString& formName, const QString
 TSelectArchivesTypeForm* MakeArchiveTypePicker();
 // Shows the picker; false when it was not confirmed.
 bool PickArchiveType(TSelectArchivesTypeForm& picker, QString& typeId, QString& typeName);
-// The main window's client area less the list windows' margins, never smaller than the window's
-// own size; false (nothing changed) before the main window recorded its client size.
-bool FitToMainClient(QWidget& window);
 // The first show of a record list beside the tree: its rules, the tree's root chosen while the
 // list still only records the node, the definitions seeded, arranged and listed with their
 // checks, the window's first find, then the list opened.

@@ -92,10 +92,8 @@ TQueryArchiveDetailForm::TQueryArchiveDetailForm(QWidget* owner) : TZWDForm(owne
 
 void TQueryArchiveDetailForm::FormCreate()
 {
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     setWindowTitle(ArchiveDetailTitle + u"查询窗口"_s);
     QyFieldName->SetDatabaseName(db::MainDatabaseName);

@@ -206,10 +206,8 @@ TEmployeeForm::~TEmployeeForm()
 
 void TEmployeeForm::FormCreate()
 {
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyDept->SetDatabaseName(db::MainDatabaseName);

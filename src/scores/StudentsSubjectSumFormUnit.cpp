@@ -145,8 +145,7 @@ TStudentsSubjectSumForm::TStudentsSubjectSumForm(QWidget* owner) : TZWDForm(owne
 
 void TStudentsSubjectSumForm::FormCreate()
 {
-    if (MainClientHeight > 0 && MainClientWidth > 0)
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    FitToMainClient(*this);
     TZWDForm::FormCreate();
     setWindowTitle(u"学生成绩统计查询窗口"_s);
     QyStudentsField->SetDatabaseName(db::MainDatabaseName);

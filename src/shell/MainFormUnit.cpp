@@ -283,6 +283,7 @@ void TMainForm::buildStartPage()
     palette.setColor(QPalette::Window, ui::fromBgr(0xC08000));
     Panel1->setPalette(palette);
     setCentralWidget(Panel1);
+    Panel1->installEventFilter(this);
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(u"Image1"_s);
     Image1->setScaledContents(true);
@@ -410,6 +411,17 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     Image1->setGeometry(Panel1->rect());
     LayoutStartPage();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list windows take this size when they open: the client area as laid out on screen, not
+    // the one of the window before it was shown and maximised.
+    if (watched == Panel1 && event->type() == QEvent::Resize && isVisible()) {
+        MainClientHeight = Panel1->height();
+        MainClientWidth = Panel1->width();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::FormShow()

@@ -26,6 +26,9 @@ TSelectStudentsForm::TSelectStudentsForm(QWidget* owner) : TZWAppPopForm(owner)
 {
     setObjectName(u"SelectStudentsForm"_s);
     setFixedSize(900, 520);
+    // The grid fills the window above the button panel, which is high enough for its find line.
+    Panel2->setGeometry(0, height() - 62, width(), 62);
+    DBGrid->setGeometry(0, 0, width(), Panel2->y());
     for (QPushButton* hidden : {button_add, button_edit, button_delete, button_save, button_cancel})
         if (hidden) {
             hidden->hide();

@@ -242,10 +242,8 @@ TStudentsForm::~TStudentsForm()
 
 void TStudentsForm::FormCreate()
 {
-    if (MainClientHeight > 0 && MainClientWidth > 0) {
-        setFixedSize(std::max(MainClientWidth - 10, width()), std::max(MainClientHeight - 35, height()));
+    if (FitToMainClient(*this))
         layoutPanels();
-    }
     TZWDForm::FormCreate();
     AutoStudentId = SettingIsYes(u"学生学号"_s);
     Query->UpDateTable = true;

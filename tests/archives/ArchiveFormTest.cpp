@@ -330,6 +330,15 @@ TEST_F(ArchiveFormTest, TheMenuOpensTheWindowBesideTheTreeAskingTheFind)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->size(), QSize(1014, 665));
     EXPECT_EQ(form->DBGrid1->mapTo(form, QPoint(form->DBGrid1->width(), 0)).x(), 1014);
+    // Maximising takes the screen, the grid reaching the right edge still; restoring gives the size back.
+    form->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_NE(form->size(), QSize(1014, 665));
+    EXPECT_EQ(form->DBGrid1->mapTo(form, QPoint(form->DBGrid1->width(), 0)).x(), form->width());
+    form->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(1014, 665));
     EXPECT_EQ(form->windowTitle(), u"学校档案资料录入编辑窗口"_s);
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
     EXPECT_TRUE(listed(*form).isEmpty());

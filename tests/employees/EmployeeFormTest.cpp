@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QtTest/QTest>
@@ -43,6 +44,7 @@
 #include "records/attachments/PhotoStore.h"
 #include "framework/forms/ZWPopFormUnit.h"
 #include "shell/DeleteDataUnit.h"
+#include "platform/ui/WindowMessages.h"
 #include "shell/MainFormUnit.h"
 #include "support/FocusWalk.h"
 #include "support/WhenShown.h"
@@ -152,6 +154,28 @@ TEST_F(EmployeeFormTest, TabMovesOneControlAlongTheCard)
         card->close();
     });
     form->DBGrid1DblClick();
+}
+
+// The card opens where it is designed to: centred on the main window, its Top at 50.
+TEST_F(EmployeeFormTest, TheCardOpensCentredOnTheMainWindowAtItsTop)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    QWidget main;
+    main.setGeometry(100, 80, 1400, 900);
+    main.show();
+    ui::setMainWindow(&main);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    QRect placed;
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        placed = card->frameGeometry();
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    ui::setMainWindow(nullptr);
+    EXPECT_EQ(placed.top(), 50);
+    EXPECT_NEAR(placed.center().x(), main.frameGeometry().center().x(), 2);
 }
 
 // The pickers: the buttons show what they pick, the value list opens on the field's value, a

@@ -549,6 +549,21 @@ TEST_F(MainFormTest, BackupRestoreAndRepairLeaveTheDatabaseConnected)
 }
 
 
+// The list windows size themselves to the main window's client area as it is laid out on screen.
+TEST_F(MainFormTest, TheClientSizeIsTheShownMainWindows)
+{
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(900, 700);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QSize(MainClientWidth, MainClientHeight), form->centralWidget()->size());
+    form->resize(1000, 760);
+    QApplication::processEvents();
+    EXPECT_EQ(QSize(MainClientWidth, MainClientHeight), form->centralWidget()->size());
+    EXPECT_GT(MainClientWidth, 900 - 40);
+}
+
 // After a restore nobody is logged on: the closing message says the program must start again,
 // and the program offers to do it.
 TEST_F(MainFormTest, ARestoreSaysToStartAgainAndOffersToDoIt)

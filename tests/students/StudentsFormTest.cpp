@@ -29,6 +29,9 @@
 #include "shell/MainFormUnit.h"
 #include "students/StudentWindowsUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
+#include "students/SelectStudentsFormUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include <QLabel>
 #include "students/StudentsFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
 #include "students/YearClassFormUnit.h"
@@ -259,6 +262,17 @@ protected:
     static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
     int sortsAsked = 0;
 };
+
+// The copy-source window's grid fills the window above its button panel, the find line in sight.
+TEST_F(StudentsWindowTest, TheCopySourceGridFillsItsWindow)
+{
+    TSelectStudentsForm copy;
+    EXPECT_EQ(copy.size(), QSize(900, 520));
+    EXPECT_EQ(copy.DBGrid->geometry(), QRect(0, 0, 900, copy.Panel2->y()));
+    EXPECT_EQ(copy.Panel2->geometry().bottom(), copy.height() - 1);
+    EXPECT_EQ(copy.Panel2->width(), 900);
+    EXPECT_TRUE(copy.Panel2->rect().contains(copy.Label1->geometry())) << "the find line is seen whole";
+}
 
 TEST_F(StudentsWindowTest, ACancelledFirstFindShowsNothingAndAsksNoSortOrder)
 {

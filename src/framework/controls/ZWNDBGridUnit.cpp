@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -23,6 +24,24 @@ int decimalsOf(const QString& text)
     const qsizetype point = text.indexOf(u'.');
     return point < 0 ? 0 : int(text.size() - point - 1);
 }
+
+// A column wider than the grid would centre its caption in the part out of sight: the caption
+// is centred in the part that shows.
+class CaptionHeader : public QHeaderView {
+public:
+    explicit CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        const QRect shown = rect.intersected(viewport()->rect());
+        QHeaderView::paintSection(painter, shown.isEmpty() ? rect : shown, logicalIndex);
+    }
+};
 
 const QString SumKind = QStringLiteral("@Sum");
 const QString CountKind = QStringLiteral("@Count");
@@ -93,7 +112,9 @@ int ColumnWidthForChars(const QTableView& grid, int column, int chars)
     if (chars <= 0)
         return 0;
     const int gridLine = grid.showGrid() ? 1 : 0;
-    const int text = chars * grid.fontMetrics().horizontalAdvance(u'0') + 2 * 2 + gridLine;
+    // The margins the cells' painter leaves on each side of the text, or the last digit is cut.
+    const int margin = std::max(2, grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    const int text = chars * grid.fontMetrics().horizontalAdvance(u'0') + 2 * margin + gridLine;
     const QHeaderView* header = grid.horizontalHeader();
     return header->isHidden() ? text : std::max(text, header->sectionSizeHint(column));
 }
@@ -200,6 +221,7 @@ private:
 TZWNDBGrid::TZWNDBGrid(QWidget* parent)
     : QTableView(parent), model_(std::make_unique<db::DataSetModel>()), footerBar_(new FooterBar(*this))
 {
+    setHorizontalHeader(new CaptionHeader(this));
     setModel(model_.get());
     setItemDelegate(new ZWDataCellDelegate(this, *model_, *this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

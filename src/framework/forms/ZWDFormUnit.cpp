@@ -2,10 +2,12 @@
 #include "ZWDFormUnit.h"
 
 #include <QToolButton>
+#include <algorithm>
 
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Error.h"
 #include "platform/db/UpdateSql.h"
@@ -150,4 +152,13 @@ void TZWDForm::Button_NextClick()
     NavigationDataSet->Next();
     if (NavigationDataSet->Eof())
         ShowWarningBox(QStringLiteral("已到最后一个纪录"));
+}
+
+bool FitToMainClient(QWidget& window)
+{
+    if (MainClientHeight <= 0 || MainClientWidth <= 0)
+        return false;
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); // the designed size is the least
+    window.resize(std::max(MainClientWidth - 10, window.width()), std::max(MainClientHeight - 35, window.height()));
+    return true;
 }

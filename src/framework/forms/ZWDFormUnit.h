@@ -46,3 +46,8 @@ private:
     // False, after "没有数据记录", when there is nothing to move through.
     bool hasRecords();
 };
+
+// Sizes a list window to the main window's client area less the list windows' margins (never
+// smaller than the window's own size); it can still be maximised and restored. False (nothing
+// changed) before the main window recorded its client size.
+bool FitToMainClient(QWidget& window);

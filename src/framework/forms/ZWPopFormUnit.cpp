@@ -3,6 +3,8 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -11,6 +13,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WindowMessages.h"
 
 ZWPopForm::ZWPopForm(QWidget* owner, const QSize& size) : TZWBaseForm(owner, Qt::Dialog)
 {
@@ -48,11 +51,26 @@ int ZWPopForm::ShowModal()
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     loop_ = &loop;
+    if (!isVisible())
+        placeOverMainWindow();
     show();
     ForceForegroundFocus(this);
     if (isVisible())
         loop.exec();
     return ModalResult;
+}
+
+// The designed position: centred on the main window (on the screen without one), never above
+// or left of it; a card's own show handler may then set its Top.
+void ZWPopForm::placeOverMainWindow()
+{
+    QWidget* main = ui::mainWindow();
+    const QRect area = main && main != this ? main->frameGeometry()
+                                            : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isEmpty())
+        return;
+    const QPoint centred = area.center() - QPoint(width() / 2, height() / 2);
+    move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
 }
 
 void ZWPopForm::CloseWith(int result)

@@ -57,6 +57,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void placeOverMainWindow();
     void keyDown(QKeyEvent* event);
     std::vector<std::pair<int, QAbstractButton*>> keys_;
     QPointer<QEventLoop> loop_;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -154,9 +155,10 @@ TEST_F(ZWNDBGridTest, WindowColoursCellsByThePaintedRow)
 // A column of n characters holds n characters of the grid's own font, and its caption.
 TEST_F(ZWNDBGridTest, DefaultWidthsHoldTheirCharactersAndCaptionInTheGridsFont)
 {
-    database().exec("CREATE TABLE ZG_DATED (USE_ID VARCHAR(4) COLLATE GBK, BORN DATE)");
-    database().exec("INSERT INTO ZG_DATED VALUES ('U001', '2026-12-27')");
-    const TFieldsDataArray dated{described("USE_ID", "用户编号"), described("BORN", "出生日期", "D")};
+    database().exec("CREATE TABLE ZG_DATED (USE_ID VARCHAR(4) COLLATE GBK, BORN DATE, STUDENT_NO VARCHAR(10) COLLATE GBK)");
+    database().exec("INSERT INTO ZG_DATED VALUES ('U001', '2026-12-27', '2023070330')");
+    const TFieldsDataArray dated{described("USE_ID", "用户编号"), described("BORN", "出生日期", "D"),
+                                 described("STUDENT_NO", "学号")};
     for (const int points : {9, 14}) {
         SCOPED_TRACE(points);
         ListWindow window("U1", dated);
@@ -167,13 +169,34 @@ TEST_F(ZWNDBGridTest, DefaultWidthsHoldTheirCharactersAndCaptionInTheGridsFont)
         const QFontMetrics cells(window.grid->font());
         const QFontMetrics titles(window.grid->horizontalHeader()->font());
         const int headerMargins = 2 * window.grid->style()->pixelMetric(QStyle::PM_HeaderMargin);
-        for (const char* name : {"USE_ID", "BORN"}) {
+        // What the cells' painter leaves beside the text: a ten-digit number is seen whole.
+        const int cellMargins = 2 * (window.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (const char* name : {"USE_ID", "BORN", "STUDENT_NO"}) {
             const db::Field* field = window.query.FieldByName(name);
-            EXPECT_GE(window.width(name), cells.horizontalAdvance(field->DisplayText()) + 4) << name;
+            EXPECT_GE(window.width(name), cells.horizontalAdvance(field->DisplayText()) + cellMargins) << name;
             EXPECT_GE(window.width(name), titles.horizontalAdvance(field->DisplayLabel()) + headerMargins) << name;
         }
         EXPECT_EQ(window.query.FieldByName("BORN")->DisplayText(), "2026-12-27");
     }
+}
+
+// A column wider than the grid shows its caption in the part that is in sight.
+TEST_F(ZWNDBGridTest, AWideColumnsCaptionIsCentredInItsShownPart)
+{
+    ListWindow window("U1", fields);
+    window.grid->LayoutFormName.clear();
+    window.open();
+    QHeaderView* header = window.grid->horizontalHeader();
+    const int column = window.column("NAME");
+    header->resizeSection(column, 3000);
+    window.grid->horizontalScrollBar()->setValue(0);
+    const QImage shown = header->grab().toImage();
+    const int from = header->sectionViewportPosition(column) + 2;
+    int ink = 0;
+    for (int x = std::max(0, from); x < std::min(shown.width(), header->viewport()->width()); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            ink += qGray(shown.pixel(x, y)) < 96;
+    EXPECT_GT(ink, 10) << "the caption is drawn where it can be seen";
 }
 
 TEST_F(ZWNDBGridTest, RefreshKeepsHiddenColumnsAndTheUsersWidths)
