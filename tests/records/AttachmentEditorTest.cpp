@@ -1,12 +1,14 @@
 // The attachment editor of every list kind of the records layer, through its real list window:
 // what each kind lets be typed while a row is added, and a chosen file that takes the stored
 // one's place only with the row's save, so that a refused save and a cancel keep both.
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -38,6 +41,8 @@ struct EditorCase {
     bool noteTyped;
     int orderDigits; // 0: shown only
     const char* columns; // the grid's visible columns
+    bool byTitle;        // ordered by order number, then title
+    bool doubleClick;    // a double click views or exports
 };
 
 void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
@@ -45,18 +50,18 @@ void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
 namespace lists = records::attachmentLists;
 
 const EditorCase Cases[] = {
-    {"archive_documents", &lists::ArchiveDocuments, false, 0, "文件名称,备注,序号,建档人员,建档日期,修改人员,修改日期"},
-    {"archive_pictures", &lists::ArchivePictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"detail_documents", &lists::ArchiveDetailDocuments, false, 0, "文件名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"detail_pictures", &lists::ArchiveDetailPictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"student_documents", &lists::StudentDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"student_pictures", &lists::StudentPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"class_documents", &lists::ClassDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"class_pictures", &lists::ClassPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"teacher_documents", &lists::TeacherDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"teacher_pictures", &lists::TeacherPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"score_documents", &lists::ScoreDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期"},
-    {"score_pictures", &lists::ScorePictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期"},
+    {"archive_documents", &lists::ArchiveDocuments, false, 0, "文件名称,备注,序号,建档人员,建档日期,修改人员,修改日期", false, false},
+    {"archive_pictures", &lists::ArchivePictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", false, false},
+    {"detail_documents", &lists::ArchiveDetailDocuments, false, 0, "文件名称,备注,建档人员,建档日期,修改人员,修改日期", false, true},
+    {"detail_pictures", &lists::ArchiveDetailPictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", false, true},
+    {"student_documents", &lists::StudentDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"student_pictures", &lists::StudentPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"class_documents", &lists::ClassDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"class_pictures", &lists::ClassPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"teacher_documents", &lists::TeacherDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"teacher_pictures", &lists::TeacherPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"score_documents", &lists::ScoreDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"score_pictures", &lists::ScorePictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
 };
 
 QByteArray pictureBytes(const QColor& colour)
@@ -153,6 +158,8 @@ TEST_P(AttachmentEditorTest, EachKindLetsTypeWhatItsListSays)
             if (!list->DBGrid->isColumnHidden(i))
                 shown << list->DBGrid->model()->headerData(i, Qt::Horizontal).toString();
         EXPECT_EQ(shown.join(u','), QString::fromUtf8(GetParam().columns));
+        EXPECT_EQ(list->AttachmentListSql.endsWith(u","_s + kind().TitleField), GetParam().byTitle)
+            << list->AttachmentListSql.toStdString();
         inEditor(list->button_add, [&](TAttachmentEditForm* editor) {
             choose(editor, path);
             retype(editor->ZWDBComboEdit1, u"typed.pdf"_s);
@@ -160,6 +167,21 @@ TEST_P(AttachmentEditorTest, EachKindLetsTypeWhatItsListSays)
             retype(editor->ZWDBEdit1, u"1234567"_s);
             QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
         });
+        // The option window, when a double click opens it, is closed again unanswered.
+        bool offered = false;
+        QTimer::singleShot(0, [&offered] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* options = qobject_cast<TSelectItemQueryForm*>(window); options && options->isVisible()) {
+                    offered = true;
+                    options->close();
+                }
+        });
+        const QPoint cell = list->DBGrid->visualRect(list->DBGrid->model()->index(0, 1)).center();
+        QTest::mousePress(list->DBGrid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(list->DBGrid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list->DBGrid->viewport(), Qt::LeftButton, {}, cell);
+        QApplication::processEvents();
+        EXPECT_EQ(offered, GetParam().doubleClick);
     });
     const QString order = GetParam().orderDigits ? u"1234567"_s.left(GetParam().orderDigits) : u"1"_s;
     EXPECT_EQ(rows(), QStringList{order + u'|' + fileName() + u'|' + (GetParam().noteTyped ? u"note one"_s : QString())})
