@@ -3,9 +3,12 @@
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/FieldEntry.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/ListRules.h"
+#include "records/lists/OwnerSteps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,7 +84,9 @@ records::ListKind makeList()
     kind.RecordIdPrefix = u"E"_s;
     kind.RecordIdMessage = u"纪录编号重复"_s;
     kind.NumberColumn = u"EMPLOYEE_ID"_s;
+    kind.NumberKind = u"C"_s;
     kind.NumberDigits = 5;
+    kind.UniqueWhenFilled = {u"EMPLOYEE_NAME"_s, u"EMPLOYEE_CARD_ID"_s};
     kind.LookupField = u"COMPANY_DEPT_NAME"_s;
     kind.LookupKey = u"COMPANY_ID"_s;
     kind.LookupSql = u"SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE"_s;
@@ -90,14 +95,6 @@ records::ListKind makeList()
     kind.Cascade = &EmployeeCascade;
     kind.Print = &ListPrintRequest();
     return kind;
-}
-
-QString captionOf(const std::vector<records::FieldDefinition>& rows, const QString& column)
-{
-    for (const records::FieldDefinition& row : rows)
-        if (row.FieldName == column)
-            return row.DisplayName;
-    return EmployeeFieldCaptions.value(column, column);
 }
 
 TInsertData insertRule(const QString& field, const QString& kind, const QString& value = {})
@@ -146,33 +143,33 @@ records::PrintRequest makeRequest(const QString& index, const QString& caption, 
     return request;
 }
 
-const AttachmentKind& attachmentKindOf(const QString& table)
+// The employee's department path, a blank, and the name.
+QString employeeTitle(const db::DataSet* owner)
 {
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return kind;
-    throw std::logic_error("no attachment kind of that table");
+    return GetCompanyFullName(records::OwnerField(owner, u"COMPANY_ID"_s)) + u" "_s +
+           records::OwnerField(owner, u"EMPLOYEE_NAME"_s);
 }
-
-QString deptCaption() { return u"任职部门"_s; }
-QString nameCaption() { return u"教师姓名"_s; }
 
 records::AttachmentListKind attachmentList(const QString& table, const QString& formName, const QString& caption,
                                            const QString& layoutTable, const QString& emptyEdit)
 {
     records::AttachmentListKind list;
-    list.Kind = &attachmentKindOf(table);
+    list.Kind = &attachments::KindOf(table);
     list.FormName = formName;
     list.Caption = caption;
     list.LayoutTable = layoutTable;
     list.LayoutFormName = formName;
     list.EmptyEditMessage = emptyEdit;
+    // Documents list no order number; both are sorted by it and then by title.
     list.OrderFirst = list.Kind->Pictures;
-    list.StepRowTop = list.Kind->Pictures ? 31 : 32;
-    list.OwnerNumberField = u"COMPANY_DEPT_NAME"_s;
-    list.OwnerNameField = u"EMPLOYEE_NAME"_s;
-    list.OwnerNumberCaption = &deptCaption;
-    list.OwnerNameCaption = &nameCaption;
+    list.OrderShown = list.Kind->Pictures;
+    list.OrderByTitle = true;
+    list.DoubleClickViews = false;
+    list.KeyCaption = u"纪录编号重复"_s;
+    list.OwnerTitle = &employeeTitle;
+    list.StepsOwners = false;
+    list.Width = 790;
+    list.Height = 450;
     return list;
 }
 
@@ -201,54 +198,11 @@ records::CascadeSpec EmployeeCascade()
              step(Table, u"该教师记录删除过程发生错误"_s)}};
 }
 
-void BuildEmployeeCheckRules(const std::vector<records::FieldDefinition>& rows, const TCheckDataArray& rules)
-{
-    rules.clear();
-    rules.push_back(DuplicateCheck(Table, u"EMPLOYEE_ID"_s, u"教师编号重复"_s));
-    for (const char16_t* column : {u"EMPLOYEE_NAME", u"EMPLOYEE_CARD_ID"}) {
-        TCheckData rule = DuplicateCheck(Table, QString::fromUtf16(column), {});
-        rule.SkipWhenEmpty = true;
-        rules.push_back(rule);
-    }
-    rules.push_back(DuplicateCheck(Table, u"EMPLOYEE_RECORD_ID"_s, u"纪录编号重复"_s));
-    RetitleEmployeeCheckRules(rows, rules);
-}
-
-void RetitleEmployeeCheckRules(const std::vector<records::FieldDefinition>& rows, const TCheckDataArray& rules)
-{
-    if (rules.size() < 3)
-        return;
-    rules[1].Message = captionOf(rows, u"EMPLOYEE_NAME"_s) + u"重复"_s;
-    rules[2].Message = captionOf(rows, u"EMPLOYEE_CARD_ID"_s) + u"重复"_s;
-}
-
 void BuildEmployeeInsertRules(bool autoNumbering, const TInsertDataArray& rules)
 {
-    rules.clear();
-    TInsertData recordId = insertRule(u"EMPLOYEE_RECORD_ID"_s, u"T"_s);
-    recordId.Caption = u"纪录编号"_s;
-    recordId.Prefix = u"E"_s;
-    recordId.Digits = 12;
-    rules.push_back(recordId);
-    rules.push_back(insertRule(u"CREATE_NAME"_s, u"A"_s, CurrentUserName));
-    rules.push_back(insertRule(u"CREATE_DATE"_s, u"A"_s, TodayText));
+    records::BuildInsertRules(EmployeeList(), autoNumbering, rules);
     rules.push_back(counter(u"EMPLOYEE_ORDER_ID"_s, 5));
-    if (autoNumbering)
-        rules.push_back(counter(u"EMPLOYEE_ID"_s, 5));
     rules.push_back(insertRule(u"EMPLOYEE_TYPE"_s, u"A"_s, Serving));
-}
-
-void RefreshStamps(const TInsertDataArray& insertRules, const TEditDataArray& editRules)
-{
-    for (TInsertData& rule : insertRules) {
-        if (rule.FieldName == u"CREATE_NAME"_s)
-            rule.Value = CurrentUserName;
-        else if (rule.FieldName == u"CREATE_DATE"_s)
-            rule.Value = TodayText;
-    }
-    editRules.clear();
-    editRules.push_back({u"EDIT_NAME"_s, {}, CurrentUserName});
-    editRules.push_back({u"EDIT_DATE"_s, {}, TodayText});
 }
 
 TPrintFieldsArray ListPrintFields(const std::vector<records::FieldDefinition>& rows)
