@@ -15,6 +15,7 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
 #include "records/cards/CardPanel.h"
@@ -125,6 +126,17 @@ TEST_P(CardEntryTest, EachEditTakesWhatItsColumnHolds)
     EXPECT_EQ(typed(text, letters), letters.left(text->FieldWidth)) << "a text stops at its column's width";
     EXPECT_EQ(db::gbk::byteLength(typed(text, QString(text->FieldWidth, u'档'))), text->FieldWidth)
         << "the width counts GBK bytes";
+
+    // What the filter lets through and no number column holds is refused naming the slot's
+    // caption, also where the list left the field unlabelled.
+    typed(number, u"12-"_s);
+    window.setFocus();
+    try {
+        rows.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(db::userText(error), number->Choice + u"名只能输入数字,\u201c12-\u201d不是数字"_s);
+    }
 
     typed(number, u"-12.5"_s);
     typed(date, u"2011-1-2"_s);
