@@ -22,6 +22,7 @@
 #include "records/layout/CardKinds.h"
 #include "records/layout/FieldCatalogue.h"
 #include "records/layout/FieldDefinitions.h"
+#include "records/layout/SlotControls.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 
@@ -180,6 +181,19 @@ TEST_P(CardEntryTest, ATextWithALineBreakIsShownOnOneLineAndKeptAsStored)
     rows.Post();
     EXPECT_EQ(field->AsString(), twoLines + u"。"_s);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
+}
+
+// The score card's form gives its thirteenth number edit three characters, every other twelve.
+TEST(ScoreCardEntry, TheThirteenthNumberStopsAfterThreeCharacters)
+{
+    QWidget panel;
+    const SlotControls controls(&panel, EditStudentsSubjectCard());
+    for (const auto& [name, length] : {std::pair{"ZWDBEdit_SUBJECT_NUMBER_FIELD13", 3}, {"ZWDBEdit_SUBJECT_NUMBER_FIELD12", 12}}) {
+        auto* edit = dynamic_cast<ZWLineEdit*>(controls.Find(QString::fromLatin1(name)));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->EditType, etFloat) << name;
+        EXPECT_EQ(edit->MaxLength(), length) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, CardEntryTest, ::testing::ValuesIn(Cards),
