@@ -39,6 +39,7 @@
 #include "platform/db/UpdateSql.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/WhileDisabled.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/OwnerSteps.h"
@@ -415,6 +416,13 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
         ShowWarningBox(messages[int(button)]);
         return;
     }
+    QPushButton* const buttons[] = {SpeedButton1, SpeedButton3, SpeedButton4, SpeedButton2};
+    ui::whileDisabled(buttons[int(button)], [&] { openList(button); });
+    DSStateChange(); // the rights and the state decide again what is enabled
+}
+
+void TArchiveForm::openList(ArchiveListButton button)
+{
     if (ArchiveListOpener())
         ArchiveListOpener()(*this, button);
     else if (button == ArchiveListButton::Documents || button == ArchiveListButton::Pictures)
