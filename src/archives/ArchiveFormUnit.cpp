@@ -121,7 +121,6 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    records::RestoreLayoutOnRightClick(DBGrid1);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 460, ButtonBarHeight});

@@ -56,7 +56,6 @@ TZWNDBGrid* makeGrid(QWidget* parent, const char* name, db::DataSource* source)
     auto* grid = ui::placed<TZWNDBGrid>(parent, name, {0, CaptionHeight, 538, 356});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->SetDataSource(source);
-    records::RestoreLayoutOnRightClick(grid);
     return grid;
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "ArchiveListFixture.h"
@@ -396,6 +397,16 @@ TEST_F(ArchiveFormTest, TheListButtonsNameWhatAnEmptyListCannotHave)
 }
 
 // The list buttons open the current archive's own lists with the window's rights.
+// A right click on the list offers the default columns once: the grid asks, nobody else.
+TEST_F(ArchiveFormTest, ARightClickAsksOnceToRestoreTheDefaultColumns)
+{
+    auto form = open(AllData);
+    dialogs.clear();
+    dialogs.answerNo();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"是否恢复默认显示设置 ?"_s});
+}
+
 TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheWindowsRights)
 {
     auto form = open(AllData);
