@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "platform/excel/Sheet.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "records/imports/ColumnMap.h"
@@ -180,6 +182,40 @@ TEST_F(StudentImportWindow, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass
     EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"班级: 一班\n\r是否开始导入 ?"_s, records::ColumnMapForm::NoPairsText,
                                                u"班级: 一班\n\r是否开始导入 ?"_s}));
     EXPECT_TRUE(rows(u"SELECT * FROM ZW_STUDENTS_TABLE"_s).isEmpty());
+}
+
+// A number cell of 18 digits reads as the spreadsheet shows it, in 15 significant digits; the
+// window shows the sample rows until the workbook opens.
+TEST_F(StudentImportWindow, AnIdentityNumberTypedAsANumberIsStoredAsTheSpreadsheetShowsIt)
+{
+    openStudents(FirstClass);
+    const QString path = installed.scratchPath(u"身份证.xlsx"_s);
+    {
+        excel::WorkbookWriter writer(path, u"Sheet1"_s);
+        writer.writeText(1, 1, u"学号"_s);
+        writer.writeText(1, 2, u"姓名"_s);
+        writer.writeText(1, 3, u"身份证"_s);
+        writer.writeText(2, 1, u"01"_s);
+        writer.writeText(2, 2, u"甲"_s);
+        writer.writeNumber(2, 3, 420112201107059008.0);
+        writer.close();
+    }
+    records::ColumnMap({{u"STUDENTS_ID"_s, u"学号"_s}, {u"STUDENTS_NAME"_s, u"姓名"_s}, {u"STUDENTS_TEXT_NOTE"_s, u"身份证"_s}})
+        .Replace(database(), records::StudentImport(), u"001"_s);
+    bool sampleFirst = false, sheetThen = false;
+    test::whenShown<records::ImportForm>([&](records::ImportForm* form) {
+        sampleFirst = form->DBGridShow->isVisible() && !form->DBGrid1->isVisible();
+        dialogs.answerPath(path);
+        form->ZWComboEdit1Button->click();
+        sheetThen = form->DBGrid1->isVisible() && !form->DBGridShow->isVisible();
+        test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* dialog) { dialog->Button_ok->click(); });
+        dialogs.answerYes();
+        form->Button_ok->click();
+    });
+    ShowStudentImport(window.get(), *students, FirstClass, u"一班"_s);
+    EXPECT_TRUE(sampleFirst);
+    EXPECT_TRUE(sheetThen);
+    EXPECT_EQ(rows(u"SELECT STUDENTS_ID, STUDENTS_TEXT_NOTE FROM ZW_STUDENTS_TABLE"_s), QStringList{u"01|420112201107059000"_s});
 }
 
 } // namespace
