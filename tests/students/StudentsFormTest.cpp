@@ -32,6 +32,7 @@
 #include "students/StudentsFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
 #include "students/YearClassFormUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -60,18 +61,7 @@ protected:
 
     static QTreeWidgetItem* select(TStudentsForm& form, const QString& code)
     {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        if (node)
-            form.ZWTreeView->setCurrentItem(node);
-        return node;
+        return test::SelectCodeNode(*form.ZWTreeView, code);
     }
     static void addNode(TStudentsForm& form, const QString& name)
     {
@@ -378,18 +368,7 @@ TEST_F(StudentsWindowTest, DeletingANodeRefusesStudentsAsksAndTakesItsData)
          "('001001003','001001','三班',3)"_s);
     exec(u"INSERT INTO ZW_CLASS_NOTE_TABLE (YEAR_CLASS_ID, CLASS_NOTE) VALUES ('001001003','旧附注')"_s);
     auto form = open(records::FindChoice::AllData);
-    const auto choose = [&form](const QString& code) {
-        QTreeWidgetItem* node = form->ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form->ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        form->ZWTreeView->setCurrentItem(node);
-    };
+    const auto choose = [&form](const QString& code) { test::SelectCodeNode(*form->ZWTreeView, code); };
     choose(u"001001002"_s);
     form->MenuItem3->trigger();
     EXPECT_EQ(dialogs.last().text, u"该学年班级(节点)还有学生资料,不能删除"_s);
