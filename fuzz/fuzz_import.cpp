@@ -19,6 +19,7 @@
 
 #include "FuzzDialogs.h"
 #include "archives/StagingImport.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
