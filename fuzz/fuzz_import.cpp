@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -229,10 +230,13 @@ std::vector<int> sourceColumns(const excel::Sheet& sheet, const Target& target)
     return sources;
 }
 
-void check(bool condition)
+// A broken promise names the target and what was stored, then ends the process.
+void check(bool condition, const Target& target, const QString& what)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    fprintf(stderr, "%s: %s\n", qPrintable(target.table), qPrintable(what));
+    std::abort();
 }
 
 void runInto(Target& target, const excel::Sheet& sheet)
@@ -265,7 +269,8 @@ void runInto(Target& target, const excel::Sheet& sheet)
         std::vector<QString> values;
         for (int i = 0; i < int(names.size()); ++i) {
             const QString value = stored.value(i).isNull() ? QString() : stored.value(i).toString();
-            check(widths[size_t(i)] == 0 || db::gbk::byteLength(value) <= widths[size_t(i)]);
+            check(widths[size_t(i)] == 0 || db::gbk::byteLength(value) <= widths[size_t(i)], target,
+                  names[i] + QStringLiteral(" wider than its column: ") + value);
             values.push_back(value);
         }
         // The first sheet row from here whose mapped cells give these values; columns the rules
@@ -281,11 +286,15 @@ void runInto(Target& target, const excel::Sheet& sheet)
                     found = sameValue(values[i], wanted, target.columns[i].kind);
             }
         }
-        check(found);
+        QStringList shown;
+        for (const QString& value : values)
+            shown << QString::fromLatin1(value.toUtf8().toPercentEncoding());
+        check(found, target, QStringLiteral("stored row not from the sheet, or out of order: ") + shown.join(u'|'));
     }
-    check(result.Stop == records::ImportStop::Failed || count == result.Imported);
-    check(result.Stop != records::ImportStop::Failed || count <= result.Imported);
-    check(result.Imported + result.Failed + result.Skipped + result.Blank <= sheet.rowCount());
+    const QString counts = QStringLiteral("%1 rows stored, reported: ").arg(count) + result.Summary();
+    check(result.Stop == records::ImportStop::Failed || count == result.Imported, target, counts);
+    check(result.Stop != records::ImportStop::Failed || count <= result.Imported, target, counts);
+    check(result.Imported + result.Failed + result.Skipped + result.Blank <= sheet.rowCount(), target, counts);
 }
 
 } // namespace
