@@ -29,6 +29,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "records/imports/ColumnMapForm.h"
+#include "records/layout/FieldDefinitions.h"
 #include "shell/ErrorMsgUnit.h"
 
 using namespace Qt::StringLiterals;
@@ -274,6 +275,8 @@ bool ImportForm::runImport()
         };
     ImportRun run(kind_, *OpenSheet(), ColumnMap::Read(database_, kind_, SchoolYear).Defined(MappableColumns(database_, kind_, SchoolYear)),
                   target);
+    for (const FieldDefinition& row : MappableDefinitions(database_, kind_, SchoolYear))
+        run.Captions[row.FieldName] = row.DisplayName;
     TZWThread progress;
     progress.Caption = kind_.Caption;
     progress.CanStop = true;
