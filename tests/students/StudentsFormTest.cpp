@@ -37,6 +37,7 @@
 #include "students/StudentsFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
 #include "students/YearClassFormUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/FullDiskImport.h"
 #include "support/WhenShown.h"
 
@@ -66,18 +67,7 @@ protected:
 
     static QTreeWidgetItem* select(TStudentsForm& form, const QString& code)
     {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        if (node)
-            form.ZWTreeView->setCurrentItem(node);
-        return node;
+        return test::SelectCodeNode(*form.ZWTreeView, code);
     }
     static void addNode(TStudentsForm& form, const QString& name)
     {
@@ -273,20 +263,6 @@ protected:
         return form;
     }
     static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
-    // The tree's class 001001001, opened down to it.
-    static void selectFirstClass(TStudentsForm& form)
-    {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (const QString& code : {u"001"_s, u"001001"_s, u"001001001"_s}) {
-            node->setExpanded(true);
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code) {
-                    node = node->child(i);
-                    break;
-                }
-        }
-        form.ZWTreeView->setCurrentItem(node);
-    }
     int sortsAsked = 0;
 };
 
@@ -373,7 +349,7 @@ TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
 {
     exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
     auto form = open(records::FindChoice::AllData);
-    selectFirstClass(*form);
+    test::SelectCodeNode(*form->ZWTreeView, u"001001001"_s);
     ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
     form->MenuItem1->trigger();
     EXPECT_EQ(dialogs.last().text, ThreeLevelsOnly);
@@ -402,7 +378,7 @@ TEST_F(StudentsWindowTest, ACopyOntoAFullDiskStoresExactlyTheCountedCopiesWithTh
     const int pages = rows(u"PRAGMA page_count"_s).value(0).toInt();
     database().exec(u"PRAGMA max_page_count = %1"_s.arg(pages + 100));
     auto form = open(records::FindChoice::AllData);
-    selectFirstClass(*form);
+    test::SelectCodeNode(*form->ZWTreeView, u"001001001"_s);
     ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
     form->AskBatch = [] { return 3; };
     form->PickCopySource = [&](bool all, const QString&) {
@@ -447,7 +423,7 @@ TEST_F(StudentsWindowTest, AnImportOntoAFullDiskSaysSoAndStoresWhatItReports)
         .Replace(database(), records::StudentImport(), u"001"_s);
     exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
     auto form = open(records::FindChoice::AllData);
-    selectFirstClass(*form);
+    test::SelectCodeNode(*form->ZWTreeView, u"001001001"_s);
     ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
     const auto result = test::importOntoFullDisk(database(), dialogs, path, 1, [&] { form->button_cancel->click(); });
     test::expectEndedByTheFullDisk(result, count(u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_NAME LIKE '满%'"_s).toInt(),
@@ -461,18 +437,7 @@ TEST_F(StudentsWindowTest, DeletingANodeRefusesStudentsAsksAndTakesItsData)
          "('001001003','001001','三班',3)"_s);
     exec(u"INSERT INTO ZW_CLASS_NOTE_TABLE (YEAR_CLASS_ID, CLASS_NOTE) VALUES ('001001003','旧附注')"_s);
     auto form = open(records::FindChoice::AllData);
-    const auto choose = [&form](const QString& code) {
-        QTreeWidgetItem* node = form->ZWTreeView->topLevelItem(0);
-        for (int length = 3; length <= code.size() && node; length += 3) {
-            node->setExpanded(true);
-            QTreeWidgetItem* next = nullptr;
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form->ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                    next = node->child(i);
-            node = next;
-        }
-        form->ZWTreeView->setCurrentItem(node);
-    };
+    const auto choose = [&form](const QString& code) { test::SelectCodeNode(*form->ZWTreeView, code); };
     choose(u"001001002"_s);
     form->MenuItem3->trigger();
     EXPECT_EQ(dialogs.last().text, u"该学年班级(节点)还有学生资料,不能删除"_s);

@@ -225,6 +225,9 @@ ListKind makeStudentList()
     kind.MasterDetailListSize = 68;
     kind.RecordIdPrefix = u"E"_s;
     kind.RecordIdMessage = u"纪录编号重复"_s;
+    kind.NumberColumn = u"STUDENTS_ID"_s;
+    kind.NumberKind = u"C"_s;
+    kind.NumberDigits = 5;
     kind.LookupField = u"CLASS_NAME"_s;
     kind.LookupKey = u"YEAR_CLASS_ID"_s;
     kind.LookupSql = u"SELECT YEAR_CLASS_ID,YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE"_s;
@@ -233,6 +236,28 @@ ListKind makeStudentList()
     kind.StoreCaption = &storeStudentCaption;
     kind.Cascade = &StudentCascade;
     kind.Print = &StudentListPrintRequest();
+    return kind;
+}
+
+void storeTeacherCaption(const QString& column, const QString& caption)
+{
+    if (TeachingTeacherFieldCaptions.contains(column))
+        TeachingTeacherFieldCaptions[column] = caption;
+}
+
+// The list's field list: the definitions in their order, then the four stamps.
+ListKind makeTeachingTeacherList()
+{
+    ListKind kind;
+    kind.FormName = u"SelectStudentsEmployeeForm"_s;
+    kind.Table = u"ZW_STUDENTS_EMPLOYEE_TABLE"_s;
+    kind.KeyField = u"STUDENTS_EMPLOYEE_ID"_s;
+    kind.Catalogue = &TeachingTeacherCatalogue();
+    kind.Trailing = auditEntries();
+    kind.FieldListSize = 48;
+    kind.PrintListSize = 48;
+    kind.StoreCaption = &storeTeacherCaption;
+    kind.Cascade = &TeachingTeacherCascade;
     return kind;
 }
 
@@ -265,6 +290,12 @@ const ListKind& StudentList()
 const ListKind& ArchiveList()
 {
     static const ListKind kind = makeArchiveList();
+    return kind;
+}
+
+const ListKind& TeachingTeacherList()
+{
+    static const ListKind kind = makeTeachingTeacherList();
     return kind;
 }
 
