@@ -4,6 +4,7 @@
 #include <QDate>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "archives/EditArchivesFormUnit.h"
 #include "framework/data/BatchRun.h"
@@ -178,19 +179,34 @@ VerifyOutcome StagingVerifier::VerifyCurrent(TZWQuery& staged)
 {
     if (!staged.Active() || staged.IsEmpty())
         return VerifyOutcome::Refused;
-    QString reason;
-    VerifyOutcome outcome;
+    // The rules' messages are held and shown after the row, so that a storage error comes back
+    // as such and is the one message shown.
+    archive_.CollectMessages = true;
+    archive_.CollectedMessages.clear();
+    struct Collecting {
+        TZWQuery& archive;
+        ~Collecting() { archive.CollectMessages = false; }
+    } collecting{archive_};
+    QString reason, storage;
+    VerifyOutcome outcome = VerifyOutcome::Failed;
     try {
         outcome = verifyRow(staged, reason);
-    } catch (const db::Error&) {
-        outcome = VerifyOutcome::Failed;
+    } catch (const db::Error& error) {
+        storage = BatchRun::StorageText(error);
     }
+    const QString collected = std::exchange(archive_.CollectedMessages, QString());
     if (outcome == VerifyOutcome::Verified) {
         // Deleted with the archive row's insert: the list forgets it without writing it again.
         staged.db::DataSet::Delete();
         staged.CommitUpdates();
         return outcome;
     }
+    if (!storage.isEmpty()) {
+        ShowWarningBox(storage);
+        return outcome;
+    }
+    for (const QString& message : collected.split(u"\n\r"_s, Qt::SkipEmptyParts))
+        ShowWarningBox(message);
     if (!reason.isEmpty())
         ShowWarningBox(reason);
     ShowWarningBox(SaveFailedText);

@@ -51,7 +51,8 @@ public:
     int ChunkRows = 100;
 
     // The staged list's current row. A refusal or failure shows its reason, then
-    // "数据保存过程发生错误"; the verified row leaves the list without being written again.
+    // "数据保存过程发生错误"; a storage error shows its own text alone. The verified row leaves
+    // the list without being written again.
     VerifyOutcome VerifyCurrent(TZWQuery& staged);
     // Every row of the list, first to last, with the progress window (which can stop it
     // between rows). The list is reopened afterwards.

@@ -221,7 +221,7 @@ TEST_F(IntoArchiveFormTest, BatchVerificationListsTheRefusalsOnceAndBatchDeletio
 }
 
 // Another program holds the database, or it cannot be written: "批处理" says so once, in the
-// storage error's words, with the rows left staged, and writes nothing.
+// storage error's words, with the rows left staged, and writes nothing; so does "审核".
 TEST_F(IntoArchiveFormTest, ABatchVerificationTheDatabaseRefusesSaysSoOnceAndListsTheRowsLeftStaged)
 {
     auto form = open();
@@ -239,8 +239,12 @@ TEST_F(IntoArchiveFormTest, ABatchVerificationTheDatabaseRefusesSaysSoOnceAndLis
     dialogs.clear();
     exec(u"PRAGMA query_only = 1"_s);
     form->Button_Other->click();
-    exec(u"PRAGMA query_only = 0"_s);
     EXPECT_EQ(dialogs.boxTexts(), QStringList{db::storageErrorText(db::ReadOnlyDatabase) + left});
+    // "审核" of one row: the one message too.
+    dialogs.clear();
+    form->button_check->click();
+    exec(u"PRAGMA query_only = 0"_s);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{db::storageErrorText(db::ReadOnlyDatabase)});
     EXPECT_EQ(staged(), (QStringList{u"S1"_s, u"S2"_s, u"S3"_s, u"S4"_s}));
     EXPECT_EQ(archived(u"待审一"_s), u"0"_s);
 }

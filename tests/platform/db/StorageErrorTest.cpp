@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include "platform/db/Aliases.h"
@@ -15,34 +14,11 @@
 #include "platform/db/Statement.h"
 
 #include "support/ScratchDatabase.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
-// A small tmpfs on a temporary folder, where this process may mount one; unmounted at the end.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QByteArray& options) : options_(options)
-    {
-        mounted_ = dir_.isValid() && ::mount("tmpfs", path().constData(), "tmpfs", 0, options_.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(path().constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString folder() const { return dir_.path(); }
-    bool remountReadOnly()
-    {
-        return ::mount("tmpfs", path().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, options_.constData()) == 0;
-    }
-
-private:
-    QByteArray path() const { return QFile::encodeName(dir_.path()); }
-    QTemporaryDir dir_;
-    QByteArray options_;
-    bool mounted_ = false;
-};
+using test::SmallDisk;
 
 class StorageErrorTest : public ::testing::Test {
 protected:
