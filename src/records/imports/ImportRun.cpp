@@ -44,6 +44,7 @@ struct ImportRun::Binding {
     QString target;
     CellKind kind;
     int width; // GBK bytes of a text column; 0 when unbounded
+    QString caption;
 };
 
 struct ImportRun::State {
@@ -110,7 +111,9 @@ void ImportRun::bindColumns(State& state) const
                     ? CellKind::Date
                     : field->IsNumeric() ? CellKind::Number
                                          : CellKind::Text;
-                state.bindings.push_back({column, title, pair.TableColumn, kind, field->Size()});
+                const auto caption = Captions.find(pair.TableColumn);
+                state.bindings.push_back({column, title, pair.TableColumn, kind, field->Size(),
+                                          caption != Captions.end() ? caption->second : title});
                 found << title;
             }
             break;
@@ -168,10 +171,8 @@ ImportResult ImportRun::Run()
             state.result.StopRow = rows + 1;
     } catch (const std::exception& error) {
         QStringList reasons = messages.take();
-        if (const auto* failure = dynamic_cast<const db::Error*>(&error)) {
-            const QString storage = BatchRun::StorageText(*failure);
-            reasons << (storage.isEmpty() ? failure->message() : storage);
-        }
+        if (const auto* failure = dynamic_cast<const db::Error*>(&error))
+            reasons << db::userText(*failure);
         state.result.Stop = ImportStop::Failed;
         state.result.StopRow = row + 2;
         state.result.StopText = reasons.join(u"\r\n"_s);
@@ -310,7 +311,7 @@ void ImportRun::importRow(State& state, int row, const std::vector<QString>& val
     } catch (const db::Error& error) {
         if (BatchRun::EndsBatch(database, error))
             throw;
-        reasons << error.message();
+        reasons << db::userText(error);
     } catch (const std::exception& error) {
         reasons << QString::fromLocal8Bit(error.what());
     }
@@ -339,9 +340,15 @@ void ImportRun::writeRow(State& state, const std::vector<QString>& values)
     query.AppendRow();
     for (const auto& [column, value] : target_.Fixed)
         query.FieldByName(column)->SetAsString(value);
-    for (size_t i = 0; i < values.size(); ++i)
-        if (!values[i].isEmpty())
-            query.FieldByName(state.bindings[i].target)->SetAsString(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].isEmpty())
+            continue;
+        // Refused here rather than by the field, which would name the column by its field name.
+        if (const Binding& binding = state.bindings[i]; binding.kind == CellKind::Text)
+            if (const QString refusal = db::textRefusal(binding.caption, values[i]); !refusal.isEmpty())
+                throw db::Error(db::InvalidValue, refusal);
+        query.FieldByName(state.bindings[i].target)->SetAsString(values[i]);
+    }
     if (const db::Field* number = kind_.NumberColumn.isEmpty() ? nullptr : query.FindField(kind_.NumberColumn);
         number && ImportTrimmed(number->AsString()).isEmpty())
         throw MissingNumber();

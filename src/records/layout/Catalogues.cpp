@@ -160,6 +160,10 @@ FieldCatalogue makeScoreCatalogue()
     c.Columns.push_back({u"学期字段"_s, u"SUBJECT_YEAR_FIELD"_s, stringType(), 20, 20, u"T"_s, {u"T"_s, u"DT"_s},
                          InputMode::TypedLocked, InputMode::Free, 0, false, PickFrom::ValueList});
     addNumbers(c.Columns, u"SUBJECT_NUMBER_FIELD"_s, 36);
+    // The score card's form gives this one number edit three characters.
+    for (CatalogueColumn& column : c.Columns)
+        if (column.FieldName == u"SUBJECT_NUMBER_FIELD13"_s)
+            column.TypedLength = 3;
     addTexts(c.Columns, u"SUBJECT_TEXT_FIELD"_s, 1, 4, 50, 20);
     addDates(c.Columns, u"SUBJECT_DATE_FIELD"_s, 4);
     c.Columns.push_back(key(u"备注字段"_s, u"SUBJECT_TEXT_NOTE"_s, 160, 80, 37));
