@@ -171,8 +171,10 @@ ImportResult ImportRun::Run()
             state.result.StopRow = rows + 1;
     } catch (const std::exception& error) {
         QStringList reasons = messages.take();
-        if (const auto* failure = dynamic_cast<const db::Error*>(&error))
-            reasons << db::userText(*failure);
+        if (const auto* failure = dynamic_cast<const db::Error*>(&error)) {
+            const QString storage = BatchRun::StorageText(*failure);
+            reasons << (storage.isEmpty() ? failure->message() : storage);
+        }
         state.result.Stop = ImportStop::Failed;
         state.result.StopRow = row + 2;
         state.result.StopText = reasons.join(u"\r\n"_s);
