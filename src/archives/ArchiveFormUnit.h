@@ -111,6 +111,7 @@ private:
     TreeListFrame frame() const;
     void layoutPanels();
     void openCard(records::CardMode mode);
+    void openList(ArchiveListButton button);
     void editLayout();
     void batchMove();
     void batchDelete();
