@@ -37,6 +37,9 @@ struct CatalogueColumn {
     bool Key = false;     // its slot cannot be emptied nor given another column
     PickFrom Picks = PickFrom::Nothing; // what kind "DT" of the column opens
     bool MovesFreely = false; // a column of its own slot that the dialog still lets onto others
+    // A choice text containing this word locks the mode box as the column does ("3日期字段"
+    // and "日期字段 x" alike); empty: only the exact choice locks it.
+    QString LockWord;
 
     QString ValueListTable() const { return QStringLiteral("ZW_") + FieldName + QStringLiteral("_TABLE"); }
 };
@@ -67,6 +70,8 @@ struct FieldCatalogue {
     const CatalogueColumn* find(const QString& fieldName) const;
     // The column a choice text stands for, compared exactly; empty for any other text.
     QString fieldNameOfChoice(const QString& choice) const;
+    // The first column whose mode lock a typed or chosen text sets off, nullptr for none.
+    const CatalogueColumn* lockingColumn(const QString& text) const;
 };
 
 // Columns stem1 … stemN, for building catalogues and placer lists.
