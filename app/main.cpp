@@ -8,6 +8,7 @@
 //            check that the program starts.
 //   template a report template file that every template designer window opens first.
 #include <QCommandLineParser>
+#include <QProcess>
 #include <QTextStream>
 
 #include "platform/ui/Application.h"
@@ -73,5 +74,7 @@ int main(int argc, char** argv)
         ui::Application::report(std::current_exception());
     }
     ui::Dialogs::install(nullptr);
+    if (RestartAfterExit)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     return result;
 }

@@ -108,7 +108,6 @@ TSelectArchivesDetailForm::TSelectArchivesDetailForm(QWidget* owner)
     };
     // A row is found by its old archive and its old record id.
     UpdateSQL1->Generate(Kind().Table, Kind().WrittenColumns, {ArchiveColumn, Kind().KeyField});
-    Query->BeforeDelete = [this](db::DataSet&) { beforeDelete(); };
     buildImportTarget();
     FormCreate();
 }
@@ -246,21 +245,6 @@ void TSelectArchivesDetailForm::button_editClick()
 }
 
 void TSelectArchivesDetailForm::DBGridDblClick() { openCard(records::CardMode::Show); }
-
-// Runs inside the delete's transaction, from this list or from the card: the detail's
-// documents and pictures go with it, their files once it is committed; a failure keeps all.
-void TSelectArchivesDetailForm::beforeDelete()
-{
-    records::CascadeSpec attached = Kind().Cascade();
-    attached.Steps.pop_back(); // the detail row is the query's own delete
-    try {
-        records::DeleteCascade(db::Database::named(Query->DatabaseName()), attached,
-                               {Query->FieldByName(Kind().KeyField)->AsString()});
-    } catch (const records::CascadeError& error) {
-        ShowWarningBoxFor(this, error.message());
-        db::abort();
-    }
-}
 
 void TSelectArchivesDetailForm::Button_AllDeleteClick()
 {

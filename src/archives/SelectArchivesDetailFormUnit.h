@@ -86,7 +86,6 @@ private:
     QString archiveRecordId() const;
     void openCard(records::CardMode mode);
     void openAttachments(ArchiveAttachments kind, QPushButton* button);
-    void beforeDelete();
     // The detail layout designer over QyFieldName; true when it saved a change of the
     // definitions. (Virtual so that a test can stand in for it.)
     virtual bool runDesigner();

@@ -94,6 +94,8 @@ bool TSelectFindArchivesForm::eventFilter(QObject* watched, QEvent* event)
         ui::guarded([&] { YearEditKeyDown(key); });
         if (key->isAccepted())
             return true;
+        // Left as it came, so that the edit's own handling (Tab) is not done again by its parent.
+        key->accept();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -318,8 +318,10 @@ bool RestoreData(const TBackupHost& host, TZWBackupFile& backup)
         return false;
     }
     progress.stop();
+    // The user is logged out below: say so, or every window after this is refused unexplained.
     ShowWarningBox(u"备份的数据库文件已成功恢复"_s + u"\r\n"_s +
-                   u"档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里"_s);
+                   u"档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里"_s +
+                   u"\r\n"_s + RestartAfterRestoreText);
     CurrentUserId = LoggedOutUser;
     CurrentUserName = LoggedOutUser;
     IsAdministrator = false;

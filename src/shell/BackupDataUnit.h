@@ -39,8 +39,13 @@ struct TBackupHost {
 // the tables packed.
 bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& packer);
 
+// The closing message of a restore ends with it: the windows are refused until the next logon.
+inline const QString RestartAfterRestoreText = QStringLiteral("必须重新启动程序并登录以后才能使用恢复的数据");
+inline const QString RestartQuestionText = QStringLiteral("是否现在重新启动程序");
+
 // Brings back the data folder from a chosen archive after asking; afterwards nobody is logged
-// on. True when the archive was restored. An archive without a checksum list is restored after
+// on, and the closing message says the program must be started again. True when the archive
+// was restored. An archive without a checksum list is restored after
 // a warning that it cannot be checked.
 bool RestoreData(const TBackupHost& host, TZWBackupFile& backup);
 

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,6 +36,7 @@
 #include "shell/BackupDataUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
+#include "shell/ProgramStartUnit.h"
 #include "shell/ReopenDatabaseUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/StartupFilesUnit.h"
@@ -397,8 +399,10 @@ void TMainForm::ShowDetailTitle()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Run once the main window is on screen: what the start-up questions open must come up
+    // above it, not be covered when it appears after them.
     if (!event->spontaneous())
-        FormShow();
+        QTimer::singleShot(0, this, [this] { ui::guarded([this] { FormShow(); }); });
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -646,7 +650,11 @@ void TMainForm::N22Click()
     }
     // Opened again on the restored file, so that the next window finds it.
     const TReopenDatabase reopen(db::MainDatabaseName);
-    RestoreData(backupHost(false), *ZWBackupFile);
+    if (!RestoreData(backupHost(false), *ZWBackupFile) || !ShowQuestionBox(RestartQuestionText))
+        return;
+    // The main window closes (no child is open during a restore) and a new copy starts.
+    RestartAfterExit = true;
+    close();
 }
 
 void TMainForm::N7Click()

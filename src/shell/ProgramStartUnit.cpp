@@ -20,6 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
+bool RestartAfterExit = false;
+
 int RunProgram(const TStartOptions& options)
 {
     auto splash = std::make_unique<TShowForm>(options.SplashInterval);

@@ -20,6 +20,10 @@ struct TStartOptions {
     std::map<QString, std::function<QWidget*(TMainForm*)>> WindowMakers;
 };
 
+// Set when the user asked for a fresh start (after a restore): the program's main starts a new
+// copy once this one has ended and let go of its single-instance guard.
+extern bool RestartAfterExit;
+
 // The exit code: 0 after the main window closed (or a second copy handed over to the first),
 // 1 when start-up failed or the logon or set-up did not complete.
 int RunProgram(const TStartOptions& options);

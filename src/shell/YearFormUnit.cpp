@@ -55,6 +55,8 @@ bool TYearForm::eventFilter(QObject* watched, QEvent* event)
         YearEditKeyDown(key);
         if (key->isAccepted())
             return true;
+        // Left as it came, so that the edit's own handling (Tab) is not done again by its parent.
+        key->accept();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/data/AttachmentStore.h"
+#include "framework/data/RecordIds.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryStatusUnit.h"
 #include "framework/data/ZWStateUnit.h"
@@ -128,38 +129,6 @@ QString NextStudentOrderId(db::Database& database, const QString& classId)
     return path + PadLeftZeros(QString::number(number % 100000), 5);
 }
 
-StudentRecordIds::StudentRecordIds(db::Database& database, const QDateTime& start) : database_(database), at_(start) {}
-
-void StudentRecordIds::readTaken()
-{
-    code_ = u"E"_s + at_.toString(u"yyMMddHHmmss"_s);
-    taken_.clear();
-    db::Statement select(database_, u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID >= :FROM "
-                                    "AND STUDENTS_RECORD_ID < :TO"_s);
-    select.bind(u"FROM"_s, code_);
-    select.bind(u"TO"_s, code_ + u":"_s); // ':' follows the digits
-    while (select.step())
-        taken_.insert(select.text(0));
-}
-
-QString StudentRecordIds::Next()
-{
-    for (;;) {
-        if (code_.isEmpty())
-            readTaken();
-        const QString id = code_ + QString::number(number_);
-        if (++number_ > 999) {
-            number_ = 0;
-            at_ = at_.addSecs(1);
-            code_.clear();
-        }
-        if (!taken_.contains(id)) {
-            taken_.insert(id);
-            return id;
-        }
-    }
-}
-
 StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids, const QString& targetClass,
                                  const StudentProgress& progress, int chunkSize)
 {
@@ -188,12 +157,14 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
                                    ":STATUS, :NAME, :DATE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :SOURCE "
                                    "RETURNING STUDENTS_PICTURE"_s
                                        .arg(columns));
-    StudentRecordIds recordIds(database, now);
+    // Many copies a second: each id carries the copy's running number.
+    RecordIds recordIds(database.databaseName(), u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s, u"E"_s);
+    recordIds.SetNumbered(true);
     const QString path = ClassOrderPath(database, targetClass);
     int order = NextStudentOrderId(database, targetClass).mid(path.size()).toInt();
     QStringList newIds;
     StudentBatchOutcome outcome = runChunks(database, sourceIds, progress, chunkSize, [&](const QString& source) {
-        const QString id = recordIds.Next();
+        const QString id = recordIds.Next(now);
         insert.reset();
         insert.bind(u"CLASS"_s, targetClass);
         insert.bind(u"ID"_s, id);

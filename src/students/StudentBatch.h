@@ -34,24 +34,6 @@ QString ClassOrderPath(db::Database& database, const QString& classId);
 // The next STUDENTS_ORDER_ID of the class: its path and the next five-digit number in it.
 QString NextStudentOrderId(db::Database& database, const QString& classId);
 
-// Record ids "E" + time code + a running number 0–999: distinct within one run, and never an
-// id the table holds; after 999 the time code moves on a second.
-class StudentRecordIds {
-public:
-    StudentRecordIds(db::Database& database, const QDateTime& start);
-    QString Next();
-
-private:
-    // The ids of the table under the current time code, read once per second drawn.
-    void readTaken();
-
-    db::Database& database_;
-    QDateTime at_;
-    int number_ = 0;
-    QString code_;
-    QSet<QString> taken_;
-};
-
 // Gives the students the class and the edit stamps; STUDENTS_ORDER_ID keeps the old path.
 StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids, const QString& targetClass,
                                  const StudentProgress& progress = {}, int chunkSize = StudentChunkSize);

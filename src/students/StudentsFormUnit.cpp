@@ -40,6 +40,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/lists/ListRules.h"
 #include "platform/ui/WhileDisabled.h"
 #include "records/cards/RecordCardForm.h"
 #include "students/EditStudentsFormUnit.h"
@@ -387,29 +388,13 @@ void TStudentsForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
     records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), records::ItemLevel(node));
 }
 
-// The rules of the next new row: its class, its place in the class, its number.
+// The rules of the next new row: the list's record id, stamps and number, then its class and
+// its place in the class.
 void TStudentsForm::prepareInsert()
 {
     RefreshToday();
     const TInsertDataArray& rules = list_->InsertRules;
-    // The creation stamps stay; the rest is drawn for this row and node.
-    std::vector<TInsertData> kept;
-    for (const TInsertData& rule : rules)
-        if (rule.FieldName == u"CREATE_NAME"_s || rule.FieldName == u"CREATE_DATE"_s)
-            kept.push_back(rule);
-    rules.clear();
-    // A time code alone repeats within one second; the running number keeps ids apart.
-    TInsertData recordId;
-    recordId.FieldName = u"STUDENTS_RECORD_ID"_s;
-    recordId.Caption = u"纪录编号"_s;
-    recordId.Kind = u"A"_s;
-    recordId.Value = StudentRecordIds(db::Database::named(db::MainDatabaseName), QDateTime::currentDateTime()).Next();
-    rules.push_back(recordId);
-    for (TInsertData rule : kept) {
-        if (rule.FieldName == u"CREATE_DATE"_s)
-            rule.Value = TodayText;
-        rules.push_back(rule);
-    }
+    records::BuildInsertRules(list_->kind(), AutoStudentId, rules);
     TInsertData order;
     order.FieldName = u"STUDENTS_ORDER_ID"_s;
     order.Kind = u"C"_s;
@@ -417,13 +402,6 @@ void TStudentsForm::prepareInsert()
     order.Digits = 5;
     order.Where = u"YEAR_CLASS_ID = "_s + SqlQuoted(SelectedNodeId);
     rules.push_back(order);
-    if (AutoStudentId) {
-        TInsertData number;
-        number.FieldName = u"STUDENTS_ID"_s;
-        number.Kind = u"C"_s;
-        number.Digits = 5;
-        rules.push_back(number);
-    }
     TInsertData status;
     status.FieldName = u"STATUS"_s;
     status.Kind = u"A"_s;

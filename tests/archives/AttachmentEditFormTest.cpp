@@ -276,7 +276,8 @@ TEST_F(AttachmentEditFormTest, AbandonedChoiceLeavesNoRowAndSameSecondGetsAnothe
     editor.button_saveClick();
     const QStringList both = rows(kind);
     ASSERT_EQ(both.size(), 2);
-    const QString second = both.at(1).section('|', 0, 0);
+    // (The renewed id may lie before the first one: any free second will do.)
+    const QString second = both.at(both.at(0).section('|', 0, 0) == first ? 1 : 0).section('|', 0, 0);
     EXPECT_NE(second, first);
     EXPECT_EQ(contents(attachments::StoredPath(first)), "1");
     EXPECT_EQ(contents(attachments::StoredPath(second)), "2");

@@ -22,6 +22,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
+#include "support/FocusWalk.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -199,6 +200,17 @@ TEST_F(DeptFormTest, TheNumberedChoicePrintsTheTreeOnOnePage)
     form->button_printClick();
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(numbered);
+}
+
+// Tab and Shift+Tab move one control along the panel, on the school's panel and a department's.
+TEST_F(DeptFormTest, TabMovesOneControlAlongThePanel)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = open();
+    select(*form->ZWTreeView, u"G001"_s);
+    test::expectTabWalk({form->ZWDBEdit4, form->ZWDBEdit5, form->ZWDBEdit6, form->ZWDBEdit7, form->ZWDBEdit11});
+    select(*form->ZWTreeView, u"001"_s);
+    test::expectTabWalk({form->ZWDBEdit1, form->ZWDBEdit2, form->ZWDBEdit3});
 }
 
 TEST_F(DeptFormTest, PickerAnswersTheSchoolFirstAndEscapeCancels)

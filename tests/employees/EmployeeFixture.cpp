@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTreeWidgetItem>
 
+#include "support/CodeTreeNodes.h"
 #include "employees/EmployeeFormUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
@@ -64,18 +65,12 @@ std::unique_ptr<TEmployeeForm> EmployeeFixture::openForm()
 
 QTreeWidgetItem* EmployeeFixture::select(TZWTreeView& tree, const QString& code)
 {
-    QTreeWidgetItem* node = tree.topLevelItem(0);
-    for (int length = 3; code != tree.RootID && length <= code.size() && node; length += 3) {
-        node->setExpanded(true);
-        QTreeWidgetItem* next = nullptr;
-        for (int i = 0; i < node->childCount() && !next; ++i)
-            if (tree.GetNodeID(node->child(i)) == code.left(length))
-                next = node->child(i);
-        node = next;
-    }
-    if (node)
-        tree.setCurrentItem(node);
-    return node;
+    if (code != tree.RootID)
+        return test::SelectCodeNode(tree, code);
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    if (root)
+        tree.setCurrentItem(root);
+    return root;
 }
 
 QStringList EmployeeFixture::listed(TEmployeeForm& form, const QString& column)

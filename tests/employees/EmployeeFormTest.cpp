@@ -40,6 +40,7 @@
 #include "framework/forms/ZWPopFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "shell/MainFormUnit.h"
+#include "support/FocusWalk.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,27 @@ TEST_F(EmployeeFormTest, TheCardRequiresNumberAndNameAndCopiesIntoAnUnsavedRow)
     form->DBGrid1DblClick();
     EXPECT_EQ(dialogs.texts(), (QStringList{u"必须输入教师编号"_s, u"必须输入教师姓名"_s, u"教师编号重复"_s}));
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"1"_s}) << "no copy breaks the rules";
+}
+
+// Tab and Shift+Tab move one control along the card's tab order: from the number to the name,
+// the sex and the birthday, never past one of them.
+TEST_F(EmployeeFormTest, TabMovesOneControlAlongTheCard)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        std::vector<QWidget*> order;
+        for (const QString& column : {u"EMPLOYEE_ID"_s, u"EMPLOYEE_NAME"_s, u"EMPLOYEE_SEX"_s, u"EMPLOYEE_BIRTHDAY"_s})
+            order.push_back(card->PlacedControl(column));
+        ASSERT_TRUE(std::all_of(order.begin(), order.end(), [](QWidget* w) { return w != nullptr; }));
+        card->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+        test::expectTabWalk(order);
+        card->close();
+    });
+    form->DBGrid1DblClick();
 }
 
 // A failed store keeps the old photo; a removed photo's file goes with the row's change.

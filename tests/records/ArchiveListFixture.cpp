@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/ZWFindConditionUnit.h"
 #include "platform/db/DataSet.h"
@@ -45,21 +46,7 @@ const char* const CascadeTables[] = {
 
 } // namespace
 
-QTreeWidgetItem* SelectTypeNode(TZWTreeView& tree, const QString& code)
-{
-    QTreeWidgetItem* node = tree.topLevelItem(0);
-    for (int length = 3; length <= code.size() && node; length += 3) {
-        node->setExpanded(true);
-        QTreeWidgetItem* next = nullptr;
-        for (int i = 0; i < node->childCount(); ++i)
-            if (tree.GetNodeID(node->child(i)) == code.left(length))
-                next = node->child(i);
-        node = next;
-    }
-    if (node)
-        tree.setCurrentItem(node);
-    return node;
-}
+QTreeWidgetItem* SelectTypeNode(TZWTreeView& tree, const QString& code) { return SelectCodeNode(tree, code); }
 
 QStringList ColumnValues(db::DataSet& rows, const QString& column)
 {

@@ -62,9 +62,9 @@ TEST_F(CascadeTest, StepsAndMessagesOfTheArchive)
     EXPECT_EQ(steps, (QStringList{
                          u"ZW_MARCHIVE_MASTER_FILE_TABLE 该档案的电子文档记录删除过程发生错误 files"_s,
                          u"ZW_MARCHIVE_MASTER_PICTURE_TABLE 该档案的图片资料删除过程发生错误 files"_s,
+                         u"ZW_ARCHIVE_DETAIL_TABLE 该档案的档案明细资料删除过程发生错误"_s,
                          u"ZW_DARCHIVE_MASTER_FILE_TABLE 该档案的档案明细资料的电子文档记录删除过程发生错误 files"_s,
                          u"ZW_DARCHIVE_MASTER_PICTURE_TABLE 该档案的档案明细资料的图片资料删除过程发生错误 files"_s,
-                         u"ZW_ARCHIVE_DETAIL_TABLE 该档案的档案明细资料删除过程发生错误"_s,
                          u"ZW_ARCHIVE_LEND_TABLE 该档案借阅记录删除过程发生错误"_s,
                          u"ZW_ARCHIVE_MASTER_TABLE 该档案记录删除过程发生错误"_s,
                      }));
@@ -104,6 +104,29 @@ TEST_F(CascadeTest, RemovesTheArchiveWithEverythingOnItAndOnlyThat)
                               u"A2"_s, u"B2"_s, u"C3"_s, u"D3"_s, u"A0"_s,
                           }));
     EXPECT_EQ(rows(u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE"_s), QStringList{u"DT3"_s});
+}
+
+// A detail deleted without its documents and pictures (by an older program, by hand) leaves
+// them behind: the next archive's delete takes them with their files, and leaves the
+// documents and pictures of details still there.
+TEST_F(CascadeTest, AnArchivesDeleteSweepsTheAttachmentsOfDetailsAlreadyGone)
+{
+    exec(u"DELETE FROM ZW_ARCHIVE_DETAIL_TABLE WHERE DETAIL_RECORD_ID = 'DT3'"_s);
+    DeleteCascade(database(), ArchiveCascade(), {u"R1"_s});
+    EXPECT_TRUE(rows(u"SELECT FILE_RECORD_ID FROM ZW_DARCHIVE_MASTER_FILE_TABLE"_s).isEmpty());
+    EXPECT_TRUE(rows(u"SELECT PICTURE_RECORD_ID FROM ZW_DARCHIVE_MASTER_PICTURE_TABLE"_s).isEmpty());
+    EXPECT_FALSE(stored(u"C3"_s) || stored(u"D3"_s));
+    EXPECT_TRUE(stored(u"A2"_s) && stored(u"B2"_s)) << "the other archive's own attachments stay";
+}
+
+TEST_F(CascadeTest, TheSweepLeavesTheAttachmentsOfDetailsStillThere)
+{
+    exec(u"INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (ARCHIVE_RECORD_ID, DETAIL_RECORD_ID) VALUES ('R3', NULL)"_s);
+    DeleteCascade(database(), ArchiveCascade(), {u"R1"_s});
+    EXPECT_EQ(rows(u"SELECT FILE_RECORD_ID FROM ZW_DARCHIVE_MASTER_FILE_TABLE"_s), QStringList{u"C3"_s})
+        << "a detail row without an id neither stops the sweep nor widens it";
+    EXPECT_EQ(rows(u"SELECT PICTURE_RECORD_ID FROM ZW_DARCHIVE_MASTER_PICTURE_TABLE"_s), QStringList{u"D3"_s});
+    EXPECT_TRUE(stored(u"C3"_s) && stored(u"D3"_s));
 }
 
 TEST_F(CascadeTest, FilesGoOnlyWhenTheOuterTransactionCommits)

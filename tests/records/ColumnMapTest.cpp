@@ -89,8 +89,7 @@ TEST_F(ColumnMapTest, EveryImportKindNamesAnInstalledMapTableAndColumnsOfItsReco
         EXPECT_EQ(kind->PerSchoolYear, kind->Catalogue->PerSchoolYear);
         const QStringList columns = test::rowTexts(
             database(), u"SELECT name FROM pragma_table_info('"_s + kind->Catalogue->RecordTable + u"')"_s);
-        for (const QString& column : QStringList{kind->RecordIdColumn, kind->NumberColumn})
-            EXPECT_TRUE(columns.contains(column) || kind->Catalogue->find(column)) << column.toStdString();
+        EXPECT_TRUE(columns.contains(kind->NumberColumn) || kind->Catalogue->find(kind->NumberColumn));
         EXPECT_NE(kind->Catalogue->find(kind->NumberColumn), nullptr) << "the number is a column the map can fill";
     }
 }

@@ -121,6 +121,7 @@ TEST_P(MemoNoteTest, SavingAndDeletingLeaveTheRowsOtherMemoAlone)
 {
     store(u"old"_s, u"other"_s);
     dialogs.answerYes();
+    dialogs.answerYes();
     open(true, [this](MemoNoteForm* note) {
         EXPECT_EQ(note->ZWDBMemo1->toPlainText(), u"old"_s);
         press(Qt::Key_F6);
@@ -128,9 +129,18 @@ TEST_P(MemoNoteTest, SavingAndDeletingLeaveTheRowsOtherMemoAlone)
         press(Qt::Key_F8);
         EXPECT_EQ(rows(), QStringList{sibling().isEmpty() ? u"K1|new|-"_s : u"K1|new|other"_s});
         press(Qt::Key_F7);
-        EXPECT_TRUE(note->Query->IsEmpty());
+        EXPECT_EQ(rows(), sibling().isEmpty() ? QStringList{} : QStringList{u"K1|-|other"_s});
+        // Written again in the same window: the row the other memo keeps is edited, not added.
+        EXPECT_EQ(note->Query->IsEmpty(), sibling().isEmpty());
+        press(Qt::Key_F6);
+        EXPECT_EQ(note->Query->State(), sibling().isEmpty() ? db::DataSetState::Insert : db::DataSetState::Edit);
+        type(note, u"again"_s);
+        press(Qt::Key_F8);
+        EXPECT_EQ(note->Query->State(), db::DataSetState::Browse);
+        EXPECT_EQ(rows(), QStringList{sibling().isEmpty() ? u"K1|again|-"_s : u"K1|again|other"_s});
+        press(Qt::Key_F7);
     });
-    EXPECT_EQ(dialogs.texts(), QStringList{u"请确认是否删除 ?"_s});
+    EXPECT_EQ(dialogs.texts(), (QStringList{u"请确认是否删除 ?"_s, u"请确认是否删除 ?"_s})) << "no error on the second write";
     EXPECT_EQ(rows(), sibling().isEmpty() ? QStringList{} : QStringList{u"K1|-|other"_s});
     // Opened again, the window shows no note of its own and the delete button does nothing.
     open(true, [this](MemoNoteForm* note) {
@@ -138,7 +148,7 @@ TEST_P(MemoNoteTest, SavingAndDeletingLeaveTheRowsOtherMemoAlone)
         if (sibling().isEmpty())
             press(Qt::Key_F7);
     });
-    EXPECT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls().size(), 2u);
 }
 
 TEST_P(MemoNoteTest, DeletingTheLastMemoOfARowDropsTheRow)

@@ -209,7 +209,8 @@ TEST_F(BackupDataTest, RestoreBringsBackTheDataAndLogsOut)
     EXPECT_EQ(dialogs.calls()[1].text, u"如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，\r\n是否用文件：\""_s +
                                            archiveName() + u"\" 恢复数据库 ?"_s);
     EXPECT_EQ(dialogs.last().text,
-              u"备份的数据库文件已成功恢复\r\n档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里"_s);
+              u"备份的数据库文件已成功恢复\r\n档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里"
+              "\r\n必须重新启动程序并登录以后才能使用恢复的数据"_s);
     EXPECT_EQ(progress.first(), u"正在恢复数据....."_s);
     EXPECT_EQ(CurrentUserId, u"GZWThread.Close"_s);
     EXPECT_EQ(CurrentUserName, u"GZWThread.Close"_s);

@@ -1,6 +1,7 @@
 // The main window: the openers with their rights and refusals, the open-window list, the
 // system commands' guards, the icons, and what it offers when first shown.
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "shell/AboutFormUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/MainFormUnit.h"
+#include "shell/ProgramStartUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/ZWMainUnit.h"
 #include "shell/ZWbackupUnit.h"
@@ -68,6 +70,17 @@ protected:
         };
     }
     void trigger(const QString& item) { form->Action(item)->trigger(); }
+    // The administrator with the backup right, no attachment folder, a remembered backup folder.
+    QString backUpAsAdministrator()
+    {
+        logOnAs(u"ADMIN"_s, true);
+        grantBrowse(u"ADMIN"_s, 4, 1);
+        QDir(installed.dataFileFolder()).removeRecursively();
+        const QString folder = installed.scratchPath(u"backups"_s) + u'/';
+        QDir().mkpath(folder);
+        WriteRegistryString(BackupFolderValue, folder);
+        return folder;
+    }
     QStringList openCaptions() const
     {
         QStringList captions;
@@ -333,6 +346,33 @@ TEST_F(MainFormTest, TheDateReminderCountsArchivesOnOrBeforeTheLimit)
     EXPECT_TRUE(dialogs.calls().empty());
 }
 
+// The start-up questions come once the main window is on screen, and what they open comes up
+// above it with the focus.
+TEST_F(MainFormTest, TheWindowAReminderOpensComesToTheFrontAboveTheMainWindow)
+{
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    SaveSetting(u"过期未还提醒"_s, u"是"_s);
+    const QDate today = QDate::currentDate();
+    addArchive(u"A1"_s, today);
+    addLending(u"L1"_s, u"A1"_s, today.addDays(-1));
+    logOnAs(u"U1"_s, false);
+    grantBrowse(u"U1"_s, 2, 5);
+    provide(u"QueryArchiveLendForm"_s);
+    bool mainShownWhenAsked = false;
+    dialogs.onCall = [&](const ScriptedDialogs::Call&) { mainShownWhenAsked = form->isVisible(); };
+    dialogs.answerYes();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(50);
+    dialogs.onCall = nullptr;
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_TRUE(mainShownWhenAsked);
+    ASSERT_EQ(made.size(), 1u);
+    QWidget* window = made[0];
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::activeWindow(), window);
+}
+
 // The stored numbering scope holds from the start, before its settings dialog is ever opened.
 TEST_F(MainFormTest, TheNumberingScopeIsReadWhenTheWindowIsFirstShown)
 {
@@ -454,12 +494,7 @@ TEST_F(MainFormTest, AdministratorsOpenTheModalSystemWindows)
 
 TEST_F(MainFormTest, BackupRestoreAndRepairLeaveTheDatabaseConnected)
 {
-    logOnAs(u"ADMIN"_s, true);
-    grantBrowse(u"ADMIN"_s, 4, 1);
-    QDir(installed.dataFileFolder()).removeRecursively();
-    const QString folder = installed.scratchPath(u"backups"_s) + u'/';
-    QDir().mkpath(folder);
-    WriteRegistryString(BackupFolderValue, folder);
+    const QString folder = backUpAsAdministrator();
 
     // The remembered folder is offered, not taken unasked.
     dialogs.answerYes();
@@ -513,6 +548,37 @@ TEST_F(MainFormTest, BackupRestoreAndRepairLeaveTheDatabaseConnected)
     EXPECT_EQ(dialogs.last().text, u"您没有在程序\"学校档案录入编辑\"中的权限"_s);
 }
 
+
+// After a restore nobody is logged on: the closing message says the program must start again,
+// and the program offers to do it.
+TEST_F(MainFormTest, ARestoreSaysToStartAgainAndOffersToDoIt)
+{
+    const QString folder = backUpAsAdministrator();
+    dialogs.answerYes();
+    trigger(u"N5"_s);
+    const QString saved = dialogs.last().text;
+    ASSERT_TRUE(saved.startsWith(u"数据库成功备份到："_s)) << qPrintable(saved);
+    const QString archive = saved.mid(saved.indexOf(u'：') + 1).section(u'\r', 0, 0);
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    form->show();
+    QTest::qWait(20);
+    for (const bool restart : {false, true}) {
+        logOnAs(u"ADMIN"_s, true);
+        dialogs.clear();
+        dialogs.answerPath(archive);
+        dialogs.answerYes();
+        restart ? dialogs.answerYes() : dialogs.answerNo();
+        trigger(u"N22"_s);
+        ASSERT_EQ(dialogs.boxTexts().size(), 3) << qPrintable(dialogs.boxTexts().join(u'|'));
+        EXPECT_TRUE(dialogs.boxTexts()[1].startsWith(u"备份的数据库文件已成功恢复"_s));
+        EXPECT_TRUE(dialogs.boxTexts()[1].endsWith(u"\r\n必须重新启动程序并登录以后才能使用恢复的数据"_s));
+        EXPECT_EQ(dialogs.boxTexts()[2], u"是否现在重新启动程序 ?"_s);
+        EXPECT_EQ(RestartAfterExit, restart);
+        EXPECT_EQ(form->isVisible(), !restart) << "the main window closes for the new start";
+        EXPECT_TRUE(database().isOpen());
+    }
+    RestartAfterExit = false;
+}
 
 TEST_F(MainFormTest, AnOpenedWindowIsPlacedOverTheMainWindowAndKeptAboveItOnly)
 {

@@ -69,7 +69,7 @@ TEST_F(StudentBatchTest, CopiesWithinOneSecondGetDistinctIdsAndMoveOnASecondAfte
               QStringList{u"张三|未审核|001001002|00100100200002|王审核"_s});
     // A second run in the same second does not meet the first one's ids.
     EXPECT_EQ(CopyStudents(database(), {u"S2"_s}, u"001001002"_s, Noon).NewIds,
-              QStringList{u"E261227120001200"_s});
+              QStringList{u"E2612271200020"_s}) << "its number 0 is taken in two seconds";
 }
 
 TEST_F(StudentBatchTest, ACopyTakesThePhotoFileWithoutOverwriting)

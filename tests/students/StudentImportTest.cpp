@@ -1,42 +1,35 @@
-// The students' Excel import: the run with the student kind over in-memory sheets into the
-// students window's list (blank rows, the class, a text in a date column, a row without its
-// number), and the import window opened for a class: its texts, the map kept per school year.
+// The students' Excel import through the students window's own import button, with the
+// window's own query and rules: sheets written as workbooks (blank rows, a text in a date
+// column, a row without its number, 1,500 rows within a few seconds), and the map kept per
+// school year.
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
-#include "platform/excel/Sheet.h"
+#include "StudentFixture.h"
+#include "framework/controls/ZWTreeViewUnit.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
-#include "records/imports/ImportRun.h"
-#include "students/SelectStudentsExcelIntoFormUnit.h"
-#include "StudentSideFixture.h"
+#include "shell/ErrorMsgUnit.h"
+#include "students/StudentsFormUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
-using records::ImportStop;
 
 namespace {
 
 using Rows = std::vector<QStringList>;
-
-excel::Sheet sheetOf(const Rows& rows)
-{
-    excel::Sheet sheet;
-    for (const QStringList& row : rows) {
-        sheet.beginRow();
-        for (int column = 0; column < row.size(); ++column)
-            sheet.addCell(column, row[column]);
-    }
-    sheet.finish();
-    return sheet;
-}
 
 Rows with(Rows rows, int blanks, const Rows& after = {})
 {
@@ -45,75 +38,39 @@ Rows with(Rows rows, int blanks, const Rows& after = {})
     return rows;
 }
 
+const QString FirstClass = u"001001001"_s;
+const QString OtherYearClass = u"002001001"_s;
 const QStringList Titles = {u"学号"_s, u"姓名"_s, u"出生日期"_s};
 const std::vector<records::MapPair> Map = {{u"STUDENTS_ID"_s, u"学号"_s},
                                            {u"STUDENTS_NAME"_s, u"姓名"_s},
                                            {u"STUDENTS_BIRTHDAY"_s, u"出生日期"_s}};
+// The rows an import stores: not the small school's own students.
+const QString Imported = u" FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID NOT LIKE 'S_'"_s;
 
-struct RunCase {
-    const char* name;
-    Rows rows;
-    QStringList stored; // STUDENTS_ID|STUDENTS_NAME|STUDENTS_BIRTHDAY|YEAR_CLASS_ID
-    int blank;
-    int failed;
-    ImportStop stop;
-    QStringList logged; // lines the list must hold
-};
-
-void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
-
-const RunCase RunCases[] = {
-    {"blank_rows_are_counted_and_not_stored",
-     with({Titles, {u"01"_s, u"甲"_s, u"2010-03-04"_s}}, 2, {{u"02"_s, u"乙"_s, u"2010/3/5"_s}}),
-     {u"01|甲|2010-03-04|001001001"_s, u"02|乙|2010-03-05|001001001"_s},
-     2, 0, ImportStop::SheetEnd, {}},
-    {"the_hundredth_blank_row_ends_the_run",
-     with(with({Titles, {u"01"_s, u"甲"_s, {}}}, 60, {{u"02"_s, u"乙"_s, {}}}), 40, {{u"03"_s, u"丙"_s, {}}}),
-     {u"01|甲||001001001"_s, u"02|乙||001001001"_s}, 100, 0, ImportStop::BlankRows,
-     {u"第103行 是第100个空行,导入到此结束"_s}},
-    {"a_text_in_a_date_column_is_logged_and_the_rest_of_the_row_stored",
-     {Titles, {u"01"_s, u"甲"_s, u"明年"_s}, {u"02"_s, u"乙"_s, u"2011年4月5日"_s}},
-     {u"01|甲||001001001"_s, u"02|乙|2011-04-05|001001001"_s}, 0, 0, ImportStop::SheetEnd,
-     {u"第2行 \u201c出生日期\u201d列的\u201c明年\u201d不是日期,该项没有导入"_s}},
-    {"a_row_without_its_number_is_logged_and_not_stored",
-     {Titles, {{}, u"甲"_s, {}}, {u"02"_s, u"乙"_s, {}}}, {u"02|乙||001001001"_s}, 0, 1, ImportStop::SheetEnd,
-     {u"第2行 没有学号,没有导入"_s}},
-};
-
-class StudentImportRun : public StudentSideFixture, public testing::WithParamInterface<RunCase> {};
-
-// The list's rules put a new student into the tree's class; the run gives every row the class
-// it imports into, whatever those rules last said.
-TEST_P(StudentImportRun, StoresTheSheetsStudentsIntoTheClassAndListsWhatItLeftOut)
-{
-    const RunCase& c = GetParam();
-    openStudents(SecondClass);
-    const excel::Sheet sheet = sheetOf(c.rows);
-    records::ImportRun run(records::StudentImport(), sheet, records::ColumnMap(Map),
-                           {students, {{u"YEAR_CLASS_ID"_s, FirstClass}}});
-    const records::ImportResult result = run.Run();
-    EXPECT_EQ(rows(u"SELECT STUDENTS_ID, STUDENTS_NAME, STUDENTS_BIRTHDAY, YEAR_CLASS_ID FROM ZW_STUDENTS_TABLE "
-                   u"ORDER BY STUDENTS_ID"_s),
-              c.stored);
-    EXPECT_EQ(result.Imported, c.stored.size());
-    EXPECT_EQ(result.Blank, c.blank);
-    EXPECT_EQ(result.Failed, c.failed);
-    EXPECT_EQ(result.Stop, c.stop);
-    for (const QString& line : c.logged)
-        EXPECT_TRUE(result.Log.contains(line)) << line.toStdString() << " in " << result.Log.join(u"/"_s).toStdString();
-    // Every record id is the list rule's "E" and time code with the run's number after it.
-    for (const QString& id : rows(u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE"_s))
-        EXPECT_TRUE(id.startsWith(u"E"_s) && id.size() >= 14) << id.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Sheets, StudentImportRun, testing::ValuesIn(RunCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-class StudentImportWindow : public StudentSideFixture {
+class StudentImportTest : public test::StudentFixture {
 protected:
+    void SetUp() override
+    {
+        StudentFixture::SetUp();
+        exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
+             "PRINT_RIGHT) VALUES ('U1', 1, 1, '是', '是', '是', '是')"_s);
+        StudentsFormSetUp() = [](TStudentsForm& window) {
+            window.AskSchoolYear = [] { return std::optional(std::pair{u"001"_s, u"2026学年"_s}); };
+            window.List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+            window.List().AskSort = [](const QStringList&, const QStringList&) { return u"STUDENTS_ID"_s; };
+        };
+        form = std::make_unique<TStudentsForm>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        StudentsFormSetUp() = nullptr;
+    }
+
     QString workbook(const Rows& rows)
     {
-        const QString path = installed.scratchPath(u"学生.xlsx"_s);
+        const QString path = installed.scratchPath(u"学生%1.xlsx"_s.arg(++workbooks));
         excel::WorkbookWriter writer(path, u"Sheet1"_s);
         for (size_t row = 0; row < rows.size(); ++row)
             for (int column = 0; column < rows[row].size(); ++column)
@@ -122,36 +79,125 @@ protected:
         return path;
     }
 
-    static QStringList items(const QListWidget* list)
+    void choose(const QString& code) { ASSERT_NE(test::SelectCodeNode(*form->ZWTreeView, code), nullptr); }
+
+    enum class Answer { Yes, No, NotAsked };
+    // Chooses the class, presses the window's import button, opens the workbook, lets the map
+    // dialog act, answers the question; the list of failed rows, if any, is read and closed.
+    // Returns the message that ended the import.
+    QString importInto(const QString& classId, const QString& path,
+                       const std::function<void(records::ColumnMapForm*)>& map, Answer answer = Answer::Yes)
     {
-        QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
-        return texts;
+        choose(classId);
+        QTimer logCloser;
+        logCloser.setInterval(5);
+        QObject::connect(&logCloser, &QTimer::timeout, [this] {
+            if (auto* log = test::shownWindow<TErrorMsgForm>()) {
+                logged += log->Memo1->toPlainText().split(u'\n');
+                log->reject();
+            }
+        });
+        logCloser.start();
+        test::whenShown<records::ImportForm>([&](records::ImportForm* window) {
+            dialogs.answerPath(path);
+            window->ZWComboEdit1Button->click();
+            test::whenShown<records::ColumnMapForm>([&](records::ColumnMapForm* dialog) { map(dialog); });
+            if (answer != Answer::NotAsked)
+                answer == Answer::Yes ? dialogs.answerYes() : dialogs.answerNo();
+            window->Button_ok->click();
+            if (window->isVisible())
+                window->Button_Close->click();
+        });
+        dialogs.clear();
+        form->button_cancel->click();
+        return dialogs.calls().empty() ? QString() : dialogs.last().text;
     }
+    QString importInto(const QString& classId, const Rows& rows)
+    {
+        records::ColumnMap(Map).Replace(database(), records::StudentImport(), classId.left(3));
+        return importInto(classId, workbook(rows), [](records::ColumnMapForm* dialog) { dialog->Button_ok->click(); });
+    }
+
+    std::unique_ptr<TStudentsForm> form;
+    QStringList logged;
+    int workbooks = 0;
 };
 
-// A map made for the class's school year comes back for that year's classes only.
-TEST_F(StudentImportWindow, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass)
+struct RunCase {
+    const char* name;
+    Rows rows;
+    QStringList stored; // STUDENTS_ID|STUDENTS_NAME|STUDENTS_BIRTHDAY|YEAR_CLASS_ID
+    QString counts;     // the end message's counts
+    QStringList logged; // lines the list must hold
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
+const RunCase RunCases[] = {
+    {"blank_rows_are_counted_and_not_stored",
+     with({Titles, {u"01"_s, u"甲"_s, u"2010-03-04"_s}}, 2, {{u"02"_s, u"乙"_s, u"2010/3/5"_s}}),
+     {u"01|甲|2010-03-04|001001001"_s, u"02|乙|2010-03-05|001001001"_s}, u"共导入2条,失败0条,跳过0条,空行2条"_s, {}},
+    {"the_hundredth_blank_row_ends_the_run",
+     with(with({Titles, {u"01"_s, u"甲"_s, {}}}, 60, {{u"02"_s, u"乙"_s, {}}}), 40, {{u"03"_s, u"丙"_s, {}}}),
+     {u"01|甲|NULL|001001001"_s, u"02|乙|NULL|001001001"_s}, u"共导入2条,失败0条,跳过0条,空行100条"_s,
+     {u"第103行 是第100个空行,导入到此结束"_s}},
+    {"a_text_in_a_date_column_is_logged_and_the_rest_of_the_row_stored",
+     {Titles, {u"01"_s, u"甲"_s, u"明年"_s}, {u"02"_s, u"乙"_s, u"2011年4月5日"_s}},
+     {u"01|甲|NULL|001001001"_s, u"02|乙|2011-04-05|001001001"_s}, u"共导入2条,失败0条,跳过0条,空行0条"_s,
+     {u"第2行 \u201c出生日期\u201d列的\u201c明年\u201d不是日期,该项没有导入"_s}},
+    {"a_row_without_its_number_is_logged_and_not_stored",
+     {Titles, {{}, u"甲"_s, {}}, {u"02"_s, u"乙"_s, {}}}, {u"02|乙|NULL|001001001"_s},
+     u"共导入1条,失败1条,跳过0条,空行0条"_s, {u"第2行 没有学号,没有导入"_s}},
+};
+
+class StudentImportRun : public StudentImportTest, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(StudentImportRun, StoresTheSheetsStudentsIntoTheClassAndListsWhatItLeftOut)
 {
-    openStudents(FirstClass);
+    const RunCase& c = GetParam();
+    const QString message = importInto(FirstClass, c.rows);
+    EXPECT_TRUE(message.contains(c.counts)) << message.toStdString();
+    EXPECT_EQ(rows(u"SELECT STUDENTS_ID, STUDENTS_NAME, STUDENTS_BIRTHDAY, YEAR_CLASS_ID"_s + Imported +
+                   u" ORDER BY STUDENTS_ID"_s),
+              c.stored);
+    for (const QString& line : c.logged)
+        EXPECT_TRUE(logged.contains(line)) << line.toStdString() << " in " << logged.join(u"/"_s).toStdString();
+    // The window's record-id rule: "E", the time code and the run's number, within the column.
+    for (const QString& id : rows(u"SELECT STUDENTS_RECORD_ID"_s + Imported))
+        EXPECT_TRUE(id.startsWith(u"E"_s) && id.size() >= 14 && id.size() <= 16) << id.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, StudentImportRun, testing::ValuesIn(RunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A thousand rows and more within a few seconds: every id is new and fits STUDENTS_RECORD_ID,
+// a second run straight after meets none of the first one's ids, and a card's student after
+// them gets an id of its own too.
+TEST_F(StudentImportTest, FifteenHundredRowsGetFifteenHundredDistinctIdsWithinTheColumn)
+{
+    Rows sheet{Titles};
+    for (int i = 1; i <= 1500; ++i)
+        sheet.push_back({u"%1"_s.arg(i, 5, 10, QChar(u'0')), u"学生%1"_s.arg(i), {}});
+    const QString first = importInto(FirstClass, sheet);
+    EXPECT_TRUE(first.contains(u"共导入1500条,失败0条"_s)) << first.toStdString() << logged.join(u"/"_s).toStdString();
+    const QString second = importInto(FirstClass, sheet);
+    EXPECT_TRUE(second.contains(u"共导入1500条,失败0条"_s)) << second.toStdString();
+    const int width = rows(u"SELECT COUNT(*) FROM pragma_table_info('ZW_STUDENTS_TABLE') WHERE name = 'STUDENTS_RECORD_ID' "
+                           u"AND type = 'VARCHAR(16)'"_s) == QStringList{u"1"_s} ? 16 : 0;
+    ASSERT_EQ(width, 16);
+    const QStringList ids = rows(u"SELECT STUDENTS_RECORD_ID"_s + Imported);
+    ASSERT_EQ(ids.size(), 3000);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3000);
+    for (const QString& id : ids)
+        ASSERT_TRUE(id.startsWith(u'E') && id.size() <= width) << id.toStdString();
+    EXPECT_EQ(rows(u"SELECT COUNT(*)"_s + Imported + u" AND YEAR_CLASS_ID = '001001001'"_s), QStringList{u"3000"_s});
+}
+
+// A map made for the class's school year comes back for that year's classes only.
+TEST_F(StudentImportTest, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass)
+{
     const QString path = workbook({Titles, {u"01"_s, u"甲"_s, {}}});
-    // A map that is stored leads to the question, answered No: nothing is imported.
-    const auto importFor = [&](const QString& classId, const QString& className, bool stored,
-                               const std::function<void(records::ColumnMapForm*)>& map) {
-        test::whenShown<records::ImportForm>([&](records::ImportForm* form) {
-            dialogs.answerPath(path);
-            form->ZWComboEdit1Button->click();
-            test::whenShown<records::ColumnMapForm>([&](records::ColumnMapForm* dialog) { map(dialog); });
-            if (stored)
-                dialogs.answerNo();
-            form->Button_ok->click();
-            if (form->isVisible())
-                form->Button_Close->click();
-        });
-        ShowStudentImport(window.get(), *students, classId, className);
-    };
-    importFor(FirstClass, u"一班"_s, true, [](records::ColumnMapForm* dialog) {
+    const auto mapTwo = [](records::ColumnMapForm* dialog) {
         QDir().mkpath(ZW_SCREENSHOT_DIR);
         EXPECT_TRUE(dialog->parentWidget()->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_import.png")));
         for (int pair = 0; pair < 2; ++pair) {
@@ -161,25 +207,38 @@ TEST_F(StudentImportWindow, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass
         }
         EXPECT_TRUE(dialog->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_import_map.png")));
         dialog->Button_ok->click();
-    });
-    QStringList secondYear, firstYear;
-    importFor(SecondClass, u"二班"_s, false, [&](records::ColumnMapForm* dialog) {
-        secondYear = items(dialog->ZWListBox1);
+    };
+    QStringList boxes;
+    const auto importFor = [&](const QString& classId, bool stored,
+                               const std::function<void(records::ColumnMapForm*)>& map) {
+        // A stored map leads to the question, answered No: nothing is imported.
+        importInto(classId, path, map, stored ? Answer::No : Answer::NotAsked);
+        boxes += dialogs.boxTexts();
+    };
+    QStringList otherYear, firstYear;
+    importFor(FirstClass, true, mapTwo);
+    importFor(OtherYearClass, false, [&](records::ColumnMapForm* dialog) {
+        otherYear = [](const QListWidget* list) {
+            QStringList texts;
+            for (int row = 0; row < list->count(); ++row)
+                texts << list->item(row)->text();
+            return texts;
+        }(dialog->ZWListBox1);
         dialog->Button_ok->click(); // refused: no pairs
         dialog->Button_Close->click();
     });
-    importFor(FirstClass, u"一班"_s, true, [&](records::ColumnMapForm* dialog) {
-        firstYear = items(dialog->ZWListBox1) + items(dialog->ZWListBox2);
+    importFor(FirstClass, true, [&](records::ColumnMapForm* dialog) {
+        for (const QListWidget* list : {dialog->ZWListBox1, dialog->ZWListBox2})
+            for (int row = 0; row < list->count(); ++row)
+                firstYear << list->item(row)->text();
         dialog->Button_ok->click();
     });
-    EXPECT_TRUE(secondYear.isEmpty());
+    EXPECT_TRUE(otherYear.isEmpty());
     EXPECT_EQ(firstYear, (QStringList{u"学号"_s, u"姓名"_s, u"学号"_s, u"姓名"_s}));
     EXPECT_TRUE(records::ColumnMap::Read(database(), records::StudentImport(), u"002"_s).IsEmpty());
-    ASSERT_GE(dialogs.calls().size(), 2u);
-    EXPECT_EQ(dialogs.calls().front().filter, u"Excel|*.xls;*.xlsx"_s);
-    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"班级: 一班\n\r是否开始导入 ?"_s, records::ColumnMapForm::NoPairsText,
-                                               u"班级: 一班\n\r是否开始导入 ?"_s}));
-    EXPECT_TRUE(rows(u"SELECT * FROM ZW_STUDENTS_TABLE"_s).isEmpty());
+    EXPECT_EQ(boxes, (QStringList{u"班级: 一班\n\r是否开始导入 ?"_s, records::ColumnMapForm::NoPairsText,
+                                  u"班级: 一班\n\r是否开始导入 ?"_s}));
+    EXPECT_TRUE(rows(u"SELECT *"_s + Imported).isEmpty());
 }
 
 } // namespace

@@ -35,28 +35,12 @@
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
 #include "students/YearClassFormUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Selects the node of the code in the window's tree, expanding down to it; nullptr when missing.
-QTreeWidgetItem* selectNode(TStudentsForm& form, const QString& code)
-{
-    QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-    for (int length = 3; length <= code.size() && node; length += 3) {
-        node->setExpanded(true);
-        QTreeWidgetItem* next = nullptr;
-        for (int i = 0; i < node->childCount(); ++i)
-            if (form.ZWTreeView->GetNodeID(node->child(i)) == code.left(length))
-                next = node->child(i);
-        node = next;
-    }
-    if (node)
-        form.ZWTreeView->setCurrentItem(node);
-    return node;
-}
 
 class StudentsFormTest : public test::ShellDatabaseTest {
 protected:
@@ -78,7 +62,10 @@ protected:
     }
     QStringList rows(const QString& sql) { return test::rowTexts(database(), sql, u"NULL"_s); }
 
-    static QTreeWidgetItem* select(TStudentsForm& form, const QString& code) { return selectNode(form, code); }
+    static QTreeWidgetItem* select(TStudentsForm& form, const QString& code)
+    {
+        return test::SelectCodeNode(*form.ZWTreeView, code);
+    }
     static void addNode(TStudentsForm& form, const QString& name)
     {
         test::whenShown<TYearClassForm>([name](TYearClassForm* dialog) {
@@ -273,7 +260,7 @@ protected:
         return form;
     }
     static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
-    static void choose(TStudentsForm& form, const QString& code) { selectNode(form, code); }
+    static void choose(TStudentsForm& form, const QString& code) { test::SelectCodeNode(*form.ZWTreeView, code); }
     int sortsAsked = 0;
 };
 

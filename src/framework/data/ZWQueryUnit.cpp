@@ -53,19 +53,6 @@ struct Finally {
 template <typename F>
 Finally(F) -> Finally<F>;
 
-// The local time as yyMMddHHmmss; worked out once a second, as rows are appended many a second.
-QString currentTimeCode()
-{
-    thread_local qint64 second = -1;
-    thread_local QString code;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
-    if (now != second) {
-        code = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyMMddHHmmss"));
-        second = now;
-    }
-    return code;
-}
-
 // The loaded layout in ascending order of its stored column orders, all six lists together.
 void sortLayoutByOrder(ZWBoundGrid::Layout& layout)
 {
@@ -609,20 +596,15 @@ bool TZWQuery::ApplyInsertRule(int index, bool renumbering)
             setLogical(*FieldByName(rule.FieldName), rule.Value == QStringLiteral("是"));
         return true;
     case InsertKind::TimeCode: {
-        QString stamp = currentTimeCode();
-        if (SqlType == urSql_Server)
-            stamp = QDateTime::fromString(SelectValue(DatabaseName(), QStringLiteral("SELECT getdate() As GDATE ")), Qt::ISODate)
-                        .toString(QStringLiteral("yyMMddHHmmss"));
-        // Drawn again on a duplicate: the next second no row holds yet, so two rows added
-        // within one second both get an id of their own.
-        if (renumbering && SqlType == urStandard && !tableName_.isEmpty()) {
-            const QDateTime now = QDateTime::currentDateTime();
-            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :ID").arg(tableName_, rule.FieldName);
-            for (int ahead = 1; ahead < 60 && SelectNumber(DatabaseName(), sql, {{QStringLiteral("ID"), rule.Prefix + stamp}}) > 0;
-                 ++ahead)
-                stamp = now.addSecs(ahead).toString(QStringLiteral("yyMMddHHmmss"));
+        if (SqlType == urSql_Server) {
+            const QString stamp =
+                QDateTime::fromString(SelectValue(DatabaseName(), QStringLiteral("SELECT getdate() As GDATE ")), Qt::ISODate)
+                    .toString(QStringLiteral("yyMMddHHmmss"));
+            FieldByName(rule.FieldName)->SetAsString(rule.Prefix + stamp);
+            return true;
         }
-        FieldByName(rule.FieldName)->SetAsString(rule.Prefix + stamp);
+        // Drawn again on a duplicate: the generator skips every id stored or drawn already.
+        FieldByName(rule.FieldName)->SetAsString(recordIdsFor(rule).Next());
         return true;
     }
     case InsertKind::Copied:
@@ -633,6 +615,25 @@ bool TZWQuery::ApplyInsertRule(int index, bool renumbering)
     case InsertKind::Unknown: return false;
     default: return applyRunningNumber(rule, kind);
     }
+}
+
+RecordIds& TZWQuery::recordIdsFor(const TInsertData& rule)
+{
+    const QString table = tableName_.trimmed();
+    if (!recordIds_ || !recordIds_->Serves(DatabaseName(), table, rule.FieldName, rule.Prefix)) {
+        const db::Field* field = FindField(rule.FieldName);
+        const int width = field && field->Size() > 0 ? field->Size() : 16;
+        recordIds_ = std::make_unique<RecordIds>(DatabaseName(), table, rule.FieldName, rule.Prefix, width);
+        recordIds_->SetNumbered(numberedIds_);
+    }
+    return *recordIds_;
+}
+
+void TZWQuery::NumberRecordIds(bool numbered)
+{
+    numberedIds_ = numbered;
+    if (recordIds_)
+        recordIds_->SetNumbered(numbered);
 }
 
 bool TZWQuery::applyRunningNumber(const TInsertData& rule, InsertKind kind)

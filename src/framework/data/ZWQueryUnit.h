@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "framework/data/RecordIds.h"
 #include "framework/data/ZWFun.h"
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/data/ZWQueryStatusUnit.h"
@@ -135,6 +136,9 @@ public:
     bool ApplyInsertRules();
     bool ApplyInsertRuleByField(const QString& fieldName);
     bool ApplyInsertRule(int index, bool renumbering);
+    // Rows appended many at a time (an import) take record ids with a running number behind
+    // the time code, from 0 again; off again, ids are the time code alone.
+    void NumberRecordIds(bool numbered);
 
     // Checks, key conditions and writing.
     bool ValidateRow();
@@ -163,6 +167,7 @@ private:
     void refreshLinkedDataSet();
     bool editing() const;
     bool applyRunningNumber(const TInsertData& rule, InsertKind kind);
+    RecordIds& recordIdsFor(const TInsertData& rule);
     bool refuseRule(const QString& message);
     void applyCachedUpdates();
     std::optional<KeyFieldValue> keyValueOf(const QString& column) const;
@@ -230,6 +235,8 @@ private:
     TCheckDataArray checkData_;
     TInsertDataArray insertData_;
     TEditDataArray editData_;
+    std::unique_ptr<RecordIds> recordIds_;
+    bool numberedIds_ = false;
     QString cascadeKey_;
     QStringList pendingOrder_;
     QSet<QString> acceptedQuestions_;

@@ -262,6 +262,9 @@ void ShowChildWindow(QWidget* window)
     } else {
         window->show();
     }
+    // Opened for the user, it comes to the front with the focus, above the main window.
+    window->raise();
+    window->activateWindow();
 }
 
 void TZWChild::OwnerDestroy()
@@ -388,8 +391,11 @@ bool TZWChild::eventFilter(QObject* watched, QEvent* event)
         const bool first = watched == focused || (!focused && watched == owner_);
         if (first && static_cast<QWidget*>(watched)->window() == owner_) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // A key the form leaves goes on as it came: ignored, the control's own handling of it
+            // (Tab moving the focus) would be passed on to the parent and done there once more.
+            const bool accepted = key->isAccepted();
             const bool consumed = OwnerKeyDown(key);
-            key->setAccepted(consumed);
+            key->setAccepted(consumed || accepted);
             return consumed;
         }
         return false;

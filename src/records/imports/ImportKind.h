@@ -20,8 +20,6 @@ struct ImportLimits {
     // Rows visited in one transaction: one commit (and flush to the disk) per this many. After
     // a failed write the transaction's rows run again a chunk of RowsPerReopen at a time.
     static constexpr int RowsPerCommit = 1000;
-    // The running number appended to record ids runs 0 to this and starts again at 0.
-    static constexpr int LastIdSuffix = 999;
 };
 
 // What the start of an import checks before the column map is shown.
@@ -58,8 +56,6 @@ struct ImportKind {
     QStringList MapNotes;           // the two red lines of the map dialog
     QStringList ExcludedColumns;    // definitions the map dialog does not offer
 
-    // The record id drawn by the target's insert rule, to which the run appends its number.
-    QString RecordIdColumn;
     // The number a stored row must have (empty: none required) and its caption in the log.
     QString NumberColumn;
     QString NumberCaption;

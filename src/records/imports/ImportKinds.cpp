@@ -33,7 +33,6 @@ ImportKind makeArchiveDetailImport()
     // The detail dialog breaks its note before "Excel 里的数据资料".
     k.MapNotes = {u"注意: 档案明细资料的日期字段只能导入Excel 里的日期资料,数据字段只能导入"_s,
                   u"Excel 里"_s + NoteTail};
-    k.RecordIdColumn = u"DETAIL_RECORD_ID"_s;
     k.NumberColumn = u"DETAIL_ARCHIVE_ID"_s;
     k.NumberCaption = u"资料编号"_s;
     k.RowLogHead = u"档案明细:"_s;
@@ -68,7 +67,6 @@ ImportKind makeArchiveImport()
     k.MapNotes = {u"注意: 档案的日期字段只能导入Excel 里的日期资料,数据字段只能导入Excel 里"_s, NoteTail};
     // The type's name is shown on the card from the type table; it is no column to fill.
     k.ExcludedColumns = {u"ARCHIVE_TYPE_NAME"_s};
-    k.RecordIdColumn = u"ARCHIVE_RECORD_ID"_s;
     k.NumberColumn = u"ARCHIVE_ID"_s;
     k.NumberCaption = u"档案编号"_s;
     k.RowLogHead = u"档案记录:"_s;
@@ -97,7 +95,6 @@ ImportKind makeStudentImport()
     k.MapColumnsHeading = u"学生字段"_s;
     k.MapTakenColumnText = u"已有此项学生导入字段"_s;
     k.MapNotes = {u"注意: 学生的日期字段只能导入Excel 里的日期资料,数据字段只能导入Excel 里"_s, NoteTail};
-    k.RecordIdColumn = u"STUDENTS_RECORD_ID"_s;
     k.NumberColumn = u"STUDENTS_ID"_s;
     k.NumberCaption = u"学号"_s;
     k.RowLogHead = u"学生资料:"_s;

@@ -2,9 +2,7 @@
 // rules in chunks of one transaction each, and the list of what could not be taken.
 #include "ImportRun.h"
 
-#include <QDateTime>
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "framework/data/ZWQueryUnit.h"
@@ -12,7 +10,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
-#include "platform/db/Statement.h"
 #include "platform/excel/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "records/imports/ImportValues.h"
@@ -28,24 +25,6 @@ enum class CellKind { Text, Date, Number };
 const QString RuleLine = QString(50, u'-');
 
 QString rowHead(int row) { return u"第%1行 "_s.arg(row + 2); }
-
-// A record id's time code (its last twelve characters, yyMMddHHmmss) one second later, the
-// prefix kept; empty when it ends in no time code.
-QString secondLater(const QString& id)
-{
-    const QString stamp = id.right(12);
-    bool digits = stamp.size() == 12;
-    for (const QChar c : stamp)
-        digits = digits && c.isDigit();
-    if (!digits)
-        return {};
-    const auto part = [&](int from) { return stamp.mid(from, 2).toInt(); };
-    // In UTC, so that no summer-time gap skips or repeats a code.
-    const QDateTime time(QDate(2000 + part(0), part(2), part(4)), QTime(part(6), part(8), part(10)), Qt::UTC);
-    if (!time.isValid())
-        return {};
-    return id.left(id.size() - 12) + time.addSecs(1).toString(u"yyMMddHHmmss"_s);
-}
 
 // A row without the number it must have; logged, never stored.
 struct MissingNumber {};
@@ -69,13 +48,6 @@ struct ImportRun::Binding {
 struct ImportRun::State {
     ImportResult result;
     std::vector<Binding> bindings;
-    int suffix = 0;
-    // The record-id base last written with each running number, so no id repeats.
-    std::vector<QString> suffixBase = std::vector<QString>(ImportLimits::LastIdSuffix + 1);
-    QString lastBase;
-    // A base no stored id had when this run took it up: its ids are this run's own.
-    QString ownBase;
-    std::unique_ptr<db::Statement> idProbe, baseProbe;
     bool stopped = false;
     bool prepared = false;
     Collector* messages = nullptr;
@@ -159,6 +131,8 @@ ImportResult ImportRun::Run()
     TZWQuery& query = *target_.Query;
     const bool collected = query.CollectMessages;
     query.CollectMessages = true;
+    // Many rows a second: each record id carries the run's running number.
+    query.NumberRecordIds(true);
     const int rows = sheet_.rowCount();
     int row = 0;
     try {
@@ -182,7 +156,6 @@ ImportResult ImportRun::Run()
             const bool replaying = row < chunksUntil;
             const int rowsPerCommit = replaying ? 1 : ImportLimits::RowsPerCommit;
             const ImportResult before = state.result;
-            const int suffix = state.suffix;
             db::Transaction chunk(database);
             const bool preparing = !state.prepared;
             prepare(state);
@@ -195,7 +168,6 @@ ImportResult ImportRun::Run()
                 row = next;
             } catch (const db::Error&) {
                 state.result = before;
-                state.suffix = suffix;
                 state.stopped = false;
                 state.prepared = !preparing;
                 query.CloseQuery();
@@ -217,6 +189,7 @@ ImportResult ImportRun::Run()
         query.CancelRow();
     query.CollectMessages = collected;
     query.CollectedMessages.clear();
+    query.NumberRecordIds(false);
     return state.result;
 }
 
@@ -346,15 +319,15 @@ void ImportRun::importRow(State& state, int row, const std::vector<QString>& val
     state.result.Log << RuleLine;
 }
 
-// Appends the row, gives it its record id, the window's columns and the mapped cells (an
-// empty cell leaves what the insert rules gave), and posts it through the rules.
+// Appends the row (its insert rules give its record id), gives it the window's columns and
+// the mapped cells (an empty cell leaves what the insert rules gave), and posts it through
+// the rules.
 void ImportRun::writeRow(State& state, const std::vector<QString>& values)
 {
     TZWQuery& query = *target_.Query;
     query.CollectedMessages.clear();
     state.messages->take();
     query.AppendRow();
-    const QString idBase = stampRecordId(state);
     for (const auto& [column, value] : target_.Fixed)
         query.FieldByName(column)->SetAsString(value);
     for (size_t i = 0; i < values.size(); ++i)
@@ -363,72 +336,9 @@ void ImportRun::writeRow(State& state, const std::vector<QString>& values)
     if (const db::Field* number = kind_.NumberColumn.isEmpty() ? nullptr : query.FindField(kind_.NumberColumn);
         number && ImportTrimmed(number->AsString()).isEmpty())
         throw MissingNumber();
-    // A row that ends here has used its id; one refused before keeps the number free.
-    state.suffixBase[size_t(state.suffix)] = idBase;
-    state.suffix = state.suffix >= ImportLimits::LastIdSuffix ? 0 : state.suffix + 1;
     query.PostRow();
     if (!query.OperationDone)
         db::abort();
-}
-
-// The record id of the insert rule followed by the running number; returns the id's time
-// part. The time never goes back within a run; when the number was written with that time
-// already (more rows than numbers within one second) or an earlier run holds the id, the
-// time moves on by a second, so every id is new and keeps its width.
-// Whether the ids of a base are this run's own: the table is asked once, when the run takes the
-// base up, whether it holds any id beginning with it (the range of those ids, as long as the
-// base ends in plain ASCII). An id another user stores meanwhile is refused by the check rules.
-bool ImportRun::ownBase(State& state, const QString& base) const
-{
-    if (base == state.ownBase)
-        return true;
-    if (base.isEmpty() || base.back().unicode() >= 0x7F)
-        return false;
-    if (!state.baseProbe) {
-        const TZWQuery& query = *target_.Query;
-        state.baseProbe = std::make_unique<db::Statement>(db::Database::named(query.DatabaseName()),
-                                                          u"SELECT 1 FROM "_s + query.TableName() + u" WHERE "_s + kind_.RecordIdColumn
-                                                              + u" >= ? AND "_s + kind_.RecordIdColumn + u" < ?"_s);
-    }
-    QString above = base;
-    above.back() = QChar(above.back().unicode() + 1);
-    state.baseProbe->reset();
-    state.baseProbe->bind(0, base);
-    state.baseProbe->bind(1, above);
-    if (state.baseProbe->step())
-        return false;
-    state.ownBase = base;
-    return true;
-}
-
-QString ImportRun::stampRecordId(State& state)
-{
-    TZWQuery& query = *target_.Query;
-    db::Field* field = kind_.RecordIdColumn.isEmpty() ? nullptr : query.FindField(kind_.RecordIdColumn);
-    if (!field)
-        return {};
-    QString base = field->AsString();
-    if (!state.lastBase.isEmpty() && base.size() == state.lastBase.size() && base < state.lastBase)
-        base = state.lastBase;
-    if (!state.idProbe)
-        state.idProbe = std::make_unique<db::Statement>(
-            db::Database::named(query.DatabaseName()),
-            u"SELECT 1 FROM "_s + query.TableName() + u" WHERE "_s + kind_.RecordIdColumn + u" = ?"_s);
-    const auto taken = [&](const QString& id) {
-        state.idProbe->reset();
-        state.idProbe->bind(0, id);
-        return state.idProbe->step();
-    };
-    while (state.suffixBase[size_t(state.suffix)] == base
-           || (!ownBase(state, base) && taken(base + QString::number(state.suffix)))) {
-        const QString later = secondLater(base);
-        if (later.isEmpty())
-            break; // not a time code: the check rules decide
-        base = later;
-    }
-    state.lastBase = base;
-    field->SetAsString(base + QString::number(state.suffix));
-    return base;
 }
 
 } // namespace records

@@ -76,8 +76,6 @@ private:
     bool visitRow(State& state, int row);
     void importRow(State& state, int row, const std::vector<QString>& values);
     void writeRow(State& state, const std::vector<QString>& values);
-    QString stampRecordId(State& state);
-    bool ownBase(State& state, const QString& base) const;
     std::vector<QString> rowValues(State& state, int row) const;
     QString sheetRowText(int row) const;
 

@@ -18,6 +18,8 @@ namespace {
 
 QString ownerCondition(const CascadeStep& step)
 {
+    if (step.Sweep)
+        return u"NOT("_s + step.OwnerColumn + u" IN ("_s + step.Through + u"))"_s;
     if (step.Through.isEmpty())
         return step.OwnerColumn + u" = :ID"_s;
     return step.OwnerColumn + u" IN ("_s + step.Through + u")"_s;
@@ -28,7 +30,8 @@ void collectFiles(db::Database& database, const CascadeStep& step, const QString
 {
     db::Statement select(database, u"SELECT %1 FROM %2 WHERE %3 AND %4 <> ''"_s.arg(
                                        step.Files->KeyField, step.Table, ownerCondition(step), step.Files->TitleField));
-    select.bind(u"ID"_s, ownerId);
+    if (!step.Sweep)
+        select.bind(u"ID"_s, ownerId);
     while (select.step()) {
         const QString path = attachments::StoredPath(select.text(0));
         if (!path.isEmpty())
@@ -44,6 +47,8 @@ int runStep(db::Database& database, const CascadeStep& step, const QStringList& 
         if (step.Files)
             collectFiles(database, step, id, files);
         remove.reset();
+        if (step.Sweep)
+            return remove.execute(); // once, whoever the owners
         remove.bind(u"ID"_s, id);
         deleted += remove.execute();
     }
@@ -86,16 +91,19 @@ CascadeError::CascadeError(const QString& message, const QString& cause)
 
 CascadeSpec ArchiveCascade()
 {
-    const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s;
     const QString detail = u"该档案的"_s + ArchiveDetailTitle;
-    // A detail's documents and pictures go by their details, before the details themselves.
     CascadeSpec cascade{u"archive"_s,
                         {step(u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的电子文档记录删除过程发生错误"_s),
-                         step(u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的图片资料删除过程发生错误"_s)}};
-    for (CascadeStep& attached : detailAttachmentSteps(details, detail))
-        cascade.Steps.push_back(std::move(attached));
-    for (CascadeStep last : {step(u"ZW_ARCHIVE_DETAIL_TABLE", u"ARCHIVE_RECORD_ID", {}, detail + u"删除过程发生错误"_s),
-                             step(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
+                         step(u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的图片资料删除过程发生错误"_s),
+                         step(u"ZW_ARCHIVE_DETAIL_TABLE", u"ARCHIVE_RECORD_ID", {}, detail + u"删除过程发生错误"_s)}};
+    // Once the details are gone, the documents and pictures of every detail that is not there
+    // any more go: the archive's own, and any an earlier delete left behind.
+    const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE DETAIL_RECORD_ID IS NOT NULL"_s;
+    for (CascadeStep sweep : detailAttachmentSteps(details, detail)) {
+        sweep.Sweep = true;
+        cascade.Steps.push_back(std::move(sweep));
+    }
+    for (CascadeStep last : {step(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
                              step(u"ZW_ARCHIVE_MASTER_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案记录删除过程发生错误"_s)})
         cascade.Steps.push_back(std::move(last));
     return cascade;
@@ -171,6 +179,14 @@ CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, 
     database.afterCommit([files, paths] { removeFiles(paths, *files); });
     transaction.commit();
     return result;
+}
+
+CascadeResult DeleteDependents(db::Database& database, const CascadeSpec& cascade, const QString& ownerId)
+{
+    CascadeSpec dependents = cascade;
+    if (!dependents.Steps.empty())
+        dependents.Steps.pop_back();
+    return DeleteCascade(database, dependents, {ownerId});
 }
 
 } // namespace records

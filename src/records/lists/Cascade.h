@@ -25,6 +25,9 @@ struct CascadeStep {
     QString Through;
     const AttachmentKind* Files = nullptr; // the kind whose stored files go with the rows
     QString FailureMessage;
+    // A sweep: whatever the owner, the rows whose OwnerColumn is among none of Through's ids
+    // (Through then has no :ID): what was left of owners deleted before.
+    bool Sweep = false;
 };
 
 struct CascadeSpec {
@@ -33,8 +36,8 @@ struct CascadeSpec {
     bool OwnerFileStored = false;   // the owner's own stored file (a photo named by its id) goes too
 };
 
-// An archive with its documents and pictures, its details' documents and pictures, its
-// details, its lendings. The messages name the details by the program's ArchiveDetailTitle.
+// An archive with its documents and pictures, its details, its lendings, and the documents
+// and pictures of every detail no longer there (its own details' and any left behind). The messages name the details by the program's ArchiveDetailTitle.
 CascadeSpec ArchiveCascade();
 // One archive detail with its documents and pictures.
 CascadeSpec ArchiveDetailCascade();
@@ -75,5 +78,8 @@ struct CascadeResult {
 // Runs the cascade for the owners in one transaction (joining an open one). Raises
 // CascadeError when a step fails; the rows and files are then as they were.
 CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, const QStringList& ownerIds);
+// The same inside a query's own delete of the owner row: every step but the last, for the
+// owner, in the delete's transaction; the files go once it commits.
+CascadeResult DeleteDependents(db::Database& database, const CascadeSpec& cascade, const QString& ownerId);
 
 } // namespace records

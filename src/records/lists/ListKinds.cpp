@@ -226,6 +226,9 @@ ListKind makeStudentList()
     kind.MasterDetailListSize = 68;
     kind.RecordIdPrefix = u"E"_s;
     kind.RecordIdMessage = u"纪录编号重复"_s;
+    kind.NumberColumn = u"STUDENTS_ID"_s;
+    kind.NumberKind = u"C"_s;
+    kind.NumberDigits = 5;
     kind.LookupField = u"CLASS_NAME"_s;
     kind.LookupKey = u"YEAR_CLASS_ID"_s;
     kind.LookupSql = u"SELECT YEAR_CLASS_ID,YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE"_s;

@@ -71,6 +71,22 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
     find_.ColorNotOnFocus = EditColor;
     find_.AllDataSql = kind_.BaseSql.trimmed();
     definitions_.SQL() = QStringList{u"SELECT * FROM "_s + kind_.Catalogue->DefinitionsTable + u" ORDER BY FIELD_ORDER"_s};
+    // Whoever deletes the row (this list, a card on it), what hangs on it goes in the same
+    // transaction.
+    if (kind_.Cascade)
+        list_.BeforeDelete = [this](db::DataSet&) { deleteDependents(); };
+}
+
+void RecordList::deleteDependents()
+{
+    try {
+        deletedFiles_ = DeleteDependents(db::Database::named(list_.DatabaseName()), kind_.Cascade(),
+                                         list_.FieldByName(kind_.KeyField)->AsString())
+                            .Files;
+    } catch (const CascadeError& error) {
+        ShowWarningBox(error.message());
+        db::abort();
+    }
 }
 
 std::vector<FieldDefinition> RecordList::rows() const
@@ -342,20 +358,15 @@ bool RecordList::DeleteCurrent()
         ShowWarningBox(kind_.NoRowsMessage);
         return false;
     }
-    if (!ShowQuestionBox(u"请确认是否删除"_s))
-        return false;
+    // The query asks, deletes the row and, before it, runs the cascade (deleteDependents).
+    deletedFiles_.reset();
     try {
-        const CascadeResult result =
-            DeleteCascade(db::Database::named(list_.DatabaseName()), kind_.Cascade(), QStringList{key});
-        if (result.Files && !result.Files->Kept.isEmpty())
-            ShowWarningBox(u"以下文件未能删除："_s + result.Files->Kept.join(u"，"_s));
-    } catch (const CascadeError& error) {
-        ShowWarningBox(error.message());
+        list_.DeleteRow();
+    } catch (const db::Abort&) {
         return false;
     }
-    // The cascade deleted the row itself: the list forgets it without writing it again.
-    list_.db::DataSet::Delete();
-    list_.CommitUpdates();
+    if (deletedFiles_ && !deletedFiles_->Kept.isEmpty())
+        ShowWarningBox(u"以下文件未能删除："_s + deletedFiles_->Kept.join(u"，"_s));
     grid_.RecalcFooters();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "framework/data/ZWFun.h"
 #include "records/lists/FieldLists.h"
@@ -27,6 +28,8 @@ class DataSet;
 }
 
 namespace records {
+
+struct CascadeFiles;
 
 // Disables the list's bound controls for the guard's life, enabling them again however it ends.
 struct ControlsDisabled {
@@ -118,8 +121,9 @@ public:
 
     // The checks before the card (a node chosen; rows, for editing), then the card.
     void OpenCard(CardMode mode);
-    // Asks, then deletes the current row through the kind's cascade; the row leaves the list
-    // without being written again. False when nothing was deleted.
+    // Asks, then deletes the current row through the query, whose delete runs the kind's
+    // cascade (as it does for a card's delete); says which files could not be removed. False
+    // when nothing was deleted.
     bool DeleteCurrent();
     // The current row's key, empty without rows.
     QString CurrentKey() const;
@@ -139,6 +143,8 @@ private:
     std::vector<FieldDefinition> rows() const;
     QString numberCaption() const;
     void applySort();
+    // The query's before-delete: the kind's cascade but the row itself.
+    void deleteDependents();
 
     const ListKind& kind_;
     TZWQuery& list_;
@@ -151,6 +157,7 @@ private:
     FieldLists lists_;
     QString loadedSql_;
     QString schoolYear_;
+    std::shared_ptr<const CascadeFiles> deletedFiles_;
 };
 
 } // namespace records

@@ -113,8 +113,11 @@ void MemoNoteForm::button_deleteClick()
 {
     const QString key = CurrentOwnerKey();
     deleteRow();
-    if (kind_.DeletesOnlyItsColumn && Query->OperationDone)
-        dropEmptyRow(key);
+    if (!kind_.DeletesOnlyItsColumn || !Query->OperationDone)
+        return;
+    dropEmptyRow(key);
+    // The row may stay with its other memo: read again, the next edit writes into it.
+    ReloadNote();
 }
 
 void MemoNoteForm::dropEmptyRow(const QString& key)

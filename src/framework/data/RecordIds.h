@@ -1,0 +1,38 @@
+// Record ids: a prefix and the time code yyMMddHHmmss of the moment they are drawn, and where
+// many rows are drawn at once (a batch, an import) a running number 0, 1, … behind it. An id
+// the table holds, or one drawn already, moves the time code on a second; so every id is new
+// and fits its column, however many rows one second sees.
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+class RecordIds {
+public:
+    // width: the column's width in characters (the ids are ASCII).
+    RecordIds(QString databaseName, QString table, QString column, QString prefix, int width = 16);
+
+    // The next id at the time given (never before the last id's time).
+    QString Next(const QDateTime& now = QDateTime::currentDateTime());
+
+    // On: ids carry the running number, from 0 again; off: the time code alone (a card).
+    void SetNumbered(bool numbered);
+    bool Numbered() const { return numbered_; }
+
+    // Whether the generator serves that column with that prefix.
+    bool Serves(const QString& databaseName, const QString& table, const QString& column, const QString& prefix) const;
+
+    // The largest running number an id of that prefix and width can carry (-1: none).
+    static int LastNumber(const QString& prefix, int width);
+
+private:
+    bool taken(const QString& id) const;
+
+    QString databaseName_, table_, column_, prefix_;
+    int lastNumber_;
+    bool numbered_ = false;
+    int number_ = 0;
+    QDateTime at_;
+    QSet<QString> drawn_;
+};
