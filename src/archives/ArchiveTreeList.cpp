@@ -22,10 +22,7 @@ void PrepareArchiveTypeTree(TZWTreeView& tree, std::function<void(QTreeWidgetIte
 {
     records::PrepareTree(tree, records::ArchiveTypeTree(), db::MainDatabaseName);
     tree.OnExpanding = [&tree](QTreeWidgetItem* node) {
-        int level = 0;
-        for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-            ++level;
-        records::SetNodeQueries(tree, records::ArchiveTypeTree(), level);
+        records::SetNodeQueries(tree, records::ArchiveTypeTree(), records::ItemLevel(node));
     };
     tree.OnChange = std::move(onChange);
     QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [&tree](QTreeWidgetItem* node) { tree.SetNodeImage(node, 0); });

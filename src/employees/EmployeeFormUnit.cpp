@@ -187,20 +187,12 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TZWDForm(owner)
         const QString column = clause.mid(clause.lastIndexOf(u' ') + 1);
         return column.isEmpty() ? list_->kind().DefaultSort : column;
     };
-    // The stamps of a write are those of its moment, not of the window's opening.
-    Query->BeforeInsert = [this](db::DataSet&) {
-        RefreshToday();
-        employees::RefreshStamps(list_->InsertRules, list_->EditRules);
-    };
-    Query->BeforeEdit = Query->BeforeInsert;
     FormCreate();
 }
 
 TEmployeeForm::~TEmployeeForm()
 {
     DS->OnStateChange = nullptr;
-    Query->BeforeInsert = nullptr;
-    Query->BeforeEdit = nullptr;
     delete deptPicker_;
 }
 
@@ -241,16 +233,14 @@ void TEmployeeForm::FormCreate()
 void TEmployeeForm::refreshLists()
 {
     list_->Refresh();
-    const std::vector<records::FieldDefinition> rows = records::DefinitionRows(*QyFieldName, *list_->kind().Catalogue);
-    employees::BuildEmployeeCheckRules(rows, list_->CheckRules);
-    Query->SetCheckData(list_->CheckRules);
+    list_->BuildCheckRules(true);
 }
 
 void TEmployeeForm::FormShow()
 {
     TZWDForm::FormShow();
     employees::BuildEmployeeInsertRules(EmployeeNumbering, list_->InsertRules);
-    employees::RefreshStamps(list_->InsertRules, list_->EditRules);
+    records::BuildEditRules(list_->EditRules);
     Query->SetInsertData(list_->InsertRules);
     Query->SetEditData(list_->EditRules);
     StatusFilter = employees::Serving;

@@ -6,6 +6,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/lists/CodeTree.h"
+#include "records/lists/ListRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,9 @@ records::ListKind makeList()
     kind.RecordIdPrefix = u"E"_s;
     kind.RecordIdMessage = u"纪录编号重复"_s;
     kind.NumberColumn = u"EMPLOYEE_ID"_s;
+    kind.NumberKind = u"C"_s;
     kind.NumberDigits = 5;
+    kind.UniqueWhenFilled = {u"EMPLOYEE_NAME"_s, u"EMPLOYEE_CARD_ID"_s};
     kind.LookupField = u"COMPANY_DEPT_NAME"_s;
     kind.LookupKey = u"COMPANY_ID"_s;
     kind.LookupSql = u"SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE"_s;
@@ -92,14 +95,6 @@ records::ListKind makeList()
     kind.Cascade = &EmployeeCascade;
     kind.Print = &ListPrintRequest();
     return kind;
-}
-
-QString captionOf(const std::vector<records::FieldDefinition>& rows, const QString& column)
-{
-    for (const records::FieldDefinition& row : rows)
-        if (row.FieldName == column)
-            return row.DisplayName;
-    return EmployeeFieldCaptions.value(column, column);
 }
 
 TInsertData insertRule(const QString& field, const QString& kind, const QString& value = {})
@@ -203,54 +198,11 @@ records::CascadeSpec EmployeeCascade()
              step(Table, u"该教师记录删除过程发生错误"_s)}};
 }
 
-void BuildEmployeeCheckRules(const std::vector<records::FieldDefinition>& rows, const TCheckDataArray& rules)
-{
-    rules.clear();
-    rules.push_back(DuplicateCheck(Table, u"EMPLOYEE_ID"_s, u"教师编号重复"_s));
-    for (const char16_t* column : {u"EMPLOYEE_NAME", u"EMPLOYEE_CARD_ID"}) {
-        TCheckData rule = DuplicateCheck(Table, QString::fromUtf16(column), {});
-        rule.SkipWhenEmpty = true;
-        rules.push_back(rule);
-    }
-    rules.push_back(DuplicateCheck(Table, u"EMPLOYEE_RECORD_ID"_s, u"纪录编号重复"_s));
-    RetitleEmployeeCheckRules(rows, rules);
-}
-
-void RetitleEmployeeCheckRules(const std::vector<records::FieldDefinition>& rows, const TCheckDataArray& rules)
-{
-    if (rules.size() < 3)
-        return;
-    rules[1].Message = captionOf(rows, u"EMPLOYEE_NAME"_s) + u"重复"_s;
-    rules[2].Message = captionOf(rows, u"EMPLOYEE_CARD_ID"_s) + u"重复"_s;
-}
-
 void BuildEmployeeInsertRules(bool autoNumbering, const TInsertDataArray& rules)
 {
-    rules.clear();
-    TInsertData recordId = insertRule(u"EMPLOYEE_RECORD_ID"_s, u"T"_s);
-    recordId.Caption = u"纪录编号"_s;
-    recordId.Prefix = u"E"_s;
-    recordId.Digits = 12;
-    rules.push_back(recordId);
-    rules.push_back(insertRule(u"CREATE_NAME"_s, u"A"_s, CurrentUserName));
-    rules.push_back(insertRule(u"CREATE_DATE"_s, u"A"_s, TodayText));
+    records::BuildInsertRules(EmployeeList(), autoNumbering, rules);
     rules.push_back(counter(u"EMPLOYEE_ORDER_ID"_s, 5));
-    if (autoNumbering)
-        rules.push_back(counter(u"EMPLOYEE_ID"_s, 5));
     rules.push_back(insertRule(u"EMPLOYEE_TYPE"_s, u"A"_s, Serving));
-}
-
-void RefreshStamps(const TInsertDataArray& insertRules, const TEditDataArray& editRules)
-{
-    for (TInsertData& rule : insertRules) {
-        if (rule.FieldName == u"CREATE_NAME"_s)
-            rule.Value = CurrentUserName;
-        else if (rule.FieldName == u"CREATE_DATE"_s)
-            rule.Value = TodayText;
-    }
-    editRules.clear();
-    editRules.push_back({u"EDIT_NAME"_s, {}, CurrentUserName});
-    editRules.push_back({u"EDIT_DATE"_s, {}, TodayText});
 }
 
 TPrintFieldsArray ListPrintFields(const std::vector<records::FieldDefinition>& rows)

@@ -26,17 +26,9 @@ const records::ListKind& EmployeeList();
 // removed by the caller after the commit (it is no attachment row).
 records::CascadeSpec EmployeeCascade();
 
-// The four duplicate checks in order: number (always), name and identity card (when not
-// empty, with the layout's captions), record id.
-void BuildEmployeeCheckRules(const std::vector<records::FieldDefinition>& rows, const TCheckDataArray& rules);
-// The messages of the name and identity-card checks after a layout change.
-void RetitleEmployeeCheckRules(const std::vector<records::FieldDefinition>& rows, const TCheckDataArray& rules);
-// Record id "E" + time code, creation stamps, the 5-digit order counter, with automatic
-// numbering the 5-digit number, and the status "在职教师" last.
+// The list's rules (record id "E" + time code, creation stamps, with automatic numbering the
+// 5-digit number), then the 5-digit order counter and the status "在职教师".
 void BuildEmployeeInsertRules(bool autoNumbering, const TInsertDataArray& rules);
-// The stamps in the rules take the user and the day of now: called before every append and
-// edit, so a window left open over midnight stamps the day of the write.
-void RefreshStamps(const TInsertDataArray& insertRules, const TEditDataArray& editRules);
 
 // The list report's print list (48) and the registration card's (100).
 TPrintFieldsArray ListPrintFields(const std::vector<records::FieldDefinition>& rows);

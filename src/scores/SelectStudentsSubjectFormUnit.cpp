@@ -324,7 +324,7 @@ void TSelectStudentsSubjectForm::QueryBeforePost()
         scores::TotalOf(scoreColumns_, [this](const QString& column) { return Query->FieldByName(column)->AsString(); });
     Query->FieldByName(TotalColumn)->SetAsFloat(total.Total);
     Query->FieldByName(AverageColumn)->SetAsFloat(total.Average);
-    records::StampWriteDate(*Query);
+    records::StampWrite(*Query);
 }
 
 // Runs inside the delete's transaction: a failing step rolls the record back with the rest,

@@ -154,10 +154,7 @@ void TStudentsSubjectSumForm::FormCreate()
     ZW3DLabel1->SetCaption(u"查找条件："_s);
     records::PrepareTree(*ZWTreeView, records::YearClassTree(), db::MainDatabaseName);
     ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) {
-        int level = 0;
-        for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-            ++level;
-        records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), level);
+        records::SetNodeQueries(*ZWTreeView, records::YearClassTree(), records::ItemLevel(node));
     };
     ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
     layoutPanels();

@@ -141,10 +141,7 @@ void TSelectEmployeeForm::keyPressEvent(QKeyEvent* event)
 
 void TSelectEmployeeForm::treeExpanding(QTreeWidgetItem* node)
 {
-    int level = 0;
-    for (QTreeWidgetItem* parent = node ? node->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), level);
+    records::SetNodeQueries(*ZWTreeView, records::DepartmentTree(), records::ItemLevel(node));
 }
 
 void TSelectEmployeeForm::treeChange(QTreeWidgetItem* node)

@@ -45,36 +45,6 @@ const QString LayoutSql = u"SELECT  *  FROM  SYS_STUDENTS_EMPLOYEE_FIELD_TABLE O
 const QString TeacherKey = u"STUDENTS_EMPLOYEE_ID"_s;
 const QString TeacherName = u"STUDENTS_EMPLOYEE_NAME"_s;
 
-void storeCaption(const QString& column, const QString& caption)
-{
-    if (TeachingTeacherFieldCaptions.contains(column))
-        TeachingTeacherFieldCaptions[column] = caption;
-}
-
-// The list's field list: the definitions in their order, then the four stamps.
-records::ListKind makeTeacherList()
-{
-    records::ListKind kind;
-    kind.FormName = u"SelectStudentsEmployeeForm"_s;
-    kind.Table = u"ZW_STUDENTS_EMPLOYEE_TABLE"_s;
-    kind.KeyField = TeacherKey;
-    kind.Catalogue = &records::TeachingTeacherCatalogue();
-    kind.Trailing = {FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s),
-                     FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s),
-                     FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s),
-                     FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s)};
-    kind.FieldListSize = 48;
-    kind.PrintListSize = 48;
-    kind.StoreCaption = &storeCaption;
-    return kind;
-}
-
-const records::ListKind& teacherList()
-{
-    static const records::ListKind kind = makeTeacherList();
-    return kind;
-}
-
 // Every stored column of a teaching teacher, written on insert and modify.
 QStringList writtenColumns()
 {
@@ -87,17 +57,6 @@ QStringList writtenColumns()
     numbered(u"STUDENTS_E_TEXT_FIELD"_s, 8);
     numbered(u"STUDENTS_E_NUMBER_FIELD"_s, 4);
     return columns << u"EDIT_NAME"_s << u"EDIT_DATE"_s << u"CREATE_NAME"_s << u"CREATE_DATE"_s;
-}
-
-// The teacher's documents and pictures; the teacher row itself goes through the list.
-records::CascadeSpec attachmentCascade()
-{
-    const QString failed = u"该教师的电子文档记录删除过程发生错误"_s;
-    records::CascadeSpec spec{u"teaching teacher"_s, {}};
-    for (const records::AttachmentListKind* list :
-         {&records::attachmentLists::TeacherDocuments(), &records::attachmentLists::TeacherPictures()})
-        spec.Steps.push_back({list->Kind->Table, TeacherKey, {}, list->Kind, failed});
-    return spec;
 }
 
 } // namespace
@@ -153,7 +112,7 @@ void TSelectStudentsEmployeeForm::FormCreate()
     Query->SetTableName(catalogue.RecordTable);
     UpdateSQL1->Generate(catalogue.RecordTable, writtenColumns(), {TeacherKey});
     DBGrid->LayoutTable = u"SYS_STUDENTS_EMPLOYEE_TABLE"_s;
-    DBGrid->LayoutFormName = teacherList().FormName;
+    DBGrid->LayoutFormName = records::TeachingTeacherList().FormName;
     DBGrid->LayoutUserId = CurrentUserId;
     DBGrid->LayoutDatabase = db::MainDatabaseName;
     DBGrid->SetSaveColumnOrder(true);
@@ -201,7 +160,7 @@ void TSelectStudentsEmployeeForm::SetupFieldLists()
 {
     const std::vector<records::FieldDefinition> rows =
         records::DefinitionRows(*LayoutQuery, records::TeachingTeacherCatalogue());
-    records::FieldLists lists = records::BuildFieldLists(teacherList(), rows);
+    records::FieldLists lists = records::BuildFieldLists(records::TeachingTeacherList(), rows);
     // The list has no footers.
     for (TFieldsData& field : lists.Fields) {
         field.FooterKind.clear();
@@ -210,7 +169,7 @@ void TSelectStudentsEmployeeForm::SetupFieldLists()
     }
     FieldsData = lists.Fields;
     PrintFields = lists.PrintFields;
-    records::StoreCaptions(teacherList(), rows);
+    records::StoreCaptions(records::TeachingTeacherList(), rows);
     Query->SetFieldsData(FieldsData);
     DBGrid->SetFieldsData(FieldsData);
 }
@@ -249,7 +208,7 @@ void TSelectStudentsEmployeeForm::QueryBeforeDelete()
 {
     const QString id = Query->FieldByName(TeacherKey)->AsString();
     try {
-        records::DeleteCascade(db::Database::named(Query->DatabaseName()), attachmentCascade(), {id});
+        records::DeleteDependents(db::Database::named(Query->DatabaseName()), records::TeachingTeacherCascade(), id);
     } catch (const records::CascadeError& error) {
         ShowWarningBoxFor(this, error.message());
         db::abort();

@@ -392,7 +392,6 @@ void TStudentsForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
 // its place in the class.
 void TStudentsForm::prepareInsert()
 {
-    RefreshToday();
     const TInsertDataArray& rules = list_->InsertRules;
     records::BuildInsertRules(list_->kind(), AutoStudentId, rules);
     TInsertData order;

@@ -1,6 +1,7 @@
 // The employee records headless and on the list's own query: the default layout, the field
 // list, the duplicate checks and counters, the stamps, the print lists, the birthday find, and
 // the descriptors against the installed tables.
+#include <QDate>
 #include <gtest/gtest.h>
 
 #include "EmployeeFixture.h"
@@ -141,15 +142,19 @@ TEST_F(EmployeeRulesTest, TheCardNumbersCheckFollowsTheRenamedCaption)
 TEST_F(EmployeeRulesTest, StampsTakeTheUserAndDayOfTheWrite)
 {
     auto form = openForm();
+    // The window was shown on an earlier day: the writes carry the day they are made.
+    const QString opened = u"2001-01-01"_s;
+    const auto today = [] { return QDate::currentDate().toString(u"yyyy-MM-dd"_s); };
     CurrentUserName = u"晚班"_s;
+    TodayText = opened;
     ASSERT_TRUE(post(*form, u"A1"_s, u"甲"_s));
-    EXPECT_EQ(rows(u"SELECT CREATE_NAME || '|' || CREATE_DATE FROM ZW_EMPLOYEE_TABLE"_s),
-              QStringList{u"晚班|"_s + TodayText});
+    EXPECT_EQ(rows(u"SELECT CREATE_NAME || '|' || CREATE_DATE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"晚班|"_s + today()});
     CurrentUserName = u"早班"_s;
+    TodayText = opened;
     form->Query->EditRow();
     form->Query->FieldByName(u"EMPLOYEE_TEXT_FIELD1"_s)->SetAsString(u"x"_s);
     form->Query->PostRow();
-    EXPECT_EQ(rows(u"SELECT EDIT_NAME FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"早班"_s});
+    EXPECT_EQ(rows(u"SELECT EDIT_NAME || '|' || EDIT_DATE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"早班|"_s + today()});
 }
 
 TEST_F(EmployeeRulesTest, PrintListsAndSortChoicesFollowTheLayout)

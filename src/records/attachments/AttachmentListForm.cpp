@@ -88,7 +88,7 @@ void AttachmentListForm::FormCreate()
     Query->DBNGride = DBGrid;
     Query->BeforeDelete = [this](db::DataSet&) { QueryBeforeDelete(); };
     Query->AfterInsert = [this](db::DataSet&) { QueryAfterInsert(); };
-    Query->BeforePost = [](db::DataSet& row) { StampWriteDate(row); };
+    Query->BeforePost = [](db::DataSet& row) { StampWrite(row); };
 }
 
 void AttachmentListForm::OpenReadOnly()

@@ -81,6 +81,15 @@ std::vector<CascadeStep> detailAttachmentSteps(const QString& details, const QSt
             step(u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID", details, detail + u"的图片资料删除过程发生错误"_s)};
 }
 
+// The documents and pictures of the teaching teachers the statement selects (the teacher
+// itself when empty).
+std::vector<CascadeStep> teacherAttachmentSteps(const QString& teachers, const QString& documentsFailed,
+                                                const QString& picturesFailed)
+{
+    return {step(u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, documentsFailed),
+            step(u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, picturesFailed)};
+}
+
 } // namespace
 
 CascadeError::CascadeError(const QString& message, const QString& cause)
@@ -141,20 +150,31 @@ CascadeSpec YearClassCascade()
 {
     const QString teachers = u"SELECT STUDENTS_EMPLOYEE_ID FROM ZW_STUDENTS_EMPLOYEE_TABLE WHERE YEAR_CLASS_ID = :ID"_s;
     const QString failed = u"学年班级数据删除过程发生错误"_s;
-    return {u"year class"_s,
-            {step(u"ZW_CLASS_NOTE_TABLE", u"YEAR_CLASS_ID", {}, failed),
-             step(u"ZW_CLASS_MASTER_FILE_TABLE", u"YEAR_CLASS_ID", {}, failed),
-             step(u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", {}, failed),
-             step(u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers,
-                         u"该班级的授课教师的电子文档记录删除过程发生错误"_s),
-             step(u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers,
-                         u"该班级的授课教师的图片资料删除过程发生错误"_s),
-             step(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"YEAR_CLASS_ID", {}, u"该班级的授课教师资料的删除过程发生错误"_s),
-             step(u"SYS_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
-             step(u"ZW_INTO_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
-             step(u"SYS_STUDENTS_SUBJECT_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
-             step(u"SYS_STUDENTS_DBGRID_TABLE", u"FORM_NAME", {}, failed),
-             step(u"ZW_YEAR_CLASS_TABLE", u"YEAR_CLASS_ID", {}, failed)}};
+    CascadeSpec cascade{u"year class"_s,
+                        {step(u"ZW_CLASS_NOTE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+                         step(u"ZW_CLASS_MASTER_FILE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+                         step(u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", {}, failed)}};
+    for (CascadeStep teacher : teacherAttachmentSteps(teachers, u"该班级的授课教师的电子文档记录删除过程发生错误"_s,
+                                                      u"该班级的授课教师的图片资料删除过程发生错误"_s))
+        cascade.Steps.push_back(std::move(teacher));
+    for (CascadeStep last :
+         {step(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"YEAR_CLASS_ID", {}, u"该班级的授课教师资料的删除过程发生错误"_s),
+          step(u"SYS_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+          step(u"ZW_INTO_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+          step(u"SYS_STUDENTS_SUBJECT_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+          step(u"SYS_STUDENTS_DBGRID_TABLE", u"FORM_NAME", {}, failed),
+          step(u"ZW_YEAR_CLASS_TABLE", u"YEAR_CLASS_ID", {}, failed)})
+        cascade.Steps.push_back(std::move(last));
+    return cascade;
+}
+
+CascadeSpec TeachingTeacherCascade()
+{
+    // Both attachment steps say the same, as the teachers' window always has.
+    const QString failed = u"该教师的电子文档记录删除过程发生错误"_s;
+    CascadeSpec cascade{u"teaching teacher"_s, teacherAttachmentSteps({}, failed, failed)};
+    cascade.Steps.push_back(step(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"STUDENTS_EMPLOYEE_ID", {}, u"该教师资料删除过程发生错误"_s));
+    return cascade;
 }
 
 CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, const QStringList& ownerIds)

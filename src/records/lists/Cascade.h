@@ -49,6 +49,8 @@ CascadeSpec StudentCascade();
 // score layout and the users' grid layouts. Students are not part of it (a node with students
 // is refused before).
 CascadeSpec YearClassCascade();
+// A class's teaching teacher with its documents and pictures.
+CascadeSpec TeachingTeacherCascade();
 
 // A step failed; what() is the step's message, and the cause the database's own text.
 class CascadeError : public std::runtime_error {

@@ -240,6 +240,28 @@ ListKind makeStudentList()
     return kind;
 }
 
+void storeTeacherCaption(const QString& column, const QString& caption)
+{
+    if (TeachingTeacherFieldCaptions.contains(column))
+        TeachingTeacherFieldCaptions[column] = caption;
+}
+
+// The list's field list: the definitions in their order, then the four stamps.
+ListKind makeTeachingTeacherList()
+{
+    ListKind kind;
+    kind.FormName = u"SelectStudentsEmployeeForm"_s;
+    kind.Table = u"ZW_STUDENTS_EMPLOYEE_TABLE"_s;
+    kind.KeyField = u"STUDENTS_EMPLOYEE_ID"_s;
+    kind.Catalogue = &TeachingTeacherCatalogue();
+    kind.Trailing = auditEntries();
+    kind.FieldListSize = 48;
+    kind.PrintListSize = 48;
+    kind.StoreCaption = &storeTeacherCaption;
+    kind.Cascade = &TeachingTeacherCascade;
+    return kind;
+}
+
 } // namespace
 
 const ListKind& ArchiveDetailList()
@@ -269,6 +291,12 @@ const ListKind& StudentList()
 const ListKind& ArchiveList()
 {
     static const ListKind kind = makeArchiveList();
+    return kind;
+}
+
+const ListKind& TeachingTeacherList()
+{
+    static const ListKind kind = makeTeachingTeacherList();
     return kind;
 }
 

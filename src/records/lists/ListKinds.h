@@ -60,6 +60,9 @@ struct ListKind {
     QString RecordIdPrefix;
     QString RecordIdMessage;
     QString NumberColumn;
+    // Columns whose filled value no two rows share (refused with the caption + "重复"); an
+    // empty value is not compared.
+    QStringList UniqueWhenFilled;
     int NumberDigits = 0;
     QString NumberKind = QStringLiteral("Y");
     // The type-name lookup of the list: its field, the key it looks up by, the source's
@@ -84,5 +87,7 @@ const ListKind& QueryArchiveDetailList();
 const ListKind& StagingArchiveList();
 // The students of the chosen year class (its subtree), over the join with their class.
 const ListKind& StudentList();
+// The teaching teachers of a class, with their documents and pictures as their cascade.
+const ListKind& TeachingTeacherList();
 
 } // namespace records

@@ -73,6 +73,11 @@ void BuildCheckRules(const ListKind& kind, const std::vector<FieldDefinition>& r
     rules.push_back(checkNumbers ? DuplicateCheck(table, kind.NumberColumn,
                                                   captionOf(rows, kind.NumberColumn) + u"重复"_s)
                                  : TCheckData{});
+    for (const QString& column : kind.UniqueWhenFilled) {
+        TCheckData unique = DuplicateCheck(table, column, captionOf(rows, column) + u"重复"_s);
+        unique.SkipWhenEmpty = true;
+        rules.push_back(unique);
+    }
     for (const FieldDefinition& row : rows) {
         if (row.FieldType != u"String"_s || row.Iteration.trimmed() != u"1"_s)
             continue;
@@ -88,14 +93,18 @@ void AddLookup(const ListKind& kind, db::DataSet& list, db::DataSet& source)
     list.AddLookupField(kind.LookupField, kind.LookupKey, &source, kind.LookupKey, kind.LookupResult, kind.LookupWidth);
 }
 
-void StampWriteDate(db::DataSet& row)
+void StampWrite(db::DataSet& row)
 {
     const bool inserting = row.State() == db::DataSetState::Insert;
     if (!inserting && row.State() != db::DataSetState::Edit)
         return;
     RefreshToday();
-    if (db::Field* stamp = row.FindField(inserting ? u"CREATE_DATE"_s : u"EDIT_DATE"_s))
-        stamp->SetAsString(TodayText);
+    const auto stamp = [&row](const QString& column, const QString& value) {
+        if (db::Field* field = row.FindField(column))
+            field->SetAsString(value);
+    };
+    stamp(inserting ? u"CREATE_NAME"_s : u"EDIT_NAME"_s, CurrentUserName);
+    stamp(inserting ? u"CREATE_DATE"_s : u"EDIT_DATE"_s, TodayText);
 }
 
 } // namespace records

@@ -27,10 +27,11 @@ void BuildEditRules(const TEditDataArray& rules);
 void BuildCheckRules(const ListKind& kind, const std::vector<FieldDefinition>& rows, bool checkNumbers,
                      const TCheckDataArray& rules);
 
-// The date stamp of the row being written, CREATE_DATE of a new row or EDIT_DATE of a changed
-// one, as of the write: a window left open past midnight stamps the day it saves, not the
-// day it was shown. Run from the query's before-post handler.
-void StampWriteDate(db::DataSet& row);
+// The stamps of the row being written, CREATE_NAME and CREATE_DATE of a new row or EDIT_NAME
+// and EDIT_DATE of a changed one, as of the write: a window left open past midnight stamps the
+// day it saves, not the day it was shown, and the user who saves. Run from the query's
+// before-post handler (a list's query runs it of itself).
+void StampWrite(db::DataSet& row);
 
 // Declares the type-name lookup on the list (closed) over the source, which the caller opens
 // on the kind's LookupSql.

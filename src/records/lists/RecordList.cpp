@@ -71,6 +71,8 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
     find_.ColorNotOnFocus = EditColor;
     find_.AllDataSql = kind_.BaseSql.trimmed();
     definitions_.SQL() = QStringList{u"SELECT * FROM "_s + kind_.Catalogue->DefinitionsTable + u" ORDER BY FIELD_ORDER"_s};
+    // Whoever writes the row (this list, a card on it, an import), the stamps are those of the write.
+    list_.BeforePost = [](db::DataSet& row) { StampWrite(row); };
     // Whoever deletes the row (this list, a card on it), what hangs on it goes in the same
     // transaction.
     if (kind_.Cascade)
