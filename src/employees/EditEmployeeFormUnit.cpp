@@ -2,7 +2,6 @@
 #include "EditEmployeeFormUnit.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 #include "employees/SelectDeptFormUnit.h"
@@ -11,13 +10,11 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
-#include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
-#include "records/attachments/PhotoStore.h"
+#include "records/attachments/CardPhoto.h"
 #include "records/layout/CardKinds.h"
 
 using namespace Qt::StringLiterals;
@@ -52,11 +49,9 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* owner) : RecordCardForm(records::E
     Label2400->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Panel1->setGeometry(0, TitleHeight, CardWidth, slotHeight);
     Panel2->setGeometry(0, TitleHeight + slotHeight, CardWidth, 70);
-    Panel3 = ui::placed<QWidget>(Panel1, "Panel3", {804, 7, 143, 174});
-    Panel3->setStyleSheet(u"#Panel3 { border: 1px inset gray; background: white; }"_s);
-    Image = ui::placed<QLabel>(Panel3, "Image", {1, 1, 141, 172});
-    Image->setAlignment(Qt::AlignCenter);
-    Image->hide();
+    Image = records::PlacePhotoFrame(Panel1, {{"Panel5", {2, 2, 139, 170}}});
+    Panel3 = Panel1->findChild<QWidget*>(u"Panel3"_s, Qt::FindDirectChildrenOnly);
+    photo_ = std::make_unique<records::CardPhoto>(records::EmployeePhoto(), this, Image, EditDataSet, DS);
     Button_Print->hide();
     button_Ok->hide();
     int left = 8;
@@ -81,6 +76,8 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* owner) : RecordCardForm(records::E
     DS->OnStateChange = [this] { Guarded([this] { DSStateChange(); }); };
     FormCreate();
 }
+
+TEditEmployeeForm::~TEditEmployeeForm() = default;
 
 void TEditEmployeeForm::FormCreate()
 {
@@ -221,97 +218,12 @@ void TEditEmployeeForm::Button_TypeClick()
     showTitle(name);
 }
 
-void TEditEmployeeForm::button_photoClick()
-{
-    const int choice = Rights.AddRight ? SelectOption3(u"装载照片"_s, u"删除照片"_s, u"导出照片"_s, u"操作选择窗口"_s) : 3;
-    if (choice == 1)
-        LoadPhoto();
-    else if (choice == 2)
-        DeletePhoto();
-    else if (choice == 3) {
-        if (field(PictureColumn).isEmpty())
-            ShowWarningBox(u"没有照片"_s);
-        else
-            ExportPhoto();
-    }
-}
+void TEditEmployeeForm::button_photoClick() { photo_->ButtonClick(Rights.AddRight); }
 
-void TEditEmployeeForm::writePhotoExtension(const QString& extension)
-{
-    EditDataSet->SilentMode = true;
-    EditDataSet->EditRow();
-    EditDataSet->FieldByName(PictureColumn)->SetAsString(extension);
-    EditDataSet->SilentMode = true;
-    EditDataSet->PostRow();
-}
+void TEditEmployeeForm::LoadPhoto() { photo_->Load(); }
 
-// The new photo takes the old one's place only once the row records its extension.
-void TEditEmployeeForm::LoadPhoto()
-{
-    const QString key = field(KeyColumn);
-    if (key.isEmpty())
-        return;
-    const QString path = ui::Dialogs::openFileName(this, u"照片选择"_s, {});
-    if (path.isEmpty())
-        return;
-    records::PhotoStore store(records::EmployeePhoto());
-    const std::optional<records::ChosenPhoto> chosen = store.ReadChosen(path);
-    if (!chosen) {
-        if (records::PhotoStore::ExtensionOf(path).isEmpty())
-            ShowWarningBox(u"必须选择要保存的照片文件"_s);
-        return;
-    }
-    if (!store.Store(path, key, [&] { writePhotoExtension(chosen->Extension); })) {
-        if (editing())
-            EditDataSet->CancelRow();
-        return;
-    }
-    ShowPhoto();
-}
+void TEditEmployeeForm::DeletePhoto() { photo_->Delete(); }
 
-// The file goes once the cleared extension is written: a failed write keeps both.
-void TEditEmployeeForm::DeletePhoto()
-{
-    const QString key = field(KeyColumn);
-    if (key.isEmpty())
-        return;
-    records::PhotoStore store(records::EmployeePhoto());
-    if (field(PictureColumn).isEmpty()) {
-        ShowWarningBox(store.Spec().NoPhotoText);
-        return;
-    }
-    if (!store.Exists(key) || !ShowQuestionBox(u"是否删除照片"_s))
-        return;
-    try {
-        store.RemoveWith(key, [&] { writePhotoExtension({}); });
-    } catch (...) {
-        if (editing())
-            EditDataSet->CancelRow();
-        throw;
-    }
-    Image->hide();
-}
+void TEditEmployeeForm::ExportPhoto() { photo_->Export(); }
 
-void TEditEmployeeForm::ExportPhoto()
-{
-    const QString key = field(KeyColumn);
-    const QString extension = field(PictureColumn);
-    const QString target = ui::Dialogs::saveFileName(
-        this, u"导出照片"_s, {}, records::PhotoStore::ExportName(field(u"EMPLOYEE_NAME"_s), extension));
-    if (target.isEmpty())
-        return;
-    records::PhotoStore(records::EmployeePhoto()).Export(key, extension, target);
-}
-
-void TEditEmployeeForm::ShowPhoto()
-{
-    const QImage picture = records::PhotoStore(records::EmployeePhoto())
-                               .Picture(field(KeyColumn), field(PictureColumn), field(u"EMPLOYEE_NAME"_s));
-    if (picture.isNull()) {
-        Image->hide();
-        return;
-    }
-    // At its own size, centred, cut at the frame as the card shows it.
-    Image->setPixmap(QPixmap::fromImage(picture));
-    Image->show();
-}
+void TEditEmployeeForm::ShowPhoto() { photo_->Show(); }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "records/cards/RecordCardForm.h"
 
@@ -13,11 +14,15 @@ class QLabel;
 class QPushButton;
 class TSelectDeptForm;
 class TZWDBEdit;
+namespace records {
+class CardPhoto;
+}
 
 class TEditEmployeeForm : public records::RecordCardForm {
     Q_OBJECT
 public:
     explicit TEditEmployeeForm(QWidget* owner = nullptr);
+    ~TEditEmployeeForm() override;
 
     QString DeptId;                        // the department of added rows
     QString DeptName;                      // and its name; the title line when the row has none
@@ -60,6 +65,6 @@ private:
     void showTitle(const QString& fallback);
     void afterMove();
     void focusNumber();
-    // Writes the extension through a quiet edit and post of the current row.
-    void writePhotoExtension(const QString& extension);
+
+    std::unique_ptr<records::CardPhoto> photo_;
 };

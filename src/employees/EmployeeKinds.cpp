@@ -3,10 +3,12 @@
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/FieldEntry.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/ListRules.h"
+#include "records/lists/OwnerSteps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -143,33 +145,33 @@ records::PrintRequest makeRequest(const QString& index, const QString& caption, 
     return request;
 }
 
-const AttachmentKind& attachmentKindOf(const QString& table)
+// The employee's department path, a blank, and the name.
+QString employeeTitle(const db::DataSet* owner)
 {
-    for (const AttachmentKind& kind : attachments::Kinds())
-        if (kind.Table == table)
-            return kind;
-    throw std::logic_error("no attachment kind of that table");
+    return GetCompanyFullName(records::OwnerField(owner, u"COMPANY_ID"_s)) + u" "_s +
+           records::OwnerField(owner, u"EMPLOYEE_NAME"_s);
 }
-
-QString deptCaption() { return u"任职部门"_s; }
-QString nameCaption() { return u"教师姓名"_s; }
 
 records::AttachmentListKind attachmentList(const QString& table, const QString& formName, const QString& caption,
                                            const QString& layoutTable, const QString& emptyEdit)
 {
     records::AttachmentListKind list;
-    list.Kind = &attachmentKindOf(table);
+    list.Kind = &attachments::KindOf(table);
     list.FormName = formName;
     list.Caption = caption;
     list.LayoutTable = layoutTable;
     list.LayoutFormName = formName;
     list.EmptyEditMessage = emptyEdit;
+    // Documents list no order number; both are sorted by it and then by title.
     list.OrderFirst = list.Kind->Pictures;
-    list.StepRowTop = list.Kind->Pictures ? 31 : 32;
-    list.OwnerNumberField = u"COMPANY_DEPT_NAME"_s;
-    list.OwnerNameField = u"EMPLOYEE_NAME"_s;
-    list.OwnerNumberCaption = &deptCaption;
-    list.OwnerNameCaption = &nameCaption;
+    list.OrderShown = list.Kind->Pictures;
+    list.OrderByTitle = true;
+    list.DoubleClickViews = false;
+    list.KeyCaption = u"纪录编号重复"_s;
+    list.OwnerTitle = &employeeTitle;
+    list.StepsOwners = false;
+    list.Width = 790;
+    list.Height = 450;
     return list;
 }
 

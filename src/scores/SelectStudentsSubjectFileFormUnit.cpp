@@ -25,11 +25,6 @@ QString ScoreAttachmentList::OwnerTitle() const
 ScoreAttachmentList::ScoreAttachmentList(const records::AttachmentListKind& kind, QWidget* owner)
     : AttachmentListForm(kind, owner)
 {
-    const int height = 460;
-    const int lost = this->height() - height;
-    setFixedSize(width(), height);
-    DBGrid->resize(DBGrid->width(), DBGrid->height() - lost);
-    Panel2->move(Panel2->x(), Panel2->y() - lost);
 }
 
 void ScoreAttachmentList::OpenViewOnly()

@@ -231,6 +231,23 @@ QString SafeNamePart(const QString& text)
     return safe;
 }
 
+namespace {
+
+// The copy is made under a temporary name and takes its final name only once complete, so a
+// folder under that name is always a whole copy; a failed copy leaves nothing behind, and an
+// earlier copy under the name is never mixed with this one.
+bool copyFolderWhole(const QString& source, const QString& target)
+{
+    const QString partial = target + u".part"_s;
+    QDir(partial).removeRecursively();
+    if (!QFileInfo::exists(target) && CopyFiles(source, partial) && QDir().rename(partial, target))
+        return true;
+    QDir(partial).removeRecursively();
+    return false;
+}
+
+} // namespace
+
 QString BackupArchiveName(const QString& folder, const QString& companyName, const QDateTime& time)
 {
     return withSeparator(folder) + SafeNamePart(companyName) + u"Qeltra"_s + time.toString(u"yyyy-MM-dd hh.mm"_s) +
@@ -285,7 +302,7 @@ bool BackupData(const TBackupHost& host, TZWBackupFile& backup, TZWPackTable& pa
     progress.start(u"正在备份数据....."_s);
     const QString copyName = withSeparator(folder) + SafeNamePart(CompanyName) + u"Qeltra"_s +
                              now.toString(u"yyyy-MM-dd hh.mm"_s) + u"电子文档备份文件"_s;
-    const bool copied = CopyFiles(dataFile, copyName);
+    const bool copied = copyFolderWhole(dataFile, copyName);
     progress.stop();
     if (copied)
         ShowWarningBox(SavedToText + archive);

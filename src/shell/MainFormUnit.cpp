@@ -19,6 +19,7 @@
 
 #include "framework/controls/ImesFormUnit.h"
 #include "framework/controls/ZWRegistryUnit.h"
+#include "framework/data/AttachmentStore.h"
 #include "framework/data/LendOverdue.h"
 #include "framework/data/SelectReportFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
@@ -358,6 +359,7 @@ void TMainForm::FormCreate()
     ProgramDir = ProgramDirFromDataDir(DataDir);
     DeleteStrayTableFiles(ProgramDir, DataDir);
     RemoveRestoreScratch(DataDir);
+    RemoveOrphanAttachmentFiles(db::Database::named(db::MainDatabaseName), attachments::Folder(), DataDir);
     CompanyName = SelectValue(db::MainDatabaseName,
                               u"SELECT COMPANY_NAME FROM  SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'"_s);
     setWindowTitle(CompanyName + u"Morvessa"_s);

@@ -6,18 +6,15 @@
 
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWEditUnit.h"
-#include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
-#include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "platform/ui/Tag.h"
-#include "records/attachments/PhotoStore.h"
+#include "records/attachments/CardPhoto.h"
 #include "records/layout/CardKinds.h"
 #include "students/StudentCardFrame.h"
 
@@ -51,6 +48,7 @@ TEditStudentsForm::TEditStudentsForm(QWidget* owner) : RecordCardForm(records::E
     const StudentCardFrame frame = FrameStudentCard(*this);
     Label2400 = frame.Title;
     Image = frame.Image;
+    photo_ = std::make_unique<records::CardPhoto>(photo(), this, Image, EditDataSet, DS);
     int left = ButtonLeft;
     for (QPushButton* button : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
                                 button1_prior, button1_next, button1_last, button_close}) {
@@ -77,6 +75,8 @@ TEditStudentsForm::TEditStudentsForm(QWidget* owner) : RecordCardForm(records::E
     DS->OnStateChange = [this] { Guarded([this] { DSStateChange(); }); };
     FormCreate();
 }
+
+TEditStudentsForm::~TEditStudentsForm() = default;
 
 void TEditStudentsForm::FormCreate()
 {
@@ -231,92 +231,13 @@ void TEditStudentsForm::Button_CopyClick()
     focusNumber();
 }
 
-void TEditStudentsForm::button_photoClick()
-{
-    const int choice = Rights.AddRight ? SelectOption3(u"装载照片"_s, u"删除照片"_s, u"导出照片"_s, u"操作选择窗口"_s) : 3;
-    if (choice == 1)
-        LoadPhoto();
-    else if (choice == 2)
-        DeletePhoto();
-    else if (choice == 3 && field(photo().ExtensionColumn()).isEmpty())
-        ShowWarningBox(u"没有照片"_s);
-    else if (choice == 3)
-        ExportPhoto();
-}
+void TEditStudentsForm::button_photoClick() { photo_->ButtonClick(Rights.AddRight); }
 
-void TEditStudentsForm::writePhotoColumn(const QString& extension)
-{
-    TZWQuery& row = *EditDataSet;
-    DS->ActiveColor = false;
-    const ActiveAgain activeAgain{DS};
-    try {
-        row.SilentMode = true;
-        row.EditRow();
-        row.FieldByName(photo().ExtensionColumn())->SetAsString(extension);
-        row.SilentMode = true;
-        row.PostRow();
-    } catch (...) {
-        if (editing())
-            row.CancelRow();
-        row.SilentMode = false;
-        throw;
-    }
-}
+void TEditStudentsForm::LoadPhoto() { photo_->Load(); }
 
-// The new picture is copied in beside the old one, which it replaces only once the row names it.
-void TEditStudentsForm::LoadPhoto()
-{
-    if (!hasRows())
-        return;
-    const QString path = ui::Dialogs::openFileName(this, u"装载照片"_s, attachments::PictureFilter);
-    if (path.isEmpty())
-        return;
-    if (attachments::TitleOfPath(path).isEmpty()) {
-        ShowWarningBox(u"必须选择要保存的照片文件"_s);
-        return;
-    }
-    records::PhotoStore photos(photo());
-    const auto chosen = photos.ReadChosen(path);
-    if (!chosen)
-        return;
-    if (photos.Store(path, field(RecordIdColumn), [&] { writePhotoColumn(chosen->Extension); }))
-        ShowStudentPhoto(Image, EditDataSet);
-}
+void TEditStudentsForm::DeletePhoto() { photo_->Delete(); }
 
-// The column is cleared and written at once, and the file goes with that change; a reference
-// to a file that is gone is removed as well, and said so.
-void TEditStudentsForm::DeletePhoto()
-{
-    if (!hasRows())
-        return;
-    if (field(photo().ExtensionColumn()).isEmpty()) {
-        ShowWarningBox(photo().NoPhotoText);
-        return;
-    }
-    records::PhotoStore photos(photo());
-    const QString key = field(RecordIdColumn);
-    const bool present = photos.Exists(key);
-    if (!ShowQuestionBox(u"是否删除照片"_s))
-        return;
-    // A change that cannot be written has been told by the list; the photo and its file stay.
-    photos.RemoveWith(key, [&] { writePhotoColumn(QString()); });
-    Image->clear();
-    Image->hide();
-    if (!present)
-        ShowWarningBox(u"照片文件不存在,已删除该学员的照片资料"_s);
-}
-
-void TEditStudentsForm::ExportPhoto()
-{
-    if (!hasRows())
-        return;
-    const QString extension = field(photo().ExtensionColumn());
-    const QString target = ui::Dialogs::saveFileName(
-        this, u"导出照片"_s, {}, records::PhotoStore::ExportName(field(photo().NameColumn), extension));
-    if (target.isEmpty())
-        return;
-    records::PhotoStore(photo()).Export(field(RecordIdColumn), extension, target);
-}
+void TEditStudentsForm::ExportPhoto() { photo_->Export(); }
 
 void ShowStudentCard(QWidget* owner, const StudentCardOpening& opening)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "framework/data/ZWFun.h"
 #include "framework/data/ZWRightsUnit.h"
@@ -13,6 +14,9 @@
 
 class QLabel;
 class QPushButton;
+namespace records {
+class CardPhoto;
+}
 class TZW3DLabel;
 class TZWDBEdit;
 class TZWQuery;
@@ -25,6 +29,7 @@ class TEditStudentsForm : public records::RecordCardForm {
     Q_OBJECT
 public:
     explicit TEditStudentsForm(QWidget* owner = nullptr);
+    ~TEditStudentsForm() override;
 
     // The class node chosen in the window's tree; empty unless a class (third level) is.
     QString SelectedClassName;
@@ -63,9 +68,8 @@ private:
     void armRecordIdCheck();
     void focusNumber();
     void activateLooks();
-    // Writes the photo's extension into the row at once, past the status lock and the checks,
-    // without the card ever showing the row open for editing.
-    void writePhotoColumn(const QString& extension);
+
+    std::unique_ptr<records::CardPhoto> photo_;
 };
 
 // What the students window hands its card, and how it opens it.

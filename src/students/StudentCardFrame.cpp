@@ -2,7 +2,6 @@
 #include "StudentCardFrame.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 #include "framework/controls/ZW3DLABELUnit.h"
@@ -10,7 +9,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Placed.h"
-#include "records/attachments/PhotoStore.h"
+#include "records/attachments/CardPhoto.h"
 #include "records/cards/RecordCardForm.h"
 
 using namespace Qt::StringLiterals;
@@ -23,18 +22,6 @@ const int TitleHeight = 32;
 const int SlotHeight = 234;
 const int TitleWidth = 940;
 const QColor TitleFace(0x46, 0xC2, 0xFF);
-
-// A sunken box, as the photo frame nests three of them.
-QWidget* sunken(QWidget* parent, const char* name, const QRect& geometry, bool white = false)
-{
-    auto* box = ui::placed<QLabel>(parent, name, geometry);
-    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (white) {
-        box->setAutoFillBackground(true);
-        box->setStyleSheet(u"background: white;"_s);
-    }
-    return box;
-}
 
 } // namespace
 
@@ -57,12 +44,7 @@ StudentCardFrame FrameStudentCard(records::RecordCardForm& card)
     title->SetCaption(u"查找条件："_s);
     card.Panel1->setGeometry(0, TitleHeight, Width, SlotHeight);
     card.Panel2->setGeometry(0, TitleHeight + SlotHeight, Width, Height - TitleHeight - SlotHeight);
-    QWidget* outer = sunken(card.Panel1, "Panel3", {804, 7, 143, 174});
-    QWidget* inner = sunken(outer, "Panel6", {11, 12, 124, 147});
-    QWidget* box = sunken(inner, "Panel8", {4, 6, 115, 134}, true);
-    auto* image = ui::placed<QLabel>(box, "Image", {2, 2, 111, 130});
-    image->setAlignment(Qt::AlignCenter);
-    image->hide();
+    QLabel* image = records::PlacePhotoFrame(card.Panel1, {{"Panel6", {11, 12, 124, 147}}, {"Panel8", {4, 6, 115, 134}}});
     card.Button_Print->hide();
     card.button_Ok->hide();
     card.button_Ok->setText(u"审核[F3]"_s);
@@ -85,19 +67,7 @@ void ShowStudentTitle(TZW3DLabel* title, const db::DataSet* row, const QString& 
     title->SetAlignment(taCenter);
 }
 
-void ShowStudentPhoto(QLabel* image, const db::DataSet* row)
-{
-    image->clear();
-    image->hide();
-    const records::PhotoSpec& spec = records::StudentPhoto();
-    const QImage picture = records::PhotoStore(spec).Picture(StudentField(row, spec.Kind->KeyField),
-                                                           StudentField(row, spec.ExtensionColumn()),
-                                                           StudentField(row, spec.NameColumn));
-    if (picture.isNull())
-        return;
-    image->setPixmap(QPixmap::fromImage(picture));
-    image->show();
-}
+void ShowStudentPhoto(QLabel* image, const db::DataSet* row) { records::ShowRowPhoto(records::StudentPhoto(), image, row); }
 
 void RaiseStudentSex(records::RecordCardForm& card, bool editing)
 {

@@ -149,7 +149,8 @@ TEST_F(AttachmentEditFormTest, DocumentIsStoredUnderItsIdAndViewedUnderItsTitle)
     QDir(installed.dataFileFolder()).removeRecursively();
     dialogs.answerPath(source("contract.doc", "signed"));
     editor.ChooseFile();
-    EXPECT_FALSE(editor.button_cancel->isEnabled());
+    // The chosen file waits for the save: cancelling still leaves nothing behind.
+    EXPECT_TRUE(editor.button_cancel->isEnabled());
     EXPECT_TRUE(editor.ZWDBComboEdit1->ButtonEnabled());
     editor.button_saveClick();
     EXPECT_TRUE(editor.ZWDBComboEdit1->ButtonEnabled());

@@ -361,6 +361,44 @@ TEST_P(AttachmentListFormTest, ColumnLayoutIsKeptPerUserUnderTheKindsKeys)
     CurrentUserId = "G001";
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// Viewing a document no program is set to open: the copy was made, so the user is told what is
+// missing and may export the document instead.
+using AttachmentViewTest = AttachmentListFormTest;
+
+TEST_P(AttachmentViewTest, NoProgramForTheFileOffersTheExport)
+{
+    attachments::SetDesktopOpener([this](const QString& path) {
+        opened << path;
+        return false;
+    });
+    openList();
+    addThroughEditor();
+    const QString target = installed.scratchPath("kept.txt");
+    dialogs.answerYes();
+    dialogs.answerPath(target);
+    chooseOption(3 - exportChoice());
+    list->button_find->click();
+    EXPECT_EQ(opened, QStringList{TempDir + GetParam().fileName});
+    EXPECT_EQ(boxes(), (QStringList{"没有设置打开此类电子文档的程序，是否导出该电子文档 ?",
+                                    GetParam().exportDone + target}));
+    EXPECT_EQ(fileBytes(target), content);
+
+    dialogs.clear();
+    dialogs.answerNo();
+    chooseOption(3 - exportChoice());
+    list->button_find->click();
+    EXPECT_EQ(boxes(), QStringList{"没有设置打开此类电子文档的程序，是否导出该电子文档 ?"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, AttachmentViewTest, ::testing::Values(Cases[0]),
+                         [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
 void PrintTo(const ListCase& item, std::ostream* out) { *out << item.name; }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentListFormTest, ::testing::ValuesIn(Cases),

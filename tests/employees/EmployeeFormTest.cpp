@@ -24,6 +24,7 @@
 #include "employees/SelectEmployeeFieldFormUnit.h"
 #include "employees/SetEmployeeFieldFormUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
 #include "framework/forms/SetStatusFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -150,40 +151,75 @@ TEST_F(EmployeeFormTest, TabMovesOneControlAlongTheCard)
     form->DBGrid1DblClick();
 }
 
-// A failed store keeps the old photo; a removed photo's file goes with the row's change.
+// Through the card's photo button: a new photo whose row change the database refuses leaves the
+// old photo and the row as they were; a file without a picture extension is refused with one
+// box; a photo whose file is gone is deleted with a word; a stored photo's file goes with the
+// row's change.
 TEST_F(EmployeeFormTest, ThePhotoIsReplacedOnlyWhenTheNewOneIsStored)
 {
     addDept(u"001"_s, u"教务处"_s, 1);
     auto form = openForm();
     select(*form->ZWTreeView, u"001"_s);
-    const QString red = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
-    addThroughCard(*form, u"1"_s, u"张三"_s, red);
+    addThroughCard(*form, u"1"_s, u"张三"_s, pictureFile(u"red.jpg"_s, Qt::red, "JPEG"));
     const QString stored = photoOf(u"张三"_s);
     ASSERT_TRUE(QFile::exists(stored));
     EXPECT_EQ(QFileInfo(stored).fileName(), rows(u"SELECT EMPLOYEE_RECORD_ID FROM ZW_EMPLOYEE_TABLE"_s).value(0))
         << "named by the record id, no extension";
     EXPECT_EQ(rows(u"SELECT EMPLOYEE_PICTURE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u".JPG"_s});
-    const QByteArray before = [&] {
-        QFile file(stored);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }();
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(stored);
+    const auto choose = [](int choice) {
+        test::whenShown<TSelectItemQueryForm>([choice](TSelectItemQueryForm* window) {
+            window->RadioGroup->SetItemIndex(choice - 1);
+            window->Button_ok->click();
+        });
+    };
+    const QString blue = pictureFile(u"blue.bmp"_s, Qt::blue, "BMP");
+    const QString plain = installed.scratchPath(u"picture"_s);
+    QFile::copy(blue, plain);
+    database().exec(u"CREATE TRIGGER refuse_photo BEFORE UPDATE OF EMPLOYEE_PICTURE ON ZW_EMPLOYEE_TABLE "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
 
     test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
         EXPECT_TRUE(card->Image->isVisible());
-        dialogs.answerPath(installed.scratchPath(u"missing.jpg"_s));
-        card->LoadPhoto();
+        dialogs.clear();
+        choose(1);
+        dialogs.answerPath(blue);
+        card->button_photo->click();
+        EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"数据保存过程发生错误"_s, u"照片文件转存过程发生错误"_s}));
+        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+        EXPECT_EQ(card->EditDataSet->FieldByName(u"EMPLOYEE_PICTURE"_s)->AsString(), u".JPG"_s);
+
+        dialogs.clear();
+        choose(1);
+        dialogs.answerPath(plain);
+        card->button_photo->click();
+        EXPECT_EQ(dialogs.boxTexts(), QStringList{u"只能装载BMP或JPEG格式的照片文件"_s}) << "one box";
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_EQ(bytes(stored), before) << "the refused change keeps the old photo";
+    EXPECT_EQ(QDir(QFileInfo(stored).absolutePath()).entryList({QFileInfo(stored).fileName() + u"*"_s}),
+              QStringList{QFileInfo(stored).fileName()})
+        << "no staged copy is left";
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_PICTURE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u".JPG"_s});
+
+    database().exec(u"DROP TRIGGER refuse_photo"_s);
+    QFile::remove(stored);
+    dialogs.clear();
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        choose(2);
         dialogs.answerYes();
-        card->DeletePhoto();
+        card->button_photo->click();
         EXPECT_FALSE(card->Image->isVisible());
         card->close();
     });
-    QFile file(stored);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before) << "a failed load keeps the old photo";
-    file.close();
     form->DBGrid1DblClick();
-    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"职工名称:张三\r\n该职工的照片文件不存在"_s, u"是否删除照片 ?"_s,
+                                              u"照片文件不存在,已删除该员工的照片资料"_s}));
     EXPECT_EQ(rows(u"SELECT COALESCE(EMPLOYEE_PICTURE, '') FROM ZW_EMPLOYEE_TABLE"_s), QStringList{QString()});
 }
 
@@ -387,7 +423,13 @@ TEST_F(EmployeeFormTest, TheStripOpensTheCurrentEmployeesListsAndMemos)
         window.show();
         shown << window.objectName() + u" "_s + window.windowTitle();
         if (auto* list = qobject_cast<records::AttachmentListForm*>(&window)) {
-            EXPECT_EQ(list->Label240->text(), u"任职部门: 教务处  教师姓名: 张三"_s);
+            // The department's full name and the employee's, on a window of one button row.
+            EXPECT_EQ(list->Label240->text(), u"教务处 张三"_s);
+            EXPECT_EQ(list->size(), QSize(790, 450));
+            for (QPushButton* step : {list->button1_first, list->button1_prior, list->button1_next, list->button1_last})
+                EXPECT_FALSE(step->isVisible());
+            EXPECT_TRUE(list->AttachmentListSql.endsWith(u","_s + list->Kind().Kind->TitleField))
+                << list->AttachmentListSql.toStdString();
             EXPECT_TRUE(list->Rights.AddRight && list->Rights.EditRight && list->Rights.DeleteRight);
         }
         window.close();

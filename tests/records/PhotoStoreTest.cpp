@@ -106,6 +106,35 @@ TEST_P(PhotoStoreTest, AFailedRowChangeKeepsTheRowsPhoto)
     EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
 }
 
+// A rename that fails (here a folder blocks the photo's name, or the name the old photo is put
+// aside under) fails the store: the row keeps its extension, the folder its old photo, and no
+// staged copy is left.
+TEST_P(PhotoStoreTest, AFailedRenameLeavesTheRowAndTheFilesAsTheyWere)
+{
+    PhotoStore photos = store();
+    const QString path = photos.Path(u"R1"_s);
+    const auto blockedBy = [](const QString& folder) {
+        QDir().mkpath(folder + u"/inside"_s);
+    };
+    const auto leftOver = [&] { return QFileInfo::exists(attachments::StagedPath(path)); };
+
+    blockedBy(path);
+    EXPECT_FALSE(photos.Store(picture(u"first.bmp"_s, "BMP", {8, 8}), u"R1"_s, setExtension(u".BMP"_s)));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"照片文件转存过程发生错误"_s});
+    EXPECT_EQ(storedExtension(), QString());
+    EXPECT_FALSE(leftOver());
+    QDir(path).removeRecursively();
+
+    dialogs.clear();
+    load(photos, picture(u"face.jpg"_s, "JPEG", {40, 60}));
+    blockedBy(path + u".old"_s);
+    EXPECT_FALSE(photos.Store(picture(u"other.bmp"_s, "BMP", {8, 8}), u"R1"_s, setExtension(u".BMP"_s)));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"照片文件转存过程发生错误"_s});
+    EXPECT_EQ(storedExtension(), u".JPG"_s);
+    EXPECT_EQ(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).size(), QSize(40, 60)) << "the old photo is whole";
+    EXPECT_FALSE(leftOver());
+}
+
 TEST_P(PhotoStoreTest, TheFileGoesOnlyWhenTheRowsChangeCommits)
 {
     PhotoStore photos = store();

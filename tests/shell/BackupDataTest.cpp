@@ -151,6 +151,31 @@ TEST_F(BackupDataTest, AttachmentFolderCopiedOnYes)
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
 }
 
+// A copy that fails half-way (a file that cannot be read) leaves no folder that looks like a
+// whole copy, and says that the documents must be saved by hand.
+TEST_F(BackupDataTest, AnAttachmentCopyThatFailsHalfWayLeavesNoCopyFolder)
+{
+    test::writeFile(installed.dataFileFolder() + u"/A240501103000"_s, "document");
+    ASSERT_EQ(symlink("/nonexistent/zw-gone", QFile::encodeName(installed.dataFileFolder() + u"/B240501103000"_s)), 0);
+    test::writeFile(installed.dataFileFolder() + u"/C240501103000"_s, "later");
+    dialogs.answerYes();
+    ASSERT_TRUE(BackupData(host, backup, packer));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({u"是否备份电子文件 ?"_s,
+                           Saved + archiveName() + u"\r\n"_s +
+                               u"Qeltra电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的DataFile目录下的文件复制到其他地方保存起来"_s}));
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+
+    // Mended, the next backup makes the whole copy under the final name.
+    QFile::remove(installed.dataFileFolder() + u"/B240501103000"_s);
+    dialogs.clear();
+    dialogs.answerYes();
+    ASSERT_TRUE(BackupData(host, backup, packer));
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{u"实验小学Qeltra2024-05-01 10.30电子文档备份文件"_s});
+    EXPECT_EQ(readFile(backupFolder + u"实验小学Qeltra2024-05-01 10.30电子文档备份文件/C240501103000"_s), "later");
+}
+
 TEST_F(BackupDataTest, FailedBackupAndFailedPack)
 {
     backup.OnError = [](TZWBackupFile*, qint32, const QString&) {};

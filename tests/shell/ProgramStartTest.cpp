@@ -31,6 +31,7 @@
 #include "shell/SetAutoIDFormUnit.h"
 #include "shell/ZWMainUnit.h"
 #include "shell/StartupFilesUnit.h"
+#include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 
@@ -236,6 +237,49 @@ TEST(StartupFilesTest, OnlyUpperCaseTableFilesOfTheProgramFolderGo)
             left << name;
     EXPECT_EQ(left, (QStringList{u"prog/c.db"_s, u"prog/D.Db"_s, u"prog/SYS_BACK_TABLE.DB"_s, u"prog/E.TXT"_s,
                                  u"prog/data/F.DB"_s, u"prog/data/zwschool.db"_s}));
+}
+
+// Files of rows that are gone go; a file the store did not name, or whose row exists under any
+// kind, stays.
+TEST(StartupFilesTest, OrphanAttachmentAndPhotoFilesGoAndNothingElse)
+{
+    test::InstalledDatabase installed;
+    db::Database& database = installed.database();
+    database.exec(u"INSERT INTO ZW_MARCHIVE_MASTER_FILE_TABLE (FILE_RECORD_ID, ARCHIVE_RECORD_ID, FILE_TITLE_NAME) "
+                  "VALUES ('A240501103000', 'R1', 'a.doc')"_s);
+    database.exec(u"INSERT INTO ZW_CLASS_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, YEAR_CLASS_ID, PICTURE_TITLE_NAME) "
+                  "VALUES ('L240501103000', '001', 'b.jpg')"_s);
+    database.exec(u"INSERT INTO ZW_STUDENTS_TABLE (STUDENTS_RECORD_ID, STUDENTS_NAME) VALUES ('E240501103000001', '张三')"_s);
+    database.exec(u"INSERT INTO ZW_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_NAME) VALUES ('E240501103000', '李四')"_s);
+    const QString store = installed.dataFileFolder(), data = installed.dataFolder();
+    QDir().mkpath(store);
+    struct File {
+        QString folder, name;
+        bool stays;
+    };
+    const File files[] = {
+        {store, u"A240501103000"_s, true},     {store, u"L240501103000"_s, true},
+        {store, u"E240501103000001"_s, true},  {store, u"A240501103001"_s, false},
+        {store, u"C240501103002"_s, false},    {store, u"SX240501103003"_s, false},
+        {store, u"E240501103000002"_s, false}, {store, u"A240501103000.new"_s, false},
+        {store, u"A24050110300"_s, true},      {store, u"a240501103009"_s, true},
+        {store, u"readme.txt"_s, true},        {store, u"A240501103001.doc"_s, true},
+        {data, u"E240501103000"_s, true},      {data, u"E240501103009"_s, false},
+        {data, u"A240501103007"_s, true},
+    };
+    for (const File& file : files) {
+        QFile out(file.folder + u'/' + file.name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(RemoveOrphanAttachmentFiles(database, store, data), 6);
+    for (const File& file : files)
+        EXPECT_EQ(QFile::exists(file.folder + u'/' + file.name), file.stays) << file.name.toStdString();
+
+    // A table that cannot be read: nothing is taken for an orphan.
+    QFile(store + u"/A240501103011"_s).open(QIODevice::WriteOnly);
+    database.exec(u"DROP TABLE ZW_CLASS_MASTER_PICTURE_TABLE"_s);
+    EXPECT_EQ(RemoveOrphanAttachmentFiles(database, store, data), 0);
+    EXPECT_TRUE(QFile::exists(store + u"/A240501103011"_s));
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QDesktopServices>
 #include <QUrl>
+#include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -37,7 +40,7 @@ const KindTexts PictureTexts{u"PICTURE_RECORD_ID", u"PICTURE_TITLE_NAME", u"PICT
                              true};
 
 AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString& owner, const QString& ownerTable,
-                        const QString& prefix, const QString& windowCaption)
+                        const QString& prefix, const QString& windowCaption, bool noteTyped, int orderDigits)
 {
     AttachmentKind kind;
     kind.Table = table;
@@ -59,6 +62,8 @@ AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString&
     kind.ViewChoice = QString::fromUtf16(t.viewChoice);
     kind.ExportChoice = QString::fromUtf16(t.exportChoice);
     kind.ViewFirst = t.pictures;
+    kind.NoteTyped = noteTyped;
+    kind.OrderDigits = orderDigits;
     return kind;
 }
 
@@ -67,25 +72,27 @@ AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString&
 struct OwnerKinds {
     const char16_t *documents, *pictures, *owner, *ownerTable, *documentPrefix, *picturePrefix, *documentCaption,
         *pictureCaption;
+    bool noteTyped;
+    int documentDigits, pictureDigits;
 };
 
 // Ids of different kinds may share a prefix: a new id is checked against the stored files too.
 const OwnerKinds Owners[] = {
     {u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID",
-     u"ZW_ARCHIVE_MASTER_TABLE", u"A", u"B", u"档案电子文档保存窗口", u"档案图片保存窗口"},
+     u"ZW_ARCHIVE_MASTER_TABLE", u"A", u"B", u"档案电子文档保存窗口", u"档案图片保存窗口", false, 0, 0},
     {u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID",
-     u"ZW_ARCHIVE_DETAIL_TABLE", u"C", u"D", u"档案电子文档保存窗口", u"档案图片保存窗口"},
+     u"ZW_ARCHIVE_DETAIL_TABLE", u"C", u"D", u"档案电子文档保存窗口", u"档案图片保存窗口", false, 0, 0},
     {u"ZW_STUDENTS_MASTER_FILE_TABLE", u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID",
-     u"ZW_STUDENTS_TABLE", u"Y", u"X", u"学生电子文档保存窗口", u"学生图片保存窗口"},
+     u"ZW_STUDENTS_TABLE", u"Y", u"X", u"学生电子文档保存窗口", u"学生图片保存窗口", true, 5, 4},
     {u"ZW_CLASS_MASTER_FILE_TABLE", u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", u"ZW_YEAR_CLASS_TABLE",
-     u"C", u"L", u"斑级电子文档保存窗口", u"班级图片保存窗口"},
+     u"C", u"L", u"斑级电子文档保存窗口", u"班级图片保存窗口", true, 5, 4},
     {u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE",
      u"STUDENTS_EMPLOYEE_ID", u"ZW_STUDENTS_EMPLOYEE_TABLE", u"C", u"G", u"授课教师电子文档保存窗口",
-     u"授课教师图片保存窗口"},
+     u"授课教师图片保存窗口", true, 5, 4},
     {u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID",
-     u"ZW_STUDENTS_SUBJECT_TABLE", u"SA", u"SX", u"学生成绩电子文档保存窗口", u"学生成绩图片保存窗口"},
+     u"ZW_STUDENTS_SUBJECT_TABLE", u"SA", u"SX", u"学生成绩电子文档保存窗口", u"学生成绩图片保存窗口", true, 5, 4},
     {u"ZW_EMPLOYEE_MASTER_FILE_TABLE", u"ZW_EMPLOYEE_MASTER_PICTURE_TABLE", u"EMPLOYEE_RECORD_ID",
-     u"ZW_EMPLOYEE_TABLE", u"F", u"G", u"员工电子文档保存窗口", u"员工图片保存窗口"},
+     u"ZW_EMPLOYEE_TABLE", u"F", u"G", u"员工电子文档保存窗口", u"员工图片保存窗口", false, 4, 4},
 };
 
 std::vector<AttachmentKind> makeKinds()
@@ -94,9 +101,9 @@ std::vector<AttachmentKind> makeKinds()
     const auto text = [](const char16_t* t) { return QString::fromUtf16(t); };
     for (const OwnerKinds& o : Owners) {
         kinds.push_back(makeKind(DocumentTexts, text(o.documents), text(o.owner), text(o.ownerTable),
-                                 text(o.documentPrefix), text(o.documentCaption)));
+                                 text(o.documentPrefix), text(o.documentCaption), o.noteTyped, o.documentDigits));
         kinds.push_back(makeKind(PictureTexts, text(o.pictures), text(o.owner), text(o.ownerTable),
-                                 text(o.picturePrefix), text(o.pictureCaption)));
+                                 text(o.picturePrefix), text(o.pictureCaption), o.noteTyped, o.pictureDigits));
     }
     return kinds;
 }
@@ -128,6 +135,13 @@ const AttachmentKind* KindOfTable(const QString& table)
         if (kind.Table == table)
             return &kind;
     return nullptr;
+}
+
+const AttachmentKind& KindOf(const QString& table)
+{
+    if (const AttachmentKind* kind = KindOfTable(table))
+        return *kind;
+    throw std::logic_error("no attachment kind for " + table.toStdString());
 }
 
 const AttachmentKind& ArchiveDocuments() { return Kinds()[0]; }
@@ -194,6 +208,24 @@ QString NewRecordId(db::Database& database, const AttachmentKind& kind, const QD
     return id;
 }
 
+bool FollowsNameRule(const QString& fileName)
+{
+    static const QRegularExpression rule = [] {
+        QStringList prefixes;
+        for (const AttachmentKind& kind : Kinds())
+            if (!prefixes.contains(kind.IdPrefix))
+                prefixes << QRegularExpression::escape(kind.IdPrefix);
+        return QRegularExpression(u"^(?:(?:"_s + prefixes.join(u'|') + u")\\d{12}|E\\d{12,15})$"_s);
+    }();
+    return rule.match(fileName).hasMatch();
+}
+
+bool FollowsPhotoNameRule(const QString& fileName)
+{
+    static const QRegularExpression rule(u"^E\\d{12,15}$"_s);
+    return rule.match(fileName).hasMatch();
+}
+
 bool IsPictureName(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toUpper();
@@ -238,6 +270,62 @@ bool CopyReplacing(const QString& source, const QString& target)
 }
 
 bool StoreFile(const QString& source, const QString& recordId) { return CopyReplacing(source, StoredPath(recordId)); }
+
+QString StagedPath(const QString& target) { return target.isEmpty() ? QString() : target + u".new"_s; }
+
+namespace {
+
+bool renamed(const QString& from, const QString& to)
+{
+    std::error_code failed;
+    std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), failed);
+    return !failed;
+}
+
+} // namespace
+
+Replacement::Replacement(QString staged, QString target)
+    : staged_(std::move(staged)), target_(std::move(target)), aside_(target_ + u".old"_s)
+{
+}
+
+Replacement::~Replacement() { Undo(); }
+
+bool Replacement::Apply()
+{
+    const QFileInfo target(target_);
+    if (applied_ || target_.isEmpty() || !QFileInfo(staged_).isFile() || (target.exists() && !target.isFile()))
+        return false;
+    hadOld_ = target.exists();
+    if (hadOld_ && ((QFileInfo::exists(aside_) && !QFile::remove(aside_)) || !renamed(target_, aside_)))
+        return false;
+    if (!renamed(staged_, target_)) {
+        if (hadOld_)
+            renamed(aside_, target_);
+        return false;
+    }
+    applied_ = true;
+    return true;
+}
+
+void Replacement::Keep()
+{
+    if (!applied_)
+        return;
+    applied_ = false;
+    if (hadOld_)
+        QFile::remove(aside_);
+}
+
+void Replacement::Undo()
+{
+    if (!applied_)
+        return;
+    applied_ = false;
+    renamed(target_, staged_);
+    if (hadOld_)
+        renamed(aside_, target_);
+}
 
 bool CopyFileOut(const QString& stored, const QString& target)
 {

@@ -36,6 +36,11 @@ struct AttachmentKind {
     QString ViewError;
     QString ViewChoice, ExportChoice;
     bool ViewFirst = false;    // the order of the two choices of the option window
+    // What the editor lets be typed while a row is added or edited: the note, and the order
+    // number with at most this many digits (0: shown only). The title never: it is the name
+    // of the file chosen, so a row with a title has its stored file.
+    bool NoteTyped = false;
+    int OrderDigits = 0;
 };
 
 // A photo kept on its owner's row: the stored file is named by the row's key, in the
@@ -55,6 +60,8 @@ namespace attachments {
 std::span<const AttachmentKind> Kinds();
 // The kind whose rows are in the table, or nullptr.
 const AttachmentKind* KindOfTable(const QString& table);
+// The kind of a table that has one; std::logic_error for another table.
+const AttachmentKind& KindOf(const QString& table);
 const AttachmentKind& ArchiveDocuments();
 const AttachmentKind& ArchivePictures();
 const AttachmentKind& ArchiveDetailDocuments();
@@ -74,6 +81,11 @@ QString PhotoPath(const PhotoKind& kind, const QString& attachmentFolder, const 
 // Creates the folder (one level) when it is missing; false (with "文件夹 … 建立过程发生错误"
 // shown) when that fails.
 bool EnsureFolder();
+
+// Whether a file name is one the store gives: an attachment kind's prefix and twelve digits,
+// or a photo's record id ("E" and twelve to fifteen digits).
+bool FollowsNameRule(const QString& fileName);
+bool FollowsPhotoNameRule(const QString& fileName);
 
 // A record id of the kind for the time: prefix + "yymmddhhnnss". An id that its table
 // already holds, whose file already lies in the store, or that names no stored file, is
@@ -97,6 +109,28 @@ QString SafeFileName(const QString& title);
 bool CopyReplacing(const QString& source, const QString& target);
 // CopyReplacing to the stored file of the id.
 bool StoreFile(const QString& source, const QString& recordId);
+// Where a chosen file waits beside the stored file it is to replace, until its row is written.
+QString StagedPath(const QString& target);
+
+// A staged file put in the place of the target while the row's change is written: the old file
+// stands aside (target + ".old") until Keep drops it; Undo, also on destruction without Keep,
+// puts the staged file and the old one back, so the row and its file change together or not
+// at all.
+class Replacement {
+public:
+    Replacement(QString staged, QString target);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    // False when a rename fails (or the target is not a plain file): nothing has moved then.
+    bool Apply();
+    void Keep();
+    void Undo();
+
+private:
+    QString staged_, target_, aside_;
+    bool applied_ = false, hadOld_ = false;
+};
 // Copies a stored file out (replacing the target); false when it failed.
 bool CopyFileOut(const QString& stored, const QString& target);
 bool CopyOut(const QString& recordId, const QString& target);

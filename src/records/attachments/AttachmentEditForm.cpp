@@ -46,19 +46,22 @@ TAttachmentEditForm::TAttachmentEditForm(const AttachmentKind& kind, QWidget* ow
     ZWDBComboEdit1->OnButtonClick = [this] { Guarded([this] { ZWDBComboEdit1ButtonClick(); }); };
     ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit1", {72, 38, 120, 21});
     ZWDBEdit2 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit2", {72, 66, 740, 21});
-    ZWDBEdit2->SetReadOnly(true);
-    if (kind.Pictures) {
-        ZWDBEdit1->EditType = etInteger;
-        ZWDBEdit1->SetMaxLength(4);
-    } else {
-        ZWDBEdit1->SetReadOnly(true);
-    }
     for (auto* control : std::initializer_list<ZWBoundProperties*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
         control->SetDataSource(DS);
-    // The data source leaves these as they are: the title's button chooses while editing and
-    // views or exports while browsing.
-    for (QWidget* control : std::initializer_list<QWidget*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
-        ui::setTag(control, 100);
+    // The title is only ever the chosen file's name, and its button chooses while editing and
+    // views or exports while browsing: the data source leaves it as it is.
+    ZWDBComboEdit1->SetReadOnly(true);
+    ui::setTag(ZWDBComboEdit1, 100);
+    if (kind.OrderDigits > 0) {
+        ZWDBEdit1->EditType = etInteger;
+        ZWDBEdit1->SetMaxLength(kind.OrderDigits);
+    }
+    // What the kind lets be typed is open while the row is added or edited; the rest is shown only.
+    for (const auto& [edit, typed] : {std::pair{ZWDBEdit1, kind.OrderDigits > 0}, std::pair{ZWDBEdit2, kind.NoteTyped}})
+        if (!typed) {
+            edit->SetReadOnly(true);
+            ui::setTag(edit, 100);
+        }
     ZWDBComboEdit1->SetDataField(kind.TitleField);
     ZWDBEdit1->SetDataField(kind.OrderField);
     ZWDBEdit2->SetDataField(u"NOTE"_s);
@@ -97,7 +100,7 @@ void TAttachmentEditForm::FormShow()
 
 void TAttachmentEditForm::Button_addClick()
 {
-    storedForNewRow_.clear();
+    dropStaged();
     TZWBasePopEditShowForm::Button_addClick();
     ZWDBComboEdit1->setFocus();
 }
@@ -124,6 +127,8 @@ void TAttachmentEditForm::button_deleteClick()
         transaction.commit();
 }
 
+// The chosen file takes the stored one's place only with the row's write: a refused save puts
+// the old file back and keeps the chosen one waiting, for another save or a cancel.
 void TAttachmentEditForm::button_saveClick()
 {
     if (title().trimmed().isEmpty() && ZWDBComboEdit1->text().trimmed().isEmpty()) {
@@ -131,27 +136,35 @@ void TAttachmentEditForm::button_saveClick()
         ZWDBComboEdit1->setFocus();
         return;
     }
-    try {
-        TZWBasePopEditShowForm::button_saveClick();
-    } catch (...) {
-        // A refused save must not leave the user without a way back.
-        button_cancel->setEnabled(editing());
-        throw;
+    attachments::Replacement replacement(staged_, attachments::StoredPath(recordId()));
+    if (!staged_.isEmpty() && editing() && !replacement.Apply()) {
+        ShowErrorBoxFor(this, kind_.SaveError);
+        return;
     }
-    storedForNewRow_.clear();
+    TZWBasePopEditShowForm::button_saveClick(); // a refusal undoes the replacement
+    if (editing() || !EditDataSet->OperationDone)
+        return;
+    replacement.Keep();
+    staged_.clear();
 }
 
-// A new row whose file was stored but that is never saved leaves no file behind.
+// The chosen file that was never saved is dropped; the stored one was never touched.
 void TAttachmentEditForm::button_cancelClick()
 {
     if (!EditDataSet)
         return;
-    const QString orphan = storedForNewRow_;
     TZWBasePopEditShowForm::button_cancelClick();
-    if (!orphan.isEmpty())
-        QFile::remove(attachments::StoredPath(orphan));
-    storedForNewRow_.clear();
+    dropStaged();
 }
+
+void TAttachmentEditForm::dropStaged()
+{
+    if (!staged_.isEmpty())
+        QFile::remove(staged_);
+    staged_.clear();
+}
+
+TAttachmentEditForm::~TAttachmentEditForm() { dropStaged(); }
 
 void TAttachmentEditForm::ZWDBComboEdit1ButtonClick()
 {
@@ -171,7 +184,7 @@ void TAttachmentEditForm::renewTakenId()
         ->SetAsString(attachments::NewRecordId(database, kind_, QDateTime::currentDateTime()));
 }
 
-// A new row is posted only with its file in the store: an abandoned choice leaves no row.
+// The chosen file waits beside the stored one until the row is saved.
 void TAttachmentEditForm::ChooseFile()
 {
     const QString oldTitle = title();
@@ -194,19 +207,18 @@ void TAttachmentEditForm::ChooseFile()
     }
     if (!attachments::EnsureFolder())
         return;
-    const bool adding = EditDataSet->State() == db::DataSetState::Insert;
-    if (adding && storedForNewRow_.isEmpty())
+    if (EditDataSet->State() == db::DataSetState::Insert && staged_.isEmpty())
         renewTakenId();
-    if (!attachments::StoreFile(path, recordId())) {
+    const QString staged = attachments::StagedPath(attachments::StoredPath(recordId()));
+    if (!attachments::CopyReplacing(path, staged)) {
         ShowErrorBoxFor(this, kind_.SaveError);
         button_cancelClick();
         return;
     }
-    if (adding)
-        storedForNewRow_ = recordId();
+    if (staged_ != staged)
+        dropStaged();
+    staged_ = staged;
     EditDataSet->FieldByName(kind_.TitleField)->SetAsString(newTitle);
-    // Only saving is left: the stored file now matches the title.
-    button_cancel->setEnabled(false);
 }
 
 void TAttachmentEditForm::ViewOrExport()

@@ -17,6 +17,7 @@ class TAttachmentEditForm : public TZWBasePopEditShowForm {
     Q_OBJECT
 public:
     TAttachmentEditForm(const AttachmentKind& kind, QWidget* owner = nullptr);
+    ~TAttachmentEditForm() override;
 
     TZWDBComboEdit* ZWDBComboEdit1; // the title; its button chooses, views or exports
     TZWDBEdit* ZWDBEdit1;           // "序号"
@@ -49,8 +50,10 @@ private:
     // The row being added gets an id whose stored file is not taken.
     void renewTakenId();
 
+    void dropStaged();
+
     const AttachmentKind& kind_;
-    QString storedForNewRow_; // the file stored for a row not yet saved
+    QString staged_; // the chosen file, waiting beside the stored one for the row's save
 };
 
 // The editor of the type for an attachment list of the kind, told to append a row (adding) or

@@ -57,8 +57,14 @@ struct StoredRow {
         }
         if (kind.Pictures)
             ShowPictureFile(u"图片显示窗口"_s, path, title);
-        else if (!attachments::OpenWithDesktop(path))
-            ShowWarningBoxFor(owner, kind.ViewError);
+        else if (!attachments::OpenWithDesktop(path) && ShowQuestionBox(noViewer()))
+            exportTo(filter);
+    }
+
+    // The copy was made: what is missing is a program for the file's type.
+    QString noViewer() const
+    {
+        return u"没有设置打开此类"_s + kind.FileNoun + u"的程序，是否导出该"_s + kind.FileNoun;
     }
 };
 

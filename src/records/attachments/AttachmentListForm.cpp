@@ -36,7 +36,7 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
 {
     setObjectName(kind.FormName);
     setWindowTitle(ListCaption(kind));
-    const OwnerListFrame frame = FrameOwnerList(this);
+    const OwnerListFrame frame = FrameOwnerList(this, kind.Width, kind.Height);
     Panel240 = frame.panel;
     Label240 = frame.title;
     Button_Print->hide();
@@ -131,6 +131,8 @@ QString AttachmentListForm::ownerField(const QString& name) const { return Owner
 
 QString AttachmentListForm::ownerTitle() const
 {
+    if (kind_.OwnerTitle)
+        return kind_.OwnerTitle(OwnerDataSet.data());
     if (!kind_.OwnerNumberCaption) {
         const QString first = kind_.OwnerNumberField.isEmpty() ? OwnerClassName : ownerField(kind_.OwnerNumberField);
         return kind_.OwnerNameField.isEmpty() ? first
@@ -152,7 +154,8 @@ void AttachmentListForm::LoadAttachments()
     if (insertData_.size() > 3)
         insertData_[3].Where = condition;
     Label240->setText(OwnerTitle());
-    AttachmentListSql = u"SELECT "_s + ListedColumns(fieldsData_) + u" FROM "_s + kind.Table + u" WHERE "_s + condition + u" ORDER BY "_s + kind.OrderField;
+    AttachmentListSql = u"SELECT "_s + ListedColumns(fieldsData_) + u" FROM "_s + kind.Table + u" WHERE "_s + condition +
+                        u" ORDER BY "_s + kind.OrderField + (kind_.OrderByTitle ? u","_s + kind.TitleField : QString());
     Query->CloseQuery();
     Query->SQL() = QStringList{AttachmentListSql};
     Query->OpenQuery();
@@ -198,6 +201,12 @@ void AttachmentListForm::button_editClick()
 void AttachmentListForm::button_findClick()
 {
     ViewOrExport(this, *kind_.Kind, field(kind_.Kind->KeyField), field(kind_.Kind->TitleField), QString());
+}
+
+void AttachmentListForm::DBGridDblClick()
+{
+    if (kind_.DoubleClickViews)
+        button_findClick();
 }
 
 // Runs inside the delete's transaction: a rolled-back delete keeps the file.

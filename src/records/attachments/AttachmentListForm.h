@@ -50,6 +50,8 @@ public:
     void button_addClick() override;
     void button_editClick() override;
     void button_findClick() override;
+    // Views or exports too, where the kind says so.
+    void DBGridDblClick() override;
     // Reads the owner's rows again, and numbers new rows within that owner.
     void LoadAttachments();
     void QueryBeforeDelete();

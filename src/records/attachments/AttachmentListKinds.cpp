@@ -1,8 +1,6 @@
 // The attachment lists' descriptors.
 #include "AttachmentListKinds.h"
 
-#include <stdexcept>
-
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWStateUnit.h"
 
@@ -21,21 +19,19 @@ TFieldsDataArray AttachmentFields(const AttachmentListKind& list)
     const FieldEntry title = FieldEntry(kind.TitleField, kind.TitleCaption, u"C"_s).Required().Width(24);
     const FieldEntry note = FieldEntry(u"NOTE"_s, u"备注"_s, u"C"_s).Find(u"T"_s).Width(16);
     TFieldsDataArray fields;
-    if (list.OrderFirst) {
+    if (list.OrderFirst)
         fields.push_back(order);
-        fields.push_back(title);
-        fields.push_back(note);
-    } else {
-        fields.push_back(title);
-        fields.push_back(note);
-        fields.push_back(order);
-    }
+    fields.push_back(title);
+    fields.push_back(note);
+    // Not shown, the order number is still read: new rows are numbered from it.
+    if (!list.OrderFirst)
+        fields.push_back(list.OrderShown ? order : FieldEntry(order).Shown(false));
     for (const FieldEntry& entry : {FieldEntry(u"CREATE_NAME"_s, u"建档人员"_s, u"C"_s).Find(u"T"_s).Width(10),
                                     FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s).Find(u"D"_s),
                                     FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s).Find(u"T"_s).Width(10),
                                     FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s).Find(u"D"_s),
                                     FieldEntry(kind.OwnerField, kind.OwnerField, u"C"_s).Required().Shown(false),
-                                    FieldEntry(kind.KeyField, u"纪录编号重复"_s, u"C"_s).Required().Shown(false)})
+                                    FieldEntry(kind.KeyField, list.KeyCaption, u"C"_s).Required().Shown(false)})
         fields.push_back(entry);
     return fields;
 }
@@ -66,6 +62,8 @@ AttachmentListKind archiveList(const AttachmentKind& kind, const QString& formNa
     list.LayoutFormName = layoutFormName;
     list.EmptyEditMessage = emptyEdit;
     list.OrderFirst = kind.Pictures;
+    list.DoubleClickViews = false;
+    list.KeyCaption = u"纪录编号重复"_s;
     list.StepRowTop = kind.Pictures ? 31 : 32;
     list.OwnerNumberField = u"ARCHIVE_ID"_s;
     list.OwnerNameField = u"ARCHIVE_NAME"_s;
@@ -80,6 +78,9 @@ AttachmentListKind detailList(const AttachmentKind& kind, const QString& formNam
 {
     AttachmentListKind list = archiveList(kind, formName, caption, layoutTable, layoutFormName, emptyEdit);
     list.CaptionTitle = &detailTitle;
+    list.OrderShown = kind.Pictures;
+    list.DoubleClickViews = true;
+    list.KeyCaption = u"纪录编号"_s;
     list.OwnerNumberField = u"DETAIL_ARCHIVE_ID"_s;
     list.OwnerNameField = u"DETAIL_ARCHIVE_NAME"_s;
     list.OwnerNumberCaption = &detailIdCaption;
@@ -108,13 +109,6 @@ const AttachmentListKind& ArchivePictures()
 
 namespace {
 
-const AttachmentKind& kindOf(const QString& table)
-{
-    if (const AttachmentKind* kind = attachments::KindOfTable(table))
-        return *kind;
-    throw std::logic_error("no attachment kind for " + table.toStdString());
-}
-
 // The lists of students, classes and teaching teachers: titled with the owner's names, without
 // captions; the student lists share their grid layouts with the class lists.
 struct OwnerList {
@@ -127,13 +121,14 @@ AttachmentListKind ownerList(const OwnerList& o)
 {
     const auto text = [](const char16_t* t) { return QString::fromUtf16(t); };
     AttachmentListKind list;
-    list.Kind = &kindOf(text(o.table));
+    list.Kind = &attachments::KindOf(text(o.table));
     list.FormName = text(o.formName);
     list.Caption = text(o.caption);
     list.LayoutTable = text(o.layoutTable);
     list.LayoutFormName = text(o.layoutFormName);
     list.EmptyEditMessage = text(o.emptyEdit);
-    list.OrderFirst = list.Kind->Pictures;
+    list.OrderFirst = true;
+    list.OrderByTitle = true;
     list.OwnerNumberField = text(o.number);
     list.OwnerNameField = text(o.name);
     list.OwnerSeparator = text(o.separator);
@@ -209,10 +204,21 @@ const AttachmentListKind& ArchiveDetailPictures()
     return list;
 }
 
+namespace {
+
+AttachmentListKind scoreList(const OwnerList& o)
+{
+    AttachmentListKind list = ownerList(o);
+    list.Height = 460;
+    return list;
+}
+
+} // namespace
+
 // The score's own title replaces the owner line; the layout keys are the students' lists'.
 const AttachmentListKind& ScoreDocuments()
 {
-    static const AttachmentListKind list = ownerList(
+    static const AttachmentListKind list = scoreList(
         {u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SelectStudentsSubjectFileForm", u"学生成绩电子文档保存浏览窗口",
          u"SYS_SELECT_STUDENTS_FILE_TABLE", u"SelectStudentsFileForm", u"没有学生电子文档资料", u"CLASS_NAME",
          u"STUDENTS_NAME", u"  ", true, true});
@@ -221,7 +227,7 @@ const AttachmentListKind& ScoreDocuments()
 
 const AttachmentListKind& ScorePictures()
 {
-    static const AttachmentListKind list = ownerList(
+    static const AttachmentListKind list = scoreList(
         {u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SelectStudentsSubjectPictureForm", u"学生成绩图片保存浏览窗口",
          u"SYS_SELECT_STUDENTS_PICTURE_TABLE", u"SelectStudentsPictureForm", u"没有学生图片资料", u"CLASS_NAME",
          u"STUDENTS_NAME", u"  ", true, true});

@@ -9,6 +9,10 @@
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFun.h"
 
+namespace db {
+class DataSet;
+}
+
 namespace records {
 
 struct AttachmentListKind {
@@ -21,9 +25,16 @@ struct AttachmentListKind {
     QString LayoutTable;
     QString LayoutFormName;
     QString EmptyEditMessage; // edit on an empty list
-    // Pictures list their order number first, as a required number; documents list the
-    // title first and show the order as text.
+    // The order number first, as a required number; otherwise the title first, the order
+    // number shown as text after the note, or not at all.
     bool OrderFirst = false;
+    bool OrderShown = true;
+    // The list is sorted by the order number, then (when set) by the title.
+    bool OrderByTitle = false;
+    // A double click on the grid views or exports the current row's file.
+    bool DoubleClickViews = true;
+    // The caption of the hidden record-id column.
+    QString KeyCaption = QStringLiteral("纪录编号");
     int StepRowTop = 32; // the second button row
     // The owner's row: number and name shown above the grid under their captions, read at
     // every load (an empty name caption leaves the name out; no number caption shows the two
@@ -35,8 +46,11 @@ struct AttachmentListKind {
     // Between number and name when they stand without captions. Without a number field the
     // opener's OwnerClassName stands first (the teaching teachers' rows do not carry it).
     QString OwnerSeparator = QStringLiteral("  ");
+    // The line above the grid made from the owner's row, in place of number and name.
+    QString (*OwnerTitle)(const db::DataSet* owner) = nullptr;
     // The first/prior/next/last buttons step through the opener's owners.
     bool StepsOwners = true;
+    int Width = 830, Height = 500;
     // Without AddRight the editing buttons are hidden and view and close move left, rather
     // than standing disabled.
     bool HidesEditingWithoutRight = false;

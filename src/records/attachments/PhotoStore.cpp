@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
+#include <stdexcept>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFunFileUnit.h"
@@ -38,7 +38,8 @@ const PhotoSpec& StudentPhoto()
                                 .NameColumn = u"STUDENTS_NAME"_s,
                                 .OwnerLabel = u"学生名称:"_s,
                                 .MissingText = u"该学生的照片文件不存在"_s,
-                                .NoPhotoText = u"没有该学员的照片资料"_s};
+                                .NoPhotoText = u"没有该学员的照片资料"_s,
+                                .GoneText = u"照片文件不存在,已删除该学员的照片资料"_s};
     return spec;
 }
 
@@ -48,7 +49,8 @@ const PhotoSpec& EmployeePhoto()
                                 .NameColumn = u"EMPLOYEE_NAME"_s,
                                 .OwnerLabel = u"职工名称:"_s,
                                 .MissingText = u"该职工的照片文件不存在"_s,
-                                .NoPhotoText = u"没有该员工的照片资料"_s};
+                                .NoPhotoText = u"没有该员工的照片资料"_s,
+                                .GoneText = u"照片文件不存在,已删除该员工的照片资料"_s};
     return spec;
 }
 
@@ -130,25 +132,27 @@ bool PhotoStore::Store(const QString& source, const QString& key, const std::fun
     if (target.isEmpty() || !ensureFolder(target))
         return false;
     // Staged beside the photo, so the row's old photo stays whole until its change commits.
-    const QString staged = target + u".new"_s;
+    const QString staged = attachments::StagedPath(target);
     if (!attachments::CopyReplacing(source, staged)) {
         ShowErrorBox(StoreError);
         return false;
     }
+    // The new file is in place before the row names it; a change that does not commit puts
+    // the old one back.
+    attachments::Replacement replacement(staged, target);
     try {
+        if (!replacement.Apply())
+            throw std::runtime_error("photo not put in place");
         db::Transaction transaction(database_);
         writeRow();
-        database_.afterCommit([staged, target] {
-            std::error_code failed;
-            std::filesystem::rename(staged.toStdU16String(), target.toStdU16String(), failed);
-        });
-        database_.afterRollback([staged] { QFile::remove(staged); });
         transaction.commit();
     } catch (...) {
+        replacement.Undo();
         QFile::remove(staged);
         ShowErrorBox(StoreError);
         return false;
     }
+    replacement.Keep();
     return true;
 }
 

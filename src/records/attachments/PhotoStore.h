@@ -5,7 +5,8 @@
 // exports the file and tells the user what went wrong; the card owns the row and its look.
 //
 // The file and the column change together: a new photo is copied in beside the old one first
-// and takes its place only once the row's change has committed; a removed photo's file goes
+// and put in its place while the row's change is written, the old one kept aside until that
+// commits and put back when it does not; a removed photo's file goes
 // only then too, and stays when the change rolls back.
 #pragma once
 
@@ -29,6 +30,7 @@ struct PhotoSpec {
     QString OwnerLabel;              // "学生名称:" before the name when the file is missing
     QString MissingText;             // after it
     QString NoPhotoText;             // the delete on a row without a photo
+    QString GoneText;                // the delete of a photo whose file was already gone
 
     // The column with the upper-cased extension, dot included; empty: no photo.
     const QString& ExtensionColumn() const { return Kind->ExtensionField; }
@@ -62,10 +64,10 @@ public:
     // The file the user chose: nullopt, said so, when it is missing, not named as a BMP or JPEG
     // picture (no extension, ".PNG", ...) or cannot be decoded.
     std::optional<ChosenPhoto> ReadChosen(const QString& path) const;
-    // Copies the chosen file in beside the row's photo, then runs writeRow (which records the
-    // extension); once that commits the copy takes the photo's place. False, with
-    // "照片文件转存过程发生错误", when the copy or writeRow fails; the row's old photo is then
-    // untouched.
+    // Copies the chosen file in beside the row's photo, puts it in the photo's place and runs
+    // writeRow (which records the extension) in a transaction. False, with
+    // "照片文件转存过程发生错误", when the copy, a rename or writeRow fails; the row and its
+    // old photo are then as they were, and no staged file is left.
     bool Store(const QString& source, const QString& key, const std::function<void()>& writeRow);
     // Runs writeRow (which clears the extension) and removes the photo file once it commits.
     // What writeRow raises passes on, and the file stays.
