@@ -36,6 +36,7 @@
 #include "printing/PrinterDevMode.h"
 #include "printing/ReportControl.h"
 #include "printing/SelectPrintTableFormUnit.h"
+#include "records/attachments/AttachmentEditForm.h"
 #include "records/attachments/AttachmentListForm.h"
 #include "records/attachments/PhotoStore.h"
 #include "framework/forms/ZWPopFormUnit.h"
@@ -495,6 +496,44 @@ TEST_F(EmployeeFormTest, APictureIdTakenIsRefusedByThePictureListsOwnCheck)
     form->SpeedButtonClick(EmployeeButton::Pictures);
     EXPECT_EQ(dialogs.boxTexts(), QStringList{u"纪录编号重复"_s});
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s), QStringList{u"1"_s});
+}
+
+// The employee editors, through the strip's lists: the order number is typed (four digits at
+// most), the note and the title are not.
+TEST_F(EmployeeFormTest, TheEditorsTakeATypedOrderNumberButNoNoteOrTitle)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    const QString picture = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
+    const auto retype = [](QWidget* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    };
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        auto& list = static_cast<records::AttachmentListForm&>(window);
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            dialogs.answerPath(picture);
+            QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
+            retype(editor->ZWDBComboEdit1, u"typed.pdf"_s);
+            retype(editor->ZWDBEdit2, u"note"_s);
+            retype(editor->ZWDBEdit1, u"98765"_s);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+            editor->close();
+        });
+        list.button_add->click();
+        window.close();
+    };
+    form->SpeedButtonClick(EmployeeButton::Documents);
+    form->SpeedButtonClick(EmployeeButton::Pictures);
+    EXPECT_EQ(rows(u"SELECT FILE_ORDER, FILE_TITLE_NAME, COALESCE(NOTE, '') FROM ZW_EMPLOYEE_MASTER_FILE_TABLE"_s),
+              QStringList{u"9876|red.jpg|"_s});
+    EXPECT_EQ(rows(u"SELECT PICTURE_ORDER, PICTURE_TITLE_NAME, COALESCE(NOTE, '') FROM ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s),
+              QStringList{u"9876|red.jpg|"_s});
 }
 
 // The pixels of the page in that colour, rendered by poppler's pdftoppm.

@@ -269,8 +269,6 @@ bool CopyReplacing(const QString& source, const QString& target)
     return out.commit();
 }
 
-bool StoreFile(const QString& source, const QString& recordId) { return CopyReplacing(source, StoredPath(recordId)); }
-
 QString StagedPath(const QString& target) { return target.isEmpty() ? QString() : target + u".new"_s; }
 
 namespace {

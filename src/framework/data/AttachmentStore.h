@@ -107,8 +107,6 @@ QString SafeFileName(const QString& title);
 // Copies the file to the target through a temporary file beside it, which replaces the
 // target only once complete: a failed copy leaves the old one. False for an empty target.
 bool CopyReplacing(const QString& source, const QString& target);
-// CopyReplacing to the stored file of the id.
-bool StoreFile(const QString& source, const QString& recordId);
 // Where a chosen file waits beside the stored file it is to replace, until its row is written.
 QString StagedPath(const QString& target);
 

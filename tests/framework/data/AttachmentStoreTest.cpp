@@ -136,4 +136,62 @@ TEST_F(AttachmentStoreTest, AFileGoesOnlyWhenItsDeleteCommits)
     EXPECT_FALSE(QFileInfo::exists(kept));
 }
 
+// A staged file in the place of a stored one: kept, the old file goes; undone (also by going out
+// of scope), both are back where they were; a first file has no old one to put back.
+TEST_F(AttachmentStoreTest, AReplacementIsKeptOrUndoneWhole)
+{
+    const QString target = file(attachments::StoredPath(u"A240501103000"_s), "old");
+    const QString staged = attachments::StagedPath(target);
+    const auto contents = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    };
+    const auto folder = [] { return QDir(attachments::Folder()).entryList(QDir::Files); };
+
+    file(staged, "new");
+    {
+        attachments::Replacement replacement(staged, target);
+        ASSERT_TRUE(replacement.Apply());
+        EXPECT_EQ(contents(target), "new");
+    }
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(contents(staged), "new") << "waits for another save";
+
+    attachments::Replacement kept(staged, target);
+    ASSERT_TRUE(kept.Apply());
+    kept.Keep();
+    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(folder(), QStringList{u"A240501103000"_s});
+
+    const QString first = attachments::StoredPath(u"A240501103001"_s);
+    file(attachments::StagedPath(first), "first");
+    {
+        attachments::Replacement replacement(attachments::StagedPath(first), first);
+        ASSERT_TRUE(replacement.Apply());
+    }
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(contents(attachments::StagedPath(first)), "first");
+
+    // Nothing staged, or a folder in the target's place: nothing moves.
+    EXPECT_FALSE(attachments::Replacement(attachments::StagedPath(u"x"_s), target).Apply());
+    QDir().mkpath(attachments::StoredPath(u"A240501103002"_s));
+    file(attachments::StagedPath(attachments::StoredPath(u"A240501103002"_s)));
+    EXPECT_FALSE(attachments::Replacement(attachments::StagedPath(attachments::StoredPath(u"A240501103002"_s)),
+                                          attachments::StoredPath(u"A240501103002"_s))
+                     .Apply());
+    EXPECT_EQ(contents(target), "new");
+}
+
+TEST_F(AttachmentStoreTest, TheNameRuleTakesOnlyTheStoresOwnNames)
+{
+    for (const char* name : {"A240501103000", "SA240501103000", "SX240501103000", "G240501103000", "E240501103000",
+                             "E240501103000123"})
+        EXPECT_TRUE(attachments::FollowsNameRule(QString::fromLatin1(name))) << name;
+    for (const char* name : {"A24050110300", "A2405011030000", "a240501103000", "Z240501103000", "A240501103000.doc",
+                             "E24050110300012345", "readme.txt", ""})
+        EXPECT_FALSE(attachments::FollowsNameRule(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(attachments::FollowsPhotoNameRule(u"E240501103000"_s));
+    EXPECT_FALSE(attachments::FollowsPhotoNameRule(u"A240501103000"_s));
+}
+
 } // namespace
