@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "framework/controls/ZWEditUnit.h"
-#include "framework/data/SelectEditFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Colour.h"
 #include "platform/ui/Placed.h"
 #include "platform/ui/Tag.h"
+#include "records/cards/CardPickers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +94,7 @@ TEditArchivesLendForm::TEditArchivesLendForm(QWidget* owner) : TZWBasePopEditSho
     for (const auto& date : dates) {
         const QString field = QString::fromUtf16(date.field);
         TZWDBComboEdit* edit = date.edit;
+        edit->EditType = etDate;
         QWidget* next = date.next;
         edit->OnButtonClick = [this, edit, field, next] {
             Guarded([&] {
@@ -119,11 +120,7 @@ void TEditArchivesLendForm::FormCreate()
     ZWChild->RestoreTop = 160;
 }
 
-bool TEditArchivesLendForm::editing() const
-{
-    return EditDataSet && (EditDataSet->State() == db::DataSetState::Insert ||
-                           EditDataSet->State() == db::DataSetState::Edit);
-}
+bool TEditArchivesLendForm::editing() const { return records::RowsEditing(EditDataSet.data()); }
 
 // The number is drawn on save: blue, never typed, out of the tab order.
 void TEditArchivesLendForm::ApplyNumberingLook()
@@ -186,25 +183,11 @@ void TEditArchivesLendForm::button_saveClick()
 
 bool TEditArchivesLendForm::PickDateInto(TZWDBComboEdit* edit, const QString& column)
 {
-    if (!editing())
-        return false;
-    const QString date = PickDate(edit->text(), TodayText);
-    if (date.isEmpty())
-        return true;
-    EditDataSet->FieldByName(column)->SetAsString(date);
-    return false;
+    return records::PickDateInto(EditDataSet.data(), edit, column);
 }
 
 void TEditArchivesLendForm::ZWDBComboEdit1ButtonClick()
 {
-    if (!editing())
-        return;
-    TSelectEditForm editor(this);
-    editor.SetupTable(u"LEND_NAME"_s, u"借阅人员"_s, u" ZW_LEND_NAME_TABLE "_s);
-    editor.Query->OpenQuery();
-    ForceForegroundFocus(&editor);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    EditDataSet->FieldByName(u"LEND_NAME"_s)->SetAsString(editor.CurrentValue());
-    ZWDBComboEdit3->setFocus();
+    if (editing() && !records::PickValueInto(this, EditDataSet.data(), u"LEND_NAME"_s, u"借阅人员"_s, u" ZW_LEND_NAME_TABLE "_s))
+        ZWDBComboEdit3->setFocus();
 }

@@ -2,6 +2,7 @@
 #include "shell/ProgramStartUnit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 #include <memory>
 
@@ -36,6 +37,9 @@ int RunProgram(const TStartOptions& options)
     TMainForm mainForm(options.Title);
     if (!mainForm.Started())
         return 0;
+    // Beside the data folder, where the office's support finds it.
+    if (!ProgramDir.isEmpty())
+        ErrorLogFile = QDir(ProgramDir).filePath(u"error.log"_s);
     // The title names the program in the task bar; as the application's display name the
     // platform would append it to every window's and message box's caption.
     mainForm.setWindowIconText(options.Title);

@@ -1,6 +1,10 @@
 // The exception reporter.
 #include "shell/ShowExceptionUnit.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
 #include <stdexcept>
 
 #include "framework/data/ZWFunFileUnit.h"
@@ -11,39 +15,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct EngineMessage {
-    int code;
-    const char16_t* text;
-};
+const QString GeneralMessage = u"程序运行发生错误,详细情况已记入错误日志"_s;
 
-const EngineMessage EngineMessages[] = {
-    {db::ReferencedRecord, u"其它的数据库表中存在对该纪录的引用,纪录不能删除"},
-    {db::OpenFailed, u"数据库打开过程发生错误"},
-    {db::KeyViolation, u"数据库主键重复"},
-    {db::RecordChanged, u"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"},
-    {db::RecordTooBig, u"数据太大,不能保存数据"},
-    {db::TablesOpen, u"有未关闭的数据表"},
-};
+// Texts the program writes itself are Chinese; a text without a Chinese character is a
+// library's or the engine's and is not for the user.
+bool isChinese(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+}
 
 } // namespace
-
-QString EngineErrorText(int code, int native)
-{
-    if (native != 0)
-        return {};
-    for (const EngineMessage& message : EngineMessages)
-        if (message.code == code)
-            return QString::fromUtf16(message.text);
-    // Errors of the file itself (busy, damaged, full, read-only) have words of their own.
-    return db::storageErrorText(code);
-}
 
 QString EngineErrorDetail(const db::Error& error)
 {
     const QString code = u"ErrorCode:"_s + u" ("_s + QString::number(error.code()) + u","_s +
                          QString::number(error.category()) + u","_s + QString::number(error.subcode()) + u","_s +
                          QString::number(error.native()) + u')';
-    return u"EDBEngineError:"_s + code + u'\t' + error.message() + u'\r';
+    const QString sql = error.sql().isEmpty() ? QString() : u"SQL: "_s + error.sql();
+    return u"EDBEngineError:"_s + code + u'\t' + error.message() + u'\r' + sql;
 }
 
 QString ConvertErrorText(const QString& message)
@@ -52,7 +41,18 @@ QString ConvertErrorText(const QString& message)
         return u"请按格式YYYY%1MM%1DD 输入日期"_s.arg(ui::DateSeparator);
     if (message.startsWith(u"Format '"_s) && message.contains(u"' invalid or incompatible with argument"_s))
         return u"指定的格式与参数类型不匹配!"_s;
-    return message;
+    return isChinese(message) ? message : u"输入的值格式不正确"_s;
+}
+
+void WriteErrorLog(const QString& text)
+{
+    const QString entry = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u' ' + text;
+    qWarning().noquote() << entry;
+    if (ErrorLogFile.isEmpty())
+        return;
+    QFile log(ErrorLogFile);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        QTextStream(&log) << entry << '\n';
 }
 
 void ReportIfNotShown(const QString& text)
@@ -65,28 +65,28 @@ void ReportIfNotShown(const QString& text)
 void ShowEngineErrorMessage(const db::Error& error)
 {
     ExceptionShown = true;
-    const QString text = EngineErrorText(error.code(), error.native());
-    if (!text.isEmpty()) {
-        ShowWarningBox(text);
-        return;
-    }
-    ShowWarningBox(u"数据库操作错误"_s);
-    ExceptionShown = false;
+    ShowWarningBox(db::userText(error));
 }
 
 void ReportEngineError(const db::Error& error)
 {
+    WriteErrorLog(EngineErrorDetail(error));
     ShowEngineErrorMessage(error);
-    ReportIfNotShown(EngineErrorDetail(error));
+    ExceptionShown = false;
 }
 
 void ReportConvertError(const QString& message)
 {
+    WriteErrorLog(u"EConvertError:"_s + message);
     ShowWarningBox(ConvertErrorText(message));
     ExceptionShown = true;
 }
 
-void ReportOtherError(const QString& kind, const QString& message) { ReportIfNotShown(kind + u':' + message); }
+void ReportOtherError(const QString& kind, const QString& message)
+{
+    WriteErrorLog(kind + u':' + message);
+    ReportIfNotShown(isChinese(message) ? message : GeneralMessage);
+}
 
 void ShowExceptionMessage(std::exception_ptr error)
 {

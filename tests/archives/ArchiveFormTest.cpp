@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -40,14 +41,18 @@
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Field.h"
 #include "platform/excel/WorkbookWriter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Colour.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
+#include "records/layout/Catalogues.h"
+#include "records/layout/FieldDefinitions.h"
 #include "printing/PrinterDevMode.h"
 #include "printing/ReportControl.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
+#include "shell/ShowExceptionUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 
@@ -281,6 +286,52 @@ TEST_F(ArchiveFormTest, AnArchiveAddedThroughTheCardIsStoredAndFound)
     };
     form->button_find->click();
     EXPECT_EQ(form->Query->RecordCount(), 1);
+}
+
+// The window's own card, typed into: keys an edit refuses never reach the row, and a number
+// the key filter lets through but no number column holds is told on save by its caption, in
+// Chinese, with the row kept for mending.
+TEST_F(ArchiveFormTest, TheCardsEditsTakeWhatTheirColumnsHoldAndARefusedNumberIsNamedOnSave)
+{
+    records::FieldDefinitions layout(database(), records::ArchiveCatalogue());
+    layout.SeedDefault();
+    layout.Write({u"NUMBER_FIELD1"_s, u"页数"_s, u"Float"_s, u"0"_s, u"10"_s, u"T"_s, {}, u"8"_s, {}});
+    ui::Application::setReporter(ShowExceptionMessage);
+    auto form = open(AllData);
+    ASSERT_TRUE(select(*form, u"001"_s));
+    test::whenShown<TEditArchivesForm>([&](TEditArchivesForm* card) {
+        QApplication::setActiveWindow(card);
+        form->Query->FieldByName(u"ARCHIVE_ID"_s)->SetAsString(u"2024000099"_s);
+        form->Query->FieldByName(u"ARCHIVE_NAME"_s)->SetAsString(u"新档案"_s);
+        auto* pages = qobject_cast<QLineEdit*>(card->PlacedControl(u"NUMBER_FIELD1"_s));
+        auto* date = qobject_cast<QLineEdit*>(card->PlacedControl(u"DATE_FIELD1"_s));
+        ASSERT_TRUE(pages && date);
+        date->setFocus();
+        QTest::keyClicks(date, u"ab2011x-1-2"_s);
+        EXPECT_EQ(date->text(), u"2011-1-2"_s);
+        pages->setFocus();
+        QTest::keyClicks(pages, u"12abc3456789012345678"_s);
+        EXPECT_EQ(pages->text(), u"123456789012"_s);
+        pages->selectAll();
+        QTest::keyClick(pages, Qt::Key_Delete);
+        QTest::keyClicks(pages, u"12-"_s);
+        QTest::keyClick(pages, Qt::Key_F8);
+        EXPECT_EQ(dialogs.texts(), QStringList{u"页数只能输入数字,\u201c12-\u201d不是数字"_s});
+        EXPECT_EQ(form->Query->State(), db::DataSetState::Insert);
+        EXPECT_EQ(pages->selectedText(), u"12-"_s) << "the refused text stays, selected";
+        QTest::keyClick(pages, Qt::Key_End);
+        QTest::keyClick(pages, Qt::Key_Backspace);
+        EXPECT_EQ(pages->text(), u"12"_s);
+        QTest::keyClick(pages, Qt::Key_F8);
+        EXPECT_EQ(form->Query->State(), db::DataSetState::Browse);
+        EXPECT_EQ(form->Query->FieldByName(u"NUMBER_FIELD1"_s)->AsString(), u"12"_s);
+        card->button_close->click();
+    });
+    form->button_add->click();
+    ui::Application::setReporter(nullptr);
+    EXPECT_EQ(test::rowTexts(database(), u"SELECT NUMBER_FIELD1, DATE_FIELD1 FROM ZW_ARCHIVE_MASTER_TABLE "
+                                         u"WHERE ARCHIVE_ID = '2024000099'"_s),
+              QStringList{u"12.0|2011-01-02"_s});
 }
 
 TEST_F(ArchiveFormTest, DeleteTakesTheArchiveWithEverythingOnItAndItsFiles)

@@ -240,6 +240,30 @@ TEST_F(ImportFormTest, RunsTheImportShowsTheLogAndTheDoneTextWithTheCounts)
     EXPECT_FALSE(form->isVisible());
 }
 
+// The list names a column by the caption of its layout, never by its field name: a name
+// with a control character refuses its row, a name of two lines is stored as it is. (A
+// workbook cannot carry half of a surrogate pair; the run's own test gives one.)
+TEST_F(ImportFormTest, ARefusedTextIsListedByTheCaptionOfItsColumn)
+{
+    storeMap(Map);
+    const QString twoLines = u"父母在外务工\n由祖母照看"_s;
+    const auto form = openWindow(workbook({{u"编号"_s, u"名称"_s},
+                                           {u"0001"_s, u"甲\u0001乙"_s},
+                                           {u"0003"_s, twoLines}}));
+    test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
+    dialogs.answerYes();
+    QString log;
+    test::onceShown<TErrorMsgForm>([&](TErrorMsgForm* shown) {
+        log = shown->Memo1->toPlainText();
+        shown->Button_Close->click();
+    });
+    form->Button_ok->click();
+
+    EXPECT_EQ(stored(), QStringList{u"0003|"_s + twoLines});
+    EXPECT_TRUE(log.contains(u"资料名称含有不能保存的控制字符(#1)，请删除后再保存"_s)) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"DETAIL_"_s)) << log.toStdString();
+}
+
 // A target that cannot be written ends the run without the done text, saying why.
 TEST_F(ImportFormTest, ARunThatFailsSaysWhyInPlaceOfTheDoneText)
 {

@@ -85,6 +85,7 @@ protected:
     {
         const excel::Sheet sheet = sheetOf(rows);
         ImportRun importRun(ArchiveDetailImport(), sheet, ColumnMap(map), {&query, {{u"ARCHIVE_RECORD_ID"_s, u"A1"_s}}});
+        importRun.Captions = {{u"DETAIL_ARCHIVE_NAME"_s, u"资料名称"_s}};
         return importRun.Run();
     }
 
@@ -117,8 +118,15 @@ const QString Hyphens = QString(50, u'-');
 
 const RunCase RunCases[] = {
     {"titles and cells lose ASCII blanks and U+3000 at both ends",
-     {{u" 编号 "_s, u"名称\u3000"_s, u"\u3000日期"_s, u"页数"_s}, {u"\u3000 0001 "_s, u" 甲\u3000"_s, u" 2024-1-5 "_s, {}}},
-     false, 1, 0, 0, 0, ImportStop::SheetEnd, 2, {u"0001|甲|2024-01-05|"_s}, {}},
+     {{u" 编号 "_s, u"名称\u3000"_s, u"\u3000日期"_s, u"页数"_s}, {u"\u3000 0001 "_s, u" 甲\u3000"_s, u" 2024-1-5 "_s, u"\t7.5 \u3000"_s}},
+     false, 1, 0, 0, 0, ImportStop::SheetEnd, 2, {u"0001|甲|2024-01-05|7.5"_s}, {}},
+    {"a text keeps its line breaks and tabs inside; the trimming takes them off its ends only",
+     {Titles, {u"1"_s, u"\n父母在外务工\r\n由祖母照看\t(外婆)\n"_s}},
+     false, 1, 0, 0, 0, ImportStop::SheetEnd, 2, {u"1|父母在外务工\r\n由祖母照看\t(外婆)||"_s}, {}},
+    {"a control character or half of a surrogate pair refuses the row, named by the column's caption",
+     {Titles, {u"1"_s, u"甲\u001b乙"_s}, {u"2"_s, u"甲"_s + QChar(0xDE00)}, {u"3"_s, u"丙"_s}},
+     false, 1, 2, 0, 0, ImportStop::SheetEnd, 4, {u"3|丙||"_s},
+     {u"资料名称含有不能保存的控制字符(#27)，请删除后再保存"_s, u"资料名称含有不能保存的字符(#56832)，请删除后再保存"_s}},
     {"date forms are stored as YYYY-MM-DD; other texts are noted and left empty",
      {Titles,
       {u"1"_s, u"a"_s, u"2024-1-5"_s},

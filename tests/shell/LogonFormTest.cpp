@@ -138,10 +138,9 @@ TEST_F(LogonFormTest, AFailingReadShowsTheReportersMessageAndTheWindowStaysOpen)
     EXPECT_NO_THROW(form.ButtonOK->click());
     ui::Application::setReporter({});
     EXPECT_TRUE(form.isVisible());
-    ASSERT_EQ(dialogs.calls().size(), 2u);
+    // The engine's text and the SQL go to the error log; the user reads Chinese only.
+    ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].text, u"数据库操作错误"_s);
-    EXPECT_EQ(dialogs.calls()[1].caption, u"错误信息"_s);
-    EXPECT_TRUE(dialogs.calls()[1].text.contains(u"SYS_USER_TABLE"_s)) << dialogs.calls()[1].text.toStdString();
 }
 
 } // namespace

@@ -63,21 +63,40 @@ TEST(ShowExceptionTest, ListedEngineErrorsShowOnlyTheirMessage)
     }
 }
 
-TEST(ShowExceptionTest, OtherEngineErrorsAddTheTechnicalBox)
+// The user reads Chinese only; the engine's codes, its English text and the SQL go to the log.
+TEST(ShowExceptionTest, OtherEngineErrorsShowTheGeneralMessageAndLogTheEnginesText)
 {
+    QTemporaryDir dir;
+    ErrorLogFile = dir.filePath(u"error.log"_s);
     for (const auto& [code, native] : {std::pair{9734, 5}, std::pair{int(db::InvalidSql), 0}}) {
         const auto boxes = report(engineError(code, native));
-        ASSERT_EQ(boxes.size(), 2u);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, Kind::Warning);
         EXPECT_EQ(boxes[0].text, u"数据库操作错误"_s);
-        EXPECT_EQ(boxes[1].kind, Kind::Error);
-        EXPECT_EQ(boxes[1].caption, u"错误信息"_s);
-        const db::Error error(code, {}, {}, native);
-        EXPECT_EQ(boxes[1].text, u"EDBEngineError:ErrorCode: (%1,%2,%3,%4)\tengine says no\r"_s.arg(code)
-                                     .arg(error.category())
-                                     .arg(error.subcode())
-                                     .arg(native));
     }
-    EXPECT_EQ(report(engineError(9734, 5))[1].text.left(40), u"EDBEngineError:ErrorCode: (9734,38,6,5)\t"_s);
+    const auto unique = report(std::make_exception_ptr(db::Error::fromSqlite(
+        2067, u"UNIQUE constraint failed: ZW_EMPLOYEE_NOTE_TABLE.EMPLOYEE_RECORD_ID"_s,
+        u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID) VALUES (?)"_s)));
+    ASSERT_EQ(unique.size(), 1u);
+    EXPECT_EQ(unique[0].text, u"数据库主键重复"_s);
+    ErrorLogFile.clear();
+
+    QFile log(dir.filePath(u"error.log"_s));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(u"EDBEngineError:ErrorCode: (9734,38,6,5)\tengine says no\rSQL: DELETE FROM T"_s))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(u"ErrorCode: (%1,51,3,0)"_s.arg(int(db::InvalidSql)))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(u"SQL: INSERT INTO ZW_EMPLOYEE_NOTE_TABLE"_s)) << logged.toStdString();
+}
+
+// A value its field cannot take is told by the field's caption, in Chinese.
+TEST(ShowExceptionTest, ARefusedValueIsToldByItsFieldsOwnMessage)
+{
+    const auto boxes = report(std::make_exception_ptr(db::Error(db::InvalidValue, u"页数只能输入数字,“12abc”不是数字"_s)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, Kind::Warning);
+    EXPECT_EQ(boxes[0].text, u"页数只能输入数字,“12abc”不是数字"_s);
 }
 
 TEST(ShowExceptionTest, StorageErrorsAreToldInTheirOwnWords)
@@ -107,8 +126,7 @@ TEST(ShowExceptionTest, ConversionErrorsFromTheDateParserAndTheFormatter)
     } cases[] = {
         {date, u"请按格式YYYY-MM-DD 输入日期"_s},
         {format, u"指定的格式与参数类型不匹配!"_s},
-        {std::make_exception_ptr(ui::ConvertError(u"'abc' is not a valid integer value"_s)),
-         u"'abc' is not a valid integer value"_s},
+        {std::make_exception_ptr(ui::ConvertError(u"'abc' is not a valid integer value"_s)), u"输入的值格式不正确"_s},
     };
     for (const auto& c : cases) {
         const auto boxes = report(c.error);
@@ -118,16 +136,22 @@ TEST(ShowExceptionTest, ConversionErrorsFromTheDateParserAndTheFormatter)
     }
 }
 
-TEST(ShowExceptionTest, AbortShowsNothingAndOtherErrorsShowKindAndText)
+// Other exceptions: the program's own Chinese text is shown as it is, a library's English one
+// only in the log, behind a general message.
+TEST(ShowExceptionTest, AbortShowsNothingAndOtherErrorsShowOnlyChinese)
 {
     EXPECT_TRUE(report(std::make_exception_ptr(db::Abort())).empty());
     const auto range = report(std::make_exception_ptr(std::out_of_range("index 7")));
     ASSERT_EQ(range.size(), 1u);
-    EXPECT_EQ(range[0].text, u"ERangeError:index 7"_s);
+    EXPECT_EQ(range[0].text, u"程序运行发生错误,详细情况已记入错误日志"_s);
     const auto other = report(std::make_exception_ptr(std::runtime_error("boom")));
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0].kind, Kind::Error);
-    EXPECT_EQ(other[0].text, u"Exception:boom"_s);
+    EXPECT_EQ(other[0].caption, u"错误信息"_s);
+    EXPECT_EQ(other[0].text, u"程序运行发生错误,详细情况已记入错误日志"_s);
+    const auto own = report(std::make_exception_ptr(std::runtime_error(u"不能写入文件 /a/b.txt"_s.toStdString())));
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].text, u"不能写入文件 /a/b.txt"_s);
 }
 
 TEST(ErrorMsgFormTest, SavesTheLinesAsATextFileAndRaisesWhenItCannot)

@@ -27,6 +27,39 @@ QString storageErrorText(int code)
     }
 }
 
+namespace {
+
+struct ListedMessage {
+    int code;
+    const char16_t* text;
+};
+
+// The codes told in words of their own when the engine gives no native error.
+const ListedMessage ListedMessages[] = {
+    {ReferencedRecord, u"其它的数据库表中存在对该纪录的引用,纪录不能删除"},
+    {OpenFailed, u"数据库打开过程发生错误"},
+    {KeyViolation, u"数据库主键重复"},
+    {RecordChanged, u"数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"},
+    {RecordTooBig, u"数据太大,不能保存数据"},
+    {TablesOpen, u"有未关闭的数据表"},
+};
+
+} // namespace
+
+QString userText(const Error& error)
+{
+    if (error.native() == 0)
+        for (const ListedMessage& listed : ListedMessages)
+            if (listed.code == error.code())
+                return QString::fromUtf16(listed.text);
+    if (const QString storage = storageErrorText(error.code()); !storage.isEmpty())
+        return storage;
+    // A refused value is told by the field that refused it, in the user's words.
+    if (error.code() == InvalidValue && !error.message().isEmpty())
+        return error.message();
+    return QStringLiteral("数据库操作错误");
+}
+
 Error Error::fromSqlite(int extendedCode, const QString& message, const QString& sql)
 {
     switch (extendedCode) {

@@ -30,6 +30,13 @@ enum ErrorCode : int {
 // any other error.
 QString storageErrorText(int code);
 
+class Error;
+// What a user is told of an engine error, wherever it is shown (the exception reporter, the
+// list of an import): the words of a listed code, a storage error's, a refused value's own
+// message (which names its field), else "数据库操作错误". Never the engine's English text nor
+// the SQL: those belong in the error log.
+QString userText(const Error& error);
+
 class Error : public std::runtime_error {
 public:
     Error(int code, const QString& message, const QString& sql = {}, int native = 0);

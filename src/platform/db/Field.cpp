@@ -33,9 +33,37 @@ const struct {
     {"BLOB", FieldType::Blob},        {"BINARY", FieldType::Blob},
 };
 
-[[noreturn]] void conversionError(const QString& text, const char* what)
+// Tab, line feed and carriage return are text (multi-line notes); the other control characters are not.
+bool isTextCharacter(char16_t u)
 {
-    throw Error(0, QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    return (u >= 0x20 && u != 0x7F) || u == u'\t' || u == u'\n' || u == u'\r';
+}
+
+enum class Expected { Integer, Number, Boolean, Date, Time };
+
+// A value of the wrong form for its field: the user is told the field and the form it takes.
+[[noreturn]] void conversionError(const Field& field, const QString& text, Expected expected)
+{
+    const QString name = field.DisplayLabel();
+    QString message;
+    switch (expected) {
+    case Expected::Integer:
+        message = QStringLiteral("%1只能输入整数,\u201c%2\u201d不是整数");
+        break;
+    case Expected::Number:
+        message = QStringLiteral("%1只能输入数字,\u201c%2\u201d不是数字");
+        break;
+    case Expected::Boolean:
+        message = QStringLiteral("%1只能是\u201c是\u201d或\u201c否\u201d,不能是\u201c%2\u201d");
+        break;
+    case Expected::Date:
+        message = QStringLiteral("%1的\u201c%2\u201d不是日期,请按格式YYYY-MM-DD 输入日期");
+        break;
+    case Expected::Time:
+        message = QStringLiteral("%1的\u201c%2\u201d不是时间,请按格式HH:MM:SS 输入时间");
+        break;
+    }
+    throw Error(InvalidValue, message.arg(name, text));
 }
 
 // Reads up to maxDigits digits at i; -1 when there is none.
@@ -642,12 +670,9 @@ bool Field::takesAsStored(const detail::RawValue& cell) const
         && gbk::byteLength(utf8::toString(cell.data, cell.size)) > size_)
         return false;
     // In UTF-8 a control character is a byte of its own, and every byte of a longer character is above them.
-    const bool memo = type_ == FieldType::Memo;
-    for (qsizetype i = 0; i < cell.size; ++i) {
-        const auto u = static_cast<unsigned char>(cell.data[i]);
-        if ((u < 0x20 || u == 0x7F) && !(memo && (u == '\t' || u == '\n' || u == '\r')))
+    for (qsizetype i = 0; i < cell.size; ++i)
+        if (!isTextCharacter(static_cast<unsigned char>(cell.data[i])))
             return false;
-    }
     return true;
 }
 
@@ -742,7 +767,7 @@ namespace {
 
 // The value as a number; a text must read as one, or db::Error names it.
 template <typename T>
-T numberOf(const Field& field, const char* what)
+T numberOf(const Field& field, Expected expected)
 {
     const QVariant v = field.AsVariant();
     if (!v.isValid() || v.isNull())
@@ -759,15 +784,15 @@ T numberOf(const Field& field, const char* what)
     else
         n = text.toDouble(&ok);
     if (!ok)
-        conversionError(text, what);
+        conversionError(field, text, expected);
     return n;
 }
 
 } // namespace
 
-qint64 Field::AsLargeInt() const { return numberOf<qint64>(*this, "integer value"); }
+qint64 Field::AsLargeInt() const { return numberOf<qint64>(*this, Expected::Integer); }
 
-double Field::AsFloat() const { return numberOf<double>(*this, "floating point value"); }
+double Field::AsFloat() const { return numberOf<double>(*this, Expected::Number); }
 
 bool Field::AsBoolean() const
 {
@@ -798,7 +823,7 @@ QDateTime Field::AsDateTime() const
     QTime time;
     const QString text = textOf(v);
     if (!parseDateTime(text, &date, &time))
-        conversionError(text, "date and time");
+        conversionError(*this, text, Expected::Date);
     return QDateTime(date, time);
 }
 
@@ -866,18 +891,29 @@ bool Field::CanModify() const
     return kind_ != db::FieldKind::Data || writable_ || dataSet_->CachedUpdates();
 }
 
-// A text refuses control characters: a NUL would end every SQL text it is written into, the
-// others are no part of a stored text; a memo keeps its tabs and line breaks.
+// A text refuses what no text column can hold: a NUL would end every SQL text it is written
+// into, the other control characters are no part of a stored text, and half of a surrogate
+// pair has no UTF-8 form (it would be stored as "?"). Tabs and line breaks are text.
+QString textRefusal(const QString& caption, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(u))
+            return QStringLiteral("%1含有不能保存的字符(#%2)，请删除后再保存").arg(caption, QString::number(int(u)));
+        if (!isTextCharacter(u))
+            return QStringLiteral("%1含有不能保存的控制字符(#%2)，请删除后再保存").arg(caption, QString::number(int(u)));
+    }
+    return {};
+}
+
 void Field::checkStorableText(const QString& text) const
 {
-    const bool memo = type_ == FieldType::Memo;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x20 && u != 0x7F) || (memo && (u == u'\t' || u == u'\n' || u == u'\r')))
-            continue;
-        throw Error(InvalidValue, QStringLiteral("%1含有不能保存的控制字符(%2)，请删除后再保存")
-                                      .arg(DisplayLabel(), QStringLiteral("#%1").arg(int(u))));
-    }
+    if (const QString refusal = textRefusal(DisplayLabel(), text); !refusal.isEmpty())
+        throw Error(InvalidValue, refusal);
 }
 
 QVariant Field::storageValue(const QVariant& value) const
@@ -899,7 +935,7 @@ QVariant Field::storageValue(const QVariant& value) const
         bool ok = false;
         const qlonglong n = text.toLongLong(&ok);
         if (!ok)
-            conversionError(value.toString(), "integer value");
+            conversionError(*this, value.toString(), Expected::Integer);
         return n;
     }
     case FieldType::Float:
@@ -908,14 +944,15 @@ QVariant Field::storageValue(const QVariant& value) const
             return value.toDouble();
         bool ok = false;
         const double d = text.toDouble(&ok);
-        if (!ok)
-            conversionError(value.toString(), "floating point value");
+        // "inf" and "nan" read as numbers but are none a column can store.
+        if (!ok || !std::isfinite(d))
+            conversionError(*this, value.toString(), Expected::Number);
         return d;
     }
     case FieldType::Boolean: {
         const int truth = isNumberVariant(value) ? int(value.toDouble() != 0) : truthOf(value.toString());
         if (truth < 0)
-            conversionError(value.toString(), "boolean value");
+            conversionError(*this, value.toString(), Expected::Boolean);
         return truth ? QStringLiteral("是") : QStringLiteral("否");
     }
     case FieldType::Date:
@@ -928,7 +965,7 @@ QVariant Field::storageValue(const QVariant& value) const
             date = value.toDateTime().date();
             time = value.toDateTime().time();
         } else if (!parseDateTime(value.toString(), &date, &time)) {
-            conversionError(value.toString(), type_ == FieldType::Date ? "date" : "date and time");
+            conversionError(*this, value.toString(), Expected::Date);
         }
         if (!date.isValid())
             return {};
@@ -941,7 +978,7 @@ QVariant Field::storageValue(const QVariant& value) const
         else if (value.typeId() == QMetaType::QDateTime)
             time = value.toDateTime().time();
         else if (!parseWholeTime(value.toString(), &time))
-            conversionError(value.toString(), "time");
+            conversionError(*this, value.toString(), Expected::Time);
         return time.isValid() ? QVariant(time.toString(isoTime)) : QVariant();
     }
     case FieldType::Blob:

@@ -30,6 +30,10 @@ QString formatFloat(const QString& picture, double value);
 // The shortest text of a number with up to 15 significant digits ("1.5", "3", "1E20").
 QString floatToString(double value);
 
+// Why a text cannot be stored in any text column, naming the column by the caption given
+// (control characters but tab and line breaks, half of a surrogate pair); empty when it can.
+QString textRefusal(const QString& caption, const QString& text);
+
 namespace detail {
 // One stored cell as the data set holds it; text and bytes point into the data set's store.
 enum CellKind : quint8 { NullCell, IntCell, RealCell, TextCell, BlobCell };

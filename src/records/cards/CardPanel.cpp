@@ -4,14 +4,13 @@
 #include <QLabel>
 
 #include "framework/controls/ZWEditUnit.h"
-#include "framework/data/SelectEditFormUnit.h"
 #include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/db/Field.h"
-#include "platform/db/GbkCodec.h"
+#include "records/cards/CardPickers.h"
 #include "records/layout/FieldCatalogue.h"
 #include "records/layout/FieldDefinitions.h"
 #include "records/layout/SlotControls.h"
@@ -55,7 +54,7 @@ void CardPanel::makeLabels()
 void CardPanel::makeControls(TZWDataSource* source)
 {
     const SlotGeometry& g = kind_.Geometry;
-    const SlotControls controls(panel_, ControlNames(kind_), g);
+    const SlotControls controls(panel_, kind_);
     for (QWidget* control : controls.Controls()) {
         if (auto* bound = dynamic_cast<ZWBoundProperties*>(control))
             bound->SetDataSource(source);
@@ -127,11 +126,7 @@ void CardPanel::hookPicker(TZWDBComboEdit* edit, const QString& column)
     }
 }
 
-bool CardPanel::Editing() const
-{
-    const TZWQuery* rows = dataSet_();
-    return rows && (rows->State() == db::DataSetState::Insert || rows->State() == db::DataSetState::Edit);
-}
+bool CardPanel::Editing() const { return RowsEditing(dataSet_()); }
 
 void CardPanel::WriteField(const QString& column, const QString& text) const
 {
@@ -140,41 +135,12 @@ void CardPanel::WriteField(const QString& column, const QString& text) const
 
 bool CardPanel::PickDateInto(TZWDBComboEdit* edit, const QString& column) const
 {
-    if (!Editing())
-        return false;
-    const QString date = PickDate(edit->text(), TodayText);
-    if (date.isEmpty())
-        return true;
-    WriteField(column, date);
-    return false;
+    return records::PickDateInto(dataSet_(), edit, column);
 }
 
 bool CardPanel::PickValueInto(const QString& column, const QString& caption, const QString& table) const
 {
-    if (!Editing())
-        return false;
-    TSelectEditForm editor(panel_->window());
-    editor.SetupTable(column, caption, table);
-    editor.Query->OpenQuery();
-    ForceForegroundFocus(&editor);
-    if (editor.exec() != QDialog::Accepted)
-        return true;
-    const QString value = editor.CurrentValue();
-    if (!fits(column, value)) {
-        ShowWarningBox(u"所选的值超过\u201c%1\u201d的宽度%2个字节,不能使用"_s.arg(caption).arg(
-            dataSet_()->FieldByName(column)->Size()));
-        return true;
-    }
-    WriteField(column, value);
-    return false;
-}
-
-// A text column takes what fits its width in GBK bytes; a longer value is never cut.
-bool CardPanel::fits(const QString& column, const QString& value) const
-{
-    const db::Field* field = dataSet_()->FieldByName(column);
-    return field->DataType() != db::FieldType::String || field->Size() <= 0
-        || db::gbk::byteLength(value) <= field->Size();
+    return records::PickValueInto(panel_->window(), dataSet_(), column, caption, table);
 }
 
 QWidget* CardPanel::PlacedControl(const QString& column) const

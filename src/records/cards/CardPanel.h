@@ -53,7 +53,6 @@ private:
     void makeControls(TZWDataSource* source);
     void hookPickers();
     void hookPicker(TZWDBComboEdit* edit, const QString& column);
-    bool fits(const QString& column, const QString& value) const;
 
     QWidget* panel_;
     const CardKind& kind_;

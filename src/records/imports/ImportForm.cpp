@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "records/imports/ColumnMapForm.h"
+#include "records/layout/FieldDefinitions.h"
 #include "shell/ErrorMsgUnit.h"
 
 using namespace Qt::StringLiterals;
@@ -221,6 +222,8 @@ void ImportForm::runImport()
         BeforeRun(target_);
     ImportRun run(kind_, *OpenSheet(), ColumnMap::Read(database_, kind_, SchoolYear).Defined(MappableColumns(database_, kind_, SchoolYear)),
                   target_);
+    for (const FieldDefinition& row : MappableDefinitions(database_, kind_, SchoolYear))
+        run.Captions[row.FieldName] = row.DisplayName;
     TZWThread progress;
     progress.Caption = kind_.Caption;
     progress.CanStop = true;

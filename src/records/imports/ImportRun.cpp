@@ -43,6 +43,7 @@ struct ImportRun::Binding {
     QString target;
     CellKind kind;
     int width; // GBK bytes of a text column; 0 when unbounded
+    QString caption;
 };
 
 struct ImportRun::State {
@@ -109,7 +110,9 @@ void ImportRun::bindColumns(State& state) const
                     ? CellKind::Date
                     : field->IsNumeric() ? CellKind::Number
                                          : CellKind::Text;
-                state.bindings.push_back({column, title, pair.TableColumn, kind, field->Size()});
+                const auto caption = Captions.find(pair.TableColumn);
+                state.bindings.push_back({column, title, pair.TableColumn, kind, field->Size(),
+                                          caption != Captions.end() ? caption->second : title});
                 found << title;
             }
             break;
@@ -301,7 +304,7 @@ void ImportRun::importRow(State& state, int row, const std::vector<QString>& val
         missingNumber = true;
     } catch (const db::Abort&) {
     } catch (const db::Error& error) {
-        reasons << error.message();
+        reasons << db::userText(error);
     } catch (const std::exception& error) {
         reasons << QString::fromLocal8Bit(error.what());
     }
@@ -330,9 +333,15 @@ void ImportRun::writeRow(State& state, const std::vector<QString>& values)
     query.AppendRow();
     for (const auto& [column, value] : target_.Fixed)
         query.FieldByName(column)->SetAsString(value);
-    for (size_t i = 0; i < values.size(); ++i)
-        if (!values[i].isEmpty())
-            query.FieldByName(state.bindings[i].target)->SetAsString(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].isEmpty())
+            continue;
+        // Refused here rather than by the field, which would name the column by its field name.
+        if (const Binding& binding = state.bindings[i]; binding.kind == CellKind::Text)
+            if (const QString refusal = db::textRefusal(binding.caption, values[i]); !refusal.isEmpty())
+                throw db::Error(db::InvalidValue, refusal);
+        query.FieldByName(state.bindings[i].target)->SetAsString(values[i]);
+    }
     if (const db::Field* number = kind_.NumberColumn.isEmpty() ? nullptr : query.FindField(kind_.NumberColumn);
         number && ImportTrimmed(number->AsString()).isEmpty())
         throw MissingNumber();

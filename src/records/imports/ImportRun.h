@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
 
     // After each visited row: the rows visited and the sheet's rows; false stops the run.
     std::function<bool(int visited, int total)> Progress;
+    // The caption of each record column, naming it in the list; a column without one is named
+    // by its sheet title, never by its field name.
+    std::map<QString, QString> Captions;
 
     ImportResult Run();
 

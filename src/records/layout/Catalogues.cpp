@@ -115,10 +115,11 @@ FieldCatalogue makeStudentCatalogue()
                          InputMode::PickedLocked, 0, false, PickFrom::DropDown});
     // The birthday and the card id lock the mode on any text containing their choice.
     c.Columns.push_back({u"生日字段"_s, u"STUDENTS_BIRTHDAY"_s, dateType(), 0, 10, u"D"_s, {u"D"_s}, InputMode::TypedLocked,
-                         InputMode::PickedLocked, 0, false, PickFrom::Nothing, false, u"生日字段"_s});
+                         InputMode::PickedLocked});
+    c.Columns.back().LockWord = c.Columns.back().Choice;
     c.Columns.push_back({u"身份证字段"_s, u"STUDENTS_CARD_ID"_s, stringType(), 20, 18, u"T"_s, {u"T"_s},
-                         InputMode::TypedLocked, InputMode::TypedLocked, 0, false, PickFrom::Nothing, false,
-                         u"身份证字段"_s});
+                         InputMode::TypedLocked, InputMode::TypedLocked});
+    c.Columns.back().LockWord = c.Columns.back().Choice;
     c.Columns.push_back(key(u"备注字段"_s, u"STUDENTS_TEXT_NOTE"_s, 160, 80, 37));
     // Every seeded row is typed "String", the birthday too, as the students window seeds them.
     c.Seed = {
@@ -163,6 +164,10 @@ FieldCatalogue makeScoreCatalogue()
     c.Columns.push_back({u"学期字段"_s, u"SUBJECT_YEAR_FIELD"_s, stringType(), 20, 20, u"T"_s, {u"T"_s, u"DT"_s},
                          InputMode::TypedLocked, InputMode::Free, 0, false, PickFrom::ValueList});
     addNumbers(c.Columns, u"SUBJECT_NUMBER_FIELD"_s, 36);
+    // The score card's form gives this one number edit three characters.
+    for (CatalogueColumn& column : c.Columns)
+        if (column.FieldName == u"SUBJECT_NUMBER_FIELD13"_s)
+            column.TypedLength = 3;
     addTexts(c.Columns, u"SUBJECT_TEXT_FIELD"_s, 1, 4, 50, 20);
     addDates(c.Columns, u"SUBJECT_DATE_FIELD"_s, 4);
     c.Columns.push_back(key(u"备注字段"_s, u"SUBJECT_TEXT_NOTE"_s, 160, 80, 37));

@@ -37,9 +37,13 @@ struct CatalogueColumn {
     bool Key = false;     // its slot cannot be emptied nor given another column
     PickFrom Picks = PickFrom::Nothing; // what kind "DT" of the column opens
     bool MovesFreely = false; // a column of its own slot that the dialog still lets onto others
+    int TypedLength = 0;      // the characters a card's number edit takes; 0: NumberLength
     // A choice text containing this word locks the mode box as the column does ("3日期字段"
     // and "日期字段 x" alike); empty: only the exact choice locks it.
     QString LockWord;
+
+    // Typing into a number edit stops here, well before a double loses digits.
+    static constexpr int NumberLength = 12;
 
     QString ValueListTable() const { return QStringLiteral("ZW_") + FieldName + QStringLiteral("_TABLE"); }
 };

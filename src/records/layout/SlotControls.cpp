@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "framework/controls/ZWEditUnit.h"
+#include "records/layout/FieldCatalogue.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,22 @@ QWidget* controlFor(QWidget* parent, const QString& name)
     if (name.startsWith(u"ZWDBEdit"_s))
         return new TZWDBEdit(parent);
     return nullptr;
+}
+
+void setEntryRules(QWidget* control, const CatalogueColumn& column)
+{
+    auto* edit = dynamic_cast<ZWLineEdit*>(control);
+    if (!edit)
+        return;
+    if (column.FieldType == u"Float"_s) {
+        edit->EditType = etFloat;
+        edit->SetMaxLength(column.TypedLength > 0 ? column.TypedLength : CatalogueColumn::NumberLength);
+    } else if (column.FieldType == u"Date"_s) {
+        edit->EditType = etDate;
+        edit->SetMaxLength(10);
+    } else {
+        edit->EditType = etString;
+    }
 }
 
 QWidget* placeholderFor(QWidget* parent, const QString& name)
@@ -78,6 +95,31 @@ SlotControls::SlotControls(QWidget* parent, const QStringList& names, const Slot
         control->setFocusPolicy(Qt::ClickFocus);
         controls_.push_back(control);
     }
+}
+
+SlotControls::SlotControls(QWidget* parent, const CardKind& kind) : SlotControls(parent, ControlNames(kind), kind.Geometry)
+{
+    for (QWidget* control : controls_)
+        if (const CatalogueColumn* column = kind.Catalogue->find(ColumnOfControl(kind, control->objectName())))
+            setEntryRules(control, *column);
+}
+
+QString ColumnOfControl(const CardKind& kind, const QString& name)
+{
+    for (const FixedSlot& fixed : kind.Fixed)
+        if (fixed.Control == name)
+            return fixed.Column;
+    for (const FallbackSlot& fallback : kind.Fallback)
+        if (fallback.Control == name)
+            return fallback.Column;
+    for (const SlotPlacerSpec& placer : kind.Placers)
+        for (const QString& column : placer.Columns)
+            if (placer.control(column) == name || placer.twin(column) == name)
+                return column;
+    // The overlay is bound like the control it lies over.
+    if (!name.isEmpty() && name == kind.OverlayControl)
+        return ColumnOfControl(kind, kind.OverlayUnder);
+    return {};
 }
 
 QWidget* SlotControls::create(QWidget* parent, const QString& name)

@@ -404,19 +404,33 @@ TEST_F(DataSetTest, ValuesAreConvertedTheEnginesWay)
         {"BORN", QDate(2023, 12, 31), "2023-12-31", false},
         {"BORN", "", "", true},
         {"BORN", "2024-13-01", nullptr, false},
+        {"BORN", "会计凭证2024年第1册", nullptr, false},
         {"SCORE", "12.50", "12.5", false},
         {"SCORE", 3, "3", false},
         {"SCORE", "abc", nullptr, false},
+        {"SCORE", "12abc", nullptr, false},
+        {"SCORE", "inf", nullptr, false},
+        {"SCORE", "nan", nullptr, false},
         {"AGE", " 42 ", "42", false},
         {"AGE", 7.6, "8", false},
         {"AGE", "4.5", nullptr, false},
         {"NOTE", "", "", true},
     };
+    set->FieldByName("BORN")->SetDisplayLabel("出生日期");
+    set->FieldByName("SCORE")->SetDisplayLabel("分数");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- " + c.value.toString().toStdString());
         db::Field* f = set->FieldByName(c.field);
         if (!c.text) {
-            EXPECT_THROW(f->SetAsVariant(c.value), db::Error);
+            // Refused in the user's words: the field's caption, the value and the form it takes.
+            try {
+                f->SetAsVariant(c.value);
+                ADD_FAILURE() << "accepted";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.code(), db::InvalidValue);
+                EXPECT_TRUE(e.message().startsWith(f->DisplayLabel())) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(c.value.toString())) << e.message().toStdString();
+            }
             continue;
         }
         f->SetAsVariant(c.value);
@@ -678,8 +692,9 @@ TEST_F(DataSetTest, LiveWriteNeverTouchesARowThatTookTheRowId)
     EXPECT_EQ(scalar("SELECT BODY || KIND FROM NOTE_LOG WHERE TOPIC = 'd'"), "four普通");
 }
 
-// Input a text cannot hold is refused with its field's name; tabs and line breaks are a
-// memo's own.
+// Input a text cannot hold is refused with its field's caption: control characters other
+// than tab and line breaks, and half of a surrogate pair. Tabs and line breaks are text in
+// every text column.
 TEST_F(DataSetTest, TextFieldsRefuseControlCharacters)
 {
     auto set = query("SELECT * FROM PERSON ORDER BY ID");
@@ -693,11 +708,17 @@ TEST_F(DataSetTest, TextFieldsRefuseControlCharacters)
     } cases[] = {
         {"NAME", QString("张") + QChar(0) + "三", true},
         {"NAME", QString("张\x01三"), true},
-        {"NAME", QString("张\t三"), true},
         {"NAME", QString("张\x7f"), true},
+        {"NAME", QString("张") + QChar(0xD83D), true},
+        {"NAME", QChar(0xDE00) + QString("张"), true},
+        {"NAME", QString("张") + QChar(0xD83D) + QChar(0xD83D) + QChar(0xDE00), true},
         {"NOTE", QString("a") + QChar(0), true},
         {"NOTE", QString("a\x1b[0m"), true},
+        {"NOTE", QString("a") + QChar(0xDC00), true},
         {"NOTE", QString("一行\r\n二行\t末"), false},
+        {"NAME", QString("张\t三"), false},
+        {"NAME", QString("父母在外务工\n由祖母照看"), false},
+        {"NAME", QString("张") + QChar(0xD83D) + QChar(0xDE00), false},
         {"NAME", QString("张三丰"), false},
     };
     for (const auto& c : cases) {
@@ -720,6 +741,7 @@ TEST_F(DataSetTest, TextFieldsRefuseControlCharacters)
     }
     set->Post();
     EXPECT_EQ(scalar("SELECT NOTE FROM PERSON WHERE ID = 'P1'"), "一行\r\n二行\t末");
+    EXPECT_EQ(scalar("SELECT NAME FROM PERSON WHERE ID = 'P1'"), "张三丰");
 }
 
 // A copy of a row taken cell by cell stores and writes what setting each value would: stored
