@@ -95,6 +95,7 @@ TEditArchivesLendForm::TEditArchivesLendForm(QWidget* owner) : TZWBasePopEditSho
         const QString field = QString::fromUtf16(date.field);
         TZWDBComboEdit* edit = date.edit;
         edit->EditType = etDate;
+        edit->SetMaxLength(10);
         QWidget* next = date.next;
         edit->OnButtonClick = [this, edit, field, next] {
             Guarded([&] {

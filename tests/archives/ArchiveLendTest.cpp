@@ -1,6 +1,7 @@
 // The lendings of one archive: the colours of lendings still out, adding, editing and
 // returning through the card, the save refusals in their order, the per-year numbering, the
 // borrower and date pickers, stepping through the opener's archives and the rights.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -261,6 +262,23 @@ TEST_F(ArchiveLendTest, ThePickersWriteOnlyWhileEditingAndMoveTheFocusOn)
         card->ZWDBComboEdit3->OnButtonClick();
         card->ZWDBComboEdit1->OnButtonClick();
         EXPECT_EQ(card->ZWDBComboEdit3->text(), QString());
+    });
+}
+
+// The three dates take the date keys only, ten characters at most, as every card's dates do.
+TEST_F(ArchiveLendTest, TheDateEditsTakeOnlyDates)
+{
+    openList();
+    onCard(list->button_edit, [](TEditArchivesLendForm* card) {
+        QApplication::setActiveWindow(card);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+        for (TZWDBComboEdit* date : {card->ZWDBComboEdit2, card->ZWDBComboEdit4, card->ZWDBComboEdit3}) {
+            date->setFocus();
+            date->selectAll();
+            QTest::keyClick(date, Qt::Key_Delete);
+            QTest::keyClicks(date, u"ab2027x-1-20999"_s);
+            EXPECT_EQ(date->text(), u"2027-1-209"_s) << date->objectName().toStdString();
+        }
     });
 }
 

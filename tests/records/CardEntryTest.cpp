@@ -15,12 +15,14 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/GbkCodec.h"
 #include "records/cards/CardPanel.h"
 #include "records/layout/CardKinds.h"
 #include "records/layout/FieldCatalogue.h"
 #include "records/layout/FieldDefinitions.h"
+#include "records/layout/SlotControls.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 
@@ -126,6 +128,17 @@ TEST_P(CardEntryTest, EachEditTakesWhatItsColumnHolds)
     EXPECT_EQ(db::gbk::byteLength(typed(text, QString(text->FieldWidth, u'档'))), text->FieldWidth)
         << "the width counts GBK bytes";
 
+    // What the filter lets through and no number column holds is refused naming the slot's
+    // caption, also where the list left the field unlabelled.
+    typed(number, u"12-"_s);
+    window.setFocus();
+    try {
+        rows.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(db::userText(error), number->Choice + u"名只能输入数字,\u201c12-\u201d不是数字"_s);
+    }
+
     typed(number, u"-12.5"_s);
     typed(date, u"2011-1-2"_s);
     window.setFocus();
@@ -168,6 +181,19 @@ TEST_P(CardEntryTest, ATextWithALineBreakIsShownOnOneLineAndKeptAsStored)
     rows.Post();
     EXPECT_EQ(field->AsString(), twoLines + u"。"_s);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
+}
+
+// The score card's form gives its thirteenth number edit three characters, every other twelve.
+TEST(ScoreCardEntry, TheThirteenthNumberStopsAfterThreeCharacters)
+{
+    QWidget panel;
+    const SlotControls controls(&panel, EditStudentsSubjectCard());
+    for (const auto& [name, length] : {std::pair{"ZWDBEdit_SUBJECT_NUMBER_FIELD13", 3}, {"ZWDBEdit_SUBJECT_NUMBER_FIELD12", 12}}) {
+        auto* edit = dynamic_cast<ZWLineEdit*>(controls.Find(QString::fromLatin1(name)));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->EditType, etFloat) << name;
+        EXPECT_EQ(edit->MaxLength(), length) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, CardEntryTest, ::testing::ValuesIn(Cards),

@@ -91,11 +91,20 @@ void Application::report(std::exception_ptr error)
     }
 }
 
+// Without the program's reporter (a window run on its own): an engine error is still told in
+// the user's words, its English text and SQL only in the warning output.
 void Application::plainReport(std::exception_ptr error)
 {
     const QString text = describe(error);
     qWarning().noquote() << "Unhandled exception:" << text;
-    Dialogs::error(activeWindow(), QStringLiteral("错误信息"), text);
+    QString shown = text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& engine) {
+        shown = db::userText(engine);
+    } catch (...) {
+    }
+    Dialogs::error(activeWindow(), QStringLiteral("错误信息"), shown);
 }
 
 QString Application::describe(std::exception_ptr error)

@@ -83,6 +83,23 @@ void CardPanel::Lay(db::DataSet* definitions)
     plan_ = SlotPlanner::PlanCard(rows, kind_);
     binder_.Apply(plan_);
     hookPickers();
+    labelFields();
+}
+
+// A value a field refuses is told by the field's label: a field its list left unlabelled takes
+// the caption of the slot it stands on, never showing its column name to the user.
+void CardPanel::labelFields() const
+{
+    TZWQuery* rows = dataSet_();
+    if (!rows || !rows->Active())
+        return;
+    for (const PlannedControl& planned : plan_.Controls) {
+        if (!planned.bound() || planned.Slot <= 0 || !plan_.defined(planned.Slot))
+            continue;
+        db::Field* field = rows->FindField(planned.Column);
+        if (field && field->DisplayLabel() == field->FieldName())
+            field->SetDisplayLabel(CaptionOf(planned.Column));
+    }
 }
 
 void CardPanel::Reset()

@@ -53,6 +53,7 @@ private:
     void makeControls(TZWDataSource* source);
     void hookPickers();
     void hookPicker(TZWDBComboEdit* edit, const QString& column);
+    void labelFields() const;
 
     QWidget* panel_;
     const CardKind& kind_;

@@ -93,6 +93,14 @@ TEST_F(GuiApplicationTest, WithoutReporterTheTextIsShownInAnErrorBox)
     EXPECT_EQ(dialogs.last().caption, "错误信息");
     EXPECT_EQ(dialogs.last().icon, ui::Dialogs::Icon::Error);
     EXPECT_EQ(dialogs.last().text, "disk full");
+
+    // An engine error is told in the user's words, never its English text or SQL.
+    thrower.raise = [] {
+        throw db::Error(db::InvalidSql, "no such table: T", "SELECT * FROM T");
+    };
+    QCoreApplication::sendEvent(&thrower, &event);
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.last().text, "数据库操作错误");
 }
 
 TEST_F(GuiApplicationTest, FailingReporterDoesNotUnwindIntoTheEventLoop)
