@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "framework/data/RecordIds.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Database.h"
@@ -199,13 +200,12 @@ bool RecordIdTaken(db::Database& database, const AttachmentKind& kind, const QSt
 
 QString NewRecordId(db::Database& database, const AttachmentKind& kind, const QDateTime& at)
 {
-    QDateTime time = at;
-    QString id;
-    do {
-        id = kind.IdPrefix + time.toString(u"yyMMddHHmmss"_s);
-        time = time.addSecs(1);
-    } while (RecordIdTaken(database, kind, id));
-    return id;
+    RecordIds ids(database.databaseName(), kind.Table, kind.KeyField, kind.IdPrefix);
+    ids.AlsoTaken = [](const QString& id) {
+        const QString path = StoredPath(id);
+        return path.isEmpty() || QFileInfo::exists(path);
+    };
+    return ids.Next(at);
 }
 
 bool FollowsNameRule(const QString& fileName)

@@ -42,7 +42,7 @@ void RecordIds::SetNumbered(bool numbered)
 
 bool RecordIds::taken(const QString& id) const
 {
-    if (drawn_.contains(id))
+    if (drawn_.contains(id) || (AlsoTaken && AlsoTaken(id)))
         return true;
     if (table_.isEmpty())
         return false;

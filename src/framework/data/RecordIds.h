@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 class RecordIds {
 public:
@@ -22,6 +23,9 @@ public:
 
     // Whether the generator serves that column with that prefix.
     bool Serves(const QString& databaseName, const QString& table, const QString& column, const QString& prefix) const;
+
+    // Ids taken besides those of the table (an attachment's stored file of that name).
+    std::function<bool(const QString&)> AlsoTaken;
 
     // The largest running number an id of that prefix and width can carry (-1: none).
     static int LastNumber(const QString& prefix, int width);
