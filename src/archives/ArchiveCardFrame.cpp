@@ -12,8 +12,6 @@
 
 namespace {
 
-const int Width = 807;
-const int HeaderHeight = 32;
 const int HeaderLeft = 8;
 const int HeaderWidth = 777;
 const int ButtonStep = 76;
@@ -21,13 +19,12 @@ const int ButtonTop = 36;
 
 } // namespace
 
-QLabel* FrameArchiveCard(records::RecordCardForm& card, int slotHeight, int height)
+QLabel* FrameArchiveCard(records::RecordCardForm& card)
 {
-    card.resize(Width, height);
-    auto* header = ui::placed<QWidget>(&card, "Panel3", {0, 0, Width, HeaderHeight});
-    card.Panel1->setGeometry(0, HeaderHeight, Width, slotHeight);
-    card.Panel2->setGeometry(0, HeaderHeight + slotHeight, Width, height - HeaderHeight - slotHeight);
-    auto* label = ui::placed<QLabel>(header, "Label24", {HeaderLeft, HeaderLeft, HeaderWidth, HeaderHeight - HeaderLeft});
+    const records::CardFrame& frame = card.Kind().Frame;
+    QWidget* header = card.ApplyFrame("Panel3");
+    auto* label = ui::placed<QLabel>(header, "Label24",
+                                     {HeaderLeft, HeaderLeft, HeaderWidth, frame.HeaderHeight - HeaderLeft});
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // The type's path in red bold KaiTi, 14 pixels.
     QFont font(QStringLiteral("楷体_GB2312"));

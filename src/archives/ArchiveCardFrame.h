@@ -11,9 +11,8 @@ namespace records {
 class RecordCardForm;
 }
 
-// Sizes the card to the client height, with a header panel of 32 pixels on top, the slot panel
-// of slotHeight below it and the button panel under that; the header label Label24.
-QLabel* FrameArchiveCard(records::RecordCardForm& card, int slotHeight, int height);
+// Frames the card as its kind says, the header panel on top; the header label Label24.
+QLabel* FrameArchiveCard(records::RecordCardForm& card);
 
 // The header shows the type's path (empty when the type is not found), centred over the card.
 void ShowArchiveTypePath(QLabel* header, const QString& archiveTypeId);

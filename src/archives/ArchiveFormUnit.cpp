@@ -39,6 +39,7 @@
 #include "platform/db/UpdateSql.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/WhileDisabled.h"
 #include "platform/ui/Placed.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/OwnerSteps.h"
@@ -120,7 +121,6 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    records::RestoreLayoutOnRightClick(DBGrid1);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 460, ButtonBarHeight});
@@ -415,6 +415,13 @@ void TArchiveForm::SpeedButtonClick(ArchiveListButton button)
         ShowWarningBox(messages[int(button)]);
         return;
     }
+    QPushButton* const buttons[] = {SpeedButton1, SpeedButton3, SpeedButton4, SpeedButton2};
+    ui::whileDisabled(buttons[int(button)], [&] { openList(button); });
+    DSStateChange(); // the rights and the state decide again what is enabled
+}
+
+void TArchiveForm::openList(ArchiveListButton button)
+{
     if (ArchiveListOpener())
         ArchiveListOpener()(*this, button);
     else if (button == ArchiveListButton::Documents || button == ArchiveListButton::Pictures)

@@ -109,6 +109,7 @@ private:
     TreeListFrame frame() const;
     void layoutPanels();
     void openCard(records::CardMode mode);
+    void openList(ArchiveListButton button);
     void editLayout();
     void batchMove();
     void batchDelete();

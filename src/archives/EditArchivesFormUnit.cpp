@@ -26,8 +26,6 @@ const QString TypeIdColumn = u"ARCHIVE_TYPE_ID"_s;
 const QString TypeNameColumn = u"ARCHIVE_TYPE_NAME"_s;
 const QString NumberColumn = u"ARCHIVE_ID"_s;
 
-const int SlotPanelHeight = 144;
-const int CardHeight = 248;
 const int ButtonLeft = 24;
 
 } // namespace
@@ -68,7 +66,7 @@ TEditArchivesForm::TEditArchivesForm(QWidget* owner) : TEditArchivesForm(records
 TEditArchivesForm::TEditArchivesForm(const records::CardKind& kind, QWidget* owner) : RecordCardForm(kind, owner)
 {
     setWindowTitle(u"档案资料录入编辑窗口"_s);
-    Label24 = FrameArchiveCard(*this, SlotPanelHeight, CardHeight);
+    Label24 = FrameArchiveCard(*this);
     Button_Type = ui::placed<QPushButton>(Panel2, "Button_Type", {297, 9, 107, 27});
     Button_Type->setText(u"档案类别选择"_s);
     Button_Copy = ui::placed<QPushButton>(Panel2, "Button_Copy", {404, 9, 107, 27});

@@ -90,7 +90,6 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* owner)
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, StripHeight, 538, 404});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    records::RestoreLayoutOnRightClick(DBGrid1);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Label1 = ui::placed<QLabel>(Panel4, "Label1", {0, 426, 538, StripHeight});
     Label1->setText(u"审核后的临时档案数据库中档案将移动到正式的档案数据库中"_s);

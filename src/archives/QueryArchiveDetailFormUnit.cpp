@@ -62,7 +62,6 @@ TQueryArchiveDetailForm::TQueryArchiveDetailForm(QWidget* owner) : TZWDForm(owne
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    records::RestoreLayoutOnRightClick(DBGrid1);
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 344, ButtonBarHeight});
     const struct {

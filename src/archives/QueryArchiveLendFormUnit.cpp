@@ -163,7 +163,6 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    records::RestoreLayoutOnRightClick(DBGrid1);
     Panel3 = ui::placed<QWidget>(Panel4, "Panel3", {0, 414, 538, ButtonBarHeight});
     Panel5 = ui::placed<QWidget>(Panel3, "Panel5", {0, 0, 228, ButtonBarHeight});
     SpeedButton1 = speedButton(Panel5, "SpeedButton1", u"档案资料"_s, 0);

@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const int SlotPanelHeight = 143;
-const int CardHeight = 247;
 const int ButtonTop = 24;
 const int ButtonWidth = 72;
 const int ButtonHeight = 25;
@@ -30,7 +28,7 @@ TShowArchivesForm::TShowArchivesForm(QWidget* owner)
     : RecordCardForm(records::ShowArchivesCard(), owner), QyMaster(new TZWQuery(this)), QyFieldName(new TZWQuery(this))
 {
     setWindowTitle(u"档案资料显示窗口"_s);
-    Label24 = FrameArchiveCard(*this, SlotPanelHeight, CardHeight);
+    Label24 = FrameArchiveCard(*this);
     // The card only shows: its data source neither drives buttons nor starts an edit.
     BindDataSource(DS, nullptr, {});
     DS->AutoEdit = false;

@@ -107,7 +107,7 @@ TDeptForm::TDeptForm(QWidget* owner) : records::CodeTreeEditor(owner, deptEditin
     Panel4 = panel(Panel1, "Panel4", u"部门资料"_s, {left, 0, RightWidth, 448 - StampHeight});
     ZWDBEdit1 = edit(Panel4, "ZWDBEdit1", u"部门名称"_s, 0, u"COMPANY_NAME"_s, DS);
     ZWDBEdit1->resize(320, ZWDBEdit1->height());
-    ZWDBEdit1->SetMaxLength(40);
+    ZWDBEdit1->SetMaxLength(20); // typed names stay short, though the column holds 40
     ZWDBEdit2 = edit(Panel4, "ZWDBEdit2", u"部门电话"_s, 1, u"COMPANY_PHONE"_s, DS);
     ZWDBEdit3 = edit(Panel4, "ZWDBEdit3", u"序号"_s, 2, u"ORDER_ID"_s, DS);
     ZWDBEdit3->EditType = etInteger;

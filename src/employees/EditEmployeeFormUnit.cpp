@@ -24,8 +24,6 @@ namespace {
 const QString PictureColumn = u"EMPLOYEE_PICTURE"_s;
 const QString KeyColumn = u"EMPLOYEE_RECORD_ID"_s;
 const QString NumberColumn = u"EMPLOYEE_ID"_s;
-const int TitleHeight = 30;
-const int CardWidth = 960;
 
 QPushButton* cardButton(QWidget* parent, const char* name, const QString& caption, int left)
 {
@@ -42,13 +40,9 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* owner) : RecordCardForm(records::E
     setObjectName(u"EditEmployeeForm"_s);
     setWindowTitle(u"员工资料录入编辑窗口"_s);
     // The title line above the slots, the photo frame at the slots' right end.
-    const int slotHeight = std::max(Panel1->height(), 190);
-    resize(CardWidth, TitleHeight + slotHeight + 70);
-    auto* header = ui::placed<QWidget>(this, "Panel4", {0, 0, CardWidth, TitleHeight});
-    Label2400 = ui::placed<QLabel>(header, "Label2400", {8, 6, 940, TitleHeight - 8});
+    QWidget* header = ApplyFrame("Panel4");
+    Label2400 = ui::placed<QLabel>(header, "Label2400", {8, 6, header->width() - 16, header->height() - 8});
     Label2400->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Panel1->setGeometry(0, TitleHeight, CardWidth, slotHeight);
-    Panel2->setGeometry(0, TitleHeight + slotHeight, CardWidth, 70);
     Image = records::PlacePhotoFrame(Panel1, {{"Panel5", {2, 2, 139, 170}}});
     Panel3 = Panel1->findChild<QWidget*>(u"Panel3"_s, Qt::FindDirectChildrenOnly);
     photo_ = std::make_unique<records::CardPhoto>(records::EmployeePhoto(), this, Image, EditDataSet, DS);

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,7 +127,6 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TZWDForm(owner)
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 390});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    DBGrid1->viewport()->installEventFilter(this);
     DBGrid1->OnApplyCellAttr = [this](QWidget*, db::Field* field, ZWCellAttr& attr, QStyle::State state) {
         DBGrid1ApplyCellAttr(field, attr, state & QStyle::State_Selected);
     };
@@ -170,8 +168,6 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TZWDForm(owner)
     QyDept->setObjectName(u"QyDept"_s);
     QyPrint = new db::DataSet(this);
     QyPrint->setObjectName(u"QyPrint"_s);
-    QyNote = new db::DataSet(this);
-    QyNote->setObjectName(u"QyNote"_s);
     list_ = std::make_unique<records::RecordList>(employees::EmployeeList(), *Query, *QyFieldName, QyDept, *DBGrid1,
                                                   *FindFormDialog, *ZW3DLabel1);
     UpdateSQL1->Generate(list_->kind().Table, list_->kind().WrittenColumns, {list_->kind().KeyField});
@@ -206,8 +202,9 @@ void TEmployeeForm::FormCreate()
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyDept->SetDatabaseName(db::MainDatabaseName);
     QyPrint->SetDatabaseName(db::MainDatabaseName);
-    QyPrint->SetCachedUpdates(true);
-    QyNote->SetDatabaseName(db::MainDatabaseName);
+    printBuffer_ = std::make_unique<records::PrintBuffer>(*QyPrint, u"ZW_EMPLOYEE_PRINT_TABLE"_s, u"EMPLOYEE_RECORD_ID"_s);
+    const records::ListKind& kind = list_->kind();
+    printBuffer_->AddLookup(kind.LookupField, kind.LookupKey, QyDept, kind.LookupKey, kind.LookupResult, kind.LookupWidth);
     DBGrid1->LayoutFormName = u"EmployeeForm"_s;
     DBGrid1->LayoutTable = u"SYS_EMPLOYEE_DBGRID_TABLE"_s;
     DBGrid1->LayoutUserId = CurrentUserId;
@@ -372,7 +369,9 @@ void TEmployeeForm::button_findClick() { list_->Find(); }
 bool TEmployeeForm::DeleteEmployee()
 {
     const QString key = list_->CurrentKey();
-    const QString extension = key.isEmpty() ? QString() : Query->FieldByName(u"EMPLOYEE_PICTURE"_s)->AsString();
+    if (key.isEmpty())
+        return false; // nothing listed, nothing to say
+    const QString extension = Query->FieldByName(u"EMPLOYEE_PICTURE"_s)->AsString();
     if (!list_->DeleteCurrent())
         return false;
     // The rows are committed; the photo file is no row of the cascade.
@@ -534,44 +533,28 @@ void TEmployeeForm::SpeedButtonClick(EmployeeButton button)
 
 bool TEmployeeForm::FillPrintRow()
 {
-    if (!Query->Active() || Query->IsEmpty())
-        return false;
     const QString key = list_->CurrentKey();
-    QyPrint->Close();
-    if (QyPrint->FieldCount() == 0) {
-        QyPrint->SQL() = QStringList{u"SELECT  * FROM  ZW_EMPLOYEE_PRINT_TABLE WHERE  EMPLOYEE_RECORD_ID = :EMPLOYEE_RECORD_ID"_s};
-        QyPrint->ParamByName(u"EMPLOYEE_RECORD_ID"_s).SetAsString(key);
-        QyPrint->CreateFields();
-        records::AddLookup(list_->kind(), *QyPrint, *QyDept);
-    }
-    QyPrint->ParamByName(u"EMPLOYEE_RECORD_ID"_s).SetAsString(key);
-    QyPrint->Open();
-    QyPrint->Append();
-    for (const db::Field* field : Query->FieldList())
-        if (field->FieldKind() == db::FieldKind::Data)
-            if (db::Field* target = QyPrint->FindField(field->FieldName()); target && target->FieldKind() == db::FieldKind::Data)
-                target->SetAsString(field->AsString());
+    printBuffer_->Clear();
+    if (key.isEmpty())
+        return false;
+    QMap<QString, QByteArray> pictures;
     const QString extension = Query->FieldByName(u"EMPLOYEE_PICTURE"_s)->AsString();
     if (!extension.isEmpty()) {
         const std::optional<QByteArray> photo =
             printedPhoto(records::PhotoStore(records::EmployeePhoto()).Path(key), extension);
         if (!photo) {
             ShowWarningBox(u"图形文件装载过程发生错误"_s);
-            QyPrint->Cancel();
             return false;
         }
         if (!photo->isEmpty())
-            QyPrint->FieldByName(u"EMPLOYEE_PHOTO"_s)->SetAsBytes(*photo);
+            pictures.insert(u"EMPLOYEE_PHOTO"_s, *photo);
     }
-    QyNote->Close();
-    QyNote->SQL() = QStringList{u"SELECT  *  FROM  ZW_EMPLOYEE_NOTE_TABLE WHERE EMPLOYEE_RECORD_ID = :EMPLOYEE_RECORD_ID"_s};
-    QyNote->ParamByName(u"EMPLOYEE_RECORD_ID"_s).SetAsString(key);
-    QyNote->Open();
-    if (!QyNote->IsEmpty())
-        for (const QString& memo : {u"EMPLOYEE_NOTE"_s, u"EMPLOYEE_RESUME"_s})
-            QyPrint->FieldByName(memo)->SetAsString(QyNote->FieldByName(memo)->AsString());
-    QyPrint->Post();
-    return true;
+    QMap<QString, QString> memos;
+    for (const QString& memo : {u"EMPLOYEE_NOTE"_s, u"EMPLOYEE_RESUME"_s})
+        memos.insert(memo, SelectValue(db::MainDatabaseName,
+                                       u"SELECT "_s + memo + u" FROM ZW_EMPLOYEE_NOTE_TABLE WHERE EMPLOYEE_RECORD_ID = :ID"_s,
+                                       {{u"ID"_s, key}}));
+    return printBuffer_->Fill(*Query, memos, pictures);
 }
 
 void TEmployeeForm::PreparePrint(TSelectPrintTableForm& window, int choice)
@@ -599,14 +582,10 @@ void TEmployeeForm::button_printClick()
         return;
     TSelectPrintTableForm window(this);
     PreparePrint(window, choice);
-    struct ClosePrintRow {
-        TEmployeeForm& form;
-        ~ClosePrintRow()
-        {
-            form.QyPrint->Close();
-            form.QyNote->Close();
-        }
-    } close{*this};
+    struct ClearPrintRow {
+        records::PrintBuffer& buffer;
+        ~ClearPrintRow() { buffer.Clear(); }
+    } clear{*printBuffer_};
     ShowPrint(window);
 }
 
@@ -629,14 +608,6 @@ void TEmployeeForm::resizeEvent(QResizeEvent* event)
 {
     TZWDForm::resizeEvent(event);
     layoutPanels();
-}
-
-bool TEmployeeForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
-    return TZWDForm::eventFilter(watched, event);
 }
 
 TEmployeeForm* OpenEmployeeForm(QWidget* owner) { return new TEmployeeForm(owner); }

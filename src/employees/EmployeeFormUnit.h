@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/forms/ZWDFormUnit.h"
+#include "records/lists/PrintBuffer.h"
 #include "records/lists/RecordList.h"
 
 class QPushButton;
@@ -52,7 +53,6 @@ public:
     TZWQuery* QyFieldName;
     db::DataSet* QyDept;
     db::DataSet* QyPrint; // the one-employee print row, kept in its cache only
-    db::DataSet* QyNote;
 
     QString DeptCode = QStringLiteral("G001");
     QString DeptName;
@@ -104,7 +104,6 @@ public:
     void PreparePrint(TSelectPrintTableForm& window, int choice);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -120,6 +119,7 @@ private:
     ZWPopForm* makePopup(EmployeeButton button);
 
     std::unique_ptr<records::RecordList> list_;
+    std::unique_ptr<records::PrintBuffer> printBuffer_;
     TSelectDeptForm* deptPicker_ = nullptr;
 };
 

@@ -64,8 +64,9 @@ QString AverageOrder(const QString& field);
 // The export of a view: the print list's entries that name a field, in order.
 TExcelFieldArray ExportFields(const TPrintFieldsArray& printFields);
 
-// Seeds the school year's score and student layouts when they have no rows; the root and an
-// empty year seed nothing, for no such school year exists.
+// Seeds the school year's score and student layouts when they have no rows, the score layout
+// with the score list's seed and sort marks; the root and an empty year seed nothing, for no
+// such school year exists.
 void SeedYearLayouts(db::Database& database, const QString& schoolYear);
 
 // The school year of a node: its first three characters, empty for the root.

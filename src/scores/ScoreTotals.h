@@ -27,7 +27,7 @@ QStringList ScoreColumns(const std::vector<records::FieldDefinition>& layout);
 struct ScoreTotal {
     double Total = 0;
     int Columns = 0;      // the layout's score columns, filled or not
-    double Average = 0;   // Total / Columns to tenths; 0 without a score column
+    double Average = 0;   // Total / Columns to tenths in decimal, a half away from zero; 0 without a score column
     QString AverageText;  // as stored: "62.3", "0" without a score column
 };
 
@@ -38,8 +38,8 @@ ScoreTotal TotalOf(const QStringList& scoreColumns, const std::function<QString(
 // Writes the school year's default score layout when it has none, in one transaction: the
 // primary subjects when the setting "小学" is "是", the secondary ones otherwise. True when
 // it wrote the rows. These are the score list's sort marks (primary: every row; secondary:
-// all but the term and the note); the statistics window seeds its layouts with its own marks,
-// which hold for the layouts it writes.
+// all but the term and the note); the statistics window seeds a school year with the same
+// rows and marks, so a layout is the same whichever window wrote it first.
 bool SeedScoreLayout(db::Database& database, const QString& schoolYear);
 
 } // namespace scores

@@ -2,6 +2,7 @@
 #include "SelectStudentsSubjectFormUnit.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "framework/forms/ZWChildUnit.h"
 #include "platform/ui/WhileDisabled.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/layout/Catalogues.h"
@@ -137,6 +139,18 @@ TSelectStudentsSubjectForm::TSelectStudentsSubjectForm(QWidget* owner)
     QyPrint->setObjectName(u"QyPrint"_s);
     QyPrint->SetDatabaseName(db::MainDatabaseName);
     QyPrint->SetTag(1); // not a data set the close check waits for
+    printBuffer_ = std::make_unique<records::PrintBuffer>(*QyPrint, u"ZW_STUDENTS_SUBJECT_PRINT_TABLE"_s, KeyColumn,
+                                                          QStringList{u"CLASS_NAME"_s});
+    // F3 reaches "设置" also where the button is hidden: a user who is no administrator is told
+    // why the layout stays as it is.
+    ZWChild->OnKeyDown = [this, keys = ZWChild->OnKeyDown](QKeyEvent* event) {
+        if (event->key() == Qt::Key_F3 && !button_Ok->isVisible()) {
+            event->accept();
+            button_OkClick();
+        } else if (keys) {
+            keys(event);
+        }
+    };
     FormCreate();
 }
 
@@ -193,8 +207,8 @@ void TSelectStudentsSubjectForm::FormShow()
     TZWAppPopForm::FormShow();
     setRules();
     SchoolYearId = studentField(u"YEAR_CLASS_ID"_s).left(3);
-    // The score list's own seed (the statistics window seeds other sort marks); a student
-    // without a class names no school year to seed.
+    // The score list's seed, which the statistics window writes too; a student without a
+    // class names no school year to seed.
     if (!SchoolYearId.isEmpty())
         scores::SeedScoreLayout(db::Database::named(db::MainDatabaseName), SchoolYearId);
     openLayout();
@@ -352,6 +366,8 @@ void TSelectStudentsSubjectForm::openCard(CardMode mode)
     card.EditOnShow = mode == CardMode::Edit;
     ForceForegroundFocus(&card);
     card.ShowModal();
+    // The card's edits leave the row without a scroll: the buttons follow the state it ends in.
+    attachmentsEnabled();
 }
 
 void TSelectStudentsSubjectForm::button_addClick() { openCard(CardMode::Add); }
@@ -430,28 +446,14 @@ void TSelectStudentsSubjectForm::relayout()
 // cache and never written.
 void TSelectStudentsSubjectForm::fillPrintMaster()
 {
-    QyPrint->CloseQuery();
+    printBuffer_->Clear();
     if (!hasScores())
         return;
     // The class name is the student's, as the students window looks it up.
-    QyPrint->SQL() = QStringList{u"SELECT P.*, '' AS CLASS_NAME FROM ZW_STUDENTS_SUBJECT_PRINT_TABLE P WHERE 0"_s};
-    QyPrint->SetCachedUpdates(true);
-    QyPrint->OpenQuery();
-    QyPrint->db::DataSet::Append();
-    try {
-        for (db::DataSet* source : {static_cast<db::DataSet*>(StudentDataSet.data()), static_cast<db::DataSet*>(Query)})
-            for (const db::Field* field : source->FieldList())
-                if (db::Field* target = QyPrint->FindField(field->FieldName()))
-                    target->SetAsString(field->AsString());
-        QyPrint->FieldByName(u"SUBJECT_NOTE"_s)
-            ->SetAsString(SelectValue(db::MainDatabaseName,
-                                      u"SELECT SUBJECT_NOTE FROM ZW_STUDENTS_SUBJECT_NOTE_TABLE WHERE SUBJECT_RECORD_ID = "_s +
-                                          SqlQuoted(Query->FieldByName(KeyColumn)->AsString())));
-        QyPrint->db::DataSet::Post();
-    } catch (...) {
-        QyPrint->db::DataSet::Cancel();
-        throw;
-    }
+    const QString note = SelectValue(db::MainDatabaseName,
+                                     u"SELECT SUBJECT_NOTE FROM ZW_STUDENTS_SUBJECT_NOTE_TABLE WHERE SUBJECT_RECORD_ID = :ID"_s,
+                                     {{u"ID"_s, Query->FieldByName(KeyColumn)->AsString()}});
+    printBuffer_->Fill({StudentDataSet.data(), Query}, {{u"SUBJECT_NOTE"_s, note}});
 }
 
 void TSelectStudentsSubjectForm::Button_PrintClick()
@@ -465,15 +467,10 @@ void TSelectStudentsSubjectForm::Button_PrintClick()
     lists.PrintFields = fields;
     lists.MasterDetailPrintFields = fields;
     fillPrintMaster();
-    struct Close {
-        TZWQuery* print;
-        ~Close()
-        {
-            if (print->Active())
-                print->CancelUpdates();
-            print->CloseQuery();
-        }
-    } close{QyPrint};
+    struct Clear {
+        records::PrintBuffer& buffer;
+        ~Clear() { buffer.Clear(); }
+    } clear{*printBuffer_};
     TSelectPrintTableForm window(this);
     records::HandTo(window, ScorePrintRequest(), lists, Query, Rights);
     window.ExcelHeaderLines = {{studentField(u"CLASS_NAME"_s), {}, u"班级"_s},

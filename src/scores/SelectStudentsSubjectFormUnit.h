@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "framework/data/ZWFun.h"
 #include "framework/forms/ZWAppPopFormUnit.h"
 #include "printing/PrintFields.h"
+#include "records/lists/PrintBuffer.h"
 
 class QLabel;
 class QPushButton;
@@ -86,6 +88,7 @@ private:
     TInsertDataArray insertRules_;
     TEditDataArray editRules_;
     QStringList scoreColumns_;
+    std::unique_ptr<records::PrintBuffer> printBuffer_;
 };
 
 // The students window's "学生考试成绩": the scores of the current student of students, shown

@@ -56,7 +56,6 @@ TZWNDBGrid* makeGrid(QWidget* parent, const char* name, db::DataSource* source)
     auto* grid = ui::placed<TZWNDBGrid>(parent, name, {0, CaptionHeight, 538, 356});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->SetDataSource(source);
-    records::RestoreLayoutOnRightClick(grid);
     return grid;
 }
 
@@ -151,6 +150,8 @@ void TStudentsSubjectSumForm::FormCreate()
     setWindowTitle(u"学生成绩统计查询窗口"_s);
     QyStudentsField->SetDatabaseName(db::MainDatabaseName);
     FindFormDialog->Caption = u"学生成绩"_s;
+    // Offers "全部数据": without it a clerk must make up a condition to see every record.
+    FindFormDialog->AllDataSql = u"SELECT * FROM ZW_STUDENTS_SUBJECT_TABLE"_s;
     ZW3DLabel1->SetCaption(u"查找条件："_s);
     records::PrepareTree(*ZWTreeView, records::YearClassTree(), db::MainDatabaseName);
     ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) {

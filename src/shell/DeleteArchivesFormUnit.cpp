@@ -1,7 +1,6 @@
 #include "DeleteArchivesFormUnit.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -79,7 +78,6 @@ TDeleteArchivesForm::TDeleteArchivesForm(QWidget* owner) : TZWAppPopForm(owner)
     resize(830, 500);
     Query->SetDatabaseName(db::MainDatabaseName);
     DBGrid->setGeometry(8, 8, 814, 420);
-    DBGrid->viewport()->installEventFilter(this);
     Label1 = new QLabel(ConditionCaption, this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(10, 436, 810, 20);
@@ -235,19 +233,6 @@ void TDeleteArchivesForm::button_OkClick()
     const QString advice = u"(包括档案电子文档资料、档案借阅资料,建议删除前先做个数据备份,在删除了不该删除的资料有用刚做的数据备份恢复)"_s;
     if (ShowQuestionBox((condition_.isEmpty() ? u"是否要删除全部档案资料"_s : u"是否要删除这些档案资料"_s) + advice))
         CloseWith(mrOk);
-}
-
-bool TDeleteArchivesForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress)
-        DBGridMouseDown(static_cast<QMouseEvent*>(event));
-    return TZWAppPopForm::eventFilter(watched, event);
-}
-
-void TDeleteArchivesForm::DBGridMouseDown(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton)
-        DBGrid->RestoreDefaultLayout();
 }
 
 void TDeleteArchivesForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName)

@@ -8,7 +8,6 @@
 #include "framework/forms/ZWAppPopFormUnit.h"
 
 class QLabel;
-class QMouseEvent;
 class QPushButton;
 class TFindFormDialog;
 class TSelectArchivesTypeForm;
@@ -33,14 +32,10 @@ public:
     void FormShow() override;
     void button_findClick() override;
     void button_OkClick() override;
-    void DBGridMouseDown(QMouseEvent* event);
     void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
 
     // The condition that no archive matches, for a cancelled first find.
     static const QString NoArchiveCondition;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void readLayout();

@@ -29,6 +29,8 @@ constexpr const char* StudentTables[] = {
     "ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE",
     "ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE",
     "ZW_CLASS_NOTE_TABLE",
+    // Kept apart from the purge's own list on purpose: a new school year reuses the class
+    // codes, so class documents and pictures left behind would show under the new classes.
     "ZW_CLASS_MASTER_FILE_TABLE",
     "ZW_CLASS_MASTER_PICTURE_TABLE",
     "ZW_STUDENTS_EMPLOYEE_TABLE",
@@ -40,6 +42,14 @@ constexpr const char* StudentTables[] = {
     "ZW_STUDENTS_MASTER_FILE_TABLE",
     "ZW_STUDENTS_MASTER_PICTURE_TABLE",
     "ZW_STUDENTS_NOTE_TABLE",
+    // A school year's own rows go with it: its student and score layouts, the grid layouts kept
+    // under its code and its import map. A new school year gets code 001 again and would
+    // otherwise inherit the old year's.
+    "SYS_STUDENTS_FIELD_TABLE",
+    "SYS_STUDENTS_SUBJECT_FIELD_TABLE",
+    "SYS_STUDENTS_DBGRID_TABLE",
+    "SYS_STUDENTS_SUBJECT_SUM_TABLE",
+    "ZW_INTO_STUDENTS_FIELD_TABLE",
 };
 
 constexpr const char* TeacherTables[] = {"ZW_EMPLOYEE_TABLE", "ZW_EMPLOYEE_MASTER_FILE_TABLE",
@@ -160,14 +170,18 @@ QString Ownerless(const AttachmentKind& kind)
     return QStringLiteral("%1 NOT IN (SELECT %1 FROM %2 WHERE %1 IS NOT NULL)").arg(kind.OwnerField, kind.OwnerTable);
 }
 
-// Empties the tables after noting the stored files their rows name: attachments and photos.
-TPurgeResult PurgeTables(db::Database& database, const QString& fileFolder, std::span<const char* const> tables)
+enum class Photos { Removed, Kept };
+
+// Empties the tables after noting the stored files their rows name: attachments, and photos
+// unless they are kept.
+TPurgeResult PurgeTables(db::Database& database, const QString& fileFolder, std::span<const char* const> tables,
+                         Photos photos = Photos::Removed)
 {
     PurgeRun run(database, fileFolder);
     for (const AttachmentKind* kind : kindsIn(tables))
         run.collectAllFiles(*kind);
     for (const PhotoKind& photo : attachments::Photos())
-        if (listed(tables, photo.Table))
+        if (photos == Photos::Removed && listed(tables, photo.Table))
             run.collectPhotos(photo);
     for (const char* table : tables)
         run.deleteAll(table);
@@ -213,7 +227,8 @@ TPurgeResult PurgeAllArchives(db::Database& database, const QString& fileFolder)
 
 TPurgeResult PurgeAllStudents(db::Database& database, const QString& fileFolder)
 {
-    return PurgeTables(database, fileFolder, StudentTables);
+    // The students' photo files stay, as the purge has always left them.
+    return PurgeTables(database, fileFolder, StudentTables, Photos::Kept);
 }
 
 TPurgeResult PurgeAllTeachers(db::Database& database, const QString& fileFolder)

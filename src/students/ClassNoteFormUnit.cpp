@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
+#include "platform/ui/WhileDisabled.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,20 +32,20 @@ QString TClassNoteForm::OwnerTitle() const
 
 void TClassNoteForm::SpeedButton6Click()
 {
-    openClassList(u"没有班级记录,不能有班级电子文档"_s, OpenClassDocuments);
+    openClassList(SpeedButton6, u"没有班级记录,不能有班级电子文档"_s, OpenClassDocuments);
 }
 
 void TClassNoteForm::SpeedButton5Click()
 {
-    openClassList(u"没有班级记录,不能有班级图片资料"_s, OpenClassPictures);
+    openClassList(SpeedButton5, u"没有班级记录,不能有班级图片资料"_s, OpenClassPictures);
 }
 
-void TClassNoteForm::openClassList(const QString& noOwner, const std::function<void()>& open)
+void TClassNoteForm::openClassList(QPushButton* button, const QString& noOwner, const std::function<void()>& open)
 {
     if (!OwnerDataSet || !OwnerDataSet->Active() || OwnerDataSet->IsEmpty()) {
         ShowWarningBox(noOwner);
         return;
     }
     if (open)
-        open();
+        ui::whileDisabled(button, open);
 }

@@ -24,5 +24,5 @@ protected:
     QString OwnerTitle() const override;
 
 private:
-    void openClassList(const QString& noOwner, const std::function<void()>& open);
+    void openClassList(QPushButton* button, const QString& noOwner, const std::function<void()>& open);
 };

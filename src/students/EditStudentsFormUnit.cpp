@@ -10,12 +10,15 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/ZWChildUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "platform/ui/Tag.h"
 #include "records/attachments/CardPhoto.h"
 #include "records/layout/CardKinds.h"
+#include "students/StudentBatch.h"
 #include "students/StudentCardFrame.h"
 
 using namespace Qt::StringLiterals;
@@ -227,6 +230,12 @@ void TEditStudentsForm::Button_CopyClick()
     Image->hide();
     if (!editing())
         return;
+    // The copy stays in its source's class, so its place follows that class's series, not the
+    // node the insert rules drew it for (a school year or grade gives a number of no class).
+    const QString yearClass = field(u"YEAR_CLASS_ID"_s);
+    if (!yearClass.isEmpty())
+        EditDataSet->FieldByName(u"STUDENTS_ORDER_ID"_s)
+            ->SetAsString(NextStudentOrderId(db::Database::named(db::MainDatabaseName), yearClass));
     armRecordIdCheck();
     focusNumber();
 }

@@ -19,10 +19,12 @@
 #include "records/lists/ListKinds.h"
 #include "records/lists/ListRules.h"
 #include "students/SelectStudentsYearClassFormUnit.h"
+#include "students/StudentListLooks.h"
 
 using namespace Qt::StringLiterals;
 
-TSelectStudentsForm::TSelectStudentsForm(QWidget* owner) : TZWAppPopForm(owner)
+TSelectStudentsForm::TSelectStudentsForm(QWidget* owner)
+    : TZWAppPopForm(owner), statement_(records::StudentList())
 {
     setObjectName(u"SelectStudentsForm"_s);
     setFixedSize(900, 520);
@@ -37,6 +39,10 @@ TSelectStudentsForm::TSelectStudentsForm(QWidget* owner) : TZWAppPopForm(owner)
     Label1->setText(u"查找条件："_s);
     FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->Caption = u"学生资料"_s;
+    FindFormDialog->AllDataSql = u"SELECT * FROM ZW_STUDENTS_TABLE"_s;
+    PickStudentFindValues(*FindFormDialog);
+    MarkUnverifiedStudents(*DBGrid, *Query);
+    // The grid itself offers its default layout again on a right click.
     QyFieldName = new TZWQuery(this);
     QyFieldName->SetDatabaseName(db::MainDatabaseName);
     QyYearClass = new db::DataSet(this);
@@ -65,15 +71,14 @@ void TSelectStudentsForm::setupLayout()
     db::Database& database = db::Database::named(db::MainDatabaseName);
     const records::FieldDefinitions definitions(database, *kind.Catalogue, SchoolYearId);
     definitions.SeedDefault();
-    records::FieldLists lists = records::BuildFieldLists(kind, definitions.Read());
-    for (TFieldsData& field : lists.Fields)
-        field.TableAlias.clear();
+    const records::FieldLists lists = records::BuildFieldLists(kind, definitions.Read());
     QyYearClass->Close();
     QyYearClass->SQL() = QStringList{u"SELECT * FROM ZW_YEAR_CLASS_TABLE"_s};
     QyYearClass->Open();
     Query->CloseQuery();
     Query->ClearFields();
-    Query->SQL() = QStringList{u"SELECT * FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'STUDENTS_RECORD_ID'"_s};
+    statement_.FindNothing();
+    Query->SQL() = QStringList{statement_.Sql()};
     Query->CreateFields();
     records::AddLookup(kind, *Query, *QyYearClass);
     Query->SetFieldsData(lists.Fields);
@@ -97,34 +102,30 @@ void TSelectStudentsForm::button_findClick()
     ChooseSourceAndFind();
 }
 
+// The students list's own statement, narrowed to the chosen class: the find's conditions, or
+// none for "全部数据", or no rows when the find was cancelled; ordered by number and name.
 void TSelectStudentsForm::ChooseSourceAndFind()
 {
     const std::optional<QString> source = AskClass();
     if (!source)
         return;
     SourceClassId = *source;
+    statement_.SetNode(SourceClassId);
     const records::FindChoice choice = AskFind();
-    if (choice.Outcome == records::FindChoice::Cancelled) {
-        FindWhere = u"STUDENTS_RECORD_ID = 'STUDENTS_RECORD_ID'"_s;
-        SortClause = u" ORDER BY STUDENTS_ID"_s;
-    } else if (choice.Outcome == records::FindChoice::AllData || choice.WhereList.isEmpty()) {
-        FindWhere.clear();
-    } else {
-        FindWhere = u"("_s + choice.WhereList.join(QString()) + u")"_s;
-        Label1->setText(u"查找条件："_s + choice.ConditionText);
-    }
+    if (choice.Outcome == records::FindChoice::Cancelled)
+        statement_.FindNothing();
+    else if (choice.Outcome == records::FindChoice::AllData)
+        statement_.FindAll();
+    else
+        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    Label1->setText(statement_.FindCaption());
     OpenList();
 }
 
 void TSelectStudentsForm::OpenList()
 {
-    const QString classCondition = u"YEAR_CLASS_ID = "_s + SqlQuoted(SourceClassId);
-    QString sql = u"SELECT * FROM ZW_STUDENTS_TABLE WHERE "_s +
-                  (FindWhere.isEmpty() ? classCondition : FindWhere + u" AND "_s + classCondition);
-    if (SortClause.isEmpty())
-        SortClause = u" ORDER BY STUDENTS_ID,STUDENTS_NAME"_s;
     Query->CloseQuery();
-    Query->SQL() = QStringList{sql + SortClause};
+    Query->SQL() = QStringList{statement_.Sql()};
     Query->OpenQuery();
 }
 

@@ -27,8 +27,6 @@ public:
     TSelectStudentsYearClassForm* ClassPicker = nullptr; // set by the opener, not owned
     QString SchoolYearId;  // whose layout the list shows: the opener's
     QString SourceClassId;
-    QString FindWhere;
-    QString SortClause;
     TFindFormDialog* FindFormDialog;
     TZWQuery* QyFieldName;
     db::DataSet* QyYearClass;
@@ -47,6 +45,10 @@ public:
     QStringList ListedIds() const;
     QString CurrentId() const;
 
+    const records::ListStatement& Statement() const { return statement_; }
+
 private:
     void setupLayout();
+
+    records::ListStatement statement_;
 };

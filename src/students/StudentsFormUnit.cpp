@@ -1,11 +1,11 @@
 // The students window.
 #include "students/StudentsFormUnit.h"
+#include "students/StudentListLooks.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -139,18 +139,7 @@ TStudentsForm::TStudentsForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::ma
     DBGrid1 = ui::placed<TZWNDBGrid>(Panel4, "DBGrid1", {0, CaptionHeight, 538, 360});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
-    DBGrid1->viewport()->installEventFilter(this);
-    // Unverified rows on their own background; their selected cells in a light font.
-    DBGrid1->OnApplyCellAttr = [this](QWidget*, db::Field*, ZWCellAttr& attr, QStyle::State state) {
-        if (Query->FieldByName(u"STATUS"_s)->AsString() != Unverified)
-            return;
-        if (state.testFlag(QStyle::State_Selected)) {
-            attr.textColor = ui::fromBgr(0xDCFFD0);
-            return;
-        }
-        attr.brush = ui::fromBgr(0xF2FED8);
-        attr.textColor = QColor(Qt::black);
-    };
+    MarkUnverifiedStudents(*DBGrid1, *Query);
     ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     Panel6 = ui::placed<QWidget>(Panel4, "Panel6", {0, 384, 538, ButtonRowHeight});
     SpeedButton2 = rowButton(Panel6, "SpeedButton2", u"班级资料"_s, 0);
@@ -263,11 +252,7 @@ void TStudentsForm::FormCreate()
     DBGrid1->LayoutFormName = SchoolYearId;
     DBGrid1->SetSaveColumnOrder(true);
     FindFormDialog->Caption = u"学生资料"_s;
-    FindFormDialog->PopupWindow = [](QString& value, QString& id, QString& fieldName) {
-        for (int number = 1; number <= 12; ++number)
-            if (fieldName == u"STUDENTS_TEXT_FIELD%1"_s.arg(number))
-                PickStudentsTextField(number, value, id, StudentsFieldCaptions.value(fieldName));
-    };
+    PickStudentFindValues(*FindFormDialog);
     list_->Loading = true;
     records::PrepareTree(*ZWTreeView, records::YearClassTree(), db::MainDatabaseName);
     ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
@@ -886,14 +871,6 @@ void TStudentsForm::resizeEvent(QResizeEvent* event)
 {
     TZWDForm::resizeEvent(event);
     layoutPanels();
-}
-
-bool TStudentsForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        DBGrid1->RestoreDefaultLayout();
-    return TZWDForm::eventFilter(watched, event);
 }
 
 TStudentsForm* OpenStudentsForm(QWidget* owner)

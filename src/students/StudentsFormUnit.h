@@ -107,7 +107,6 @@ public:
     void ReportBatch(const StudentBatchOutcome& outcome, const QString& doneText);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "ArchiveListFixture.h"
@@ -469,12 +470,30 @@ TEST_F(ArchiveFormTest, TheListButtonsNameWhatAnEmptyListCannotHave)
 }
 
 // The list buttons open the current archive's own lists with the window's rights.
+// A right click on the list offers the default columns once: the grid asks, nobody else.
+TEST_F(ArchiveFormTest, ARightClickAsksOnceToRestoreTheDefaultColumns)
+{
+    auto form = open(AllData);
+    dialogs.clear();
+    dialogs.answerNo();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"是否恢复默认显示设置 ?"_s});
+}
+
 TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheWindowsRights)
 {
     auto form = open(AllData);
     ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R1"_s));
     QStringList owners;
+    // Each button stays disabled while its window is open.
+    QStringList disabledWhileOpen;
+    const auto noteDisabled = [&] {
+        for (QPushButton* button : {form->SpeedButton1, form->SpeedButton2, form->SpeedButton3, form->SpeedButton4})
+            if (!button->isEnabled())
+                disabledWhileOpen << button->objectName();
+    };
     const auto inspect = [&](records::AttachmentListForm* list) {
+        noteDisabled();
         EXPECT_EQ(list->OwnerDataSet.data(), form->Query);
         EXPECT_TRUE(list->button_add->isEnabled());
         owners << list->Query->SQL().join(u' ');
@@ -490,6 +509,7 @@ TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheW
     QString lent;
     test::whenShown<TSelectArchivesLendForm>([&](TSelectArchivesLendForm* list) {
         EXPECT_EQ(list->ArchiveDataSet.data(), form->Query);
+        noteDisabled();
         lent = list->Query->SQL().join(u' ');
         list->button_close->click();
     });
@@ -499,6 +519,7 @@ TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheW
     test::whenShown<TSelectArchivesDetailForm>([&](TSelectArchivesDetailForm* list) {
         EXPECT_EQ(list->ArchiveDataSet.data(), form->Query);
         EXPECT_EQ(list->TitleButton.data(), form->SpeedButton1);
+        noteDisabled();
         EXPECT_TRUE(list->button_add->isEnabled());
         EXPECT_TRUE(list->button_File->isEnabled());
         EXPECT_EQ(list->MasterDetailPrintFields.size(), 110u);
@@ -507,6 +528,10 @@ TEST_F(ArchiveFormTest, TheDocumentAndPictureButtonsOpenTheArchivesListsWithTheW
     });
     form->SpeedButton1->click();
     EXPECT_TRUE(detailed.contains(u"'R1'"_s)) << detailed.toStdString();
+    EXPECT_EQ(disabledWhileOpen,
+              (QStringList{u"SpeedButton3"_s, u"SpeedButton4"_s, u"SpeedButton2"_s, u"SpeedButton1"_s}));
+    for (QPushButton* button : {form->SpeedButton1, form->SpeedButton2, form->SpeedButton3, form->SpeedButton4})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(dialogs.calls().empty());
 }
 

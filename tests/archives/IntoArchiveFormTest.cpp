@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "ArchiveListFixture.h"
@@ -229,6 +230,39 @@ TEST_F(IntoArchiveFormTest, MoveGivesTheRowThePickedTypeInPlace)
               QStringList{u"003"_s});
     EXPECT_EQ(listed(*form), (QStringList{u"S1"_s, u"S2"_s})) << "the row stays until the list is read again";
     EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_TYPE_NAME"_s)->AsString(), u"照片档案"_s);
+}
+
+// A row verified on the card leaves the list; the footer counts what remains.
+TEST_F(IntoArchiveFormTest, TheFooterCountsTheRowsLeftAfterTheCardVerifiesOne)
+{
+    auto form = open();
+    select(*form, u"001002"_s);
+    const int before = form->Query->RecordCount();
+    ASSERT_EQ(form->DBGrid1->FooterValue(u"ARCHIVE_ID"_s), QString::number(before));
+    test::onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+        QTest::mouseClick(card->button_Ok, Qt::LeftButton);
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    ASSERT_EQ(form->Query->RecordCount(), before - 1);
+    EXPECT_EQ(form->DBGrid1->FooterValue(u"ARCHIVE_ID"_s), QString::number(before - 1));
+}
+
+// The staging card has its own frame, one pixel lower than the archive card's.
+TEST_F(IntoArchiveFormTest, TheCardIsFramedAsTheStagingCard)
+{
+    auto form = open();
+    select(*form, u"001002"_s);
+    bool checked = false;
+    test::onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+        EXPECT_EQ(card->size(), QSize(807, 247));
+        EXPECT_EQ(card->Panel1->geometry(), QRect(0, 32, 807, 143));
+        EXPECT_EQ(card->Panel2->geometry(), QRect(0, 175, 807, 72));
+        checked = true;
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_TRUE(checked);
 }
 
 // The card's "审核[F3]" verifies the row it shows and stays open on the next one; the number

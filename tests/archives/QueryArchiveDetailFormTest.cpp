@@ -84,6 +84,10 @@ protected:
         form->show();
         return form;
     }
+    std::vector<records::FieldDefinition> definitionRows()
+    {
+        return records::FieldDefinitions(database(), records::ArchiveDetailCatalogue()).Read();
+    }
     static QStringList listed(TQueryArchiveDetailForm& form) { return test::ColumnValues(*form.Query, u"DETAIL_RECORD_ID"_s); }
     static QTreeWidgetItem* select(TQueryArchiveDetailForm& form, const QString& code)
     {
@@ -266,6 +270,22 @@ TEST_F(QueryArchiveDetailFormTest, PrintingUsesTheShippedTemplateAndKeepsTheCurr
         EXPECT_EQ(window->TemplateKind, 1);
         EXPECT_EQ(window->SingleTableCaption, u"设置档案明细资料查询报表(单表报表模版)"_s);
         EXPECT_EQ(window->MasterFields.size(), 48u);
+        // One entry per definition, of the detail data set, usable in the detail only.
+        const std::vector<records::FieldDefinition> layout = definitionRows();
+        ASSERT_FALSE(layout.empty());
+        for (size_t i = 0; i < window->MasterFields.size(); ++i) {
+            const TPrintFields& field = window->MasterFields[i];
+            SCOPED_TRACE(i);
+            if (i >= layout.size()) {
+                EXPECT_TRUE(field.FieldName.isEmpty());
+                continue;
+            }
+            EXPECT_EQ(field.FieldName, layout[i].FieldName);
+            EXPECT_EQ(field.Caption, layout[i].DisplayName);
+            EXPECT_EQ(field.DataSetName, u"D"_s);
+            EXPECT_FALSE(field.MasterField);
+            EXPECT_TRUE(field.DetailField);
+        }
         EXPECT_EQ(window->BookmarkDataSet, form->Query);
         EXPECT_TRUE(window->MasterDataSet.isEmpty());
         EXPECT_EQ(window->ZWExcel->ReportName, u"档案明细资料查询"_s);

@@ -147,6 +147,19 @@ TEST_F(DeptFormTest, DeleteRefusalsComeInOrder)
     EXPECT_EQ(depts(), (QStringList{u"001 G001 1 甲"_s, u"002 G001 2 乙"_s}));
 }
 
+TEST_F(DeptFormTest, TheDepartmentNameTakesTwentyCharacters)
+{
+    addDept(u"001"_s, u"甲"_s, 1);
+    auto form = open();
+    select(*form->ZWTreeView, u"001"_s);
+    QTest::mouseClick(form->button_add, Qt::LeftButton);
+    ASSERT_EQ(form->Query->State(), db::DataSetState::Insert);
+    form->ZWDBEdit1->setFocus();
+    QTest::keyClicks(form->ZWDBEdit1, QString(25, u'a'));
+    EXPECT_EQ(form->ZWDBEdit1->text(), QString(20, u'a'));
+    form->button_cancelClick();
+}
+
 TEST_F(DeptFormTest, SavingTheSchoolRenamesTheOrganisationAndTheMainWindow)
 {
     QMainWindow main;

@@ -106,6 +106,47 @@ TEST_F(EmployeeFormTest, CardOpenersRefuseWithoutDepartmentsNodeOrRows)
     EXPECT_EQ(dialogs.texts(), (QStringList{u"没有教师资料"_s, u"必须选择一个部门名称节点"_s}));
 }
 
+// A right click on the list offers the default columns once.
+TEST_F(EmployeeFormTest, ARightClickAsksOnceToRestoreTheDefaultColumns)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    dialogs.clear();
+    dialogs.answerNo();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"是否恢复默认显示设置 ?"_s});
+}
+
+TEST_F(EmployeeFormTest, DeletingOnAnEmptyListDoesNothing)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    ASSERT_TRUE(form->Query->IsEmpty());
+    form->button_delete->setEnabled(true);
+    QTest::mouseClick(form->button_delete, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// The double click opens the card on an empty list too, for adding.
+TEST_F(EmployeeFormTest, TheCardIsFramedWithItsHeaderSlotPanelAndButtonPanel)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    bool checked = false;
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        EXPECT_EQ(card->size(), QSize(950, 338));
+        EXPECT_EQ(card->findChild<QWidget*>(u"Panel4"_s)->geometry(), QRect(0, 0, 950, 32));
+        EXPECT_EQ(card->Panel1->geometry(), QRect(0, 32, 950, 234));
+        EXPECT_EQ(card->Panel2->geometry(), QRect(0, 266, 950, 72));
+        checked = true;
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(EmployeeFormTest, TheCardRequiresNumberAndNameAndCopiesIntoAnUnsavedRow)
 {
     addDept(u"001"_s, u"教务处"_s, 1);

@@ -338,6 +338,40 @@ TEST(SlotGrid, ThirtySevenSlotsLieInNineRowsOfFourUnderTheNoteLine)
     EXPECT_EQ(p.SlotControls.at(37), u"ZWDBEdit_SUBJECT_TEXT_NOTE"_s);
 }
 
+// ---- Card frames: client area, header, slot panel and button panel --------------------------
+
+struct FrameCase {
+    const CardKind* kind;
+    int width, header, slotHeight, buttons, clientHeight;
+};
+
+const FrameCase FrameCases[] = {
+    {&EditArchivesCard(), 807, 32, 144, 72, 248},
+    {&ShowArchivesCard(), 807, 32, 143, 72, 247},
+    {&EditIntoArchivesCard(), 807, 32, 143, 72, 247},
+    {&EditEmployeeCard(), 950, 32, 234, 72, 338},
+};
+
+class CardFrames : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(CardFrames, StackHeaderSlotsAndButtonsAndHoldTheWholeSlotGrid)
+{
+    const FrameCase& c = GetParam();
+    const CardFrame& frame = c.kind->Frame;
+    EXPECT_EQ(frame.Width, c.width);
+    EXPECT_EQ(frame.HeaderHeight, c.header);
+    EXPECT_EQ(frame.SlotHeight, c.slotHeight);
+    EXPECT_EQ(frame.ButtonHeight, c.buttons);
+    EXPECT_EQ(frame.height(), c.clientHeight);
+    // The note line in its designed place and the rightmost slot column lie inside the panel.
+    const SlotGeometry& g = c.kind->Geometry;
+    EXPECT_LE(g.NoteTop + 20, frame.SlotHeight);
+    EXPECT_LE(g.Lefts[3] + g.ControlWidth, frame.Width);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramedCards, CardFrames, testing::ValuesIn(FrameCases),
+                         [](const auto& info) { return info.param.kind->Name.toStdString(); });
+
 // ---- The teaching-teacher card: rows from Top 7, note Tops, panel height ---------------------
 
 struct TeacherCase {

@@ -2,12 +2,14 @@
 // school year, a grade and a class, with and without a find, in every order the window offers;
 // the averages against those computed from the rows; the lists built from the layout; the
 // seeding of a year's layouts and of none for the root.
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "ScoreStatisticsFixture.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/GbkCodec.h"
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
 #include "scores/ScoreStatistics.h"
@@ -119,34 +121,48 @@ TEST_F(ScoreStatisticsTest, TheFindNarrowsTheRecordsThatEnterTheAverages)
     EXPECT_TRUE(open(scores::AverageSql(u"001"_s, QString::fromUtf16(scores::NoScoreCondition), {}))->IsEmpty());
 }
 
-// Every order the choosers offer runs and orders by its column, the tie-breaker last.
+// Every order the choosers offer runs and orders by its column: numbers by value (an empty one
+// first), texts and dates by the collation.
 TEST_F(ScoreStatisticsTest, EveryOfferedOrderRunsAndOrdersByItsColumn)
 {
+    const auto ordered = [](const QStringList& values, bool numeric) {
+        for (qsizetype i = 1; i < values.size(); ++i) {
+            const QString& a = values[i - 1];
+            const QString& b = values[i];
+            const bool inOrder = numeric ? (a.isEmpty() || (!b.isEmpty() && a.toDouble() <= b.toDouble()))
+                                         : db::gbk::compare(a, b) <= 0;
+            if (!inOrder)
+                return false;
+        }
+        return true;
+    };
+    const auto valuesOf = [](db::DataSet& rows, const QString& name) {
+        QStringList values;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            values << rows.FieldByName(name)->AsString();
+        return values;
+    };
     ASSERT_EQ(columns.AverageSortFields.size(), columns.AverageSortCaptions.size());
     for (const QString& field : columns.AverageSortFields) {
         SCOPED_TRACE(field.toStdString());
         const QString output = field == u"C.YEAR_CLASS_NAME"_s ? u"CLASS_NAME"_s : field;
         auto rows = open(scores::AverageSql(u"001"_s, {}, scores::AverageOrder(field)));
         EXPECT_EQ(rows->RecordCount(), 4);
-        QStringList values;
-        for (rows->First(); !rows->Eof(); rows->Next())
-            values << rows->FieldByName(output)->AsString();
-        QStringList sorted = values;
-        if (output.startsWith(u"SUBJECT_NUMBER"_s)) {
-            std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
-        } else {
-            // Texts follow the collation; equal ones stand together.
-            sorted.removeDuplicates();
-            QStringList runs = values;
-            runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-            values = runs;
-        }
-        EXPECT_EQ(values, sorted);
+        const QStringList values = valuesOf(*rows, output);
+        EXPECT_TRUE(ordered(values, output.startsWith(u"SUBJECT_NUMBER"_s))) << values.join(u' ').toStdString();
     }
+    ASSERT_FALSE(columns.DetailSortFields.isEmpty());
     for (const QString& field : columns.DetailSortFields) {
         SCOPED_TRACE(field.toStdString());
-        EXPECT_EQ(open(scores::DetailSql(columns.DetailColumns, u"001"_s, {}, scores::DetailOrder(field)))->RecordCount(), 8);
+        auto rows = open(scores::DetailSql(columns.DetailColumns, u"001"_s, {}, scores::DetailOrder(field)));
+        EXPECT_EQ(rows->RecordCount(), 8);
+        const QStringList values = valuesOf(*rows, field);
+        EXPECT_TRUE(ordered(values, field.startsWith(u"SUBJECT_NUMBER"_s))) << values.join(u' ').toStdString();
     }
+    // The texts differ, so their order is no accident of the rows' order.
+    auto terms = open(scores::AverageSql(u"001"_s, {}, scores::AverageOrder(u"SUBJECT_YEAR_FIELD"_s)));
+    const QStringList termValues = valuesOf(*terms, u"SUBJECT_YEAR_FIELD"_s);
+    EXPECT_GT(QSet<QString>(termValues.begin(), termValues.end()).size(), 1);
 }
 
 TEST_F(ScoreStatisticsTest, TheAveragesOfferOnlyTheClassTheTermTheScoresAndTheTotal)

@@ -66,6 +66,15 @@ TEST(ScoreTotalsTest, TotalAndAverageOverTheLayoutsScoreColumns)
         {"not a number counts 0", 2, {{1, "abc"}, {2, "40"}}, 40, "20.0"},
         {"the total unrounded", 2, {{1, "85.5"}, {2, "85"}}, 170.5, "85.3"},
         {"no score column", 0, {{1, "90"}}, 0, "0"},
+        // Cases a double gets wrong: the typed decimals are summed and divided exactly.
+        {"888.5 over ten is 88.85, a tie", 10,
+         {{1, "88"}, {2, "89"}, {3, "88.5"}, {4, "89"}, {5, "88"}, {6, "89"}, {7, "88"}, {8, "90"}, {9, "89"}, {10, "90"}},
+         888.5, "88.9"},
+        {"0.15 three times over three", 3, {{1, "0.15"}, {2, "0.15"}, {3, "0.15"}}, 0.45, "0.2"},
+        {"62.25 over one", 1, {{1, "62.25"}}, 62.25, "62.3"},
+        {"124.5 over two with commas", 2, {{1, "1,24.5"}}, 124.5, "62.3"},
+        {"a negative tie away from zero", 2, {{1, "-0.3"}}, -0.3, "-0.2"},
+        {"an exponent read as its decimal", 2, {{1, "1.5e1"}}, 15, "7.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

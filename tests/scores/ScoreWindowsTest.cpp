@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "framework/data/ZWStateUnit.h"
@@ -147,6 +148,40 @@ TEST_F(ScoreWindowsTest, TheCardRequiresATermAndTakesOneJustTyped)
     EXPECT_EQ(scores(u"1"_s, u"SUBJECT_NUMBER_FIELD1, SUBJECT_NUMBER_SUM_FIELD, SUBJECT_NUMBER_AVG_FIELD, "
                              "CREATE_NAME, CREATE_DATE = '"_s + TodayText + u"'"_s),
               QStringList{u"2024-1|90.0|90.0|6.9|王|1"_s});
+}
+
+// A score added on the card: once the card closes the list's documents and pictures open
+// again for the row it shows, without another row being clicked.
+TEST_F(ScoreWindowsTest, DocumentsAndPicturesAreEnabledAgainWhenTheCardCloses)
+{
+    showList();
+    ASSERT_TRUE(list->Rights.CurrencyRight);
+    test::whenShown<TEditStudentsSubjectForm>([this](TEditStudentsSubjectForm* card) {
+        activate(card);
+        typeInto(card, u"ZWDBComboEdit_SUBJECT_YEAR_FIELD"_s, u"2024-1"_s);
+        card->button_save->click();
+        card->close();
+    });
+    list->button_add->click();
+    ASSERT_FALSE(list->Query->IsEmpty());
+    EXPECT_TRUE(list->button_File->isEnabled());
+    EXPECT_TRUE(list->button_Picture->isEnabled());
+}
+
+// 89.05 over the seeded layout's thirteen subjects is 6.85 exactly: the card's average is the
+// clerk's 6.9, where the double's quotient (6.8499…) would give 6.8.
+TEST_F(ScoreWindowsTest, TheAverageIsTheDecimalQuotientRoundedHalfAwayFromZero)
+{
+    showList();
+    test::whenShown<TEditStudentsSubjectForm>([this](TEditStudentsSubjectForm* card) {
+        activate(card);
+        typeInto(card, u"ZWDBComboEdit_SUBJECT_YEAR_FIELD"_s, u"2024-1"_s);
+        typeInto(card, u"ZWDBEdit_SUBJECT_NUMBER_FIELD1"_s, u"89.05"_s);
+        card->button_save->click();
+        card->close();
+    });
+    list->button_add->click();
+    EXPECT_EQ(scores(u"1"_s, u"SUBJECT_NUMBER_SUM_FIELD, SUBJECT_NUMBER_AVG_FIELD"_s), QStringList{u"2024-1|89.05|6.9"_s});
 }
 
 // The rules hold the date of the window's showing; the stamps take the date of the write.
@@ -416,7 +451,8 @@ TEST_F(ScoreWindowsTest, OnlyAnAdministratorSetsTheLayout)
     IsAdministrator = false;
     showList();
     EXPECT_FALSE(list->button_Ok->isVisible());
-    list->button_OkClick();
+    // F3 reaches the hidden button's handler, which tells why.
+    QTest::keyClick(list.get(), Qt::Key_F3);
     EXPECT_EQ(dialogs.texts(), QStringList{u"只有系统管理员才能设置"_s});
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "ArchiveListFixture.h"
@@ -131,6 +132,26 @@ TEST_F(StudentsSubjectSumFormTest, TheMenuOpensTheWindowWithTheYearAndTheFindAnd
     EXPECT_EQ(windows, 1);
     form->close();
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
+}
+
+// The find dialog offers "全部数据", which lists every record of the year.
+TEST_F(StudentsSubjectSumFormTest, TheFindsAllDataButtonListsEveryRecord)
+{
+    TStudentsSubjectSumForm form;
+    form.AskSchoolYear = [] { return u"001"_s; };
+    form.AskSort = [](const QStringList&, const QStringList&) { return QString(); };
+    bool offered = false;
+    test::whenShown<TZWFindForm>([&](TZWFindForm* find) {
+        offered = find->AllDataButton->isVisible();
+        if (offered)
+            QTest::mouseClick(find->AllDataButton, Qt::LeftButton);
+        else
+            find->reject();
+    });
+    form.show();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(form.Query->RecordCount(), int(recordsUnder(u"001"_s).size()));
+    EXPECT_NE(form.ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
 }
 
 // No school year chosen: both views empty, no order asked, no layout written for "G00".
@@ -363,6 +384,8 @@ TEST_F(StudentsSubjectSumFormTest, TheAveragesPrintToPdfAndExportToAWorkbookWith
                     u" "_s + QString::number(cell(row, u"总分").toDouble());
     read.sort();
     EXPECT_EQ(read, expected);
+    for (int row = 1; row <= rowsRead; ++row)
+        EXPECT_EQ(cell(row, u"序号").toDouble(), row) << "the running number of row " << row;
 
     QProcess text;
     text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});

@@ -200,14 +200,24 @@ TEST_F(DeleteDataTest, AllArchivesLeavesOtherRecordsFilesAlone)
               (QStringList{u"E1"_s, u"F1"_s, u"G1"_s, u"K1"_s, u"L9"_s, u"OTHER"_s, u"Y1"_s, u"data/E9"_s, u"data/E8"_s}));
 }
 
-TEST_F(DeleteDataTest, AllStudentsTakesClassAttachmentsAndPhotosToo)
+// The class documents and pictures go with their classes (new classes reuse the codes); the
+// students' photo files stay; every school year's layouts, grid layouts and import map go.
+TEST_F(DeleteDataTest, AllStudentsTakesClassAttachmentsAndTheSchoolYearsRowsButLeavesPhotos)
 {
+    run(u"INSERT INTO SYS_STUDENTS_FIELD_TABLE (YEAR_CLASS_ID, FIELD_NAME, FIELD_DISPLAY_NAME) VALUES "
+        "('001', 'STUDENTS_ID', '学号')"_s);
+    run(u"INSERT INTO SYS_STUDENTS_SUBJECT_FIELD_TABLE (YEAR_CLASS_ID, FIELD_NAME, FIELD_DISPLAY_NAME) VALUES "
+        "('001', 'SUBJECT_NUMBER_FIELD1', '语文')"_s);
+    run(u"INSERT INTO ZW_INTO_STUDENTS_FIELD_TABLE (YEAR_CLASS_ID, TABLE_FIELD_NAME, EXCEL_FIELD_NAME) VALUES "
+        "('001', 'STUDENTS_ID', '学号')"_s);
     PurgeAllStudents(database(), files());
     for (const char* table : {"ZW_STUDENTS_TABLE", "ZW_YEAR_CLASS_TABLE", "ZW_CLASS_MASTER_FILE_TABLE",
-                              "ZW_CLASS_MASTER_PICTURE_TABLE", "ZW_STUDENTS_SUBJECT_TABLE", "ZW_STUDENTS_EMPLOYEE_TABLE"})
+                              "ZW_CLASS_MASTER_PICTURE_TABLE", "ZW_STUDENTS_SUBJECT_TABLE", "ZW_STUDENTS_EMPLOYEE_TABLE",
+                              "SYS_STUDENTS_FIELD_TABLE", "SYS_STUDENTS_SUBJECT_FIELD_TABLE",
+                              "ZW_INTO_STUDENTS_FIELD_TABLE"})
         EXPECT_TRUE(test::rowTexts(database(), u"SELECT * FROM %1"_s.arg(table)).isEmpty()) << table;
-    EXPECT_EQ(storedFiles(), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"B1"_s, u"C1"_s, u"C2"_s, u"D1"_s, u"F1"_s,
-                                          u"G1"_s, u"OTHER"_s, u"data/E9"_s, u"data/E8"_s}));
+    EXPECT_EQ(storedFiles(), (QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"B1"_s, u"C1"_s, u"C2"_s, u"D1"_s, u"E1"_s,
+                                          u"F1"_s, u"G1"_s, u"OTHER"_s, u"data/E9"_s, u"data/E8"_s}));
     EXPECT_EQ(ids(u"ZW_ARCHIVE_MASTER_TABLE"_s, u"ARCHIVE_RECORD_ID"_s).size(), 2);
 }
 
@@ -528,6 +538,8 @@ TEST_F(DeleteDataFormTest, TheArchiveListShowsTheTypeFirstAndItsFooterFollowsThe
 
 TEST_F(DeleteDataFormTest, AllStudentsThroughTheWindowThenPacks)
 {
+    run(u"INSERT INTO SYS_STUDENTS_FIELD_TABLE (YEAR_CLASS_ID, FIELD_NAME, FIELD_DISPLAY_NAME) VALUES "
+        "('001', 'STUDENTS_ID', '学号')"_s);
     choose(3);
     dialogs.answerYes();
     form->Button_ok->click();
@@ -535,6 +547,8 @@ TEST_F(DeleteDataFormTest, AllStudentsThroughTheWindowThenPacks)
     EXPECT_TRUE(database().isOpen()) << "the pack lets go of it; the next window needs it";
     EXPECT_TRUE(ids(u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s).isEmpty());
     EXPECT_FALSE(storedFiles().contains(u"K1"_s));
+    EXPECT_TRUE(storedFiles().contains(u"E1"_s)) << "the students' photo files stay";
+    EXPECT_TRUE(ids(u"SYS_STUDENTS_FIELD_TABLE"_s, u"YEAR_CLASS_ID"_s).isEmpty()) << "the school year's layout went";
 }
 
 } // namespace

@@ -161,7 +161,8 @@ const Case Cases[] = {
      {}, db::DataSetState::Browse, "4",
      "STUDENTS_ID, STUDENTS_NAME, STUDENTS_SEX, STUDENTS_BIRTHDAY, STUDENTS_TEXT_FIELD2, YEAR_CLASS_ID, "
      "STUDENTS_ORDER_ID, STATUS, VERIFY_NAME, CREATE_NAME, EDIT_NAME, STUDENTS_PICTURE",
-     "00001|张三|男|2010-03-04|汉族|001001001|4|未审核||王||"},
+     // The copy stays in its source's class and takes that class's next place.
+     "00001|张三|男|2010-03-04|汉族|001001001|00100100100001|未审核||王||"},
     {"copy, numbered automatically", "2", true, "", true,
      [](TEditStudentsForm& f, ScriptedDialogs&) {
          click(f.Button_Copy);

@@ -8,7 +8,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItem>
+#include <QImage>
+#include <QLineEdit>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
 
 #include "ShellTestBase.h"
 #include "StudentFixture.h"
@@ -33,7 +38,14 @@
 #include "students/StudentsFormUnit.h"
 #include "students/SelectStudentsYearClassFormUnit.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
+#include "students/SelectStudentsFormUnit.h"
+#include "framework/forms/ZWFindFormUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "platform/ui/Colour.h"
+#include "framework/data/ZWStateUnit.h"
+#include "students/ClassNoteFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
+#include "records/attachments/AttachmentListForm.h"
 #include "students/YearClassFormUnit.h"
 #include "support/CodeTreeNodes.h"
 #include "support/WhenShown.h"
@@ -261,6 +273,8 @@ protected:
     }
     static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
     static void choose(TStudentsForm& form, const QString& code) { test::SelectCodeNode(*form.ZWTreeView, code); }
+    // Selects the class 001001001 down the tree.
+    static void selectFirstClass(TStudentsForm& form) { choose(form, u"001001001"_s); }
     int sortsAsked = 0;
 };
 
@@ -343,11 +357,146 @@ TEST_F(StudentsWindowTest, TheButtonsOpenTheirWindowsOnTheCurrentStudent)
     EXPECT_FALSE(form->button_check->isEnabled()) << "no verify right";
 }
 
+// A copy made with the school year selected stays in its source's class and takes the next
+// place of that class's series.
+TEST_F(StudentsWindowTest, ACopyTakesTheNextOrderNumberOfTheClassItIsStoredIn)
+{
+    auto form = open(records::FindChoice::AllData);
+    ASSERT_EQ(form->SelectedNodeId, u"001"_s);
+    ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S1"_s));
+    bool copied = false;
+    test::whenShown<records::RecordCardForm>([&](records::RecordCardForm* card) {
+        QTest::mouseClick(card->findChild<QPushButton*>(u"Button_Copy"_s), Qt::LeftButton);
+        ASSERT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);
+        card->EditDataSet->FieldByName(u"STUDENTS_ID"_s)->SetAsString(u"00009"_s);
+        card->EditDataSet->FieldByName(u"STUDENTS_NAME"_s)->SetAsString(u"张三二"_s);
+        card->button_save->click();
+        copied = card->EditDataSet->State() == db::DataSetState::Browse;
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    ASSERT_TRUE(copied) << dialogs.texts().join(u"; "_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT YEAR_CLASS_ID, STUDENTS_ORDER_ID FROM ZW_STUDENTS_TABLE WHERE STUDENTS_NAME = '张三二'"_s),
+              QStringList{u"001001001|00100100100003"_s});
+}
+
+// A layout without the number's and the name's rows: the fixed edits still show and take them,
+// so the card saves what they hold.
+TEST_F(StudentsWindowTest, ALayoutWithoutNumberAndNameRowsStillSavesWhatTheFixedEditsHold)
+{
+    exec(u"DELETE FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '001' AND FIELD_NAME IN "
+         "('STUDENTS_ID', 'STUDENTS_NAME')"_s);
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
+    QStringList refusals;
+    test::whenShown<records::RecordCardForm>([&](records::RecordCardForm* card) {
+        auto* number = card->findChild<QLineEdit*>(u"ZWDBEdit41"_s);
+        auto* name = card->findChild<QLineEdit*>(u"ZWDBEdit5"_s);
+        ASSERT_TRUE(number && name);
+        EXPECT_TRUE(number->isVisible());
+        card->button_save->click();
+        refusals = dialogs.texts();
+        card->EditDataSet->FieldByName(u"STUDENTS_ID"_s)->SetAsString(u"00009"_s);
+        card->EditDataSet->FieldByName(u"STUDENTS_NAME"_s)->SetAsString(u"新生"_s);
+        EXPECT_EQ(number->text(), u"00009"_s);
+        card->button_save->click();
+        if (card->EditDataSet->State() != db::DataSetState::Browse)
+            card->EditDataSet->CancelRow();
+        card->close();
+    });
+    form->button_add->click();
+    EXPECT_EQ(refusals.value(0), u"必须输入学号"_s) << "the fixed edit's empty number is still refused";
+    EXPECT_EQ(rows(u"SELECT STUDENTS_ID FROM ZW_STUDENTS_TABLE WHERE STUDENTS_NAME = '新生'"_s), QStringList{u"00009"_s})
+        << dialogs.texts().join(u"; "_s).toStdString();
+}
+
+// The class note's document and picture buttons stay disabled while their list is open.
+TEST_F(StudentsWindowTest, TheClassNotesListButtonsAreDisabledWhileTheirListIsOpen)
+{
+    auto form = open(records::FindChoice::AllData);
+    ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S1"_s));
+    QStringList seen;
+    test::whenShown<TClassNoteForm>([&](TClassNoteForm* note) {
+        for (QPushButton* button : {note->SpeedButton6, note->SpeedButton5}) {
+            test::whenShown<records::AttachmentListForm>([&](records::AttachmentListForm* list) {
+                seen << u"%1 %2"_s.arg(button->objectName()).arg(button->isEnabled());
+                list->close();
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            seen << u"%1 %2"_s.arg(button->objectName()).arg(button->isEnabled());
+        }
+        note->close();
+    });
+    QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{u"SpeedButton6 0"_s, u"SpeedButton6 1"_s, u"SpeedButton5 0"_s, u"SpeedButton5 1"_s}));
+}
+
+// The copy window lists the chosen class on the students list's statement, draws unverified
+// rows in their colours, restores its default columns on a right click, and its find dialog
+// offers "全部数据" and the value lists of the student text columns.
+TEST_F(StudentsWindowTest, TheCopyWindowMarksUnverifiedRowsRestoresItsLayoutAndPicksFindValues)
+{
+    StudentsFieldCaptions[u"STUDENTS_TEXT_FIELD2"_s] = u"民族"_s;
+    const auto rowColour = [](TSelectStudentsForm& window, int row) {
+        window.DBGrid->viewport()->repaint();
+        const QImage shot = window.DBGrid->viewport()->grab().toImage();
+        // The row's most frequent colour: its background, whatever the text and lines over it.
+        const int y = window.DBGrid->visualRect(window.DBGrid->model()->index(row, 1)).center().y();
+        std::map<QRgb, int> counts;
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+        return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    };
+    QColor verifiedColour, unverifiedColour;
+    bool allOffered = false;
+    for (const char* status : {"已审核", "未审核"}) {
+        exec(u"UPDATE ZW_STUDENTS_TABLE SET STATUS = '%1' WHERE STUDENTS_RECORD_ID = 'S2'"_s.arg(QString::fromUtf8(status)));
+        TSelectStudentsForm window;
+        window.SchoolYearId = u"001"_s;
+        window.AskClass = [] { return std::optional<QString>(u"001001001"_s); };
+        test::whenShown<TZWFindForm>([&](TZWFindForm* find) {
+            find->ComboBox1->setCurrentText(u"民族"_s);
+            find->DateEdit->DoButtonClick();
+            allOffered = find->AllDataButton->isVisible();
+            QTest::mouseClick(find->AllDataButton, Qt::LeftButton);
+        });
+        window.show();
+        ASSERT_EQ(window.ListedIds(), (QStringList{u"S1"_s, u"S2"_s}));
+        window.Query->First(); // the row sampled is not the current one
+        (QString::fromUtf8(status) == u"已审核"_s ? verifiedColour : unverifiedColour) = rowColour(window, 1);
+        if (QString::fromUtf8(status) == u"未审核"_s) {
+            dialogs.clear();
+            dialogs.answerYes();
+            QTest::mouseClick(window.DBGrid->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+            EXPECT_EQ(dialogs.texts(), (QStringList{u"是否恢复默认显示设置 ?"_s, u"请关闭窗口后再重新打开"_s})) << "asked once";
+        } else {
+            EXPECT_EQ(dialogs.texts(), QStringList{u"不能找到符合查找条件的民族"_s}) << "the value list was asked";
+        }
+        window.close();
+    }
+    EXPECT_TRUE(allOffered);
+    EXPECT_EQ(unverifiedColour, ui::fromBgr(0xF2FED8));
+    EXPECT_NE(verifiedColour, unverifiedColour);
+}
+
+// A right click on the list offers the default columns once.
+TEST_F(StudentsWindowTest, ARightClickAsksOnceToRestoreTheDefaultColumns)
+{
+    auto form = open(records::FindChoice::AllData);
+    dialogs.clear();
+    dialogs.answerNo();
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"是否恢复默认显示设置 ?"_s});
+}
+
 TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
 {
     exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
     auto form = open(records::FindChoice::AllData);
-    choose(*form, u"001001001"_s);
+    selectFirstClass(*form);
     ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
     form->MenuItem1->trigger();
     EXPECT_EQ(dialogs.last().text, ThreeLevelsOnly);

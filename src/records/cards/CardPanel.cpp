@@ -166,7 +166,17 @@ QWidget* CardPanel::PlacedControl(const QString& column) const
     for (const PlannedControl& planned : plan_.Controls)
         if (planned.Column == column && (!standing || planned.Slot > 0))
             standing = &planned;
-    return standing ? binder_.Control(standing->Name) : nullptr;
+    if (standing)
+        return binder_.Control(standing->Name);
+    // A fixed edit keeps its designed place and binding when the layout has no row for its
+    // column: it shows and takes the value there.
+    if (const FixedSlot* fixed = kind_.fixedColumn(column)) {
+        QWidget* control = binder_.Control(fixed->Control);
+        const auto* bound = dynamic_cast<const ZWBoundProperties*>(control);
+        if (bound && bound->DataField() == column)
+            return control;
+    }
+    return nullptr;
 }
 
 QLabel* CardPanel::SlotLabel(int slot) const { return qobject_cast<QLabel*>(binder_.Label(slot)); }

@@ -46,6 +46,18 @@ RecordCardForm::RecordCardForm(const CardKind& kind, QWidget* owner)
 
 RecordCardForm::~RecordCardForm() { withdrawRuleFocus(); }
 
+QWidget* RecordCardForm::ApplyFrame(const char* headerName)
+{
+    const CardFrame& frame = kind_.Frame;
+    resize(frame.Width, frame.height());
+    auto* header = new QWidget(this);
+    header->setObjectName(QString::fromLatin1(headerName));
+    header->setGeometry(0, 0, frame.Width, frame.HeaderHeight);
+    Panel1->setGeometry(0, frame.HeaderHeight, frame.Width, frame.SlotHeight);
+    Panel2->setGeometry(0, frame.HeaderHeight + frame.SlotHeight, frame.Width, frame.ButtonHeight);
+    return header;
+}
+
 void RecordCardForm::FormShow()
 {
     TZWBasePopEditShowForm::FormShow();

@@ -48,6 +48,9 @@ public:
     QLabel* SlotLabel(int slot) const;
     const SlotPlan& Plan() const;
     const CardKind& Kind() const { return kind_; }
+    // Sizes the card to its kind's frame: the header panel (returned, named headerName) on top,
+    // the slot panel Panel1 under it, the button panel Panel2 at the bottom.
+    QWidget* ApplyFrame(const char* headerName);
 
 protected:
     // Runs on every showing once the layout is applied, before add or edit.

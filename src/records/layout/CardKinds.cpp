@@ -87,6 +87,7 @@ CardKind archiveCard(const QString& name, const FieldCatalogue& catalogue, const
     kind.Placers.push_back(numbers(kindsT(), numbered(prefix + u"NUMBER_FIELD"_s, 6), 2, 20));
     kind.FirstHiddenLabel = 2;
     kind.ShowTop = 50;
+    kind.Frame = {807, 32, 144, 72};
     // The detail card requires its number only; the archive cards the name as well.
     kind.Required = {id};
     if (prefix.isEmpty()) {
@@ -175,6 +176,7 @@ CardKind makeEmployee()
     CardKind kind = personCard(u"TEditEmployeeForm"_s, EmployeeCatalogue(), u"EMPLOYEE_"_s, 6,
                                {u"员工编号"_s, u"员工名称"_s}, false);
     kind.ShowTop = 50; // as the employee card's own show handler says
+    kind.Frame = {950, 32, 234, 72};
     kind.Required = {u"EMPLOYEE_ID"_s, u"EMPLOYEE_NAME"_s};
     // A copy is a new employee: its own id, order number, stamps, and no photo (the file is
     // named by the source's id).
@@ -266,6 +268,7 @@ const CardKind& ShowArchivesCard()
         // typed on every layout the dialog writes.
         CardKind k = archiveCard(u"TShowArchivesForm"_s, ArchiveCatalogue(), {}, 22, false);
         k.MoveNoteLine = PullUpArchiveSlots;
+        k.Frame.SlotHeight = 143;
         return k;
     }();
     return kind;
@@ -273,7 +276,12 @@ const CardKind& ShowArchivesCard()
 
 const CardKind& EditIntoArchivesCard()
 {
-    static const CardKind kind = archiveCard(u"TEditIntoArchivesForm"_s, ArchiveCatalogue(), {}, 21, false);
+    static const CardKind kind = [] {
+        // Its own frame: a slot panel one pixel lower than the archive card's.
+        CardKind k = archiveCard(u"TEditIntoArchivesForm"_s, ArchiveCatalogue(), {}, 21, false);
+        k.Frame.SlotHeight = 143;
+        return k;
+    }();
     return kind;
 }
 

@@ -98,6 +98,17 @@ struct FallbackSlot {
     int TabOrder;
 };
 
+// The card's client area from top to bottom: header, slot panel, button panel, all of one width.
+// A zero width: the card's own unit frames it.
+struct CardFrame {
+    int Width = 0;
+    int HeaderHeight = 0;
+    int SlotHeight = 0;
+    int ButtonHeight = 0;
+
+    int height() const { return HeaderHeight + SlotHeight + ButtonHeight; }
+};
+
 // A step only one kind has, run on the plan after the labels are hidden and the controls
 // widened, in place of the note rule.
 using NoteHook = void (*)(SlotPlan& plan, const CardKind& kind);
@@ -117,6 +128,7 @@ struct CardKind {
     int PanelHeightBase = 0;    // > 0: panel height = base + Top of the lowest visible label
     NoteHook MoveNoteLine = nullptr; // replaces the note rule
     int ShowTop = 0;            // the window's Top when shown; 0 keeps its place
+    CardFrame Frame;
     QStringList Required;       // columns a save refuses to leave empty, tested in this order
     QStringList CopyExcluded;   // columns a copy of a record never takes from its source
 

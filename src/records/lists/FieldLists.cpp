@@ -11,6 +11,7 @@ namespace records {
 namespace {
 
 const QString MasterSet = u"M"_s;
+const QString DetailSet = u"D"_s;
 
 TFieldsData definitionEntry(const ListKind& kind, const FieldDefinition& row)
 {
@@ -81,6 +82,11 @@ FieldLists BuildFieldLists(const ListKind& kind, const std::vector<FieldDefiniti
         lists.Fields[i] = entries[i];
     const std::vector<TFieldsData> shown = printed(entries);
     lists.PrintFields = printList(shown, kind.PrintListSize, true);
+    if (kind.PrintsDefinitionsAsDetail) {
+        lists.PrintFields.assign(size_t(std::max(kind.PrintListSize, 0)), {});
+        for (size_t i = 0; i < rows.size() && i < lists.PrintFields.size(); ++i)
+            lists.PrintFields[i] = {rows[i].FieldName, rows[i].DisplayName, DetailSet, false, true};
+    }
     lists.MasterDetailPrintFields = printList(shown, kind.MasterDetailListSize, false);
     return lists;
 }

@@ -147,6 +147,7 @@ ListKind makeQueryArchiveDetailList()
     kind.TotalColumn = u"DETAIL_ARCHIVE_ID"_s;
     kind.CountColumn = u"DETAIL_ARCHIVE_NAME"_s;
     kind.FieldAlias = detail;
+    kind.PrintsDefinitionsAsDetail = true;
     kind.StoreCaption = &storeDetailCaption;
     return kind;
 }

@@ -49,6 +49,9 @@ struct ListKind {
     QString TotalColumn;    // a definition's column whose footer reads "合计"
     QString FieldAlias;     // qualifies the definitions' columns in the find's conditions
     int PrintListSize = 48;          // single-table templates
+    // The single-table list holds the definitions alone, as fields of the template's detail
+    // data set "D": no leading or trailing entries, none usable in the master.
+    bool PrintsDefinitionsAsDetail = false;
     int MasterDetailListSize = 110;  // master-detail templates; the detail window adds its own
     // Completes the definitions' entries of the field list (fixed footers, find-only entries).
     void (*AdjustEntries)(std::vector<TFieldsData>& definitions) = nullptr;

@@ -2,7 +2,6 @@
 #include "OwnerSteps.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -20,28 +19,6 @@ namespace records {
 
 namespace {
 
-// Restores the grid's default layout on a right click.
-class RightClickRestore : public QObject {
-public:
-    explicit RightClickRestore(TZWNDBGrid* grid) : QObject(grid), grid_(grid) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-            ui::guarded([this] { grid_->RestoreDefaultLayout(); });
-        return false;
-    }
-
-private:
-    TZWNDBGrid* grid_;
-};
-
-} // namespace
-
-void RestoreLayoutOnRightClick(TZWNDBGrid* grid) { grid->viewport()->installEventFilter(new RightClickRestore(grid)); }
-
-namespace {
-
 constexpr int TitleHeight = 30;
 constexpr int ButtonsHeight = 64;
 
@@ -55,7 +32,6 @@ OwnerListFrame FrameOwnerList(TZWAppPopForm* window, int width, int height, bool
         title = ui::placed<QLabel>(panel, "Label240", {0, 0, width, TitleHeight});
         title->setAlignment(Qt::AlignCenter);
     }
-    RestoreLayoutOnRightClick(window->DBGrid);
     FitOwnerList(window, width, height);
     return {panel, title};
 }

@@ -40,9 +40,6 @@ OwnerListFrame FrameOwnerList(TZWAppPopForm* window, int width = 830, int height
 // Fixes the frame's size anew, the grid taking what the title line and the buttons leave.
 void FitOwnerList(TZWAppPopForm* window, int width, int height);
 
-// A right click on the grid restores its default layout.
-void RestoreLayoutOnRightClick(TZWNDBGrid* grid);
-
 // The field list's columns in its order, for the list's SELECT: the grid shows them so until
 // the user's stored layout orders them otherwise.
 QString ListedColumns(const TFieldsDataArray& fields);

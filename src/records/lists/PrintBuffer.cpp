@@ -1,6 +1,8 @@
 // The print buffer.
 #include "PrintBuffer.h"
 
+#include <iterator>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
@@ -8,20 +10,33 @@ using namespace Qt::StringLiterals;
 
 namespace records {
 
-PrintBuffer::PrintBuffer(db::DataSet& buffer, const QString& table, const QString& keyField)
+PrintBuffer::PrintBuffer(db::DataSet& buffer, const QString& table, const QString& keyField,
+                         const QStringList& extraTexts)
     : buffer_(buffer), keyField_(keyField)
 {
-    buffer_.SQL() = QStringList{u"SELECT * FROM "_s + table + u" WHERE "_s + keyField + u" = :KEY"_s};
+    QString columns = u"*"_s;
+    for (const QString& extra : extraTexts)
+        columns += u", '' AS "_s + extra;
+    buffer_.SQL() = QStringList{u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + keyField + u" = :KEY"_s};
 }
 
 bool PrintBuffer::Fill(const db::DataSet& source, const QMap<QString, QString>& texts,
                        const QMap<QString, QByteArray>& pictures)
 {
+    return Fill({&source}, texts, pictures);
+}
+
+bool PrintBuffer::Fill(std::initializer_list<const db::DataSet*> sources, const QMap<QString, QString>& texts,
+                       const QMap<QString, QByteArray>& pictures)
+{
     Clear();
-    if (!source.Active() || source.IsEmpty())
+    for (const db::DataSet* source : sources)
+        if (!source || !source->Active() || source->IsEmpty())
+            return false;
+    if (sources.size() == 0)
         return false;
     buffer_.SetCachedUpdates(true);
-    buffer_.ParamByName(u"KEY"_s).SetValue(source.FieldByName(keyField_)->AsString());
+    buffer_.ParamByName(u"KEY"_s).SetValue((*std::prev(sources.end()))->FieldByName(keyField_)->AsString());
     buffer_.ClearFields();
     // A picture column is read as a picture, whatever the table declares it as.
     for (auto it = pictures.begin(); it != pictures.end(); ++it)
@@ -31,10 +46,11 @@ bool PrintBuffer::Fill(const db::DataSet& source, const QMap<QString, QString>& 
     buffer_.Open();
     buffer_.Append();
     try {
-        for (db::Field* field : source.FieldList())
-            if (db::Field* target = buffer_.FindField(field->FieldName());
-                target && target->FieldKind() == db::FieldKind::Data && !isBlobType(target->DataType()))
-                target->SetAsString(field->AsString());
+        for (const db::DataSet* source : sources)
+            for (db::Field* field : source->FieldList())
+                if (db::Field* target = buffer_.FindField(field->FieldName());
+                    target && target->FieldKind() == db::FieldKind::Data && !isBlobType(target->DataType()))
+                    target->SetAsString(field->AsString());
         for (auto it = texts.begin(); it != texts.end(); ++it)
             buffer_.FieldByName(it.key())->SetAsString(it.value());
         for (auto it = pictures.begin(); it != pictures.end(); ++it)

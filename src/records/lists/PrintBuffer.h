@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 #include <vector>
 
 namespace db {
@@ -17,14 +19,18 @@ namespace records {
 
 class PrintBuffer {
 public:
-    // buffer: a data set on the print table's database; its statement is set here.
-    PrintBuffer(db::DataSet& buffer, const QString& table, const QString& keyField);
+    // buffer: a data set on the print table's database; its statement is set here. The extra
+    // texts are columns the buffer carries besides the table's, filled like them.
+    PrintBuffer(db::DataSet& buffer, const QString& table, const QString& keyField, const QStringList& extraTexts = {});
 
     // Copies every field of the source's current row that the buffer also has, as text, then
     // the extra texts and pictures by field name (a picture field reads as a picture for the
     // print run time), and posts the row (in memory). False, with
     // the buffer closed, when the source has no row.
     bool Fill(const db::DataSet& source, const QMap<QString, QString>& texts = {},
+              const QMap<QString, QByteArray>& pictures = {});
+    // The same from several rows, the later source's value winning; the key is the last one's.
+    bool Fill(std::initializer_list<const db::DataSet*> sources, const QMap<QString, QString>& texts = {},
               const QMap<QString, QByteArray>& pictures = {});
     // A lookup field the buffer carries besides the table's columns (the list's own, such as a
     // class name looked up by its code), declared at each fill.
