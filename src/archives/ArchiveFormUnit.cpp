@@ -58,30 +58,18 @@ QPushButton* speedButton(QWidget* parent, const char* name, const QString& capti
 
 const QString NoArchives = u"没有档案记录"_s;
 
-// The scope condition of a type under the numbering setting, over :TYPE.
-QString scopeCondition(int setting)
-{
-    if (setting == 1)
-        return u" AND substr(ARCHIVE_TYPE_ID, 1, 3) = substr(:TYPE, 1, 3)"_s;
-    if (setting == 2)
-        return u" AND ARCHIVE_TYPE_ID = :TYPE"_s;
-    return {};
-}
-
 } // namespace
 
+// The number check's own scope condition, so a move and the card count a number alike.
 bool ArchiveNumberTaken(const QString& number, const QString& recordId, const QString& typeId, int setting)
 {
-    if (setting == 3 || number.isEmpty())
+    if (!NumberSettingHasScope(setting) || number.isEmpty())
         return false;
-    db::Statement statement(db::Database::named(db::MainDatabaseName),
-                            u"SELECT COUNT(*) FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_ID = :NUMBER AND "
-                            "ARCHIVE_RECORD_ID <> :ID"_s + scopeCondition(setting));
-    statement.bind(u"NUMBER"_s, number);
-    statement.bind(u"ID"_s, recordId);
-    if (setting == 1 || setting == 2)
-        statement.bind(u"TYPE"_s, typeId);
-    return statement.step() && statement.value(0).toInt() > 0;
+    return SelectNumber(db::MainDatabaseName,
+                        u"SELECT COUNT(*) FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_ID = :NUMBER AND "
+                        "ARCHIVE_RECORD_ID <> :ID"_s + NumberScopeOf(setting, typeId).CheckWhere,
+                        {{u"NUMBER"_s, number}, {u"ID"_s, recordId}})
+        > 0;
 }
 
 std::function<void(TArchiveForm&, records::CardMode)>& ArchiveCardOpener()
@@ -132,8 +120,10 @@ TArchiveForm::TArchiveForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::make
                                                                 {SpeedButton3, ArchiveListButton::Documents},
                                                                 {SpeedButton4, ArchiveListButton::Pictures},
                                                                 {SpeedButton2, ArchiveListButton::Lendings}};
-    for (const auto& [button, which] : lists)
-        ui::connectGuarded(button, &QPushButton::clicked, this, [this, which] { SpeedButtonClick(which); });
+    for (const auto& list : lists) {
+        const ArchiveListButton which = list.second;
+        ui::connectGuarded(list.first, &QPushButton::clicked, this, [this, which] { SpeedButtonClick(which); });
+    }
     DS->SpeedButton1 = SpeedButton1;
     DS->SpeedButton2 = SpeedButton2;
     DS->SpeedButton3 = SpeedButton3;

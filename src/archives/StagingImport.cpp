@@ -47,7 +47,11 @@ void PrepareStagingImport(TZWQuery& query, db::UpdateSql& update, const TInsertD
     inserts.push_back(rule(u"ARCHIVE_RECORD_ID"_s, u"T"_s, 12));
     inserts.push_back(rule(u"CREATE_NAME"_s, u"A"_s, 0, CurrentUserName));
     inserts.push_back(rule(u"CREATE_DATE"_s, u"A"_s, 0, TodayText));
-    inserts.push_back(rule(u"ARCHIVE_ID"_s, u"Y"_s, 10));
+    // Staged numbers go on into the archive unchanged where it numbers nothing itself: they
+    // continue past the archive's numbers too, so none is refused only at verification.
+    TInsertData number = rule(u"ARCHIVE_ID"_s, u"Y"_s, 10);
+    number.AlsoCountedIn = {u"ZW_ARCHIVE_MASTER_TABLE"_s};
+    inserts.push_back(number);
     checks.clear();
     checks.push_back(DuplicateCheck(StagingTable, u"ARCHIVE_RECORD_ID"_s, u"纪录编号重复"_s));
     query.SetInsertData(inserts);

@@ -141,8 +141,10 @@ TEmployeeForm::TEmployeeForm(QWidget* owner) : TZWDForm(owner)
                                                             {SpeedButton3, EmployeeButton::Pictures},
                                                             {SpeedButton4, EmployeeButton::Resume},
                                                             {SpeedButton5, EmployeeButton::Note}};
-    for (const auto& [button, which] : strip)
-        ui::connectGuarded(button, &QPushButton::clicked, this, [this, which] { SpeedButtonClick(which); });
+    for (const auto& entry : strip) {
+        const EmployeeButton which = entry.second;
+        ui::connectGuarded(entry.first, &QPushButton::clicked, this, [this, which] { SpeedButtonClick(which); });
+    }
     DS->OnStateChange = [this] { DSStateChange(); };
 
     AskStatusFilter = [] { return SelectOption2(u"显示在职教师"_s, u"显示离职教师"_s, u"操作选择窗口"_s); };

@@ -3,6 +3,8 @@
 // and the batch deletion, the card's "审核[F3]" and the focus target it withdraws on closing,
 // the import's question answered No and Yes.
 #include <QAction>
+#include <QDate>
+#include <QProgressBar>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "archives/ArchiveWindowsUnit.h"
 #include "archives/EditIntoArchivesFormUnit.h"
 #include "archives/IntoArchiveFormUnit.h"
+#include "archives/StagingImport.h"
 #include "archives/StagingVerification.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -30,11 +33,14 @@
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "platform/db/Field.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/excel/Sheet.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
+#include "records/imports/ImportRun.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
@@ -343,6 +349,98 @@ TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
               (QStringList{u"002001|2025000004|别类"_s, u"001002|2025100001|新来的"_s}));
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s);
     EXPECT_EQ(listed(*form).size(), 1);
+}
+
+// Without automatic numbering a staged number goes into the archive as it is: the import's
+// counter goes on past the largest number of its form in the staging store and the archive.
+TEST_F(IntoArchiveFormTest, StagedNumbersContinuePastTheStagingStoresAndTheArchivesNumbers)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    const struct {
+        const char* name;
+        QStringList archived; // numbers in the archive
+        QString stagedElsewhere; // S4's number, under another first-level type
+        QStringList drawn;
+    } cases[] = {
+        {"the archive holds the largest", {year + u"000007"_s, u"2025000099"_s}, year + u"000003"_s,
+         {year + u"000008"_s, year + u"000009"_s}},
+        {"the staging store holds the largest", {year + u"000007"_s}, year + u"000020"_s,
+         {year + u"000021"_s, year + u"000022"_s}},
+        {"numbers of another form count for nothing", {year + u"AB"_s, year + u"0000009"_s}, u"2025000004"_s,
+         {year + u"000001"_s, year + u"000002"_s}},
+    };
+    excel::Sheet sheet;
+    for (const QString& name : {u"名称"_s, u"甲"_s, u"乙"_s}) {
+        sheet.beginRow();
+        sheet.addCell(0, name);
+    }
+    sheet.finish();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"DELETE FROM ZW_ARCHIVE_MASTER_TABLE"_s);
+        int id = 0;
+        for (const QString& number : c.archived)
+            exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID) VALUES ('M"_s
+                 + QString::number(++id) + u"', '001002', '"_s + number + u"')"_s);
+        exec(u"UPDATE ZW_TARCHIVE_MASTER_TABLE SET ARCHIVE_ID = '"_s + c.stagedElsewhere + u"' WHERE ARCHIVE_RECORD_ID = 'S4'"_s);
+        TZWQuery staging;
+        db::UpdateSql update;
+        TInsertDataArray inserts;
+        TCheckDataArray checks;
+        PrepareStagingImport(staging, update, inserts, checks);
+        records::ImportRun run(records::ArchiveImport(), sheet, records::ColumnMap({{u"ARCHIVE_NAME"_s, u"名称"_s}}),
+                               StagingImportTarget(staging, u"001002"_s));
+        EXPECT_EQ(run.Run().Imported, 2);
+        EXPECT_EQ(rows(u"SELECT ARCHIVE_ID FROM ZW_TARCHIVE_MASTER_TABLE WHERE ARCHIVE_TYPE_ID = '001002' ORDER BY rowid"_s),
+                  c.drawn);
+    }
+}
+
+// A clearing that fails imports nothing and keeps the window open for another try; the
+// sample rows stand in the sheet's place until a workbook opens.
+TEST_F(IntoArchiveFormTest, AFailedClearingSaysSoAndKeepsTheImportWindowOpen)
+{
+    const QString path = installed.dataFolder() + u"/导入.xlsx"_s;
+    {
+        excel::WorkbookWriter writer(path, u"Sheet1"_s);
+        writer.writeText(1, 1, u"编号"_s);
+        writer.writeText(1, 2, u"名称"_s);
+        writer.writeNumber(2, 1, 420112201107059008.0);
+        writer.writeText(2, 2, u"新来的"_s);
+        writer.close();
+    }
+    records::ColumnMap({{u"ARCHIVE_ID"_s, u"编号"_s}, {u"ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveImport());
+    exec(u"CREATE TRIGGER KEEP_STAGED BEFORE DELETE ON ZW_TARCHIVE_MASTER_TABLE BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
+    auto form = open();
+    select(*form, u"001002"_s);
+    bool sampleFirst = false, stillOpen = false;
+    int progress = 1;
+    test::onceShown<records::ImportForm>([&](records::ImportForm* import) {
+        sampleFirst = import->DBGridShow->isVisible() && !import->DBGrid1->isVisible();
+        dialogs.answerPath(path);
+        import->ZWComboEdit1Button->click();
+        test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) { map->Button_ok->click(); });
+        dialogs.answerYes();
+        import->Button_ok->click();
+        stillOpen = import->isVisible();
+        progress = import->ProgressBar1->value();
+        // Once the clearing works the same window imports.
+        exec(u"DROP TRIGGER KEEP_STAGED"_s);
+        test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) { map->Button_ok->click(); });
+        dialogs.answerYes();
+        import->Button_ok->click();
+    });
+    form->button_add->click();
+    EXPECT_TRUE(sampleFirst);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_LE(progress, 0) << "the bar is emptied";
+    const QStringList boxes = dialogs.boxTexts();
+    ASSERT_GE(boxes.size(), 4);
+    EXPECT_EQ(boxes[1], u"档案临时中转库现有的记录删除过程发生错误"_s);
+    EXPECT_TRUE(boxes[3].startsWith(u"档案资料导入完成"_s)) << qPrintable(boxes[3]);
+    EXPECT_EQ(rows(u"SELECT ARCHIVE_TYPE_ID||'|'||ARCHIVE_ID||'|'||ARCHIVE_NAME FROM ZW_TARCHIVE_MASTER_TABLE "
+                   "ORDER BY ARCHIVE_ID"_s),
+              (QStringList{u"002001|2025000004|别类"_s, u"001002|420112201107059000|新来的"_s}));
 }
 
 // The staging list prints under its own print index, with its Excel export.

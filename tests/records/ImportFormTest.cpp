@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "records/imports/ColumnMapForm.h"
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
 #include "records/layout/Catalogues.h"
@@ -121,6 +123,56 @@ TEST_F(ImportFormTest, ChoosesTheWorkbookWithTheKindsFilterAndShowsItsFirstSheet
     EXPECT_EQ(form->DBGrid1->model()->rowCount(), 3);
     EXPECT_EQ(form->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), u" 编号 "_s);
     EXPECT_EQ(form->DBGrid1->model()->index(1, 1).data().toString(), LongName);
+}
+
+// The picture of a workbook stands where the sheet will be, without titles and without the
+// column that selects its rows; a workbook that fails to open brings it back.
+TEST_F(ImportFormTest, TheSampleRowsStandInTheSheetsPlaceUntilAWorkbookOpens)
+{
+    const auto form = openWindow({});
+    EXPECT_TRUE(form->DBGridShow->isVisible());
+    EXPECT_FALSE(form->DBGrid1->isVisible());
+    EXPECT_TRUE(form->DBGridShow->horizontalHeader()->isHidden());
+    const QAbstractItemModel* sample = form->DBGridShow->model();
+    ASSERT_EQ(sample->rowCount(), 3);
+    EXPECT_EQ(sample->index(0, 0).data().toString(), u"Excel第1行: 列标题"_s);
+    EXPECT_EQ(sample->index(1, 1).data().toString(), u"0001"_s);
+
+    dialogs.answerPath(workbook(Sheet));
+    form->ZWComboEdit1Button->click();
+    EXPECT_TRUE(form->DBGrid1->isVisible());
+    EXPECT_FALSE(form->DBGridShow->isVisible());
+
+    const QString broken = installed.dataFolder() + u"/broken.xlsx"_s;
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook");
+    file.close();
+    dialogs.answerPath(broken);
+    form->ZWComboEdit1Button->click();
+    EXPECT_TRUE(form->DBGridShow->isVisible());
+    EXPECT_FALSE(form->DBGrid1->isVisible());
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"Excel文件:"_s + broken + u"\r\n"_s + ImportForm::OpenFailedText});
+}
+
+// A number cell of 18 digits is stored as the spreadsheet shows it, in 15 significant digits.
+TEST_F(ImportFormTest, ALongNumberCellIsStoredAsTheSpreadsheetShowsIt)
+{
+    storeMap(Map);
+    const QString path = installed.dataFolder() + u"/数字.xlsx"_s;
+    {
+        excel::WorkbookWriter writer(path, u"Sheet1"_s);
+        writer.writeText(1, 1, u"编号"_s);
+        writer.writeText(1, 2, u"名称"_s);
+        writer.writeNumber(2, 1, 420112201107059008.0);
+        writer.writeText(2, 2, u"甲"_s);
+        writer.close();
+    }
+    const auto form = openWindow(path);
+    test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
+    dialogs.answerYes();
+    form->Button_ok->click();
+    EXPECT_EQ(stored(), QStringList{u"420112201107059000|甲"_s});
 }
 
 // Each refusal in the kind's order; the window stays open with the focus on the file name.

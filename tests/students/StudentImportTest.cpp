@@ -241,4 +241,24 @@ TEST_F(StudentImportTest, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass)
     EXPECT_TRUE(rows(u"SELECT *"_s + Imported).isEmpty());
 }
 
+// A number cell of 18 digits reads as the spreadsheet shows it, in 15 significant digits.
+TEST_F(StudentImportTest, AnIdentityNumberTypedAsANumberIsStoredAsTheSpreadsheetShowsIt)
+{
+    const QString path = installed.scratchPath(u"身份证.xlsx"_s);
+    {
+        excel::WorkbookWriter writer(path, u"Sheet1"_s);
+        writer.writeText(1, 1, u"学号"_s);
+        writer.writeText(1, 2, u"姓名"_s);
+        writer.writeText(1, 3, u"身份证"_s);
+        writer.writeText(2, 1, u"01"_s);
+        writer.writeText(2, 2, u"甲"_s);
+        writer.writeNumber(2, 3, 420112201107059008.0);
+        writer.close();
+    }
+    records::ColumnMap({{u"STUDENTS_ID"_s, u"学号"_s}, {u"STUDENTS_NAME"_s, u"姓名"_s}, {u"STUDENTS_TEXT_NOTE"_s, u"身份证"_s}})
+        .Replace(database(), records::StudentImport(), u"001"_s);
+    importInto(FirstClass, path, [](records::ColumnMapForm* dialog) { dialog->Button_ok->click(); });
+    EXPECT_EQ(rows(u"SELECT STUDENTS_ID, STUDENTS_TEXT_NOTE"_s + Imported), QStringList{u"01|420112201107059000"_s});
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <initializer_list>
@@ -102,6 +103,9 @@ struct TInsertData {
     db::DataSet* SourceDataSet = nullptr;
     QString Kind; // A, T, L, B, C, Y, M or D
     QString Prefix;
+    // Further tables of the same column whose numbers a counter continues past (the staging
+    // store's numbers go on into the archive).
+    QStringList AlsoCountedIn;
 };
 
 // One value written into a field when editing starts (edit stamps).

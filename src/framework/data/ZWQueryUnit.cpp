@@ -649,11 +649,17 @@ bool TZWQuery::applyRunningNumber(const TInsertData& rule, InsertKind kind)
         return false;
     }
     const QString datePart = NumberDatePart(kind, StampYearMonth, StampDay);
-    const NumberQuery query = BuildNumberQuery(rule, kind, tableName_, datePart, SqlType);
-    QString stored = SelectValue(DatabaseName(), query.sql);
-    if (!query.ofForm(stored))
-        stored = SelectValue(DatabaseName(), query.formSql);
-    const QString counter = NextCounterText(kind, rule.Digits, query.storedMax(stored));
+    // The next number after the largest of its form in any of the counted tables.
+    QString counter;
+    for (const QString& table : QStringList{tableName_} + rule.AlsoCountedIn) {
+        const NumberQuery query = BuildNumberQuery(rule, kind, table, datePart, SqlType);
+        QString stored = SelectValue(DatabaseName(), query.sql);
+        if (!query.ofForm(stored))
+            stored = SelectValue(DatabaseName(), query.formSql);
+        const QString next = NextCounterText(kind, rule.Digits, query.storedMax(stored));
+        if (counter.isEmpty() || ParseMoneyText(next) > ParseMoneyText(counter))
+            counter = next;
+    }
     if (counter.isEmpty())
         return refuseRule(rule.Caption + QStringLiteral("字段需插入的值是空的"));
     FieldByName(rule.FieldName)->SetAsString(rule.Prefix + datePart + counter);

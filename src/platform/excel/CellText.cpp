@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace excel {
 
@@ -34,6 +35,33 @@ void appendDigits(char*& out, int value, int width)
     out += width;
 }
 
+// Scientific digits ("-4.2e+17") written out in fixed notation, padded with zeros: fixed
+// notation of the binary value itself would print digits past the 15 shown (…059008).
+QString fixedText(std::string_view scientific)
+{
+    QString text;
+    if (scientific.front() == '-') {
+        text += u'-';
+        scientific.remove_prefix(1);
+    }
+    const std::size_t e = scientific.find('e');
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    QString digits;
+    for (const char c : scientific.substr(0, e))
+        if (c != '.')
+            digits += QLatin1Char(c);
+    const qsizetype whole = exponent + 1; // digits before the decimal point
+    if (whole <= 0)
+        return text + QStringLiteral("0.") + QString(-whole, u'0') + digits;
+    if (whole >= digits.size())
+        return text + digits + QString(whole - digits.size(), u'0');
+    return text + digits.left(whole) + u'.' + digits.mid(whole);
+}
+
 } // namespace
 
 QString numberText(double value)
@@ -48,12 +76,12 @@ QString numberText(double value)
         // Round to the digits shown, then take that value's shortest text.
         std::snprintf(buffer, sizeof buffer, "%.*e", ShownDigits - 1, value);
         value = std::strtod(buffer, nullptr);
+        shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     }
     const double magnitude = std::fabs(value);
-    const auto format = magnitude >= 1e-6 && magnitude < 1e21 ? std::chars_format::fixed
-                                                              : std::chars_format::scientific;
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    if (magnitude >= 1e-6 && magnitude < 1e21)
+        return fixedText(std::string_view(buffer, shortest.ptr - buffer));
+    return QString::fromLatin1(buffer, shortest.ptr - buffer);
 }
 
 bool readsAsDate(double serial, DateKind kind, bool base1904)

@@ -11,7 +11,8 @@ namespace excel {
 enum class DateKind { None, Date, Time, DateTime, Elapsed, ElapsedSeconds };
 
 // The shortest text that gives the value back at the 15 significant digits a spreadsheet
-// shows: 3 → "3", 0.1 + 0.2 → "0.3", 1e-7 → "1e-07". Fixed notation from 1e-6 to 1e21.
+// shows: 3 → "3", 0.1 + 0.2 → "0.3", 1e-7 → "1e-07". Fixed notation from 1e-6 to 1e21, padded
+// with zeros past those digits: 420112201107059008 → "420112201107059000".
 QString numberText(double value);
 
 // A date serial as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" (the date alone at

@@ -83,18 +83,20 @@ public:
         if (type != GlobalsType && type != WorkspaceType)
             throw NoWorksheet();
         readSubstream(records, false);
+        // The globals' version decides how the whole file reads: some Excel 95 writers
+        // mark their sheets 0x0600 while every record in them is BIFF5.
         if (version_ >= Version::Biff5) {
             if (sheetOffsets_.empty())
                 throw NoWorksheet();
             Records sheet(stream_, sheetOffsets_.front());
-            if (!sheet.next(bof) || !isBof(bof.id) || openSubstream(bof) != WorksheetType)
+            if (!sheet.next(bof) || !isBof(bof.id) || substreamType(bof) != WorksheetType)
                 throw Overrun("sheet offset");
             readSubstream(sheet, true);
             return;
         }
         // A BIFF4 workbook stores its sheets one after another behind the globals.
         while (records.next(bof)) {
-            if (isBof(bof.id) && openSubstream(bof) == WorksheetType) {
+            if (isBof(bof.id) && substreamType(bof) == WorksheetType) {
                 readSubstream(records, true);
                 return;
             }
@@ -111,14 +113,20 @@ private:
     {
         Cursor in(bof.payload);
         const uint16_t version = in.u16();
-        const uint16_t type = in.u16();
         switch (bof.id) {
         case Bof2: version_ = Version::Biff2; break;
         case Bof3: version_ = Version::Biff3; break;
         case Bof4: version_ = Version::Biff4; break;
         default: version_ = version == 0x0600 ? Version::Biff8 : Version::Biff5; break;
         }
-        return type;
+        return substreamType(bof);
+    }
+
+    static uint16_t substreamType(const Record& bof)
+    {
+        Cursor in(bof.payload);
+        in.u16();
+        return in.u16();
     }
 
     // Records up to the EOF that closes the substream; those of embedded substreams

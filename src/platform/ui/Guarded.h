@@ -26,21 +26,40 @@ constexpr bool takesLeading(std::index_sequence<I...>)
     return std::is_invocable_v<Handler&, std::tuple_element_t<I, Arguments>&...>;
 }
 
+template <typename Handler, typename Arguments, std::size_t... I>
+void callWith(Handler& handler, Arguments& arguments, std::index_sequence<I...>)
+{
+    std::invoke(handler, std::get<I>(arguments)...);
+}
+
 // Calls the handler with as many of the signal's leading arguments as it takes, as Qt does for
 // a slot with fewer parameters than its signal.
 template <std::size_t Count, typename Handler, typename Arguments>
 void callWithLeading(Handler& handler, Arguments& arguments)
 {
     if constexpr (takesLeading<Handler, Arguments>(std::make_index_sequence<Count>{})) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            std::invoke(handler, std::get<I>(arguments)...);
-        }(std::make_index_sequence<Count>{});
+        callWith(handler, arguments, std::make_index_sequence<Count>{});
     } else {
         static_assert(Count > 0, "the handler cannot be called with the signal's arguments");
         if constexpr (Count > 0)
             callWithLeading<Count - 1>(handler, arguments);
     }
 }
+
+// A member function bound to its object, callable only with the arguments it takes. Plain
+// class templates rather than generic lambdas: clang 14 crashes on the lambda form.
+template <typename Context, typename Member>
+struct BoundMember {
+    Context* context;
+    Member member;
+
+    template <typename... Taken>
+        requires std::is_invocable_v<Member&, Context*, Taken...>
+    decltype(auto) operator()(Taken&&... taken)
+    {
+        return std::invoke(member, context, std::forward<Taken>(taken)...);
+    }
+};
 
 } // namespace detail
 
@@ -55,25 +74,36 @@ void guarded(Handler&& handler) noexcept
     }
 }
 
+namespace detail {
+
+// The slot connectGuarded connects: the handler behind the catch boundary.
+template <typename Context, typename Handler>
+struct GuardedSlot {
+    Context* context;
+    Handler handler;
+
+    template <typename... Args>
+    void operator()(Args&&... args)
+    {
+        auto arguments = std::forward_as_tuple(std::forward<Args>(args)...);
+        if constexpr (std::is_member_function_pointer_v<Handler>) {
+            BoundMember<Context, Handler> member{context, handler};
+            guarded([&] { callWithLeading<sizeof...(Args)>(member, arguments); });
+        } else {
+            guarded([&] { callWithLeading<sizeof...(Args)>(handler, arguments); });
+        }
+    }
+};
+
+} // namespace detail
+
 // QObject::connect with the handler behind the catch boundary. The handler is a functor or a
 // member function of the context object, and takes the signal's leading arguments, or none.
 template <typename Sender, typename Signal, typename Context, typename Handler>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Context* context, Handler handler,
                                        Qt::ConnectionType type = Qt::AutoConnection)
 {
-    auto call = [context, handler = std::move(handler)]<typename... Args>(Args&&... args) mutable {
-        auto arguments = std::forward_as_tuple(std::forward<Args>(args)...);
-        if constexpr (std::is_member_function_pointer_v<Handler>) {
-            auto member = [&]<typename... Taken>(Taken&&... taken)
-                -> decltype(std::invoke(handler, context, std::forward<Taken>(taken)...)) {
-                return std::invoke(handler, context, std::forward<Taken>(taken)...);
-            };
-            guarded([&] { detail::callWithLeading<sizeof...(Args)>(member, arguments); });
-        } else {
-            guarded([&] { detail::callWithLeading<sizeof...(Args)>(handler, arguments); });
-        }
-    };
-    return QObject::connect(sender, signal, context, std::move(call), type);
+    return QObject::connect(sender, signal, context, detail::GuardedSlot<Context, Handler>{context, std::move(handler)}, type);
 }
 
 } // namespace ui

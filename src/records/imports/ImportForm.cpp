@@ -8,15 +8,22 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWDataSourceUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/data/ZWThreadUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
 #include "platform/excel/Error.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/ui/Dialogs.h"
@@ -80,6 +87,7 @@ ImportForm::ImportForm(const ImportKind& kind, db::Database& database, ImportTar
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildControls();
+    openSample();
     setFixedSize(880, 480);
     ui::connectGuarded(ZWComboEdit1Button, &QToolButton::clicked, this, &ImportForm::ZWComboEdit1ButtonClick);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &ImportForm::Button_okClick);
@@ -124,15 +132,45 @@ void ImportForm::buildControls()
     // Every sheet column is shown 15 characters wide.
     DBGrid1->horizontalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().averageCharWidth() * 15);
 
+    QyShow = new TZWQuery(this);
+    QyShow->setObjectName(u"QyShow"_s);
+    DSShow = new TZWDataSource(this);
+    DSShow->SetDataSet(QyShow);
+    DBGridShow = new TZWNDBGrid(this);
+    DBGridShow->setObjectName(u"DBGridShow"_s);
+    DBGridShow->SetDataSource(DSShow);
+    DBGridShow->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridShow->horizontalHeader()->hide();
+    DBGridShow->SetLookColor(EditColor);
+    grids_ = new QStackedLayout;
+    grids_->addWidget(DBGrid1);
+    grids_->addWidget(DBGridShow);
+    grids_->setCurrentWidget(DBGridShow);
+
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
     QHBoxLayout* buttons = ActionButtons(this, u"开始导入"_s, Button_ok, Button_Close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(grids_, 1);
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
+}
+
+// The sample rows are a picture only: without them the window works as before.
+void ImportForm::openSample()
+{
+    QyShow->SetDatabaseName(database_.databaseName());
+    QyShow->SQL() = QStringList{u"SELECT  *  FROM  ZW_INTO_ARCHIVE_SHOW_TABLE WHERE TEXT_FIELD1 = 'TEXT_FIELD1'"_s};
+    try {
+        QyShow->OpenQuery();
+    } catch (const db::Error&) {
+        return;
+    }
+    // The column that selects the sample rows is no part of the picture.
+    if (db::Field* marker = QyShow->FindField(u"TEXT_FIELD1"_s))
+        marker->SetVisible(false);
 }
 
 void ImportForm::ShowTarget(const QString& text)
@@ -159,10 +197,12 @@ void ImportForm::openWorkbook(const QString& path)
     try {
         model_->setSheet(std::make_unique<excel::Sheet>(excel::readFirstSheet(path)));
     } catch (const excel::Error&) {
+        grids_->setCurrentWidget(DBGridShow);
         ShowWarningBoxFor(this, u"Excel文件:"_s + path + u"\r\n"_s + OpenFailedText);
         ZWComboEdit1->setFocus();
         return;
     }
+    grids_->setCurrentWidget(DBGrid1);
     ProgressBar1->setMaximum(std::max(1, OpenSheet()->rowCount()));
 }
 
@@ -177,8 +217,8 @@ void ImportForm::Button_okClick()
     }
     if (!ShowQuestionBox(question()))
         return;
-    runImport();
-    accept();
+    if (runImport())
+        accept();
 }
 
 bool ImportForm::refusedStart()
@@ -216,12 +256,25 @@ QString ImportForm::question() const
     return kind_.Question.contains(u"%1"_s) ? kind_.Question.arg(name) : kind_.Question;
 }
 
-void ImportForm::runImport()
+// False when the target's preparation (clearing what the rows replace) failed: nothing was
+// imported, the window says why and stays open for another try.
+bool ImportForm::runImport()
 {
     if (BeforeRun)
         BeforeRun(target_);
+    ImportTarget target = target_;
+    bool prepareFailed = false;
+    if (target.Prepare)
+        target.Prepare = [&prepareFailed, prepare = target.Prepare] {
+            try {
+                prepare();
+            } catch (...) {
+                prepareFailed = true;
+                throw;
+            }
+        };
     ImportRun run(kind_, *OpenSheet(), ColumnMap::Read(database_, kind_, SchoolYear).Defined(MappableColumns(database_, kind_, SchoolYear)),
-                  target_);
+                  target);
     for (const FieldDefinition& row : MappableDefinitions(database_, kind_, SchoolYear))
         run.Captions[row.FieldName] = row.DisplayName;
     TZWThread progress;
@@ -240,7 +293,13 @@ void ImportForm::runImport()
     progress.Stop();
     ProgressBar1->setValue(0);
     result_ = result;
+    if (prepareFailed) {
+        ProgressBar1->reset(); // empty; a maximum of 0 would make Qt's bar a busy indicator
+        ShowWarningBoxFor(this, result.StopText);
+        return false;
+    }
     showOutcome(result);
+    return true;
 }
 
 // The list first, then the counts: after the kind's done text unless the run failed, and

@@ -17,8 +17,12 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QStackedLayout;
 class QTableView;
 class QToolButton;
+class TZWDataSource;
+class TZWNDBGrid;
+class TZWQuery;
 
 namespace db {
 class Database;
@@ -59,6 +63,11 @@ public:
     QLineEdit* ZWComboEdit2 = nullptr; // the target, read-only
     QToolButton* ZWComboEdit2Button = nullptr;
     QTableView* DBGrid1;
+    // The picture of a workbook (the sample rows of ZW_INTO_ARCHIVE_SHOW_TABLE), in DBGrid1's
+    // place until a workbook opens and again after one fails to open.
+    TZWQuery* QyShow;
+    TZWDataSource* DSShow;
+    TZWNDBGrid* DBGridShow;
     QProgressBar* ProgressBar1;
     QPushButton* Button_ok;
     QPushButton* Button_Close;
@@ -76,16 +85,18 @@ public:
 private:
     void buildControls();
     void openWorkbook(const QString& path);
+    void openSample();
     bool refusedStart();
     bool startCheckFails(StartCheck check) const;
     QString question() const;
-    void runImport();
+    bool runImport();
     void showOutcome(const ImportResult& result);
 
     ImportKind kind_;
     db::Database& database_;
     ImportTarget target_;
     SheetModel* model_;
+    QStackedLayout* grids_ = nullptr;
     std::optional<ImportResult> result_;
 };
 

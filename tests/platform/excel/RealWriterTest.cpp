@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"Xlwt", "real-xlwt.xls", {}},
         // Gnumeric reads the built-in format 31 of the source as General.
         WriterCase{"GnumericBiff7", "real-gnumeric-biff7.xls", {{"内置中文日期", "45351"}}},
+        // The same file with its sheet's BOF marked BIFF8: the globals' BIFF5 decides.
+        WriterCase{"Excel95SheetMarkedBiff8", "real-excel95-sheet0600.xls", {{"内置中文日期", "45351"}}},
         WriterCase{"LibreOfficeXls", "real-libreoffice.xls", {}},
         WriterCase{"LibreOfficeXlsx", "real-libreoffice.xlsx", {}},
         WriterCase{"Xlsxwriter", "real-xlsxwriter.xlsx", {}},
@@ -93,10 +95,13 @@ INSTANTIATE_TEST_SUITE_P(Writers, RealWriter1904Test,
                                            "real-1904-libreoffice.xls"));
 
 // An Excel 95 workbook in code page 932: signs only that page has, half-width kana, and
-// characters whose second byte is a backslash, in a text and in a date format.
-TEST(RealWriterCodePage, Biff7InCodePage932ReadsInJapanese)
+// characters whose second byte is a backslash, in a text and in a date format; also with its
+// sheet's BOF marked BIFF8, as a Japanese writer of the 1990s stores it.
+class RealWriterCodePage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealWriterCodePage, Biff7InCodePage932ReadsInJapanese)
 {
-    const excel::Sheet sheet = excel::readFirstSheet(fixtures::committed("real-gnumeric-biff7-cp932.xls"));
+    const excel::Sheet sheet = excel::readFirstSheet(fixtures::committed(GetParam()));
     EXPECT_EQ(sheet.titles(), QStringList({"項目", "値"}));
     ASSERT_EQ(sheet.rowCount(), 6);
     EXPECT_EQ(sheet.row(0), QStringList({"日本語", "学生名簿"}));
@@ -106,5 +111,8 @@ TEST(RealWriterCodePage, Biff7InCodePage932ReadsInJapanese)
     EXPECT_EQ(sheet.row(4), QStringList({"和暦書式", "2024-02-29"}));
     EXPECT_EQ(sheet.row(5), QStringList({"数字", "12.5"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, RealWriterCodePage,
+                         ::testing::Values("real-gnumeric-biff7-cp932.xls", "real-excel95-sheet0600-cp932.xls"));
 
 } // namespace

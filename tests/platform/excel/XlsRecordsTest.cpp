@@ -80,6 +80,22 @@ QByteArray biff5()
         + record(0x0203, u16(1) + u16(0) + u16(1) + f64(45351)) + Eof;
 }
 
+// An Excel 95 workbook whose globals say BIFF5 while its sheet's BOF says 0x0600, as one
+// writer of the 1990s stores them: the globals decide, so the labels read as BIFF5 bytes.
+QByteArray excel95Book(int codePage, const QByteArray& label)
+{
+    const QByteArray sheet = record(0x0809, u16(0x0600) + u16(0x10) + u16(0) + u16(0))
+        + record(0x0204, u16(0) + u16(0) + u16(0) + bytes(label, 2))
+        + record(0x0203, u16(1) + u16(0) + u16(0) + f64(12.5)) + Eof;
+    const auto boundSheet = [](int offset) { return record(0x0085, u32(uint32_t(offset)) + u8(0) + u8(0) + bytes("Sheet1", 1)); };
+    const QByteArray head = bof5(0x0005) + record(0x0042, u16(codePage));
+    const int globalsSize = int(head.size() + boundSheet(0).size() + Eof.size());
+    return head + boundSheet(globalsSize) + Eof + sheet;
+}
+
+QByteArray excel95Book932() { return excel95Book(932, "\x8a\x77\x90\xb6\x96\xbc\x95\xeb"); }
+QByteArray excel95Book936() { return excel95Book(936, gbk("学生名册")); }
+
 // Globals with a string table whose second string runs on in a CONTINUE record as wide
 // characters, a rich and a phonetic string, a chart sheet listed before the worksheet.
 // The sheet stores its rows out of order.
@@ -140,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"Biff3", biff3, {"18:00:00", "Name"}, {{"42", "TRUE"}}},
                       StreamCase{"Biff4", biff4, {"2024-02-29", "标题"}, {{"", "3.25"}}},
                       StreamCase{"Biff5", biff5, {"学生", "ｶﾅ"}, {{"2024-02-29", ""}}},
+                      StreamCase{"Biff5SheetMarkedBiff8InCodePage932", excel95Book932, {"学生名簿"}, {{"12.5"}}},
+                      StreamCase{"Biff5SheetMarkedBiff8InCodePage936", excel95Book936, {"学生名册"}, {{"12.5"}}},
                       StreamCase{"Biff8", biff8, {"Alpha", "2023-03-15", "36:00", "F4"},
                                  {{"ab档案", "富文本", "", "0.3"}, {"丰富", "ext", "", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
