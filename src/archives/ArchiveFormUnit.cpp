@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include "framework/data/BatchRun.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -232,50 +233,41 @@ ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QStr
     ZWThread->Caption = u"正在移动....."_s;
     ZWThread->Kind = crCopy;
     ZWThread->CanStop = true;
-    ZWThread->SetMax(int(recordIds.size()));
-    ZWThread->SetPosition(0);
-    const bool shown = recordIds.size() > 1 && ZWThread->Start();
-    struct Stop {
-        TZWThread& progress;
-        bool shown;
-        ~Stop()
-        {
-            if (shown)
-                progress.Stop();
-        }
-    } stop{*ZWThread, shown};
-    db::BatchTransaction batch(database, 100);
-    QStringList moved;
-    int passed = 0;
-    for (const QString& id : recordIds) {
-        if (shown && ZWThread->StopRequested())
-            break;
-        ZWThread->SetPosition(++passed);
+    db::Statement update(database, u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = :TYPE, EDIT_NAME = :NAME, "
+                                   "EDIT_DATE = :DATE WHERE ARCHIVE_RECORD_ID = :ID"_s);
+    // Only a scope by type changes with the type.
+    const bool scoped = ArchiveTypeCodeSetting == 1 || ArchiveTypeCodeSetting == 2;
+    BatchRun batch(database, 100);
+    batch.Window = ZWThread.get();
+    const BatchOutcome outcome = batch.Run(recordIds, [&](const QString& id) {
         const QString number = SelectValue(db::MainDatabaseName,
                                            u"SELECT ARCHIVE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = :ID"_s,
                                            {{u"ID"_s, id}});
-        // Only a scope by type changes with the type.
-        const bool scoped = ArchiveTypeCodeSetting == 1 || ArchiveTypeCodeSetting == 2;
         if (scoped && ArchiveNumberTaken(number, id, typeId, ArchiveTypeCodeSetting)) {
             moves.Refused << number;
-            continue;
+            return number;
         }
         try {
-            db::Statement update(database, u"UPDATE ZW_ARCHIVE_MASTER_TABLE SET ARCHIVE_TYPE_ID = :TYPE, EDIT_NAME = :NAME, "
-                                           "EDIT_DATE = :DATE WHERE ARCHIVE_RECORD_ID = :ID"_s);
+            update.reset();
             update.bind(u"TYPE"_s, typeId);
             update.bind(u"NAME"_s, CurrentUserName);
             update.bind(u"DATE"_s, TodayText);
             update.bind(u"ID"_s, id);
             update.execute();
-            moved << id;
-        } catch (const db::Error&) {
+        } catch (const db::Error& error) {
+            if (BatchRun::EndsBatch(database, error))
+                throw;
             moves.Failed << number;
+            return number;
         }
-        batch.step();
-    }
-    batch.commit();
+        return QString();
+    });
+    QStringList moved;
+    for (const int row : outcome.DoneRows)
+        moved << recordIds[row];
     moves.Moved = int(moved.size());
+    moves.Left = outcome.Left;
+    moves.StorageError = outcome.StorageError;
     // The rows stay listed with their new type until the list is opened again.
     if (Query->Active() && !moved.isEmpty()) {
         const db::Bookmark here = Query->GetBookmark();
@@ -297,6 +289,10 @@ ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QStr
 void TArchiveForm::reportMoves(const ArchiveMoves& moves)
 {
     QString text = u"已移动 "_s + QString::number(moves.Moved) + u" 个档案"_s;
+    if (!moves.StorageError.isEmpty())
+        text = moves.StorageError + u"\n"_s + text;
+    if (moves.Left > 0)
+        text += u",未移动 "_s + QString::number(moves.Left) + u" 个档案"_s;
     if (!moves.Refused.isEmpty())
         text += u"\n"_s + ArchiveIdCaption + u"在新类别中重复,未移动："_s + moves.Refused.join(u"，"_s);
     if (!moves.Failed.isEmpty())
@@ -317,7 +313,9 @@ void TArchiveForm::button_cancelClick()
     if (!PickType(typeId, typeName))
         return;
     const ArchiveMoves moves = MoveArchives({id}, typeId, typeName);
-    if (!moves.Refused.isEmpty())
+    if (!moves.StorageError.isEmpty())
+        ShowWarningBox(moves.StorageError);
+    else if (!moves.Refused.isEmpty())
         ShowWarningBox(ArchiveIdCaption + u"重复"_s);
     else if (!moves.Failed.isEmpty())
         ShowWarningBox(u"数据库操作过程发生错误"_s);
@@ -354,12 +352,7 @@ void TArchiveForm::batchDelete()
     ZWThread->Kind = crDelete;
     ZWThread->CanStop = true;
     const records::BatchDeleted done = list_->DeleteListed(*ZWThread);
-    QString text = u"已删除 "_s + QString::number(done.Deleted) + u" 个档案"_s;
-    if (!done.Failure.isEmpty())
-        text = done.Failure + u"\n"_s + text;
-    if (!done.KeptFiles.isEmpty())
-        text += u"\n以下文件未能删除："_s + done.KeptFiles.join(u"，"_s);
-    ShowWarningBox(text);
+    ShowWarningBox(done.EndText(u"已删除 "_s + QString::number(done.Done) + u" 个档案"_s, u"个档案"_s));
 }
 
 void TArchiveForm::Button_OtherClick()

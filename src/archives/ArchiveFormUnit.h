@@ -32,9 +32,11 @@ enum class ArchiveListButton { Details, Documents, Pictures, Lendings };
 // What a move did: the archives moved, and by their numbers those refused because the number
 // is taken in the new type's numbering scope or whose statement failed.
 struct ArchiveMoves {
-    int Moved = 0;
+    int Moved = 0; // committed
     QStringList Refused;
     QStringList Failed;
+    int Left = 0;         // not moved: stopped, or undone with a chunk that could not commit
+    QString StorageError; // what ended the batch, when the database refused it
 };
 
 // Whether another archive than recordId holds the number within the scope the numbering

@@ -324,31 +324,17 @@ void TIntoArchiveForm::batchVerify()
         ShowWarningBox(StagingVerifier::BatchText(done));
 }
 
-// Exactly the listed rows: the list's own condition, not its statement's text cut apart.
+// Exactly the listed rows, through the staging store's cascade on the batch routine.
 void TIntoArchiveForm::batchDelete()
 {
-    const QString where = list_->statement().Where();
-    if (where.isEmpty())
+    if (list_->statement().Where().isEmpty())
         return;
     ZWThread->Caption = u"正在处理......"_s;
     ZWThread->Kind = crDelete;
     ZWThread->CanStop = false;
     ZWThread->SetProgressBar1(false);
-    ZWThread->Start();
-    bool deleted = true;
-    Query->DisableControls();
-    try {
-        db::Database& database = db::Database::named(db::MainDatabaseName);
-        db::Transaction transaction(database);
-        db::Statement(database, u"DELETE FROM ZW_TARCHIVE_MASTER_TABLE WHERE "_s + where).execute();
-        transaction.commit();
-    } catch (const db::Error&) {
-        deleted = false;
-    }
-    list_->Reopen();
-    Query->EnableControls();
-    ZWThread->Stop();
-    ShowWarningBox(deleted ? u"数据删除完成"_s : u"数据删除过程发生错误"_s);
+    const records::BatchDeleted done = list_->DeleteListed(*ZWThread);
+    ShowWarningBox(done.EndText(u"数据删除完成"_s, u"条"_s));
 }
 
 void TIntoArchiveForm::button_printClick()

@@ -254,10 +254,7 @@ void TSelectArchivesDetailForm::Button_AllDeleteClick()
     ZWThread->Kind = crDelete;
     ZWThread->CanStop = true;
     const records::BatchDeleted done = list_->DeleteListed(*ZWThread, DeleteChunk);
-    QString text = done.Failure.isEmpty() ? u"数据删除完成"_s : u"数据删除过程发生错误\n"_s + done.Failure;
-    if (!done.KeptFiles.isEmpty())
-        text += u"\n以下文件未能删除："_s + done.KeptFiles.join(u"，"_s);
-    ShowWarningBoxFor(this, text);
+    ShowWarningBoxFor(this, done.EndText(u"数据删除完成"_s, u"条"_s));
 }
 
 void TSelectArchivesDetailForm::button_findClick()

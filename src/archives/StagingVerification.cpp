@@ -4,8 +4,10 @@
 #include <QDate>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "archives/EditArchivesFormUnit.h"
+#include "framework/data/BatchRun.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -72,9 +74,28 @@ StagingVerifier::StagingVerifier(TZWQuery& archive, const TCheckDataArray& check
 
 QString StagingVerifier::BatchText(const BatchVerified& done)
 {
-    if (done.Messages.isEmpty())
-        return u"数据导入审核完成"_s;
-    return u"数据导入审核完成,没导入的资料是下面的原因造成的"_s + u"\n\r"_s + done.Messages;
+    QString text;
+    if (!done.StorageError.isEmpty())
+        text = done.StorageError + u"\n\r"_s + u"已审核%1条,没有审核%2条"_s.arg(done.Verified).arg(done.LeftStaged.size());
+    else if (done.Messages.isEmpty())
+        text = u"数据导入审核完成"_s;
+    else
+        text = u"数据导入审核完成,没导入的资料是下面的原因造成的"_s + u"\n\r"_s + done.Messages;
+    if (!done.StorageError.isEmpty() && !done.Messages.isEmpty())
+        text += u"\n\r"_s + done.Messages;
+    if (!done.LeftStaged.isEmpty())
+        text += u"\n\r"_s + LeftStagedText(done.LeftStaged);
+    return text;
+}
+
+// The numbers of the rows still staged; a long list names its first rows and their count.
+QString StagingVerifier::LeftStagedText(const QStringList& numbers)
+{
+    constexpr int Named = 100;
+    QString text = u"以下资料没有审核,仍在导入资料中："_s + numbers.mid(0, Named).join(u"，"_s);
+    if (numbers.size() > Named)
+        text += u"……共%1条"_s.arg(numbers.size());
+    return text;
 }
 
 // A staged row without its number or name would enter the archive as no card lets one be saved.
@@ -158,60 +179,38 @@ VerifyOutcome StagingVerifier::VerifyCurrent(TZWQuery& staged)
 {
     if (!staged.Active() || staged.IsEmpty())
         return VerifyOutcome::Refused;
-    QString reason;
-    VerifyOutcome outcome;
+    // The rules' messages are held and shown after the row, so that a storage error comes back
+    // as such and is the one message shown.
+    archive_.CollectMessages = true;
+    archive_.CollectedMessages.clear();
+    struct Collecting {
+        TZWQuery& archive;
+        ~Collecting() { archive.CollectMessages = false; }
+    } collecting{archive_};
+    QString reason, storage;
+    VerifyOutcome outcome = VerifyOutcome::Failed;
     try {
         outcome = verifyRow(staged, reason);
-    } catch (const db::Error&) {
-        outcome = VerifyOutcome::Failed;
+    } catch (const db::Error& error) {
+        storage = BatchRun::StorageText(error);
     }
+    const QString collected = std::exchange(archive_.CollectedMessages, QString());
     if (outcome == VerifyOutcome::Verified) {
         // Deleted with the archive row's insert: the list forgets it without writing it again.
         staged.db::DataSet::Delete();
         staged.CommitUpdates();
         return outcome;
     }
+    if (!storage.isEmpty()) {
+        ShowWarningBox(storage);
+        return outcome;
+    }
+    for (const QString& message : collected.split(u"\n\r"_s, Qt::SkipEmptyParts))
+        ShowWarningBox(message);
     if (!reason.isEmpty())
         ShowWarningBox(reason);
     ShowWarningBox(SaveFailedText);
     return outcome;
-}
-
-// Verifies up to chunkRows rows from the current one on, leaving the list after the last row
-// visited. Alone, each row commits by itself and a database error costs only that row;
-// otherwise the chunk is one transaction and a database error undoes it and propagates.
-int StagingVerifier::verifyChunk(TZWQuery& staged, TZWThread& progress, BatchVerified& done, int chunkRows, bool alone)
-{
-    db::Database& database = db::Database::named(archive_.DatabaseName());
-    std::optional<db::Transaction> chunk;
-    if (!alone)
-        chunk.emplace(database);
-    int visited = 0;
-    for (; visited < chunkRows && !staged.Eof(); ++visited) {
-        if (progress.StopRequested()) {
-            done.Stopped = true;
-            break;
-        }
-        QString reason;
-        VerifyOutcome outcome = VerifyOutcome::Failed;
-        try {
-            outcome = verifyRow(staged, reason);
-        } catch (const db::Error&) {
-            if (!alone)
-                throw;
-        }
-        if (outcome == VerifyOutcome::Verified)
-            ++done.Verified;
-        else
-            ++done.Refused;
-        if (!reason.isEmpty())
-            CollectMessage(archive_.CollectedMessages, reason);
-        progress.SetPosition(done.Verified);
-        staged.Next();
-    }
-    if (chunk)
-        chunk->commit();
-    return visited;
 }
 
 BatchVerified StagingVerifier::VerifyAll(TZWQuery& staged, TZWThread& progress)
@@ -221,35 +220,49 @@ BatchVerified StagingVerifier::VerifyAll(TZWQuery& staged, TZWThread& progress)
         return done;
     archive_.CollectMessages = true;
     archive_.CollectedMessages.clear();
+    archive_.HoldAnswers = true;
+    archive_.HeldAnswers.clear();
     staged.DisableControls();
     // Collecting ends with the batch, so a later single verification shows its reasons again.
     struct End {
         TZWQuery& archive;
         TZWQuery& staged;
-        TZWThread& progress;
         ~End()
         {
-            progress.Stop();
             archive.CollectMessages = false;
             archive.CollectedMessages.clear();
+            archive.HoldAnswers = false;
+            archive.HeldAnswers.clear();
             staged.EnableControls();
         }
-    } end{archive_, staged, progress};
-    progress.SetMax(std::max(0, staged.RecordCount() - 1));
-    progress.SetPosition(0);
-    progress.Start();
+    } end{archive_, staged};
+    // The staged rows by their numbers, to name those left staged.
+    QStringList numbers;
+    for (staged.First(); !staged.Eof(); staged.Next())
+        numbers << textOf(staged, u"ARCHIVE_ID"_s);
     staged.First();
-    while (!staged.Eof() && !done.Stopped) {
-        const db::Bookmark start = staged.GetBookmark();
-        const BatchVerified before = done;
-        try {
-            verifyChunk(staged, progress, done, ChunkRows, false);
-        } catch (const db::Error&) {
-            // The chunk was undone: its rows again, each on its own.
-            done = before;
-            staged.GotoBookmark(start);
-            verifyChunk(staged, progress, done, ChunkRows, true);
-        }
+    BatchRun batch(db::Database::named(archive_.DatabaseName()), ChunkRows);
+    batch.Window = &progress;
+    const BatchOutcome outcome = batch.Run(int(numbers.size()), [&](int row) {
+        if (row > 0)
+            staged.Next();
+        QString reason;
+        if (verifyRow(staged, reason) == VerifyOutcome::Verified)
+            return QString();
+        if (reason.isEmpty())
+            db::abort();
+        CollectMessage(archive_.CollectedMessages, reason);
+        return reason;
+    });
+    done.Verified = outcome.Done;
+    done.Refused = outcome.Refused;
+    done.Stopped = outcome.Stopped;
+    done.StorageError = outcome.StorageError;
+    for (int row = 0, next = 0; row < int(numbers.size()); ++row) {
+        if (next < outcome.DoneRows.size() && outcome.DoneRows[next] == row)
+            ++next;
+        else
+            done.LeftStaged << numbers[row];
     }
     done.Messages = archive_.CollectedMessages;
     staged.CloseQuery();

@@ -1,11 +1,13 @@
 // Verification of staged archives into the archive: a staged row becomes an archive row through
 // the archive query's insert and check rules and leaves the staging store in the same
 // transaction, so a row is either verified or still staged, never both. The number check is
-// scoped by the row's own type. A batch commits in chunks, can be stopped between rows, and
-// collects the refusals to list them once at its end.
+// scoped by the row's own type. A batch runs on the batch routine (chunks, a savepoint per row,
+// Stop between rows, a storage error ending it once), asks each of the rules' questions once,
+// and lists the refusals and the rows left staged at its end.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "framework/data/ZWFun.h"
 
@@ -35,7 +37,9 @@ struct BatchVerified {
     int Verified = 0;
     int Refused = 0;
     bool Stopped = false;
-    QString Messages; // the refusals' reasons, each once, lines separated by LF CR
+    QString Messages;        // the refusals' reasons, each once, lines separated by LF CR
+    QString StorageError;    // what ended the batch, when the database refused it
+    QStringList LeftStaged;  // the numbers of the rows still staged, in list order
 };
 
 class StagingVerifier {
@@ -47,14 +51,17 @@ public:
     int ChunkRows = 100;
 
     // The staged list's current row. A refusal or failure shows its reason, then
-    // "数据保存过程发生错误"; the verified row leaves the list without being written again.
+    // "数据保存过程发生错误"; a storage error shows its own text alone. The verified row leaves
+    // the list without being written again.
     VerifyOutcome VerifyCurrent(TZWQuery& staged);
     // Every row of the list, first to last, with the progress window (which can stop it
     // between rows). The list is reopened afterwards.
     BatchVerified VerifyAll(TZWQuery& staged, TZWThread& progress);
 
-    // "数据导入审核完成", and the refusals' reasons after it when there were any.
+    // "数据导入审核完成", and the refusals' reasons after it when there were any; the storage
+    // error in its place when one ended the batch, with the counts; the rows left staged.
     static QString BatchText(const BatchVerified& done);
+    static QString LeftStagedText(const QStringList& numbers);
 
     static const QString SaveFailedText;
 
@@ -63,7 +70,6 @@ private:
     QString missingColumn(const db::DataSet& staged) const;
     void copyRow(const db::DataSet& staged);
     void openTarget();
-    int verifyChunk(TZWQuery& staged, TZWThread& progress, BatchVerified& done, int chunkRows, bool alone);
 
     TZWQuery& archive_;
     TCheckDataArray checks_;

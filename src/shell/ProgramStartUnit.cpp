@@ -9,6 +9,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Application.h"
 #include "shell/AdministrationWindowsUnit.h"
 #include "shell/DMUnit.h"
@@ -53,6 +54,9 @@ int RunProgram(const TStartOptions& options)
         mainForm.WindowMakers[formName] = maker;
     splash->WaitForTimer();
     splash.reset();
+    // Every write would be refused; the user hears why once, before anything is tried.
+    if (db::Database::named(db::MainDatabaseName).isReadOnly())
+        ShowWarningBox(db::storageErrorText(db::ReadOnlyDatabase));
 
     const bool administratorExists =
         SelectNumber(db::MainDatabaseName, u"SELECT  Count(USE_ID) from SYS_USER_TABLE WHERE  SYS_USER ='是'"_s) > 0;

@@ -37,48 +37,11 @@ QStringList studentColumns(db::Database& database)
     return columns;
 }
 
-// A row's failure that leaves its chunk unusable (a cascade rolled back): the chunk rolls back
-// and the run ends.
-struct ChunkLost {
-    QString message;
-};
-
-// Runs the row action over the ids in chunks; the action returns its failure text, empty when
-// it succeeded, and raises ChunkLost when the chunk cannot be committed.
-StudentBatchOutcome runChunks(db::Database& database, const QStringList& ids, const StudentProgress& progress,
-                              int chunkSize, const std::function<QString(const QString&)>& action)
-{
-    StudentBatchOutcome outcome;
-    db::BatchTransaction batch(database, chunkSize);
-    int passed = 0;
-    int committed = 0;
-    for (const QString& id : ids) {
-        if (progress && !progress(passed)) {
-            outcome.Stopped = true;
-            break;
-        }
-        ++passed;
-        QString failure;
-        try {
-            failure = action(id);
-        } catch (const ChunkLost& lost) {
-            outcome.Done = committed;
-            outcome.Failures << lost.message;
-            return outcome; // the open chunk rolls back with the batch
-        } catch (const db::Error& error) {
-            failure = error.message();
-        }
-        if (failure.isEmpty())
-            ++outcome.Done;
-        else
-            outcome.Failures << failure;
-        batch.step();
-        if (passed % chunkSize == 0)
-            committed = outcome.Done;
-    }
-    batch.commit();
-    return outcome;
-}
+// Runs the row action over the ids on the batch routine; the action returns its failure text,
+// empty when it succeeded. A row the database refused for another cause than storage is named
+// with the action's failure text.
+StudentBatchOutcome runBatch(db::Database& database, const QStringList& ids, const StudentProgress& progress,
+                             int chunkSize, const QString& failed, const std::function<QString(const QString&)>& action);
 
 QString studentLine(db::Database& database, const QString& id)
 {
@@ -91,12 +54,34 @@ QString studentLine(db::Database& database, const QString& id)
            (nameCaption.isEmpty() ? u"姓名"_s : nameCaption) + u": "_s + (found ? row.text(1) : id) + u"\r\n"_s;
 }
 
-void copyPhoto(const QString& from, const QString& to)
+StudentBatchOutcome runBatch(db::Database& database, const QStringList& ids, const StudentProgress& progress,
+                             int chunkSize, const QString& failed, const std::function<QString(const QString&)>& action)
+{
+    BatchRun batch(database, chunkSize);
+    batch.Progress = progress;
+    batch.FailureText = [&](int row, const db::Error&) { return studentLine(database, ids[row]) + failed; };
+    StudentBatchOutcome outcome;
+    static_cast<BatchOutcome&>(outcome) = batch.Run(ids, action);
+    return outcome;
+}
+
+// The copy's photo, put in place under a temporary name and renamed, so that no committed copy
+// names a half-written file; removed again when the row or its chunk is undone. False when it
+// could not be copied.
+bool copyPhoto(db::Database& database, const QString& from, const QString& to)
 {
     const QString source = attachments::StoredPath(from);
     const QString target = attachments::StoredPath(to);
-    if (!source.isEmpty() && !target.isEmpty() && QFileInfo::exists(source) && !QFileInfo::exists(target))
-        QFile::copy(source, target);
+    if (source.isEmpty() || target.isEmpty() || QFileInfo::exists(target))
+        return false;
+    const QString partial = target + u".part"_s;
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial) || !QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return false;
+    }
+    database.afterRollback([target] { QFile::remove(target); });
+    return true;
 }
 
 } // namespace
@@ -134,7 +119,7 @@ StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids,
 {
     db::Statement update(database, u"UPDATE ZW_STUDENTS_TABLE SET YEAR_CLASS_ID = :CLASS, EDIT_NAME = :NAME, "
                                    "EDIT_DATE = :DATE WHERE STUDENTS_RECORD_ID = :ID"_s);
-    return runChunks(database, ids, progress, chunkSize, [&](const QString& id) {
+    return runBatch(database, ids, progress, chunkSize, u"该学生移动过程发生错误"_s, [&](const QString& id) {
         update.reset();
         update.bind(u"CLASS"_s, targetClass);
         update.bind(u"NAME"_s, CurrentUserName);
@@ -162,8 +147,11 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
     recordIds.SetNumbered(true);
     const QString path = ClassOrderPath(database, targetClass);
     int order = NextStudentOrderId(database, targetClass).mid(path.size()).toInt();
-    QStringList newIds;
-    StudentBatchOutcome outcome = runChunks(database, sourceIds, progress, chunkSize, [&](const QString& source) {
+    const QString failed = u"该学生复制过程发生错误"_s;
+    db::Statement noPicture(database, u"UPDATE ZW_STUDENTS_TABLE SET STUDENTS_PICTURE = NULL WHERE STUDENTS_RECORD_ID = :ID"_s);
+    QStringList drawn; // each visited row's new id, empty where it was refused
+    StudentBatchOutcome outcome = runBatch(database, sourceIds, progress, chunkSize, failed, [&](const QString& source) {
+        drawn << QString();
         const QString id = recordIds.Next(now);
         insert.reset();
         insert.bind(u"CLASS"_s, targetClass);
@@ -174,23 +162,25 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
         insert.bind(u"DATE"_s, TodayText);
         insert.bind(u"SOURCE"_s, source);
         // The new row names its photo, if any, without another look-up.
-        QString picture;
-        try {
-            if (!insert.step())
-                return studentLine(database, source) + u"该学生复制过程发生错误"_s;
-            picture = insert.text(0);
-            while (insert.step()) {
-            }
-        } catch (const db::Error&) {
-            return studentLine(database, source) + u"该学生复制过程发生错误"_s;
+        if (!insert.step())
+            return studentLine(database, source) + failed;
+        const QString picture = insert.text(0);
+        while (insert.step()) {
+        }
+        if (!picture.isEmpty() && !copyPhoto(database, source, id)) {
+            // A source without its file gives a copy without a photo; a copy that failed, no copy.
+            if (QFileInfo::exists(attachments::StoredPath(source)))
+                return studentLine(database, source) + u"该学生的照片复制过程发生错误"_s;
+            noPicture.reset();
+            noPicture.bind(u"ID"_s, id);
+            noPicture.execute();
         }
         ++order;
-        newIds << id;
-        if (!picture.isEmpty())
-            database.afterCommit([source, id] { copyPhoto(source, id); });
+        drawn.last() = id;
         return QString();
     });
-    outcome.NewIds = newIds;
+    for (const int row : outcome.DoneRows)
+        outcome.NewIds << drawn.value(row);
     return outcome;
 }
 
@@ -200,7 +190,7 @@ StudentBatchOutcome VerifyStudents(db::Database& database, const QStringList& id
     db::Statement update(database, u"UPDATE ZW_STUDENTS_TABLE SET STATUS = :STATE, VERIFY_NAME = :NAME, "
                                    "VERIFY_DATE = :DATE WHERE STUDENTS_RECORD_ID = :ID AND "
                                    "COALESCE(STATUS, '') <> :STATE"_s);
-    StudentBatchOutcome outcome = runChunks(database, ids, progress, chunkSize, [&](const QString& id) {
+    StudentBatchOutcome outcome = runBatch(database, ids, progress, chunkSize, u"该学生审核过程发生错误"_s, [&](const QString& id) {
         update.reset();
         update.bind(u"STATE"_s, state);
         update.bind(u"NAME"_s, CurrentUserName);
@@ -225,7 +215,7 @@ StudentBatchOutcome DeleteStudents(db::Database& database, const QStringList& id
     const records::CascadeSpec cascade = records::StudentCascade();
     db::Statement status(database, u"SELECT STATUS FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s);
     std::vector<std::shared_ptr<const records::CascadeFiles>> files;
-    StudentBatchOutcome outcome = runChunks(database, ids, progress, chunkSize, [&](const QString& id) {
+    StudentBatchOutcome outcome = runBatch(database, ids, progress, chunkSize, u"该学生删除过程发生错误"_s, [&](const QString& id) {
         status.reset();
         status.bind(u"ID"_s, id);
         if (status.step())
@@ -234,7 +224,7 @@ StudentBatchOutcome DeleteStudents(db::Database& database, const QStringList& id
         try {
             files.push_back(records::DeleteCascade(database, cascade, {id}).Files);
         } catch (const records::CascadeError& error) {
-            throw ChunkLost{studentLine(database, id) + error.message()};
+            return studentLine(database, id) + error.message();
         }
         return QString();
     });

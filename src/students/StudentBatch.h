@@ -1,8 +1,8 @@
 // The students' batch work without windows: moving, copying, verifying and deleting many
-// students. Each runs in chunks of rows per transaction, asks its progress callback between
-// rows (which can stop it), collects the rows it could not do with their reasons and reports
-// them once. Files (photos of copies, attachments of deleted students) are touched only after
-// the chunk that owns them committed.
+// students, each on the one batch routine (chunks, a savepoint per row, the progress callback
+// between rows, a storage error ending it once, true counts). A copy's photo file is in place
+// before its chunk commits and removed when its row or chunk is undone; the attachment files of
+// deleted students go only after their chunk committed.
 #pragma once
 
 #include <QDateTime>
@@ -11,15 +11,14 @@
 #include <QStringList>
 #include <functional>
 
+#include "framework/data/BatchRun.h"
+
 namespace db {
 class Database;
 }
 
-struct StudentBatchOutcome {
-    int Done = 0;          // rows changed, committed
-    bool Stopped = false;  // the progress callback stopped it
-    QStringList Failures;  // one text per row not done
-    QStringList NewIds;    // copies: the new record ids, in the source's order
+struct StudentBatchOutcome : BatchOutcome {
+    QStringList NewIds;    // copies: the committed new record ids, in the source's order
     QStringList KeptFiles; // deletions: stored files that could not be removed
 };
 

@@ -493,10 +493,7 @@ StudentBatchOutcome TStudentsForm::runWithProgress(
 
 void TStudentsForm::ReportBatch(const StudentBatchOutcome& outcome, const QString& doneText)
 {
-    QString text = outcome.Failures.isEmpty() ? doneText : outcome.Failures.join(u"\r\n"_s);
-    if (outcome.Stopped)
-        text = u"已停止,完成 "_s + QString::number(outcome.Done) + u" 个学生"_s +
-               (outcome.Failures.isEmpty() ? QString() : u"\r\n"_s + outcome.Failures.join(u"\r\n"_s));
+    QString text = outcome.EndText(doneText, u"个学生"_s);
     if (!outcome.KeptFiles.isEmpty())
         text += u"\r\n以下文件未能删除："_s + outcome.KeptFiles.join(u"，"_s);
     if (!text.isEmpty())
@@ -591,8 +588,7 @@ void TStudentsForm::button_checkClick()
     });
     list_->Reopen();
     Query->Locate(u"STUDENTS_RECORD_ID"_s, current);
-    if (!outcome.Failures.isEmpty() || outcome.Stopped)
-        ReportBatch(outcome, {});
+    ReportBatch(outcome, {});
 }
 
 TPrintFieldsArray TStudentsForm::RegistrationPrintFields() const

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 #include "archives/EditArchivesDetailFormUnit.h"
 #include "archives/SelectArchiveDetailPictureFormUnit.h"
@@ -19,13 +21,16 @@
 #include "archives/SetArchiveDetailFieldFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/data/TZWThreadFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWThreadUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "printing/SelectPrintTableFormUnit.h"
@@ -35,7 +40,9 @@
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
+#include "shell/ErrorMsgUnit.h"
 #include "ArchiveListFixture.h"
+#include "support/FullDiskImport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 
@@ -258,9 +265,50 @@ TEST_F(ArchiveDetailListTest, DeletingAllTakesEveryDetailOfTheArchiveAndNoOther)
     openList();
     dialogs.answerYes();
     list->Button_AllDelete->click();
-    EXPECT_TRUE(dialogs.boxTexts().last().startsWith(u"数据删除过程发生错误"_s)) << dialogs.boxTexts().last().toStdString();
+    EXPECT_TRUE(dialogs.boxTexts().last().startsWith(u"已完成0条,未完成2条\r\n"_s)) << dialogs.boxTexts().last().toStdString();
+    EXPECT_TRUE(dialogs.boxTexts().last().contains(u"删除过程发生错误"_s)) << dialogs.boxTexts().last().toStdString();
     EXPECT_EQ(listed(), (QStringList{u"DT1"_s, u"DT2"_s}));
     EXPECT_TRUE(QFile::exists(storedFile(u"C1"_s)));
+}
+
+// "批量删除" stopped half-way says how many went and how many stayed, never "数据删除完成".
+TEST_F(ArchiveDetailListTest, DeletingAllStoppedHalfWayGivesItsTrueCounts)
+{
+    for (int i = 0; i < 300; ++i)
+        exec(u"INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (ARCHIVE_RECORD_ID, DETAIL_RECORD_ID, DETAIL_ARCHIVE_ID) "
+             "VALUES ('R3', 'X%1', '%2')"_s.arg(i).arg(i, 4, 10, QChar(u'0')));
+    openList(u"R3"_s);
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (TThreadForm* form = list->ZWThread->Form(); form && ++polls == 100)
+            form->button_close->click();
+    });
+    poll.start(0);
+    dialogs.answerYes();
+    list->Button_AllDelete->click();
+    poll.stop();
+    const int left = rows(u"SELECT COUNT(*) FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'R3'"_s).front().toInt();
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, 300);
+    EXPECT_EQ(dialogs.boxTexts().last(), u"已停止\r\n已完成%1条,未完成%2条"_s.arg(300 - left).arg(left));
+    EXPECT_EQ(list->Query->RecordCount(), left);
+}
+
+// An import onto a disk that fills up: the run ends with the full disk's text in place of the
+// done text, and the archive holds exactly the details the counts report.
+TEST_F(ArchiveDetailListTest, AnImportOntoAFullDiskStoresExactlyTheRowsItReports)
+{
+    records::ColumnMap({{u"DETAIL_ARCHIVE_ID"_s, u"编号"_s}, {u"DETAIL_ARCHIVE_NAME"_s, u"名称"_s}})
+        .Replace(database(), records::ArchiveDetailImport());
+    const QString path = installed.dataFolder() + u"/满.xlsx"_s;
+    test::writeNumberedWorkbook(path, u"编号"_s, u"名称"_s, 5000, 100000, 70);
+    openList();
+    const auto result = test::importOntoFullDisk(database(), dialogs, path, 200, [&] { list->button_find->click(); });
+    const int imported =
+        rows(u"SELECT COUNT(*) FROM ZW_ARCHIVE_DETAIL_TABLE WHERE DETAIL_ARCHIVE_NAME LIKE '满%'"_s).front().toInt();
+    test::expectEndedByTheFullDisk(result, imported, dialogs.boxTexts().last());
+    EXPECT_EQ(list->Query->RecordCount(), imported + 2);
 }
 
 TEST_F(ArchiveDetailListTest, AnEmptyListSaysWhatItCannotHave)

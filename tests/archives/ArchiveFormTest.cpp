@@ -857,27 +857,30 @@ TEST_F(ArchiveMoveTest, ABatchMoveReopensTheListAndReportsTheRowsItCouldNotMove)
     EXPECT_EQ(typeOf("R3"), u"002001"_s);
 }
 
-TEST_F(ArchiveMoveTest, ABatchDeleteTakesEveryListedArchiveOrNoneOfAFailedChunk)
+TEST_F(ArchiveMoveTest, ABatchDeleteTakesEveryListedArchiveAndARefusedOneKeepsOnlyItself)
 {
     auto form = open(AllData);
     select(*form, u"001"_s);
     form->AskBatch = [] { return 2; };
-    // A lending of R3 that cannot be deleted: the whole chunk stays, files included.
+    // A lending of R3 that cannot be deleted: R3 stays with everything it has, the others go.
     exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID) VALUES ('L3','R3')"_s);
     exec(u"CREATE TRIGGER KeepL3 BEFORE DELETE ON ZW_ARCHIVE_LEND_TABLE WHEN OLD.LEND_ID = 'L3' "
          "BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
-    const QStringList before = snapshot();
+    const QString r3Rows = rows(u"SELECT COUNT(*) FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'R3'"_s).front();
     dialogs.answerYes();
     form->button_save->click();
     EXPECT_EQ(dialogs.texts().value(0), u"档案删除时，档案的电子文件和借阅记录也同时被删除，是否开始删除 ?"_s);
-    EXPECT_EQ(dialogs.last().text, u"该档案借阅记录删除过程发生错误\n已删除 0 个档案"_s);
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(listed(*form).size(), 3);
+    EXPECT_EQ(dialogs.last().text, u"已完成2个档案,未完成1个档案\r\n该档案借阅记录删除过程发生错误"_s);
+    EXPECT_EQ(listed(*form), QStringList{u"R3"_s});
+    EXPECT_EQ(rows(u"SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE ORDER BY ARCHIVE_RECORD_ID"_s),
+              (QStringList{u"R3"_s, u"R4"_s, u"R5"_s, u"R6"_s}));
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_ARCHIVE_DETAIL_TABLE WHERE ARCHIVE_RECORD_ID = 'R3'"_s).front(), r3Rows);
+    EXPECT_EQ(rows(u"SELECT LEND_ID FROM ZW_ARCHIVE_LEND_TABLE WHERE ARCHIVE_RECORD_ID = 'R3'"_s), QStringList{u"L3"_s});
 
     exec(u"DROP TRIGGER KeepL3"_s);
     dialogs.answerYes();
     form->button_save->click();
-    EXPECT_EQ(dialogs.last().text, u"已删除 3 个档案"_s);
+    EXPECT_EQ(dialogs.last().text, u"已删除 1 个档案"_s);
     EXPECT_TRUE(listed(*form).isEmpty());
     EXPECT_EQ(rows(u"SELECT ARCHIVE_RECORD_ID FROM ZW_ARCHIVE_MASTER_TABLE ORDER BY ARCHIVE_RECORD_ID"_s),
               (QStringList{u"R4"_s, u"R5"_s, u"R6"_s}));

@@ -15,6 +15,7 @@
 #include <QTreeWidgetItem>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "ArchiveListFixture.h"
 #include "ShellTestBase.h"
@@ -32,6 +33,8 @@
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/excel/Sheet.h"
@@ -44,6 +47,7 @@
 #include "printing/SelectPrintTableFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
+#include "support/FullDiskImport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 
@@ -203,7 +207,8 @@ TEST_F(IntoArchiveFormTest, BatchVerificationListsTheRefusalsOnceAndBatchDeletio
     form->AskBatch = [] { return 1; };
     form->Button_Other->click();
     EXPECT_EQ(dialogs.boxTexts(),
-              QStringList{u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r档案编号重复"_s});
+              QStringList{u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r档案编号重复"
+                          u"\n\r以下资料没有审核,仍在导入资料中：2024000003"_s});
     EXPECT_EQ(listed(*form), QStringList{u"S2"_s});
     EXPECT_EQ(staged(), (QStringList{u"S2"_s, u"S4"_s}));
 
@@ -220,6 +225,35 @@ TEST_F(IntoArchiveFormTest, BatchVerificationListsTheRefusalsOnceAndBatchDeletio
     EXPECT_EQ(dialogs.boxTexts(), QStringList{u"数据删除完成"_s});
     EXPECT_EQ(staged(), (QStringList{u"S2"_s, u"S4"_s}));
     EXPECT_TRUE(listed(*form).isEmpty());
+}
+
+// Another program holds the database, or it cannot be written: "批处理" says so once, in the
+// storage error's words, with the rows left staged, and writes nothing; so does "审核".
+TEST_F(IntoArchiveFormTest, ABatchVerificationTheDatabaseRefusesSaysSoOnceAndListsTheRowsLeftStaged)
+{
+    auto form = open();
+    select(*form, u"001"_s);
+    form->AskBatch = [] { return 1; };
+    const QString left = u"\n\r已审核0条,没有审核3条\n\r以下资料没有审核,仍在导入资料中：2025000001，2025000002，2025000003"_s;
+    {
+        db::Database other(u"OtherProgram"_s, database().aliasName());
+        other.open();
+        other.exec(u"BEGIN IMMEDIATE"_s);
+        form->Button_Other->click();
+        other.exec(u"ROLLBACK"_s);
+    }
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{db::storageErrorText(db::DatabaseBusy) + left});
+    dialogs.clear();
+    exec(u"PRAGMA query_only = 1"_s);
+    form->Button_Other->click();
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{db::storageErrorText(db::ReadOnlyDatabase) + left});
+    // "审核" of one row: the one message too.
+    dialogs.clear();
+    form->button_check->click();
+    exec(u"PRAGMA query_only = 0"_s);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{db::storageErrorText(db::ReadOnlyDatabase)});
+    EXPECT_EQ(staged(), (QStringList{u"S1"_s, u"S2"_s, u"S3"_s, u"S4"_s}));
+    EXPECT_EQ(archived(u"待审一"_s), u"0"_s);
 }
 
 TEST_F(IntoArchiveFormTest, MoveGivesTheRowThePickedTypeInPlace)
@@ -349,6 +383,21 @@ TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
               (QStringList{u"002001|2025000004|别类"_s, u"001002|2025100001|新来的"_s}));
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s);
     EXPECT_EQ(listed(*form).size(), 1);
+}
+
+// An import onto a disk that fills up: the run ends with the full disk's text in place of the
+// done text, and the staging store holds exactly the rows the counts report.
+TEST_F(IntoArchiveFormTest, AnImportOntoAFullDiskStoresExactlyTheRowsItReports)
+{
+    const QString path = installed.dataFolder() + u"/满.xlsx"_s;
+    test::writeNumberedWorkbook(path, u"编号"_s, u"名称"_s, 5000, 2025200000, 70);
+    records::ColumnMap({{u"ARCHIVE_ID"_s, u"编号"_s}, {u"ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveImport());
+    auto form = open();
+    select(*form, u"001002"_s);
+    const auto result = test::importOntoFullDisk(database(), dialogs, path, 200, [&] { form->button_add->click(); });
+    const QString imported = rows(u"SELECT COUNT(*) FROM ZW_TARCHIVE_MASTER_TABLE WHERE ARCHIVE_NAME LIKE '满%'"_s).front();
+    test::expectEndedByTheFullDisk(result, imported.toInt(), dialogs.boxTexts().last());
+    EXPECT_EQ(rows(u"PRAGMA integrity_check"_s), QStringList{u"ok"_s});
 }
 
 // Without automatic numbering a staged number goes into the archive as it is: the import's

@@ -317,7 +317,8 @@ TEST_F(StagingTest, ABatchVerifiesInChunksAndListsTheReasonsOnceAtTheEnd)
     EXPECT_EQ(done.Verified, 7);
     EXPECT_EQ(done.Refused, 2);
     EXPECT_FALSE(done.Stopped);
-    EXPECT_EQ(StagingVerifier::BatchText(done), u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r档案编号重复"_s);
+    EXPECT_EQ(StagingVerifier::BatchText(done), u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r档案编号重复"
+                                                u"\n\r以下资料没有审核,仍在导入资料中：2024000003，2024000003"_s);
     EXPECT_EQ(stagedIds(), (QStringList{u"T1"_s, u"T2"_s}));
     EXPECT_EQ(list.RecordCount(), 2) << "the list is read again";
     EXPECT_TRUE(dialogs.boxTexts().isEmpty());
@@ -327,8 +328,8 @@ TEST_F(StagingTest, ABatchVerifiesInChunksAndListsTheReasonsOnceAtTheEnd)
     EXPECT_EQ(StagingVerifier::BatchText({}), u"数据导入审核完成"_s);
 }
 
-// A staged row the database will not delete undoes its chunk; the chunk's rows run again one
-// by one, so that row alone stays staged and out of the archive, every other one verified.
+// A staged row the database will not delete undoes only itself (its savepoint): that row alone
+// stays staged and out of the archive, every other one of its chunk verified.
 TEST_F(StagingTest, ADatabaseFailureInsideABatchCostsOnlyItsRowAndLeavesNothingHalfDone)
 {
     for (int i = 0; i < 6; ++i)
@@ -344,6 +345,31 @@ TEST_F(StagingTest, ADatabaseFailureInsideABatchCostsOnlyItsRowAndLeavesNothingH
     EXPECT_EQ(stagedIds(), QStringList{u"S3"_s});
     EXPECT_EQ(archived(u"批3"_s), u"0 rows"_s);
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_NAME LIKE '批%'"_s), QStringList{u"5"_s});
+}
+
+// A batch asks a rule's question once: the first row's answer holds for every later row that
+// asks it, No keeping them all staged, Yes verifying them all; a refused row undoes only itself.
+TEST_F(StagingTest, ABatchAsksEachQuestionOnceAndItsAnswerHolds)
+{
+    exec(u"UPDATE SYS_ARCHIVE_FIELD_TABLE SET FIELD_ITERATION = 1 WHERE FIELD_NAME = 'TEXT_FIELD1'"_s);
+    for (int i = 0; i < 5; ++i)
+        stage(u"S%1"_s.arg(i), u"001002"_s, u"20250002%1"_s.arg(i, 2, 10, QChar(u'0')), u"问%1"_s.arg(i), u"秘密"_s);
+    StagingVerifier& v = verifier(false);
+    v.ChunkRows = 2;
+    TZWThread progress;
+    dialogs.answerNo();
+    BatchVerified done = v.VerifyAll(staged(), progress);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"保密等级重复,是否保存 ?"_s});
+    EXPECT_EQ(done.Verified, 0);
+    EXPECT_EQ(done.Refused, 5);
+    EXPECT_EQ(stagedIds().size(), 5);
+    dialogs.clear();
+    dialogs.answerYes();
+    done = v.VerifyAll(staged(), progress);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"保密等级重复,是否保存 ?"_s});
+    EXPECT_EQ(done.Verified, 5);
+    EXPECT_TRUE(stagedIds().isEmpty());
+    EXPECT_FALSE(archive.HoldAnswers) << "a later single verification asks again";
 }
 
 // Stop between rows: what was verified stays verified (its chunk committed), the rest staged.

@@ -19,6 +19,7 @@
 #include "framework/forms/SelectItemFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Statement.h"
 #include "platform/ui/Settings.h"
@@ -33,6 +34,7 @@
 #include "shell/StartupFilesUnit.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmallDisk.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -173,6 +175,21 @@ TEST_F(ProgramStartTest, AnAdministratorStoredInLowerCaseLogsOnByIdWithHisRights
     EXPECT_EQ(RunProgram(options), 0);
     EXPECT_EQ(CurrentUserId, u"ADM"_s);
     EXPECT_TRUE(backupRight) << "the rights moved with the id";
+}
+
+// A data folder that cannot be written is said once at the start, before anything is tried.
+TEST_F(ProgramStartTest, AReadOnlyDataFolderIsSaidOnceAtTheStart)
+{
+    test::SmallDisk disk("size=8m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString data = disk.folder() + u"/prog/data"_s;
+    db::Installer::install(data);
+    ASSERT_TRUE(disk.remountReadOnly());
+    options.Smoke = true;
+    EXPECT_EQ(RunProgram(options), 0);
+    EXPECT_EQ(dialogs.boxTexts().count(db::storageErrorText(db::ReadOnlyDatabase)), 1)
+        << dialogs.boxTexts().join(u"/"_s).toStdString();
 }
 
 TEST_F(ProgramStartTest, WithoutAnAdministratorTheSetUpComesEvenWhenUsersExist)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "ShellTestBase.h"
 #include "StudentFixture.h"
@@ -25,6 +26,8 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
 #include "printing/PrinterDevMode.h"
@@ -32,6 +35,8 @@
 #include "printing/ReportRunTime.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/cards/RecordCardForm.h"
+#include "records/imports/ColumnMap.h"
+#include "records/imports/ImportKinds.h"
 #include "shell/MainFormUnit.h"
 #include "students/StudentWindowsUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
@@ -48,6 +53,7 @@
 #include "records/attachments/AttachmentListForm.h"
 #include "students/YearClassFormUnit.h"
 #include "support/CodeTreeNodes.h"
+#include "support/FullDiskImport.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -551,6 +557,78 @@ TEST_F(StudentsWindowTest, ClosingTheClassPickerOfAMoveMovesNobody)
                        "ZW_STUDENTS_TABLE ORDER BY 1"_s),
                   before);
     }
+}
+
+// Copying a class's students onto a disk that fills up: the batch stops once with the full
+// disk's text and the true count; exactly the copies it counts are stored, each with its photo
+// file in place, and no photo file is left of a copy that was undone.
+TEST_F(StudentsWindowTest, ACopyOntoAFullDiskStoresExactlyTheCountedCopiesWithTheirPhotos)
+{
+    QStringList sources;
+    db::Transaction filling(database());
+    for (int i = 0; i < 3000; ++i) {
+        const QString id = u"P%1"_s.arg(i, 4, 10, QChar(u'0'));
+        exec(u"INSERT INTO ZW_STUDENTS_TABLE (YEAR_CLASS_ID, STUDENTS_RECORD_ID, STUDENTS_ID, STUDENTS_NAME, STATUS, "
+             "STUDENTS_PICTURE, STUDENTS_TEXT_FIELD1) VALUES ('001001002', '%1', '%2', '学生%2', '未审核', '.JPG', '%3')"_s
+                 .arg(id, QString::number(10000 + i), QString(25, u'备')));
+        if (i % 10 == 0)
+            storeFile(id);
+        sources << id;
+    }
+    filling.commit();
+    const int pages = rows(u"PRAGMA page_count"_s).value(0).toInt();
+    database().exec(u"PRAGMA max_page_count = %1"_s.arg(pages + 100));
+    auto form = open(records::FindChoice::AllData);
+    test::SelectCodeNode(*form->ZWTreeView, u"001001001"_s);
+    ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
+    form->AskBatch = [] { return 3; };
+    form->PickCopySource = [&](bool all, const QString&) {
+        EXPECT_TRUE(all);
+        return std::optional<QStringList>(sources);
+    };
+    dialogs.clear();
+    form->button_save->click();
+    database().exec(u"PRAGMA max_page_count = 1000000"_s);
+
+    const QStringList copies = rows(u"SELECT STUDENTS_RECORD_ID || '|' || COALESCE(STUDENTS_PICTURE, '') FROM "
+                                    "ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001001' AND STUDENTS_RECORD_ID "
+                                    "NOT IN ('S1', 'S2')"_s);
+    ASSERT_EQ(dialogs.boxTexts().size(), 1) << dialogs.boxTexts().join(u"/"_s).toStdString();
+    const QString text = dialogs.boxTexts().front();
+    EXPECT_TRUE(text.startsWith(db::storageErrorText(db::DiskFull))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"已完成%1个学生,未完成%2个学生"_s.arg(copies.size()).arg(3000 - copies.size())))
+        << text.toStdString();
+    EXPECT_GT(copies.size(), 0);
+    EXPECT_LT(copies.size(), 3000);
+    int photos = 0;
+    for (const QString& copy : copies) {
+        const QString id = copy.section(u'|', 0, 0);
+        const bool named = !copy.section(u'|', 1).isEmpty();
+        EXPECT_EQ(stored(id), named) << id.toStdString();
+        photos += named;
+    }
+    EXPECT_GT(photos, 0);
+    // Every photo file in the folder belongs to a row.
+    const QStringList ids = rows(u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE"_s);
+    for (const QString& file : QDir(installed.dataFileFolder()).entryList(QDir::Files))
+        EXPECT_TRUE(ids.contains(file)) << file.toStdString();
+}
+
+// The students window's import onto a disk that is full: the run says so once in place of the
+// done text, and what it reports stored is what the table holds.
+TEST_F(StudentsWindowTest, AnImportOntoAFullDiskSaysSoAndStoresWhatItReports)
+{
+    const QString path = installed.scratchPath(u"学生.xlsx"_s);
+    test::writeNumberedWorkbook(path, u"学号"_s, u"姓名"_s, 300, 20000, 2);
+    records::ColumnMap({{u"STUDENTS_ID"_s, u"学号"_s}, {u"STUDENTS_NAME"_s, u"姓名"_s}})
+        .Replace(database(), records::StudentImport(), u"001"_s);
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES ('U1', 1, 3, '是')"_s);
+    auto form = open(records::FindChoice::AllData);
+    test::SelectCodeNode(*form->ZWTreeView, u"001001001"_s);
+    ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
+    const auto result = test::importOntoFullDisk(database(), dialogs, path, 1, [&] { form->button_cancel->click(); });
+    test::expectEndedByTheFullDisk(result, count(u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_NAME LIKE '满%'"_s).toInt(),
+                                   dialogs.boxTexts().last());
 }
 
 TEST_F(StudentsWindowTest, DeletingANodeRefusesStudentsAsksAndTakesItsData)

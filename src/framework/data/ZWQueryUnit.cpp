@@ -707,6 +707,8 @@ bool TZWQuery::ValidateRow()
                 found = !check.sql.isEmpty() && runCheck(check, &row);
             }
         } catch (const db::Error& error) {
+            if (CollectMessages && !db::storageErrorText(error.code()).isEmpty())
+                throw;
             ShowWarningBox(storageTextOr(error, QStringLiteral("数据库操作过程发生错误")));
             return false;
         }
@@ -715,7 +717,7 @@ bool TZWQuery::ValidateRow()
         if (refused && rule.AskToSave) {
             asked = true;
             const QString asked = check.Identity();
-            if (acceptedQuestions_.contains(asked) || ShowQuestionBox(rule.Message)) {
+            if (acceptedQuestions_.contains(asked) || answer(rule.Message)) {
                 acceptedQuestions_.insert(asked);
                 refused = false;
             }
@@ -738,6 +740,17 @@ bool TZWQuery::ValidateRow()
             writeResultFields(rule, row);
     }
     return true;
+}
+
+bool TZWQuery::answer(const QString& question)
+{
+    if (HoldAnswers)
+        if (const auto held = HeldAnswers.constFind(question); held != HeldAnswers.constEnd())
+            return *held;
+    const bool yes = ShowQuestionBox(question);
+    if (HoldAnswers)
+        HeldAnswers.insert(question, yes);
+    return yes;
 }
 
 bool TZWQuery::runCheck(const CheckSql& check, QStringList* firstRow) const
@@ -1042,10 +1055,12 @@ bool TZWQuery::saveThroughShadow(const KeyWhere& key, bool editingRow, bool keyI
         beforePostRan_ = false;
         if (!editing())
             Edit();
-        ShowWarningBox(storageTextOr(error, QStringLiteral("数据保存过程发生错误")));
         if (shadow_->State() == db::DataSetState::Edit || shadow_->State() == db::DataSetState::Insert)
             shadow_->CancelUpdates();
         shadow_->Close();
+        if (CollectMessages && !db::storageErrorText(error.code()).isEmpty())
+            throw;
+        ShowWarningBox(storageTextOr(error, QStringLiteral("数据保存过程发生错误")));
         db::abort();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -97,8 +98,15 @@ public:
     // ---- working fields set by owners in code
     bool SilentMode = false;
     bool NoDeleteConfirm = false;
+    // While set (a batch or an import), the rules' messages are collected instead of shown, and
+    // a storage error of a write or check goes on to the caller, which ends its batch and says
+    // so once.
     bool CollectMessages = false;
     QString CollectedMessages;
+    // While set (a batch), a check rule's question is asked once: its answer, by the question's
+    // text, holds for every later row that asks it. Cleared when the batch sets it.
+    bool HoldAnswers = false;
+    QHash<QString, bool> HeldAnswers;
     bool PlainPost = false;
     bool AlwaysShadowWrite = false;
     bool OperationDone = false;
@@ -240,6 +248,8 @@ private:
     QString cascadeKey_;
     QStringList pendingOrder_;
     QSet<QString> acceptedQuestions_;
+    // The user's answer to a rule's question, held for the batch while HoldAnswers is set.
+    bool answer(const QString& question);
     bool hooked_ = false;
     bool opening_ = false;
     bool beforePostRan_ = false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <utility>
 #include <sqlite3.h>
 
 #include "Aliases.h"
@@ -109,7 +110,8 @@ void Database::openFile(bool exclusive)
     }
     handle_ = handle;
     statements_ = std::make_shared<StatementCache>();
-    readOnly_ = sqlite3_db_readonly(handle_, "main") == 1;
+    // A folder that cannot be written cannot take the journal either.
+    readOnly_ = sqlite3_db_readonly(handle_, "main") == 1 || !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
     sqlite3_extended_result_codes(handle_, 1);
     sqlite3_busy_timeout(handle_, 2000);
     try {
@@ -140,6 +142,7 @@ void Database::close()
     if (depth_ > 0)
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     depth_ = 0;
+    lost_.reset();
     pending_.clear();
     // Statements still held elsewhere see the cache gone and finalize their own.
     statements_.reset();
@@ -165,6 +168,9 @@ void Database::exec(const QString& sql)
         sqlite3_finalize(probe);
     }
     const bool ownSavepoint = multi;
+    // Its savepoint would open a transaction of its own where the lost one was.
+    if (ownSavepoint)
+        checkTransaction();
     // Outside a transaction the savepoint is the transaction: it is ended with a rollback, not
     // a release, which would have to commit.
     const bool outermost = sqlite3_get_autocommit(handle_) != 0;
@@ -178,6 +184,10 @@ void Database::exec(const QString& sql)
         sqlite3_stmt* stmt = nullptr;
         const char* next = nullptr;
         int rc = sqlite3_prepare_v2(handle_, tail, int(end - tail), &stmt, &next);
+        if (rc == SQLITE_OK && stmt && lost_ && !sqlite3_stmt_readonly(stmt)) {
+            sqlite3_finalize(stmt);
+            checkTransaction();
+        }
         if (rc == SQLITE_OK && stmt) {
             do {
                 rc = sqlite3_step(stmt);
@@ -189,11 +199,15 @@ void Database::exec(const QString& sql)
         }
         if (stmt && changesSchema(sqlite3_sql(stmt)))
             forgetStatements();
+        if (rc != SQLITE_OK && !ownSavepoint)
+            noteStatementEnd();
         if (rc != SQLITE_OK) {
             const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), sql);
             sqlite3_finalize(stmt);
-            if (ownSavepoint)
+            if (ownSavepoint) {
                 abandon();
+                noteStatementEnd();
+            }
             throw error;
         }
         sqlite3_finalize(stmt);
@@ -205,8 +219,23 @@ void Database::exec(const QString& sql)
     if (ownSavepoint && sqlite3_exec(handle_, "RELEASE zw_exec", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), sql);
         abandon();
+        noteStatementEnd();
         throw error;
     }
+}
+
+void Database::noteStatementEnd()
+{
+    if (depth_ == 0 || lost_ || !handle_ || sqlite3_get_autocommit(handle_) == 0)
+        return;
+    lost_ = std::make_shared<const Error>(
+        Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), {}));
+}
+
+void Database::checkTransaction() const
+{
+    if (lost_)
+        throw *lost_;
 }
 
 int Database::changes() const { return sqlite3_changes(handle()); }
@@ -224,6 +253,8 @@ void Database::commit()
 {
     if (depth_ == 0)
         return;
+    // Nothing of a lost transaction can be committed, at any depth: its scopes roll back.
+    checkTransaction();
     if (depth_ > 1) {
         --depth_;
         return;
@@ -237,10 +268,16 @@ void Database::commit()
     endTransaction(true);
 }
 
-void Database::endTransaction(bool committed)
+void Database::endTransaction(bool committed) { endActionsFrom(0, committed); }
+
+// Ends the actions queued from the first on: runs those for the end that came, drops the others.
+void Database::endActionsFrom(size_t first, bool committed)
 {
-    auto actions = std::move(pending_);
-    pending_.clear();
+    if (first >= pending_.size())
+        return;
+    std::vector<EndAction> actions(std::make_move_iterator(pending_.begin() + qsizetype(first)),
+                                   std::make_move_iterator(pending_.end()));
+    pending_.resize(first);
     for (auto& end : actions)
         if (end.onCommit == committed)
             end.action();
@@ -258,8 +295,10 @@ void Database::rollback()
     }
     depth_ = 0;
     rollbackOnly_ = false;
-    if (handle_)
+    // A transaction SQLite ended has nothing left to roll back.
+    if (handle_ && !lost_)
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    lost_.reset();
     endTransaction(false);
 }
 
@@ -343,6 +382,58 @@ void Transaction::commit()
     done_ = true;
 }
 
+Savepoint::Savepoint(Database& database) : database_(database)
+{
+    if (!database_.inTransaction()) {
+        own_ = true;
+        database_.startTransaction();
+        return;
+    }
+    database_.checkTransaction();
+    database_.exec(QStringLiteral("SAVEPOINT zw_row"));
+    outerRollbackOnly_ = std::exchange(database_.rollbackOnly_, false);
+    firstAction_ = database_.pending_.size();
+}
+
+Savepoint::~Savepoint()
+{
+    if (!done_)
+        undo();
+}
+
+void Savepoint::undo()
+{
+    done_ = true;
+    if (own_) {
+        database_.rollback();
+        return;
+    }
+    if (!database_.lost_ && database_.handle_) {
+        sqlite3_exec(database_.handle_, "ROLLBACK TO zw_row", nullptr, nullptr, nullptr);
+        sqlite3_exec(database_.handle_, "RELEASE zw_row", nullptr, nullptr, nullptr);
+        database_.noteStatementEnd();
+    }
+    database_.rollbackOnly_ = outerRollbackOnly_;
+    database_.endActionsFrom(firstAction_, false);
+}
+
+void Savepoint::release()
+{
+    if (own_) {
+        database_.commit();
+        done_ = true;
+        return;
+    }
+    database_.checkTransaction();
+    if (database_.rollbackOnly_) {
+        undo();
+        throw Error(InvalidSql, QStringLiteral("Row rolled back by an inner failure"));
+    }
+    database_.exec(QStringLiteral("RELEASE zw_row"));
+    database_.rollbackOnly_ = outerRollbackOnly_;
+    done_ = true;
+}
+
 BatchTransaction::BatchTransaction(Database& database, int chunkSize)
     : database_(database), chunkSize_(std::max(chunkSize, 1))
 {
@@ -360,8 +451,9 @@ void BatchTransaction::step()
 {
     if (++steps_ % chunkSize_ != 0)
         return;
-    open_ = false;
+    // A commit that fails leaves the chunk open, for the destructor to roll back.
     database_.commit();
+    open_ = false;
     database_.startTransaction();
     open_ = true;
 }
@@ -370,8 +462,8 @@ void BatchTransaction::commit()
 {
     if (!open_)
         return;
-    open_ = false;
     database_.commit();
+    open_ = false;
 }
 
 } // namespace db

@@ -23,6 +23,7 @@ public:
 };
 
 class StatementCache;
+class Error;
 
 class Database {
 public:
@@ -62,6 +63,14 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // Whether SQLite ended the open transaction by itself (a full disk, an I/O error): its
+    // writes are gone, so until the scopes that opened it have rolled back every write and
+    // every commit raises the error that ended it, rather than writing outside a transaction.
+    bool transactionLost() const { return lost_ != nullptr; }
+    // Raises the error that ended the transaction, when SQLite ended it.
+    void checkTransaction() const;
+    // Called after every statement: notes when SQLite has ended the open transaction.
+    void noteStatementEnd();
     // Runs the action after the outermost transaction commits (now, when none is open);
     // dropped when it rolls back. File removals that belong to a delete go here.
     void afterCommit(std::function<void()> action);
@@ -97,7 +106,10 @@ private:
     int depth_ = 0;
     bool readOnly_ = false;
     bool rollbackOnly_ = false;
+    std::shared_ptr<const Error> lost_;
     void endTransaction(bool committed);
+    void endActionsFrom(size_t first, bool committed);
+    friend class Savepoint;
 
     struct EndAction {
         std::function<void()> action;
@@ -122,6 +134,30 @@ public:
 private:
     Database& database_;
     bool done_ = false;
+};
+
+// One row of a batch inside the batch's transaction: a savepoint, so that a refused row undoes
+// its own writes only and leaves the others of its chunk to be committed. Released only when
+// told; left otherwise, its writes are undone, the actions it queued for the commit dropped and
+// those for a rollback run. A transaction of its own when none is open.
+class Savepoint {
+public:
+    explicit Savepoint(Database& database);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    // Keeps the row's writes for the transaction's commit; raises db::Error (the row undone)
+    // when a nested transaction inside it rolled back, or the transaction is lost.
+    void release();
+
+private:
+    void undo();
+
+    Database& database_;
+    bool own_ = false;
+    bool done_ = false;
+    bool outerRollbackOnly_ = false;
+    size_t firstAction_ = 0;
 };
 
 // A long batch (an import, a copy, a verification run) in transactions of a number of steps

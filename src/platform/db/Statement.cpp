@@ -257,6 +257,9 @@ void Statement::bind(const QString& name, const QVariant& value)
 
 bool Statement::step()
 {
+    // A write never runs outside the transaction SQLite ended under it.
+    if (database_.transactionLost() && !sqlite3_stmt_readonly(stmt_))
+        database_.checkTransaction();
     const int rc = sqlite3_step(stmt_);
     if (changesSchema_)
         database_.forgetStatements();
@@ -265,7 +268,10 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     sqlite3* handle = sqlite3_db_handle(stmt_);
-    throw Error::fromSqlite(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql_);
+    const Error error =
+        Error::fromSqlite(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql_);
+    database_.noteStatementEnd();
+    throw error;
 }
 
 void Statement::reset()

@@ -302,13 +302,15 @@ bool ImportForm::runImport()
     return true;
 }
 
-// The list first, then the counts: after the kind's done text unless the run failed, and
-// followed by why it ended early.
+// The list first, then the counts: after the kind's done text unless the run failed or stored
+// none of its rows, and followed by why it ended early.
 void ImportForm::showOutcome(const ImportResult& result)
 {
     if (!result.Log.isEmpty())
         ShowErrorLog(result.Log, this);
-    QString text = result.Stop == ImportStop::Failed ? result.Summary() : kind_.DoneText + u"\r\n"_s + result.Summary();
+    // Nothing is "done" when the run failed or no row of it was stored.
+    const bool done = result.Stop != ImportStop::Failed && (result.Imported > 0 || result.Failed == 0);
+    QString text = done ? kind_.DoneText + u"\r\n"_s + result.Summary() : result.Summary();
     if (result.Stop != ImportStop::SheetEnd && !result.StopText.isEmpty())
         text += u"\r\n"_s + result.StopText;
     ShowWarningBoxFor(this, text);

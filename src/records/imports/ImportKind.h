@@ -17,8 +17,8 @@ struct ImportLimits {
     static constexpr int BlankRowsEndingRun = 100;
     // The target query is closed and reopened after this many rows, so its result stays small.
     static constexpr int RowsPerReopen = 50;
-    // Rows visited in one transaction: one commit (and flush to the disk) per this many. After
-    // a failed write the transaction's rows run again a chunk of RowsPerReopen at a time.
+    // Rows visited in one transaction: one commit (and flush to the disk) per this many. Each
+    // row has a savepoint of its own inside it.
     static constexpr int RowsPerCommit = 1000;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "framework/data/BatchRun.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -143,46 +144,37 @@ ImportResult ImportRun::Run()
             query.OpenQuery();
         bindColumns(state);
         db::Database& database = db::Database::named(query.DatabaseName());
-        // A write that failed inside a transaction undid all of it: its rows run again in
-        // transactions of one chunk each, and the rows of a chunk that fails again one by one.
-        int chunksUntil = 0, singlyUntil = 0;
+        // Each row has a savepoint of its own, so a refused row leaves its chunk whole; a chunk
+        // fails only with the storage, which ends the run with the chunk's rows not counted.
         while (row < rows && !state.stopped) {
-            if (row < singlyUntil) {
-                if (!state.prepared) {
-                    db::Transaction alone(database);
-                    prepare(state);
-                    alone.commit();
-                }
-                row = runChunk(state, row);
-                continue;
-            }
-            const bool replaying = row < chunksUntil;
-            const int rowsPerCommit = replaying ? 1 : ImportLimits::RowsPerCommit;
             const ImportResult before = state.result;
-            db::Transaction chunk(database);
-            const bool preparing = !state.prepared;
-            prepare(state);
-            int next = row;
-            do
-                next = runChunk(state, next);
-            while (next < rows && !state.stopped && next - row < rowsPerCommit);
             try {
+                db::Transaction chunk(database);
+                prepare(state);
+                int next = row;
+                do
+                    next = runChunk(state, next);
+                while (next < rows && !state.stopped && next - row < ImportLimits::RowsPerCommit);
                 chunk.commit();
                 row = next;
-            } catch (const db::Error&) {
+            } catch (const db::Error& error) {
+                if (!BatchRun::EndsBatch(database, error))
+                    throw;
                 state.result = before;
-                state.stopped = false;
-                state.prepared = !preparing;
+                storageStop(state, row, error);
+                // The target may hold rows its transaction no longer has.
                 query.CloseQuery();
-                (replaying ? singlyUntil : chunksUntil) = next;
+                break;
             }
         }
-        if (!state.stopped)
+        if (!state.stopped && state.result.Stop != ImportStop::Failed)
             state.result.StopRow = rows + 1;
     } catch (const std::exception& error) {
         QStringList reasons = messages.take();
-        if (const auto* failure = dynamic_cast<const db::Error*>(&error))
-            reasons << failure->message();
+        if (const auto* failure = dynamic_cast<const db::Error*>(&error)) {
+            const QString storage = BatchRun::StorageText(*failure);
+            reasons << (storage.isEmpty() ? failure->message() : storage);
+        }
         state.result.Stop = ImportStop::Failed;
         state.result.StopRow = row + 2;
         state.result.StopText = reasons.join(u"\r\n"_s);
@@ -194,6 +186,18 @@ ImportResult ImportRun::Run()
     query.CollectedMessages.clear();
     query.NumberRecordIds(false);
     return state.result;
+}
+
+// The database refused the chunk that began at the row (a full disk, a read-only, locked or
+// damaged database): nothing of it was kept, and the run ends there, saying why once.
+void ImportRun::storageStop(State& state, int row, const db::Error& error)
+{
+    const QString text = BatchRun::StorageText(error);
+    state.stopped = true;
+    state.result.Stop = ImportStop::Failed;
+    state.result.StopRow = row + 2;
+    state.result.StopText = text.isEmpty() ? u"数据库操作过程发生错误,数据没有保存"_s : text;
+    state.result.Log << rowHead(row) + u"导入过程发生错误,导入到此结束"_s << state.result.StopText;
 }
 
 void ImportRun::prepare(State& state)
@@ -296,14 +300,19 @@ void ImportRun::importRow(State& state, int row, const std::vector<QString>& val
     TZWQuery& query = *target_.Query;
     QStringList reasons;
     bool missingNumber = false;
+    db::Database& database = db::Database::named(query.DatabaseName());
     try {
+        db::Savepoint own(database);
         writeRow(state, values);
+        own.release();
         ++state.result.Imported;
         return;
     } catch (const MissingNumber&) {
         missingNumber = true;
     } catch (const db::Abort&) {
     } catch (const db::Error& error) {
+        if (BatchRun::EndsBatch(database, error))
+            throw;
         reasons << db::userText(error);
     } catch (const std::exception& error) {
         reasons << QString::fromLocal8Bit(error.what());

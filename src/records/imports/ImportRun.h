@@ -19,6 +19,9 @@ class TZWQuery;
 namespace excel {
 class Sheet;
 }
+namespace db {
+class Error;
+}
 
 namespace records {
 
@@ -77,6 +80,7 @@ private:
     void bindColumns(State& state) const;
     int runChunk(State& state, int first);
     void prepare(State& state);
+    void storageStop(State& state, int row, const db::Error& error);
     bool visitRow(State& state, int row);
     void importRow(State& state, int row, const std::vector<QString>& values);
     void writeRow(State& state, const std::vector<QString>& values);

@@ -189,6 +189,10 @@ CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, 
             // The last step deletes the owners themselves.
             result.Owners = runStep(database, step, ownerIds, paths);
         } catch (const db::Error& error) {
+            // A full, read-only, locked or damaged database is no fault of the step: it goes on
+            // as it is, to be told in its own words (and to end a batch).
+            if (!db::storageErrorText(error.code()).isEmpty())
+                throw;
             throw CascadeError(step.FailureMessage, error.message());
         }
     }

@@ -311,6 +311,14 @@ void RecordList::Reopen()
     Open(true);
 }
 
+QString BatchDeleted::EndText(const QString& doneText, const QString& unit) const
+{
+    QString text = BatchOutcome::EndText(doneText, unit);
+    if (!KeptFiles.isEmpty())
+        text += u"\n以下文件未能删除："_s + KeptFiles.join(u"，"_s);
+    return text;
+}
+
 BatchDeleted RecordList::DeleteListed(TZWThread& progress, int chunkSize)
 {
     const QStringList keys = ListedKeys();
@@ -319,32 +327,16 @@ BatchDeleted RecordList::DeleteListed(TZWThread& progress, int chunkSize)
     std::vector<std::shared_ptr<const CascadeFiles>> files;
     {
         const ControlsDisabled disabled(list_);
-        progress.SetMax(int(keys.size()));
-        progress.SetPosition(0);
-        progress.Start();
-        struct Stop {
-            TZWThread& progress;
-            ~Stop() { progress.Stop(); }
-        } stop{progress};
-        db::BatchTransaction batch(database, chunkSize);
-        int passed = 0;
-        try {
-            for (const QString& key : keys) {
-                if (progress.StopRequested()) {
-                    done.Stopped = true;
-                    break;
-                }
+        BatchRun batch(database, chunkSize);
+        batch.Window = &progress;
+        static_cast<BatchOutcome&>(done) = batch.Run(keys, [&](const QString& key) {
+            try {
                 files.push_back(DeleteCascade(database, kind_.Cascade(), QStringList{key}).Files);
-                progress.SetPosition(++passed);
-                batch.step();
-                if (passed % chunkSize == 0)
-                    done.Deleted = passed;
+            } catch (const CascadeError& error) {
+                return error.message();
             }
-            batch.commit();
-            done.Deleted = passed;
-        } catch (const CascadeError& error) {
-            done.Failure = error.message();
-        }
+            return QString();
+        });
     }
     for (const auto& removed : files)
         if (removed)

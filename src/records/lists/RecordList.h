@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/data/BatchRun.h"
 #include "framework/data/ZWFun.h"
 #include "records/lists/FieldLists.h"
 #include "records/lists/ListKinds.h"
@@ -47,13 +48,13 @@ struct FindChoice {
     QString ConditionText;
 };
 
-// What a batch delete did: the rows deleted (committed), the message it stopped on, whether
-// the user stopped it, the stored files that could not be removed.
-struct BatchDeleted {
-    int Deleted = 0;
-    QString Failure;
-    bool Stopped = false;
+// What a batch delete did (the rows deleted are its committed rows), and the stored files that
+// could not be removed.
+struct BatchDeleted : BatchOutcome {
     QStringList KeptFiles;
+    // The end message: doneText when every row went, otherwise the counts (unit names a row)
+    // and the causes; the files kept after it.
+    QString EndText(const QString& doneText, const QString& unit) const;
 };
 
 // How the card opens: showing the current row, adding, editing.
@@ -129,9 +130,9 @@ public:
     QString CurrentKey() const;
     // The keys of every listed row, first to last.
     QStringList ListedKeys() const;
-    // Deletes every listed row through the cascade, in chunks of chunkSize rows per transaction,
-    // with the progress window (which can stop it between rows); a failing row rolls back its
-    // chunk and ends the batch. The list is reopened on its statement afterwards.
+    // Deletes every listed row through the cascade on the batch routine, in chunks of chunkSize
+    // rows, with the progress window (which can stop it between rows); a refused row keeps only
+    // itself, a storage error ends the batch. The list is reopened on its statement afterwards.
     BatchDeleted DeleteListed(TZWThread& progress, int chunkSize = 100);
     // Closes and reopens the list on the statement it shows.
     void Reopen();

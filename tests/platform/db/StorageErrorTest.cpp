@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include "platform/db/Aliases.h"
@@ -15,34 +14,11 @@
 #include "platform/db/Statement.h"
 
 #include "support/ScratchDatabase.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
-// A small tmpfs on a temporary folder, where this process may mount one; unmounted at the end.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QByteArray& options) : options_(options)
-    {
-        mounted_ = dir_.isValid() && ::mount("tmpfs", path().constData(), "tmpfs", 0, options_.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(path().constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString folder() const { return dir_.path(); }
-    bool remountReadOnly()
-    {
-        return ::mount("tmpfs", path().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, options_.constData()) == 0;
-    }
-
-private:
-    QByteArray path() const { return QFile::encodeName(dir_.path()); }
-    QTemporaryDir dir_;
-    QByteArray options_;
-    bool mounted_ = false;
-};
+using test::SmallDisk;
 
 class StorageErrorTest : public ::testing::Test {
 protected:
@@ -179,6 +155,106 @@ TEST_F(StorageErrorTest, DatabaseInUseByAnotherProgram)
     other.exec("ROLLBACK");
     EXPECT_EQ(codeOf(database, "INSERT INTO T (BODY) VALUES ('later')"), 0);
     EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), "6");
+}
+
+// A full disk inside a transaction: SQLite rolls the whole transaction back by itself. The engine
+// takes that as the end of the transaction too: every later write and the commit raise the
+// full disk, nothing is written outside a transaction, and the scopes unwind cleanly.
+TEST_F(StorageErrorTest, AFullDiskThatEndsTheTransactionEndsItForTheEngineToo)
+{
+    db::Database& database = scratch.database();
+    fill(database, 20);
+    database.exec("PRAGMA max_page_count = " + scalar(database, "PRAGMA page_count"));
+    bool rolledBack = false, committed = false;
+    int code = 0;
+    {
+        db::Transaction outer(database);
+        database.afterRollback([&] { rolledBack = true; });
+        database.afterCommit([&] { committed = true; });
+        for (int i = 0; i < 400 && code == 0; ++i) {
+            db::Transaction row(database);
+            code = codeOf(database, "INSERT INTO T (BODY) VALUES (hex(randomblob(3000)))");
+            if (code == 0)
+                row.commit();
+        }
+        ASSERT_EQ(code, db::DiskFull);
+        EXPECT_TRUE(database.transactionLost());
+        EXPECT_TRUE(database.inTransaction()) << "the scopes that opened it still hold it";
+        // The next row's write would have committed on its own: it is refused instead.
+        EXPECT_EQ(codeOf(database, "INSERT INTO T (BODY) VALUES ('outside')"), db::DiskFull);
+        db::Statement insert(database, "INSERT INTO T (BODY) VALUES (:B)");
+        insert.bind("B", QStringLiteral("outside"));
+        EXPECT_THROW(insert.execute(), db::Error);
+        EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), "20") << "reads still run";
+        try {
+            outer.commit();
+            ADD_FAILURE() << "a lost transaction committed";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.code(), db::DiskFull);
+        }
+    }
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_FALSE(database.transactionLost());
+    EXPECT_TRUE(rolledBack);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T WHERE BODY = 'outside'"), "0");
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), "20");
+    // Room again: the next transaction is an ordinary one.
+    database.exec("PRAGMA max_page_count = 100000");
+    db::Transaction next(database);
+    database.exec("INSERT INTO T (BODY) VALUES ('after')");
+    next.commit();
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), "21");
+}
+
+// A row of a batch in its own savepoint: a refused row (a nested transaction rolled back inside
+// it) undoes only its own writes and actions; the chunk's other rows commit.
+TEST_F(StorageErrorTest, ASavepointUndoesOnlyItsOwnRow)
+{
+    db::Database& database = scratch.database();
+    fill(database, 0);
+    QStringList ended;
+    {
+        db::BatchTransaction chunk(database, 100);
+        for (int i = 0; i < 3; ++i) {
+            try {
+                db::Savepoint row(database);
+                database.exec(QStringLiteral("INSERT INTO T (ID, BODY) VALUES (%1, 'row')").arg(i));
+                database.afterCommit([&ended, i] { ended << QStringLiteral("commit %1").arg(i); });
+                database.afterRollback([&ended, i] { ended << QStringLiteral("undo %1").arg(i); });
+                if (i == 1) {
+                    db::Transaction inner(database);
+                    database.exec("INSERT INTO T (ID, BODY) VALUES (1, 'twice')");
+                }
+                row.release();
+            } catch (const db::Error& error) {
+                EXPECT_EQ(error.code(), db::KeyViolation);
+            }
+        }
+        chunk.commit();
+    }
+    EXPECT_EQ(scalar(database, "SELECT group_concat(ID) FROM T"), "0,2");
+    EXPECT_EQ(ended, QStringList({"undo 1", "commit 0", "commit 2"}));
+}
+
+// The commit of a chunk that fails (here the disk filled up within it): the batch's chunk stays
+// open for its scope to roll back, never left half ended.
+TEST_F(StorageErrorTest, AChunkWhoseCommitFailsIsRolledBackByItsScope)
+{
+    db::Database& database = scratch.database();
+    fill(database, 1);
+    database.exec("PRAGMA max_page_count = " + scalar(database, "PRAGMA page_count"));
+    {
+        db::BatchTransaction batch(database, 500);
+        int code = 0;
+        for (int i = 0; i < 400 && code == 0; ++i)
+            code = codeOf(database, "INSERT INTO T (BODY) VALUES (hex(randomblob(3000)))");
+        ASSERT_EQ(code, db::DiskFull);
+        EXPECT_THROW(batch.commit(), db::Error);
+        EXPECT_TRUE(database.inTransaction());
+    }
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM T"), "1");
 }
 
 } // namespace
