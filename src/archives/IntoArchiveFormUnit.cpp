@@ -76,6 +76,9 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* owner)
     for (const auto& [button, caption] : captions)
         button->setText(QString::fromUtf16(caption));
     ShowToolButton(button_save, false);
+    // "移动", "批处理" and "审核" have no key; the window offers no printing.
+    FunctionKeys = {{Qt::Key_F5, button_add}, {Qt::Key_F6, button_edit}, {Qt::Key_F7, button_delete},
+                    {Qt::Key_F10, button_find}, {Qt::Key_F12, button_close}};
     ShowToolButton(Button_Other, true);
     ShowToolButton(button_check, true);
 

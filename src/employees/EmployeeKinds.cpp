@@ -55,6 +55,8 @@ records::ListKind makeList()
     kind.NoRowsCondition = u"EMPLOYEE_TYPE = 'A'"_s; // no employee has that status
     kind.DefaultSort = u"EMPLOYEE_ID,EMPLOYEE_NAME"_s;
     kind.OtherSortColumns = {u"EMPLOYEE_ORDER_ID"_s};
+    // The window adds "排列序号" to the sortable definitions and asks between two or more.
+    kind.FewestSortChoices = 1;
     kind.LeadingColumns = {u"COMPANY_DEPT_NAME"_s};
     kind.WrittenColumns = QStringList{u"COMPANY_ID"_s,         u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_ID"_s,
                                       u"EMPLOYEE_NAME"_s,      u"EMPLOYEE_SEX"_s,       u"EMPLOYEE_BIRTHDAY"_s,

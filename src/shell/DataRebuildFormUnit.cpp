@@ -72,6 +72,9 @@ TDataRebuildForm::TDataRebuildForm(QWidget* owner) : QDialog(owner)
     Button_ok->setObjectName(u"Button_ok"_s);
     Button_Close = new QPushButton(u"关闭"_s, this);
     Button_Close->setObjectName(u"Button_Close"_s);
+    // "修复" starts the backup and the repair: Enter starts nothing.
+    Button_ok->setAutoDefault(false);
+    Button_Close->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

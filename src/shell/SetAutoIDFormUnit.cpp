@@ -36,7 +36,8 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* owner) : QDialog(owner)
     for (const QString& caption : {u"统一档案编号"_s, u"按一级档案类别编号"_s, u"按档案类别编号"_s, u"不检查重复编号"_s})
         RadioGroup1->AddItem(caption);
     Button_ok = new QPushButton(u"确定"_s, this);
-    Button_ok->setDefault(true);
+    // "确定" writes the settings: Enter does not press it.
+    Button_ok->setAutoDefault(false);
 
     auto* boxes = new QGridLayout;
     QCheckBox* const order[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6};

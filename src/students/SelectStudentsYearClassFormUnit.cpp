@@ -1,6 +1,7 @@
 // The class picker.
 #include "students/SelectStudentsYearClassFormUnit.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
@@ -24,6 +25,9 @@ TSelectStudentsYearClassForm::TSelectStudentsYearClassForm(QWidget* owner) : QDi
     Button_ok->setText(u"确定"_s);
     Button_Close = ui::placed<QPushButton>(this, "Button_Close", {218, 452, 90, 26});
     Button_Close->setText(u"关闭"_s);
+    // The move that follows a choice is a batch: Enter chooses nothing.
+    Button_ok->setAutoDefault(false);
+    Button_Close->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
     ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     records::PrepareTree(*ZWTreeView, records::YearClassTree(), db::MainDatabaseName);
@@ -38,10 +42,14 @@ void TSelectStudentsYearClassForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-// Esc acts as "确定".
-void TSelectStudentsYearClassForm::reject()
+// Esc acts as "确定"; the close box and "关闭" cancel (QDialog's reject).
+void TSelectStudentsYearClassForm::keyPressEvent(QKeyEvent* event)
 {
-    ui::guarded([this] { Button_okClick(); });
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui::guarded([this] { Button_okClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSelectStudentsYearClassForm::FormShow()

@@ -1,11 +1,12 @@
 // The class picker, "学年班级选择窗口": the whole year-class tree, loaded as nodes are expanded;
-// "确定" (also Esc and a double click) accepts only a class. Shown again it keeps its tree while
+// "确定" (also Esc and a double click) accepts only a class; the close box cancels. Shown again it keeps its tree while
 // its choice is still the root, and otherwise starts again from the collapsed root.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
+class QKeyEvent;
 class QPushButton;
 class QTreeWidgetItem;
 class TZWTreeView;
@@ -33,5 +34,5 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

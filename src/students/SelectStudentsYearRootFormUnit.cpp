@@ -1,6 +1,7 @@
 // The school-year picker.
 #include "students/SelectStudentsYearRootFormUnit.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
@@ -21,6 +22,7 @@ TSelectStudentsYearRootForm::TSelectStudentsYearRootForm(QWidget* owner) : QDial
     ZWTreeView = ui::placed<TZWTreeView>(this, "ZWTreeView", {0, 0, 324, 450});
     Button_ok = ui::placed<QPushButton>(this, "Button_ok", {117, 460, 90, 26});
     Button_ok->setText(u"确定"_s);
+    Button_ok->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
     ui::connectGuarded(ZWTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { Button_okClick(); });
     const records::CodeTreeSpec& tree = records::YearClassTree();
@@ -38,9 +40,14 @@ TSelectStudentsYearRootForm::TSelectStudentsYearRootForm(QWidget* owner) : QDial
     }
 }
 
-void TSelectStudentsYearRootForm::reject()
+// Esc acts as "确定"; the close box cancels (QDialog's reject).
+void TSelectStudentsYearRootForm::keyPressEvent(QKeyEvent* event)
 {
-    ui::guarded([this] { Button_okClick(); });
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui::guarded([this] { Button_okClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSelectStudentsYearRootForm::Button_okClick()

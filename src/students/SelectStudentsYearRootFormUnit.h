@@ -1,10 +1,11 @@
 // TSelectStudentsYearRootForm, "学年选择窗口": the school years under the root, as leaves; "确定"
-// (also Esc and a double click) returns the chosen node, the root included.
+// (also Esc and a double click) returns the chosen node, the root included; the close box cancels.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
+class QKeyEvent;
 class QPushButton;
 class TZWTreeView;
 
@@ -21,5 +22,5 @@ public:
     void Button_okClick();
 
 protected:
-    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -107,6 +107,9 @@ TStudentsForm::TStudentsForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::ma
     for (const auto& [button, caption] : captions)
         button->setText(QString::fromUtf16(caption));
     ShowToolButton(button_check, true);
+    // "批处理" and "导入Excel" have no key.
+    FunctionKeys = {{Qt::Key_F5, button_add},   {Qt::Key_F6, button_edit},   {Qt::Key_F7, button_delete},
+                    {Qt::Key_F10, button_find}, {Qt::Key_F11, button_print}, {Qt::Key_F12, button_close}};
     // The longest caption of the bar.
     button_cancel->setFixedWidth(64);
 
@@ -421,14 +424,12 @@ void TStudentsForm::button_addClick()
     OpenCard(records::CardMode::Add);
 }
 
+// The card opens on any student, to look at; the list's status lock refuses editing a
+// verified one on the card.
 void TStudentsForm::button_editClick()
 {
     if (list_->CurrentKey().isEmpty())
         return;
-    if (const QString lock = StudentLockMessage(Query->FieldByName(u"STATUS"_s)->AsString(), false); !lock.isEmpty()) {
-        ShowWarningBox(lock);
-        return;
-    }
     OpenCard(records::CardMode::Edit);
 }
 

@@ -185,6 +185,28 @@ TEST_F(ArchiveFormTest, TheFirstFindDecidesWhatTheListShows)
     }
 }
 
+// The real sort dialog left by Esc: the number order holds, and nothing asks again until the
+// next find.
+TEST_F(ArchiveFormTest, ACancelledSortKeepsTheNumberOrderThroughTreeChangesAndARedesign)
+{
+    auto form = std::make_unique<TArchiveForm>();
+    form->List().AskFind = [] { return AllData; };
+    const test::EveryShown<TSelectItemForm> sortDialog([](TSelectItemForm* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    form->show();
+    EXPECT_EQ(sortDialog.count(), 1);
+    EXPECT_TRUE(form->Query->SQL().join(u' ').endsWith(u" ORDER BY ARCHIVE_ID"_s)) << form->Query->SQL().join(u' ').toStdString();
+    EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s, u"R1"_s, u"R5"_s, u"R4"_s}));
+    for (const QString& code : {u"001002"_s, u"002"_s, u"G001"_s})
+        select(*form, code);
+    form->List().AfterLayoutChange(false);
+    form->List().Reopen();
+    EXPECT_EQ(sortDialog.count(), 1) << "tree changes, a redesign and a reopen keep the order";
+    EXPECT_TRUE(form->Query->SQL().join(u' ').endsWith(u" ORDER BY ARCHIVE_ID"_s));
+    form->button_find->click();
+    EXPECT_EQ(sortDialog.count(), 2) << "a find asks again";
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
+}
+
 TEST_F(ArchiveFormTest, TheTreeNodeChoosesTheSubtreeAndAFindAsksTheOrderAgain)
 {
     auto form = open(AllData);

@@ -115,6 +115,24 @@ TEST_F(RecordCardTest, TheDefaultArchiveLayoutStandsWhereTheEngineSays)
 }
 
 // The name placed as a value-list edit: the refusal focuses that edit, not its parked twin.
+// Six wide characters, the longest caption the slot dialog takes, show whole on the card.
+TEST_F(RecordCardTest, TheLongestCaptionTheSlotDialogTakesFitsItsLabel)
+{
+    database().exec("UPDATE SYS_ARCHIVE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '档案存放位置' WHERE FIELD_ORDER = 7");
+    database().exec("UPDATE SYS_ARCHIVE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '档案日期和时' WHERE FIELD_ORDER = 5");
+    const auto query = definitions();
+    TestCard card(&rows, query.get());
+    card.show();
+    for (const int slot : {5, 7, 1}) {
+        SCOPED_TRACE(slot);
+        QLabel* label = card.SlotLabel(slot);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_EQ(label->geometry().right(), (slot == 7 ? 465 : 63) - 3) << "the label keeps its place";
+    }
+    EXPECT_EQ(card.SlotLabel(1)->font(), card.Panel1->font()) << "a caption that fits keeps the card's font";
+}
+
 TEST_F(RecordCardTest, ASaveRequiresNumberAndNameAndFocusesTheControlPlaced)
 {
     layout().Write({u"ARCHIVE_NAME"_s, u"题名"_s, u"String"_s, u"180"_s, u"60"_s, u"DT"_s, {}, u"3"_s, {}});

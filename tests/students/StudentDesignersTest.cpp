@@ -176,6 +176,7 @@ TEST_F(StudentDesignersTest, TheStudentSlotDialogRefusesOrWritesAsItsTableSays)
             {"caption of another column", 10, "", "民族", "1字符字段", "直接输入", false, "字段名称重复", ""},
             {"apostrophe caption taken", 10, "", "D'Arcy", "1字符字段", "直接输入", false, "字段名称重复", ""},
             {"typed text that is no choice", 10, "", "甲", "9日期字段x", "直接输入", false, "字段类别错误", ""},
+            {"a choice with a blank at its end", 10, "", "甲", "20数据字段 ", "直接输入", false, "字段类别错误", ""},
             {"column on another slot", 10, "", "父母", "3字符字段", "直接输入", false,
              "该字段已被定义为：父母姓名\r\n不能重复定义", ""},
             // The slot keeps its row when the move is refused, whichever check refuses it.
@@ -320,6 +321,30 @@ TEST_F(StudentDesignersTest, AFailedRemovalKeepsTheRow)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.FieldName, u"STUDENTS_TEXT_FIELD3"_s);
     EXPECT_EQ(rows(u"SYS_STUDENTS_FIELD_TABLE"_s), before);
+}
+
+// The mode box locks on any text containing a family's word, as typed, blanks and all.
+TEST_F(StudentDesignersTest, TheModeBoxLocksOnATextContainingTheColumnsWord)
+{
+    const struct {
+        const char* typed;
+        bool enabled;
+        const char* mode;
+    } cases[] = {
+        {"20数据字段 ", false, "直接输入"}, {"日期字段x", false, "选择输入"}, {"x生日字段", false, "直接输入"},
+        {"身份证字段 ", false, "直接输入"}, {"编号字段 ", true, "选择输入"},  {"1字符字段", true, "选择输入"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TSelectStudentsFieldForm dialog;
+        dialog.SchoolYear = Year;
+        dialog.SlotNo = u"10"_s;
+        dialog.show();
+        dialog.ZWComboBox2->setCurrentText(u"选择输入"_s);
+        dialog.ZWComboBox1->setEditText(QString::fromUtf8(c.typed)); // as typed: the text changes
+        EXPECT_EQ(dialog.ZWComboBox2->isEnabled(), c.enabled);
+        EXPECT_EQ(dialog.ZWComboBox2->currentText(), QString::fromUtf8(c.mode));
+    }
 }
 
 // Esc closes the dialog as 关闭: a blank caption deletes nothing, an untouched sex row keeps "B".

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <QImage>
 #include <QLineEdit>
@@ -43,6 +44,8 @@
 #include "framework/controls/ZWNDBGridUnit.h"
 #include <QLabel>
 #include "students/StudentsFormUnit.h"
+#include "students/SelectStudentsYearClassFormUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
 #include "students/SelectStudentsFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
@@ -278,20 +281,9 @@ protected:
         return form;
     }
     static int listed(TStudentsForm& form) { return form.Query->Active() ? form.Query->RecordCount() : 0; }
+    static void choose(TStudentsForm& form, const QString& code) { test::SelectCodeNode(*form.ZWTreeView, code); }
     // Selects the class 001001001 down the tree.
-    static void selectFirstClass(TStudentsForm& form)
-    {
-        QTreeWidgetItem* node = form.ZWTreeView->topLevelItem(0);
-        for (const QString& code : {u"001"_s, u"001001"_s, u"001001001"_s}) {
-            node->setExpanded(true);
-            for (int i = 0; i < node->childCount(); ++i)
-                if (form.ZWTreeView->GetNodeID(node->child(i)) == code) {
-                    node = node->child(i);
-                    break;
-                }
-        }
-        form.ZWTreeView->setCurrentItem(node);
-    }
+    static void selectFirstClass(TStudentsForm& form) { choose(form, u"001001001"_s); }
     int sortsAsked = 0;
 };
 
@@ -529,8 +521,56 @@ TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
     form->MenuItem1->trigger();
     EXPECT_EQ(dialogs.last().text, ThreeLevelsOnly);
     ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S2"_s));
+    // The verified student's card opens to be looked at; only editing it is refused.
+    bool opened = false;
+    test::whenShown<records::RecordCardForm>([&](records::RecordCardForm* card) {
+        opened = true;
+        EXPECT_EQ(card->EditDataSet->FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString(), u"S2"_s);
+        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+        QTest::keyClick(card, Qt::Key_F6);
+        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+        card->close();
+    });
+    dialogs.clear();
     form->button_edit->click();
-    EXPECT_EQ(dialogs.last().text, u"状态为： “ 已审核 ”  的记录不能编辑"_s);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"状态为： “ 已审核 ”  的记录不能编辑"_s});
+}
+
+// "从选择的班级移动全部学生" chosen in the real option window, the class picker then closed by its
+// frame: nothing moves and nothing is reported.
+TEST_F(StudentsWindowTest, ClosingTheClassPickerOfAMoveMovesNobody)
+{
+    auto form = open(records::FindChoice::AllData);
+    choose(*form, u"001001001"_s);
+    ASSERT_EQ(form->SelectedNodeId, u"001001001"_s);
+    const QStringList before = rows(u"SELECT STUDENTS_RECORD_ID || YEAR_CLASS_ID || COALESCE(EDIT_NAME, '') FROM "
+                                    "ZW_STUDENTS_TABLE ORDER BY 1"_s);
+    for (const int depth : {2, 3}) {
+        SCOPED_TRACE(depth);
+        bool pickerShown = false;
+        test::onceShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
+            choice->RadioGroup->SetItemIndex(0);
+            choice->Button_ok->click();
+        });
+        test::onceShown<TSelectStudentsYearClassForm>([&pickerShown, depth](TSelectStudentsYearClassForm* picker) {
+            pickerShown = true;
+            QTreeWidgetItem* at = picker->ZWTreeView->topLevelItem(0);
+            for (int level = 0; level < depth; ++level) {
+                at->setExpanded(true);
+                at = at->child(at->childCount() - 1);
+            }
+            picker->ZWTreeView->setCurrentItem(at);
+            picker->close();
+        });
+        dialogs.clear();
+        form->button_save->click();
+        EXPECT_TRUE(pickerShown);
+        EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
+        EXPECT_EQ(rows(u"SELECT STUDENTS_RECORD_ID || YEAR_CLASS_ID || COALESCE(EDIT_NAME, '') FROM "
+                       "ZW_STUDENTS_TABLE ORDER BY 1"_s),
+                  before);
+    }
 }
 
 // Copying a class's students onto a disk that fills up: the batch stops once with the full
@@ -612,14 +652,13 @@ TEST_F(StudentsWindowTest, DeletingANodeRefusesStudentsAsksAndTakesItsData)
          "('001001003','001001','三班',3)"_s);
     exec(u"INSERT INTO ZW_CLASS_NOTE_TABLE (YEAR_CLASS_ID, CLASS_NOTE) VALUES ('001001003','旧附注')"_s);
     auto form = open(records::FindChoice::AllData);
-    const auto choose = [&form](const QString& code) { test::SelectCodeNode(*form->ZWTreeView, code); };
-    choose(u"001001002"_s);
+    choose(*form, u"001001002"_s);
     form->MenuItem3->trigger();
     EXPECT_EQ(dialogs.last().text, u"该学年班级(节点)还有学生资料,不能删除"_s);
-    choose(u"001001"_s);
+    choose(*form, u"001001"_s);
     form->MenuItem3->trigger();
     EXPECT_EQ(dialogs.last().text, u"请先删除该学年班级(节点)的下级学年班级(节点)"_s);
-    choose(u"001001003"_s);
+    choose(*form, u"001001003"_s);
     dialogs.answerYes();
     form->MenuItem3->trigger();
     EXPECT_EQ(dialogs.last().text, u"是否删除学年班级：三班 ?"_s);

@@ -1,5 +1,6 @@
 // The year-class tree's records: a new node's code and order among its parent's children,
 // the three-level limit, the captions by level, and deleting a node with what hangs on it.
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "students/SelectStudentsYearClassFormUnit.h"
+#include "students/SelectStudentsYearRootFormUnit.h"
 #include "students/YearClassFormUnit.h"
 #include "students/YearClassRules.h"
 
@@ -201,6 +203,8 @@ namespace {
 
 class ClassPickerTest : public test::StudentFixture {};
 
+// Driven as a user would: Esc is "确定" and takes only a class; Enter chooses nothing; the
+// close box cancels, whatever node is selected.
 TEST_F(ClassPickerTest, OnlyAClassIsTakenAndAPickerShownAgainStartsAtTheCollapsedRoot)
 {
     TSelectStudentsYearClassForm picker;
@@ -213,19 +217,67 @@ TEST_F(ClassPickerTest, OnlyAClassIsTakenAndAPickerShownAgainStartsAtTheCollapse
     year->setExpanded(true);
     QTreeWidgetItem* grade = year->child(0);
     picker.ZWTreeView->setCurrentItem(grade);
-    picker.Button_okClick();
+    QTest::keyClick(picker.ZWTreeView, Qt::Key_Escape);
     EXPECT_EQ(dialogs.last().text,
               u"必须选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s);
     EXPECT_TRUE(picker.isVisible());
     grade->setExpanded(true);
     picker.ZWTreeView->setCurrentItem(grade->child(1));
-    picker.Button_okClick();
+    QTest::keyClick(picker.ZWTreeView, Qt::Key_Return);
+    EXPECT_TRUE(picker.isVisible()) << "Enter chooses nothing";
+    QTest::keyClick(picker.ZWTreeView, Qt::Key_Escape);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.ChosenId, u"001001002"_s);
     EXPECT_EQ(picker.ChosenName, u"二班"_s);
     picker.show();
     EXPECT_EQ(picker.ChosenId, u"G001"_s);
     EXPECT_FALSE(picker.ZWTreeView->topLevelItem(0)->isExpanded());
     picker.hide();
+}
+
+TEST_F(ClassPickerTest, TheCloseBoxCancelsWhateverIsSelected)
+{
+    const auto classOf = [](TSelectStudentsYearClassForm& picker, int depth) {
+        QTreeWidgetItem* node = picker.ZWTreeView->topLevelItem(0);
+        for (int level = 0; level < depth; ++level) {
+            node->setExpanded(true);
+            node = node->child(0);
+        }
+        picker.ZWTreeView->setCurrentItem(node);
+    };
+    for (int depth : {2, 3}) {
+        SCOPED_TRACE(depth);
+        TSelectStudentsYearClassForm picker;
+        picker.show();
+        classOf(picker, depth);
+        dialogs.clear();
+        EXPECT_TRUE(picker.close()) << "a grade or a class selected, the frame closes the picker";
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_EQ(picker.result(), QDialog::Rejected);
+        EXPECT_TRUE(dialogs.calls().empty());
+    }
+}
+
+TEST_F(ClassPickerTest, TheSchoolYearPickerTakesEscAsOkAndItsCloseBoxAsCancel)
+{
+    TSelectStudentsYearRootForm picker;
+    picker.show();
+    QTreeWidgetItem* root = picker.ZWTreeView->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    picker.ZWTreeView->setCurrentItem(root->child(0));
+    QTest::keyClick(picker.ZWTreeView, Qt::Key_Return);
+    EXPECT_TRUE(picker.isVisible()) << "Enter chooses nothing";
+    EXPECT_TRUE(picker.close());
+    EXPECT_EQ(picker.result(), QDialog::Rejected);
+    EXPECT_TRUE(picker.ChosenId.isEmpty());
+    picker.show();
+    picker.ZWTreeView->setCurrentItem(root->child(0));
+    QTest::keyClick(picker.ZWTreeView, Qt::Key_Escape);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.ChosenId, picker.ZWTreeView->GetNodeID(root->child(0)));
 }
 
 } // namespace

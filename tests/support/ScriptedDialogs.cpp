@@ -98,6 +98,8 @@ void ScriptedDialogs::record(Call call)
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(Kind kind, const QString& caption)
 {
+    if (answers_.empty() && declineUnqueued_)
+        return Answer{.kind = kind, .cancelled = true};
     if (answers_.empty() || !answers(answers_.front().kind, kind)) {
         ADD_FAILURE() << "a " << kindName(kind) << " dialog \"" << caption.toStdString() << "\" was shown with "
                       << (answers_.empty() ? std::string("no answer queued")

@@ -43,6 +43,10 @@ public:
     void answerFont(std::optional<QFont> font) { queue({.kind = Kind::Font, .font = font}); }
     void answerPrinter(bool accepted) { queue({.kind = Kind::Printer, .accepted = accepted}); }
 
+    // From now on a dialog asked with no answer queued is declined (No, Cancel, no file)
+    // instead of failing the test: for sweeps that only look at what is asked.
+    void declineUnqueued() { declineUnqueued_ = true; }
+
     // Runs while a dialog is "shown", after the call is recorded (to look at the screen then).
     std::function<void(const Call&)> onCall;
 
@@ -79,6 +83,7 @@ private:
     ui::Dialogs* previous_;
     std::vector<Call> calls_;
     std::deque<Answer> answers_;
+    bool declineUnqueued_ = false;
 };
 
 // Names for failure messages.

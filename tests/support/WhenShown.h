@@ -77,4 +77,38 @@ void whenVisible(std::function<void(Window*)> act)
     poll->start(10);
 }
 
+// While it lives, acts on every window of that type that shows and counts them: for windows
+// that must not come at all, or not again, where a stray one would otherwise hang the test.
+template <typename Window>
+class EveryShown {
+public:
+    explicit EveryShown(std::function<void(Window*)> act) : act_(std::move(act))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            Window* shown = busy_ ? nullptr : shownWindow<Window>();
+            if (!shown)
+                return;
+            busy_ = true;
+            ++count_;
+            act_(shown);
+            if (shownWindow<Window>() == shown) {
+                ADD_FAILURE() << "the window stayed open";
+                if (auto* dialog = qobject_cast<QDialog*>(shown))
+                    dialog->QDialog::done(QDialog::Rejected);
+                else
+                    shown->hide();
+            }
+            busy_ = false;
+        });
+        poll_.start(5);
+    }
+    int count() const { return count_; }
+
+private:
+    std::function<void(Window*)> act_;
+    QTimer poll_;
+    bool busy_ = false;
+    int count_ = 0;
+};
+
 } // namespace test

@@ -22,6 +22,8 @@ void BuildStatusChooser(QDialog* window, QLabel*& label, TZWComboBox*& comboBox,
     comboBox->ColorOnFocus = FocusColor;
     ok = ui::placed<QPushButton>(window, "Button_ok", {64, 70, 75, 25});
     ok->setText(QStringLiteral("确定"));
+    // The choice may start a verification: Enter does not make it.
+    ok->setAutoDefault(false);
     close = ui::placed<QPushButton>(window, "Button_Close", {160, 70, 75, 25});
     close->setText(QStringLiteral("关闭"));
     close->setAutoDefault(false);

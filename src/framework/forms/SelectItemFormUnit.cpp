@@ -47,6 +47,9 @@ SelectItemWindow::SelectItemWindow(QWidget* parent, const QSize& client, int gro
     RadioGroup = ui::placed<RadioGroupBox>(this, "RadioGroup", {12, 8, 372, groupHeight});
     Button_ok = ui::placed<QPushButton>(this, "Button_ok", {0, 0, 75, 25});
     Button_ok->setText(QStringLiteral("确定"));
+    // No default button: what a choice starts is chosen by "确定" (or Esc where it is the
+    // cancel button), never by Enter.
+    Button_ok->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &SelectItemWindow::Button_okClick);
 }
 
@@ -66,12 +69,42 @@ void SelectItemWindow::showEvent(QShowEvent* event)
     const int count = RadioGroup->Count();
     if (count >= 2 && count <= 4)
         RadioGroup->resize(RadioGroup->width(), heights[count - 2]);
+    fitOptions();
     if (RadioGroup->ItemIndex() < 0 && count > 0)
         RadioGroup->SetItemIndex(0);
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
     RadioGroup->setFocus();
+}
+
+// Many options in the given height would squeeze their rows below the text: the group, and
+// the window with the buttons under it, grow to the rows' own height.
+void SelectItemWindow::fitOptions()
+{
+    const int grow = RadioGroup->sizeHint().height() - RadioGroup->height();
+    if (grow <= 0)
+        return;
+    const int groupBottom = RadioGroup->geometry().bottom();
+    RadioGroup->resize(RadioGroup->width(), RadioGroup->height() + grow);
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (button->y() > groupBottom)
+            button->move(button->x(), button->y() + grow);
+    setFixedHeight(height() + grow);
+}
+
+void TSelectItemForm::reject()
+{
+    if (CancelAllowed)
+        QDialog::reject();
+    else
+        Button_okClick();
+}
+
+void TSelectItemForm::AllowCancel()
+{
+    CancelAllowed = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 TSelectItemForm::TSelectItemForm(QWidget* parent) : SelectItemWindow(parent, {396, 188}, 128)

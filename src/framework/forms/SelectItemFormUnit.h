@@ -1,5 +1,6 @@
 // The two option windows: a radio group of two to five options and OK. TSelectItemForm has
-// no way out but OK (Esc presses it); TSelectItemQueryForm also closes without a choice.
+// no way out but OK (Esc presses it) unless a caller allows one; TSelectItemQueryForm also
+// closes without a choice.
 // ChosenItem is the 1-based number of the confirmed option.
 #pragma once
 
@@ -39,6 +40,9 @@ public:
 protected:
     SelectItemWindow(QWidget* parent, const QSize& client, int groupHeight);
     void showEvent(QShowEvent* event) override;
+
+private:
+    void fitOptions();
 };
 
 class TSelectItemForm : public SelectItemWindow {
@@ -46,7 +50,13 @@ class TSelectItemForm : public SelectItemWindow {
 public:
     explicit TSelectItemForm(QWidget* parent = nullptr);
 
+    // Lets Esc and the close box leave the window without a choice (ChosenItem stays 0).
+    void AllowCancel();
+
 protected:
-    // The only button is also the cancel button.
-    void reject() override { Button_okClick(); }
+    // The only button is also the cancel button, unless cancelling is allowed.
+    void reject() override;
+
+private:
+    bool CancelAllowed = false;
 };

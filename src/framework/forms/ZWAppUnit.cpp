@@ -62,6 +62,9 @@ TZWAppForm::TZWAppForm(QWidget* owner) : TZWBaseForm(owner)
     }
     ui::setTag(button_check, 1);
     ui::setTag(button_close, 1);
+    FunctionKeys = {{Qt::Key_F5, button_add},   {Qt::Key_F6, button_edit},  {Qt::Key_F7, button_delete},
+                    {Qt::Key_F8, button_save},  {Qt::Key_F9, button_cancel}, {Qt::Key_F10, button_find},
+                    {Qt::Key_F11, button_print}, {Qt::Key_F12, button_close}};
     ZWChild->OnKeyDown = [this](QKeyEvent* event) { FormKeyDown(event); };
 }
 
@@ -81,14 +84,7 @@ void TZWAppForm::FormShow()
 
 void TZWAppForm::FormKeyDown(QKeyEvent* event)
 {
-    if (PressFunctionKey(event->key(), {{Qt::Key_F5, button_add},
-                                        {Qt::Key_F6, button_edit},
-                                        {Qt::Key_F7, button_delete},
-                                        {Qt::Key_F8, button_save},
-                                        {Qt::Key_F9, button_cancel},
-                                        {Qt::Key_F10, button_find},
-                                        {Qt::Key_F11, button_print},
-                                        {Qt::Key_F12, button_close}}))
+    if (PressFunctionKey(event->key(), FunctionKeys))
         event->accept();
 }
 

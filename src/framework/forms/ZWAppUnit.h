@@ -33,12 +33,15 @@ public:
     QToolButton* button_close;
 
     bool CheckMode = false;
+    // The function keys and the buttons they press: F5 to F12 on the tool bar's buttons. A
+    // window whose buttons stand for something else maps only the keys it gives them.
+    std::vector<std::pair<int, QAbstractButton*>> FunctionKeys;
 
     // Shows or hides a button of the tool bar.
     void ShowToolButton(QToolButton* button, bool visible);
 
     void FormShow() override;
-    // F5 to F12 press their buttons while these are enabled and visible.
+    // A function key presses its button while the button is enabled and visible.
     virtual void FormKeyDown(QKeyEvent* event);
 
     virtual void button_addClick() {}

@@ -78,6 +78,8 @@ QString SelectSortOrder(const QStringList& captions, const QStringList& fieldNam
                         const QString& title)
 {
     TSelectItemForm form;
+    // A list opens in its default order when no order is chosen.
+    form.AllowCancel();
     if (captions.size() > 8) {
         form.setFixedHeight(252);
         form.RadioGroup->resize(form.RadioGroup->width(), 166);

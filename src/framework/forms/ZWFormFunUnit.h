@@ -11,8 +11,8 @@ class TZWNDBGrid;
 class TZWQuery;
 
 // " ORDER BY " + the field of the chosen caption (alias + "." first when there is an alias);
-// empty when nothing was chosen. At most the first 12 captions are offered; callers pass one
-// at least, for the window cannot be left without a choice.
+// empty when nothing was chosen (Esc or the close box). At most the first 12 captions are
+// offered.
 QString SelectSortOrder(const QStringList& captions, const QStringList& fieldNames, const QString& alias,
                         const QString& title);
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -19,6 +20,17 @@
 #include "platform/ui/Locale.h"
 
 namespace ui {
+
+// The frame draws the caption beside its icon and buttons: a box no wider than a short text
+// would cut it.
+void FitCaption(QMessageBox& box)
+{
+    constexpr int FrameAllowance = 150; // the frame's icon, buttons and margins
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + FrameAllowance;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 namespace {
 
@@ -77,6 +89,7 @@ public:
                         owner);
         // The boxes must stay visible even when no window of the program is in front.
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        FitCaption(box);
         if (asking) {
             box.setDefaultButton(QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::No);
@@ -189,6 +202,7 @@ Dialogs::Reply Dialogs::askYesNoCancel(QWidget* owner, const QString& caption, c
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     owner);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    FitCaption(box);
     box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();
     return answer == QMessageBox::Yes ? Reply::Yes : answer == QMessageBox::No ? Reply::No : Reply::Cancel;

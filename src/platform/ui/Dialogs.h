@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -59,5 +60,8 @@ public:
     // taken to be in Qt's form already.
     static QString qtFilter(const QString& filter);
 };
+
+// Widens a message box so that its frame shows its whole caption.
+void FitCaption(QMessageBox& box);
 
 } // namespace ui

@@ -47,6 +47,8 @@ SlotDialogForm::SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner) 
     ZWEdit1->SetMaxLength(12);
     ZWComboBox1 = ui::placed<TZWComboBox>(this, "ZWComboBox1", {104, 42, 170, 21});
     ZWComboBox1->setEditable(true);
+    // Enter keeps a typed text out of the list of choices.
+    ZWComboBox1->setInsertPolicy(QComboBox::NoInsert);
     for (const CatalogueColumn& column : catalogue_.Columns)
         ZWComboBox1->addItem(column.Choice);
     ZWComboBox2 = ui::placed<TZWComboBox>(this, "ZWComboBox2", {104, 70, 170, 21});
@@ -59,6 +61,9 @@ SlotDialogForm::SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner) 
     Button_ok->setText(u"确定"_s);
     Button_Close = ui::placed<QPushButton>(this, "Button_Close", {199, 152, 75, 25});
     Button_Close->setText(u"关闭"_s);
+    // No default button: Enter neither saves nor empties the slot.
+    Button_ok->setAutoDefault(false);
+    Button_Close->setAutoDefault(false);
     for (auto* control : std::initializer_list<ZWFocusLook*>{ZWEdit1, ZWComboBox1, ZWComboBox2}) {
         control->ColorOnFocus = FocusColor;
         control->NormalColor = EditColor;
@@ -151,8 +156,7 @@ void SlotDialogForm::FormShow()
 
 void SlotDialogForm::ZWComboBox1Change()
 {
-    const CatalogueColumn* column = catalogue_.find(catalogue_.fieldNameOfChoice(ZWComboBox1->currentText()));
-    if (column && column->OnChoosing != InputMode::Free)
+    if (const CatalogueColumn* column = catalogue_.lockingColumn(ZWComboBox1->currentText()))
         lockInputMode(column->OnChoosing);
     else
         ZWComboBox2->setEnabled(true);
@@ -239,7 +243,8 @@ QString SlotDialogForm::refusal(const QString& caption, const CatalogueColumn* c
 
 bool SlotDialogForm::saveDefinition(const QString& caption)
 {
-    const CatalogueColumn* column = catalogue_.find(catalogue_.fieldNameOfChoice(ZWComboBox1->currentText().trimmed()));
+    // The choice as typed: a blank at its end names no column.
+    const CatalogueColumn* column = catalogue_.find(catalogue_.fieldNameOfChoice(ZWComboBox1->currentText()));
     QWidget* focus = nullptr;
     if (const QString refused = refusal(caption, column, focus); !refused.isEmpty()) {
         warn(refused, focus);

@@ -21,6 +21,7 @@ void addFamily(Columns& columns, const QString& stem, const QString& choice, int
 {
     for (int n = from; n <= to; ++n) {
         CatalogueColumn column = shape;
+        column.LockWord = choice;
         column.Choice = QString::number(n) + choice;
         column.FieldName = stem + QString::number(n);
         columns.push_back(column);
@@ -112,10 +113,13 @@ FieldCatalogue makeStudentCatalogue()
     // "DT" on the sex column puts the same fixed drop-down on the card as "B".
     c.Columns.push_back({u"性别字段"_s, u"STUDENTS_SEX"_s, stringType(), 4, 2, u"B"_s, {u"B"_s, u"DT"_s}, InputMode::Free,
                          InputMode::PickedLocked, 0, false, PickFrom::DropDown});
+    // The birthday and the card id lock the mode on any text containing their choice.
     c.Columns.push_back({u"生日字段"_s, u"STUDENTS_BIRTHDAY"_s, dateType(), 0, 10, u"D"_s, {u"D"_s}, InputMode::TypedLocked,
                          InputMode::PickedLocked});
+    c.Columns.back().LockWord = c.Columns.back().Choice;
     c.Columns.push_back({u"身份证字段"_s, u"STUDENTS_CARD_ID"_s, stringType(), 20, 18, u"T"_s, {u"T"_s},
                          InputMode::TypedLocked, InputMode::TypedLocked});
+    c.Columns.back().LockWord = c.Columns.back().Choice;
     c.Columns.push_back(key(u"备注字段"_s, u"STUDENTS_TEXT_NOTE"_s, 160, 80, 37));
     // Every seeded row is typed "String", the birthday too, as the students window seeds them.
     c.Seed = {

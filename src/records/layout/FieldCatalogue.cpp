@@ -19,6 +19,15 @@ QString FieldCatalogue::fieldNameOfChoice(const QString& choice) const
     return {};
 }
 
+const CatalogueColumn* FieldCatalogue::lockingColumn(const QString& text) const
+{
+    for (const CatalogueColumn& column : Columns)
+        if (column.OnChoosing != InputMode::Free
+            && (column.Choice == text || (!column.LockWord.isEmpty() && text.contains(column.LockWord))))
+            return &column;
+    return nullptr;
+}
+
 QStringList numbered(const QString& stem, int count)
 {
     QStringList names;

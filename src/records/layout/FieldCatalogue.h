@@ -38,6 +38,9 @@ struct CatalogueColumn {
     PickFrom Picks = PickFrom::Nothing; // what kind "DT" of the column opens
     bool MovesFreely = false; // a column of its own slot that the dialog still lets onto others
     int TypedLength = 0;      // the characters a card's number edit takes; 0: NumberLength
+    // A choice text containing this word locks the mode box as the column does ("3日期字段"
+    // and "日期字段 x" alike); empty: only the exact choice locks it.
+    QString LockWord;
 
     // Typing into a number edit stops here, well before a double loses digits.
     static constexpr int NumberLength = 12;
@@ -71,6 +74,8 @@ struct FieldCatalogue {
     const CatalogueColumn* find(const QString& fieldName) const;
     // The column a choice text stands for, compared exactly; empty for any other text.
     QString fieldNameOfChoice(const QString& choice) const;
+    // The first column whose mode lock a typed or chosen text sets off, nullptr for none.
+    const CatalogueColumn* lockingColumn(const QString& text) const;
 };
 
 // Columns stem1 … stemN, for building catalogues and placer lists.

@@ -1,6 +1,7 @@
 // Applying a slot plan.
 #include "SlotBinder.h"
 
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -73,12 +74,33 @@ void SlotBinder::applyControl(const PlannedControl& planned) const
         control->setProperty(TabOrderProperty, planned.TabOrder);
 }
 
+namespace {
+
+// The longest caption the slot dialogs take, six wide characters, needs more than the label's
+// width in the card's font: such a caption is set smaller until it fits, never cut.
+void fitCaption(QLabel& label)
+{
+    constexpr int SmallestPixels = 9;
+    label.setFont(QFont()); // the card's font, inherited
+    const int room = label.contentsRect().width();
+    for (int pixels = QFontInfo(label.font()).pixelSize();
+         label.fontMetrics().horizontalAdvance(label.text()) > room && pixels > SmallestPixels;) {
+        QFont smaller;
+        smaller.setPixelSize(--pixels); // only the size is the label's own
+        label.setFont(smaller);
+    }
+}
+
+} // namespace
+
 void SlotBinder::applyLabel(int slot, const PlannedLabel& planned) const
 {
     QWidget* label = Label(slot);
     if (!label)
         return;
     label->setProperty("text", planned.Caption);
+    if (auto* text = qobject_cast<QLabel*>(label))
+        fitCaption(*text);
     if (planned.Top)
         label->move(label->x(), *planned.Top);
     if (label->isVisibleTo(panel_) != planned.Visible)

@@ -47,6 +47,7 @@ ListKind makeArchiveList()
     kind.Tree = &ArchiveTypeTree();
     kind.NoRowsCondition = u"ARCHIVE_TYPE_ID = 'A'"_s; // no archive has that type
     kind.DefaultSort = u"ARCHIVE_ID"_s;
+    kind.FewestSortChoices = 1;
     kind.LeadingColumns = {u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_TYPE_NAME"_s};
     kind.WrittenColumns = QStringList{u"ARCHIVE_RECORD_ID"_s, u"ARCHIVE_TYPE_ID"_s, u"ARCHIVE_ID"_s, u"ARCHIVE_NAME"_s}
                           + numbered(u"DATE_FIELD"_s, 4) + numbered(u"TEXT_FIELD"_s, 12) + numbered(u"NUMBER_FIELD"_s, 6)

@@ -29,6 +29,7 @@ struct ListKind {
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
     bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
+    int FewestSortChoices = 2; // the sort order is asked only between at least this many
     QStringList OtherSortColumns; // columns outside the catalogue a sort may name
     // Sort choices after the definitions' own, by caption and column (outside the catalogue).
     QStringList TrailingSortCaptions;

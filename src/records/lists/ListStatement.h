@@ -43,9 +43,20 @@ public:
     // Columns of the kind's catalogue (or its other sort columns) to order by, separated by
     // commas; false (and nothing changed) for any other.
     bool SetSort(const QString& column);
+    // Keeps the kind's default order as settled: the choice was cancelled or there was none.
+    void KeepDefaultSort()
+    {
+        sort_.clear();
+        sortSettled_ = true;
+    }
     // Forgets the chosen order, so the window asks again (after a find).
-    void ClearSort() { sort_.clear(); }
-    bool SortChosen() const { return !sort_.isEmpty(); }
+    void ClearSort()
+    {
+        sort_.clear();
+        sortSettled_ = false;
+    }
+    // An order was chosen or the default kept: the window does not ask again.
+    bool SortChosen() const { return sortSettled_ || !sort_.isEmpty(); }
     // " ORDER BY " and the chosen column, or the kind's default.
     QString SortClause() const;
 
@@ -62,6 +73,7 @@ private:
     QString node_;
     bool hasNode_ = true;
     QString sort_;
+    bool sortSettled_ = false;
     QString condition_;
 };
 

@@ -226,11 +226,14 @@ void RecordList::ClearNode()
     loadedSql_.clear();
 }
 
+// Asked once until the next find: a cancelled or skipped choice keeps the default order, so
+// a tree change, a batch or a redesign does not ask again.
 void RecordList::applySort()
 {
-    if (statement_.SortChosen() || lists_.SortCaptions.isEmpty())
+    if (statement_.SortChosen())
         return;
-    statement_.SetSort(AskSort(lists_.SortCaptions, lists_.SortFields));
+    if (lists_.SortCaptions.size() < kind_.FewestSortChoices || !statement_.SetSort(AskSort(lists_.SortCaptions, lists_.SortFields)))
+        statement_.KeepDefaultSort();
 }
 
 void RecordList::Open(bool force)

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "framework/controls/ZWEditUnit.h"
@@ -47,14 +48,35 @@ TEST(SortOrderTest, CapHeightAndAlias)
             height = w->height();
             title = w->windowTitle();
             first = w->findChild<QAbstractButton*>("RadioItem1")->text();
+            // Every row as high as its text needs, inside the group, the group above the button.
+            for (auto* row : w->RadioGroup->findChildren<QAbstractButton*>()) {
+                EXPECT_GE(row->height(), row->sizeHint().height()) << row->text().toStdString();
+                EXPECT_LE(row->geometry().bottom(), w->RadioGroup->contentsRect().bottom()) << row->text().toStdString();
+            }
+            EXPECT_LT(w->RadioGroup->geometry().bottom(), w->Button_ok->y());
+            EXPECT_LE(w->Button_ok->geometry().bottom(), w->height());
             w->RadioGroup->SetItemIndex(c.choose);
             w->Button_ok->click();
         });
         EXPECT_EQ(SelectSortOrder(captions.mid(0, c.count), fields.mid(0, c.count), c.alias, "排序选择"), c.order);
         EXPECT_EQ(items, c.items);
-        EXPECT_EQ(height, c.height);
+        EXPECT_GE(height, c.height);
         EXPECT_EQ(first, "按字段1排序");
         EXPECT_EQ(title, "排序选择");
+    }
+}
+
+// The sort choice chooses nothing: the list keeps its default order.
+TEST(SortOrderTest, EscAndTheCloseBoxLeaveWithoutAnOrder)
+{
+    const QStringList captions{"编号", "名称"}, fields{"ID", "NAME"};
+    const std::function<void(TSelectItemForm*)> ways[] = {
+        [](TSelectItemForm* w) { QTest::keyClick(w, Qt::Key_Escape); },
+        [](TSelectItemForm* w) { w->close(); },
+    };
+    for (const auto& way : ways) {
+        test::whenShown<TSelectItemForm>(way);
+        EXPECT_EQ(SelectSortOrder(captions, fields, {}, "排序方式选择"), QString());
     }
 }
 

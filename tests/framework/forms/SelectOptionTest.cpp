@@ -69,7 +69,7 @@ TEST_F(SelectOptionTest, CountsHeightsAndClosing)
     whenWindow<TSelectItemQueryForm>(0, 4);
     EXPECT_EQ(SelectOption5("一", "二", "三", "四", "五", "选"), 5);
     EXPECT_EQ(count, 5);
-    EXPECT_EQ(height, 129);
+    EXPECT_GE(height, 129) << "five rows get at least the height of four, more when their text needs it";
     whenWindow<TSelectItemQueryForm>(Qt::Key_Escape);
     EXPECT_EQ(SelectOption2("打印", "预览", "打印选择"), 0);
     test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* window) { window->Button_Close->click(); });

@@ -141,6 +141,19 @@ TEST(DialogsTest, RealQuestionBoxIsTopmostAndAnswersYesOnlyForYes)
     }
 }
 
+TEST(DialogsTest, ARealBoxWithAShortTextIsWideEnoughForItsCaption)
+{
+    int width = 0;
+    int captionWidth = 0;
+    answerRealBox([&](QMessageBox* box) {
+        width = box->width();
+        captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui::Dialogs::warning(nullptr, "提示信息", "程序已经运行");
+    EXPECT_GE(width, captionWidth + 150);
+}
+
 // Drives the real file dialog once it is shown.
 void answerRealFileDialog(const std::function<void(QFileDialog*)>& act)
 {

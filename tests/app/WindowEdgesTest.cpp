@@ -1,0 +1,225 @@
+// The windows that the menus and buttons open, at their edges: Enter, Esc, the close box and
+// F1 to F12 sent to the real window, each doing what the window gives it or nothing, told by
+// rows written, windows opened and messages shown. Enter and the close box never confirm a
+// write or start a batch; a key the window does not map does nothing.
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "StudentFixture.h"
+#include "archives/ArchiveFormUnit.h"
+#include "archives/IntoArchiveFormUnit.h"
+#include "archives/SelectArchiveDetailFieldFormUnit.h"
+#include "archives/SelectArchiveFieldFormUnit.h"
+#include "employees/SelectEmployeeFieldFormUnit.h"
+#include "framework/controls/ZWEditUnit.h"
+#include <QComboBox>
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/forms/SelectItemFormUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
+#include "framework/forms/SetStatusFormUnit.h"
+#include "records/layout/Catalogues.h"
+#include "records/layout/FieldDefinitions.h"
+#include "records/lists/RecordList.h"
+#include "scores/SelectStudentsSubjectFieldFormUnit.h"
+#include "shell/DataRebuildFormUnit.h"
+#include "shell/DeleteDataFormUnit.h"
+#include "shell/PasswordChangeFormUnit.h"
+#include "shell/SetAutoIDFormUnit.h"
+#include "students/SelectStudentsEmployeeFieldFormUnit.h"
+#include "students/SelectStudentsFieldFormUnit.h"
+#include "students/SelectStudentsYearClassFormUnit.h"
+#include "students/SelectStudentsYearRootFormUnit.h"
+#include "students/SelectYearClassFormUnit.h"
+#include "students/StudentsFormUnit.h"
+#include "support/WindowEdges.h"
+
+using namespace Qt::StringLiterals;
+using test::Edge;
+
+namespace {
+
+const QString Year = u"001"_s;
+
+class WindowEdgesTest : public test::StudentFixture {
+protected:
+    // Every right on the students window, the archive window and the staging browser, so that
+    // each key meets an enabled button; two archive types, a staged archive.
+    void SetUp() override
+    {
+        StudentFixture::SetUp();
+        exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
+             "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
+             "('U1', 1, 1, '是', '是', '是', '是', '是', '是', '是'), ('U1', 2, 2, '是', '是', '是', '是', '是', '是', '是'), "
+             "('U1', 2, 6, '是', '是', '是', '是', '是', '是', '是')"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_TYPE_TABLE (ARCHIVE_TYPE_ID, ORDER_ID, ARCHIVE_TYPE_NAME, PRIOR_ID) VALUES "
+             "('001', 1, '教学', 'G001'), ('002', 2, '人事', 'G001')"_s);
+        exec(u"INSERT INTO ZW_TARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+             "VALUES ('T1', '001', '2025000001', '待审一')"_s);
+    }
+    void TearDown() override { StudentsFormSetUp() = nullptr; }
+    void sweep(const test::EdgeRow& row) { test::SweepEdges(row, database(), dialogs); }
+
+    // A slot dialog on a stored text row of slot 6 whose caption was blanked: its OK would
+    // empty the slot.
+    template <typename Dialog>
+    std::unique_ptr<QWidget> slotDialog(const records::FieldCatalogue& catalogue)
+    {
+        const QString year = catalogue.PerSchoolYear ? Year : QString();
+        const records::CatalogueColumn* text = nullptr;
+        for (const records::CatalogueColumn& column : catalogue.Columns)
+            if (!text && column.FieldType == u"String"_s && !column.Key && column.Kinds.contains(u"T"_s))
+                text = &column;
+        const records::FieldDefinition row{text->FieldName, u"测试"_s, u"String"_s, u"50"_s, u"20"_s,
+                                           u"T"_s,          u"否"_s,   u"6"_s,      u"0"_s};
+        records::FieldDefinitions(database(), catalogue, year).Write(row);
+        auto dialog = std::make_unique<Dialog>();
+        dialog->SchoolYear = year;
+        dialog->Preset(row);
+        dialog->SlotNo = u"6"_s;
+        dialog->show();
+        dialog->ZWEdit1->clear();
+        return dialog;
+    }
+    // A class picker with a class selected.
+    template <typename Picker>
+    static std::unique_ptr<QWidget> classPicker()
+    {
+        auto picker = std::make_unique<Picker>();
+        picker->show();
+        QTreeWidgetItem* node = picker->ZWTreeView->topLevelItem(0);
+        for (int level = 0; level < 3; ++level) {
+            node->setExpanded(true);
+            node = node->child(0);
+        }
+        picker->ZWTreeView->setCurrentItem(node);
+        return picker;
+    }
+    static std::unique_ptr<QWidget> students()
+    {
+        StudentsFormSetUp() = [](TStudentsForm& window) {
+            window.AskSchoolYear = [] { return std::optional(std::pair{Year, u"2026学年"_s}); };
+            window.List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+            window.List().AskSort = [](const QStringList&, const QStringList&) { return u"STUDENTS_ID"_s; };
+        };
+        auto form = std::make_unique<TStudentsForm>();
+        form->show();
+        return form;
+    }
+};
+
+// Enter chooses nothing where the choice writes or starts something; Esc is what the window
+// gives it (cancel, or "确定" where that cannot write); the close box cancels.
+TEST_F(WindowEdgesTest, SlotDialogsPickersAndChoices)
+{
+    const QString closed = u"closed"_s, accepted = u"accepted"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"archive slot dialog", [this] { return slotDialog<TSelectArchiveFieldForm>(records::ArchiveCatalogue()); },
+         {{Edge::Esc, closed}}},
+        {"archive detail slot dialog",
+         [this] { return slotDialog<TSelectArchiveDetailFieldForm>(records::ArchiveDetailCatalogue()); },
+         {{Edge::Esc, closed}}},
+        {"student slot dialog", [this] { return slotDialog<TSelectStudentsFieldForm>(records::StudentCatalogue()); },
+         {{Edge::Esc, closed}}},
+        {"teaching teacher slot dialog",
+         [this] { return slotDialog<TSelectStudentsEmployeeFieldForm>(records::TeachingTeacherCatalogue()); },
+         {{Edge::Esc, closed}}},
+        {"score slot dialog", [this] { return slotDialog<TSelectStudentsSubjectFieldForm>(records::ScoreCatalogue()); },
+         {{Edge::Esc, closed}}},
+        {"employee slot dialog", [this] { return slotDialog<TSelectEmployeeFieldForm>(records::EmployeeCatalogue()); },
+         {{Edge::Esc, closed}}},
+        {"class picker of the batch move", [] { return classPicker<TSelectStudentsYearClassForm>(); },
+         {{Edge::Esc, accepted}}},
+        {"class picker of the student card", [] { return classPicker<TSelectYearClassForm>(); },
+         {{Edge::Esc, accepted}}},
+        {"school-year picker",
+         [] {
+             auto picker = std::make_unique<TSelectStudentsYearRootForm>();
+             picker->show();
+             return std::unique_ptr<QWidget>(std::move(picker));
+         },
+         {{Edge::Esc, accepted}}},
+        {"batch choice",
+         [] {
+             auto choice = std::make_unique<TSelectItemQueryForm>();
+             for (const QString& caption : {u"从选择的班级移动全部学生"_s, u"从选择的班级移动一个学生"_s,
+                                            u"从选择的班级复制全部学生"_s, u"从选择的班级复制一个学生"_s,
+                                            u"删除显示的全部学生数据"_s})
+                 choice->RadioGroup->AddItem(caption);
+             choice->show();
+             return std::unique_ptr<QWidget>(std::move(choice));
+         },
+         {{Edge::Esc, closed}}},
+        {"sort choice",
+         [] {
+             auto choice = std::make_unique<TSelectItemForm>();
+             choice->AllowCancel();
+             for (const QString& caption : {u"按学号排序"_s, u"按姓名排序"_s})
+                 choice->RadioGroup->AddItem(caption);
+             choice->show();
+             return std::unique_ptr<QWidget>(std::move(choice));
+         },
+         {{Edge::Esc, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The list windows map the keys of their own buttons only.
+TEST_F(WindowEdgesTest, ListWindowsMapOnlyTheirOwnKeys)
+{
+    const QString closed = u"closed"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"students window", [] { return students(); },
+         {{Edge::F5, u"said 必须选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s},
+          {Edge::F6, u"opened TEditStudentsForm"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F11, u"opened TSelectItemQueryForm"_s}, // the list or the registration card
+          {Edge::F12, closed}}},
+        {"staging browser",
+         [] {
+             auto form = std::make_unique<TIntoArchiveForm>();
+             form->List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+             form->List().AskSort = [](const QStringList&, const QStringList&) { return u"ARCHIVE_ID"_s; };
+             form->show();
+             QTreeWidgetItem* root = form->ZWTreeView->topLevelItem(0);
+             root->setExpanded(true);
+             form->ZWTreeView->setCurrentItem(root->child(0));
+             return std::unique_ptr<QWidget>(std::move(form));
+         },
+         // "导入F5" asks for the workbook; "移动", "批处理" and "审核" have no key, nor has printing.
+         {{Edge::F5, u"opened records::ImportForm"_s},
+          {Edge::F6, u"opened TEditIntoArchivesForm"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F12, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The shell's windows whose OK writes or starts a batch.
+TEST_F(WindowEdgesTest, ShellWindowsWhoseOkWritesOrStartsABatch)
+{
+    const auto shown = [](auto window) {
+        window->show();
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
+    const std::vector<test::EdgeRow> rows = {
+        {"numbering settings", [&] { return shown(std::make_unique<TSetAutoIDForm>()); }, {{Edge::Esc, u"closed"_s}}},
+        {"verification status",
+         [&] {
+             auto status = std::make_unique<TSetStatusForm>();
+             status->ZWComboBox1->addItems({u"未审核"_s, u"已审核"_s});
+             return shown(std::move(status));
+         },
+         // F4 opens the drop-down that has the focus, as any drop-down does.
+         {{Edge::Esc, u"closed"_s}, {Edge::F4, u"opened QComboBoxPrivateContainer"_s}}},
+        {"pack and repair", [&] { return shown(std::make_unique<TDataRebuildForm>()); }, {{Edge::Esc, u"closed"_s}}},
+        {"purge of outdated data", [&] { return shown(std::make_unique<TDeleteDataForm>()); }, {}},
+        {"password change", [&] { return shown(std::make_unique<TPasswordChangeForm>()); },
+         {{Edge::F3, u"said 必须输入老口令"_s}, {Edge::F4, u"closed"_s}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+} // namespace
