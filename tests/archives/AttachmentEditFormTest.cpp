@@ -88,19 +88,8 @@ protected:
         return *editor_;
     }
 
-    QString source(const QString& name, const QByteArray& content)
-    {
-        const QString path = installed.scratchPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
+    QString source(const QString& name, const QByteArray& content) { return installed.writeScratch(name, content); }
+    static QByteArray contents(const QString& path) { return test::fileBytes(path); }
     QStringList rows(const AttachmentKind& kind)
     {
         return test::rowTexts(database(), "SELECT " + kind.KeyField + ", " + kind.TitleField + " FROM " + kind.Table +

@@ -32,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using records::AttachmentListKind;
+using test::fileBytes;
 
 namespace {
 
@@ -89,19 +90,7 @@ protected:
     }
     const AttachmentKind& kind() const { return *GetParam().list().Kind; }
 
-    QString source(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = installed.scratchPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray fileBytes(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
+    QString source(const QString& name, const QByteArray& bytes) { return installed.writeScratch(name, bytes); }
     QStringList rows()
     {
         const AttachmentKind& k = kind();

@@ -81,6 +81,21 @@ QString InstalledDatabase::dataFolder() const { return programFolder() + QString
 QString InstalledDatabase::dataFileFolder() const { return programFolder() + QStringLiteral("/DataFile"); }
 QString InstalledDatabase::scratchPath(const QString& name) const { return dir_.filePath(name); }
 
+QString InstalledDatabase::writeScratch(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = scratchPath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
 QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText)
 {
     db::Statement statement(database, sql);

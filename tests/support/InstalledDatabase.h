@@ -28,12 +28,17 @@ public:
     QString dataFileFolder() const;  // <tmp>/prog/DataFile, the attachment store
     // A path inside the temporary directory, outside the program folder (for test files).
     QString scratchPath(const QString& name) const;
+    // Writes bytes to scratchPath(name) and gives that path back.
+    QString writeScratch(const QString& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir dir_;
     QString previousAliasFile_;
     std::unique_ptr<db::Database> database_;
 };
+
+// A file's bytes, or "<none>" when it cannot be read (so a missing file compares unequal).
+QByteArray fileBytes(const QString& path);
 
 // Every row of the statement as its column texts joined by "|" (NULL as nullText).
 QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText = {});
