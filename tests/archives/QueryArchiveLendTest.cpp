@@ -47,6 +47,7 @@ using records::FindChoice;
 const QString Base = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
                      "ZW_ARCHIVE_MASTER_TABLE B WHERE A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID "_s;
 const QString OutFind = u"A.RETURN_DATE IS NULL"_s;
+// A preset goes in brackets, as on every list, so that an " or " in it keeps to itself.
 const QString Preset = u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE <= '2026-01-01')"_s;
 
 class LendQueryTest : public test::ArchiveListFixture {
@@ -72,7 +73,9 @@ protected:
             ++findsAsked;
             return find;
         };
-        form->AskSort = [sort] { return sort; };
+        form->AskSort = [sort](const QStringList&, const QStringList& orders) {
+            return sort >= 1 && sort <= orders.size() ? orders[sort - 1] : QString();
+        };
         form->show();
         return form;
     }
@@ -126,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"root find by lending number", u"G001"_s, Out, {}, 1,
                       Base + u" AND (A.RETURN_DATE IS NULL)  ORDER BY A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s},
         StatementCase{"node preset by date", u"001002"_s, {}, Preset, 2,
-                      Base + u" AND "_s + Preset + u" AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s +
+                      Base + u" AND ("_s + Preset + u") AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s +
                           u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s},
         StatementCase{"root preset by name", u"G001"_s, {}, Preset, 4,
-                      Base + u" AND "_s + Preset + u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
+                      Base + u" AND ("_s + Preset + u")  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
         StatementCase{"root cancelled by number", u"G001"_s, {}, {}, 3,
                       Base + u" AND A.LEND_ID = 'LEND_ID'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s},
         StatementCase{"node find unsorted", u"002"_s, Out, {}, 0,
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"none all data by name", {}, {FindChoice::AllData, {}, {}}, {}, 4,
                       Base + u" AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
         StatementCase{"none preset by number", {}, {}, Preset, 3,
-                      Base + u" AND "_s + Preset + u" AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s}),
+                      Base + u" AND ("_s + Preset + u") AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return "case" + std::to_string(info.index); });
 
 // The root lists every type's lendings, a node its subtree's; a lending whose archive is gone

@@ -61,24 +61,27 @@ void ListStatement::ClearNode()
 
 bool ListStatement::SetSort(const QString& column)
 {
-    if (!kind_.Catalogue || column.isEmpty())
+    if (column.isEmpty())
         return false;
-    for (const QString& part : column.split(u','))
-        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part) && !kind_.TrailingSortColumns.contains(part))
-            return false;
+    if (!kind_.TrailingSortColumns.contains(column))
+        for (const QString& part : column.split(u','))
+            if (!(kind_.Catalogue && kind_.Catalogue->find(part)) && !kind_.OtherSortColumns.contains(part) &&
+                !kind_.TrailingSortColumns.contains(part))
+                return false;
     sort_ = column;
     return true;
 }
 
 QString ListStatement::SortClause() const
 {
-    return u" ORDER BY "_s + (sort_.isEmpty() ? kind_.DefaultSort : sort_);
+    const QString& order = sort_.isEmpty() ? kind_.DefaultSort : sort_;
+    return order.isEmpty() ? QString() : kind_.SortHead + order;
 }
 
 QString ListStatement::nodeCondition() const
 {
     if (!hasNode_)
-        return kind_.NoRowsCondition;
+        return kind_.NoNodeCondition.isEmpty() ? kind_.NoRowsCondition : kind_.NoNodeCondition;
     if (!kind_.Tree)
         return {};
     if (kind_.RootListsNothing && CodeLevel(*kind_.Tree, node_) == 0)

@@ -57,7 +57,8 @@ public:
     }
     // An order was chosen or the default kept: the window does not ask again.
     bool SortChosen() const { return sortSettled_ || !sort_.isEmpty(); }
-    // " ORDER BY " and the chosen column, or the kind's default.
+    // The kind's sort head and the chosen column, or the kind's default; empty for a kind
+    // without a default while none is chosen.
     QString SortClause() const;
 
     // The WHERE condition without "WHERE"; empty when every row qualifies.

@@ -37,14 +37,21 @@ FindChoice runFindDialog(TFindFormDialog& dialog)
     return {FindChoice::Conditions, dialog.GetWhereList(), dialog.GetConditionText()};
 }
 
-QString runSortDialog(const QStringList& captions, const QStringList& columns)
+} // namespace
+
+QString AskSortColumn(const QStringList& captions, const QStringList& columns, const QString& title)
 {
-    const QString clause = SelectSortOrder(captions, columns, {}, u"排序方式选择"_s);
+    const QString clause = SelectSortOrder(captions, columns, {}, title);
     const qsizetype at = clause.lastIndexOf(u' ');
     return clause.isEmpty() ? QString() : clause.mid(at + 1);
 }
 
-} // namespace
+void ShowFindCaption(TCustomExtLabel& label, const ListStatement& statement)
+{
+    label.SetCaption(statement.FindCaption());
+    if (QWidget* panel = label.parentWidget())
+        label.setGeometry(5, label.y(), panel->width() - 10, label.height());
+}
 
 ControlsDisabled::ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
 
@@ -56,7 +63,7 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
       caption_(caption), statement_(kind)
 {
     AskFind = [this] { return runFindDialog(find_); };
-    AskSort = &runSortDialog;
+    AskSort = [](const QStringList& captions, const QStringList& columns) { return AskSortColumn(captions, columns); };
     list_.SetTableName(kind_.Table);
     list_.DBNGride = &grid_;
     grid_.LayoutFormName = kind_.FormName;
@@ -262,12 +269,7 @@ void RecordList::Open(bool force)
     ShowCaption();
 }
 
-void RecordList::ShowCaption()
-{
-    caption_.SetCaption(statement_.FindCaption());
-    if (QWidget* panel = caption_.parentWidget())
-        caption_.setGeometry(5, caption_.y(), panel->width() - 10, caption_.height());
-}
+void RecordList::ShowCaption() { ShowFindCaption(caption_, statement_); }
 
 void RecordList::OpenCard(CardMode mode)
 {

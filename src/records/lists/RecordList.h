@@ -57,6 +57,14 @@ struct BatchDeleted : BatchOutcome {
     QString EndText(const QString& doneText, const QString& unit) const;
 };
 
+// The lists' sort dialog: "按" + caption + "排序" for each choice, the first preselected; the
+// chosen column, empty when the dialog was left without a choice (by Esc or its frame).
+QString AskSortColumn(const QStringList& captions, const QStringList& columns,
+                      const QString& title = QStringLiteral("排序方式选择"));
+
+// The statement's find caption on the label, as wide as its panel less 5 on each side.
+void ShowFindCaption(TCustomExtLabel& label, const ListStatement& statement);
+
 // How the card opens: showing the current row, adding, editing.
 enum class CardMode { Show, Add, Edit };
 
