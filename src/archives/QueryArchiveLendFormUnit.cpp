@@ -134,13 +134,7 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner)
     ColourLendRows(*DBGrid1, *Query);
 
     FindFormDialog = new TFindFormDialog(this);
-    AskFind = [this]() -> records::FindChoice {
-        if (!FindFormDialog->Execute())
-            return {};
-        if (FindFormDialog->GetAllData())
-            return {records::FindChoice::AllData, {}, {}};
-        return {records::FindChoice::Conditions, FindFormDialog->GetWhereList(), FindFormDialog->GetConditionText()};
-    };
+    AskFind = [this] { return records::AskFindChoice(*FindFormDialog); };
     // The lists' sort dialog, which can be left without a choice.
     AskSort = [](const QStringList& captions, const QStringList& orders) {
         return records::AskSortColumn(captions, orders, u"排序选择窗口"_s);

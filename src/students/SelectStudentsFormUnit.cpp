@@ -57,13 +57,7 @@ TSelectStudentsForm::TSelectStudentsForm(QWidget* owner)
             return std::nullopt;
         return ClassPicker->ChosenId;
     };
-    AskFind = [this]() -> records::FindChoice {
-        if (!FindFormDialog->Execute())
-            return {};
-        if (FindFormDialog->GetAllData())
-            return {records::FindChoice::AllData, {}, {}};
-        return {records::FindChoice::Conditions, FindFormDialog->GetWhereList(), FindFormDialog->GetConditionText()};
-    };
+    AskFind = [this] { return records::AskFindChoice(*FindFormDialog); };
     FormCreate();
 }
 

@@ -26,9 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace records {
 
-namespace {
-
-FindChoice runFindDialog(TFindFormDialog& dialog)
+FindChoice AskFindChoice(TFindFormDialog& dialog)
 {
     if (!dialog.Execute())
         return {};
@@ -36,8 +34,6 @@ FindChoice runFindDialog(TFindFormDialog& dialog)
         return {FindChoice::AllData, {}, {}};
     return {FindChoice::Conditions, dialog.GetWhereList(), dialog.GetConditionText()};
 }
-
-} // namespace
 
 QString AskSortColumn(const QStringList& captions, const QStringList& columns, const QString& title)
 {
@@ -62,7 +58,7 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
     : kind_(kind), list_(list), definitions_(definitions), lookupSource_(lookupSource), grid_(grid), find_(find),
       caption_(caption), statement_(kind)
 {
-    AskFind = [this] { return runFindDialog(find_); };
+    AskFind = [this] { return AskFindChoice(find_); };
     AskSort = [](const QStringList& captions, const QStringList& columns) { return AskSortColumn(captions, columns); };
     list_.SetTableName(kind_.Table);
     list_.DBNGride = &grid_;

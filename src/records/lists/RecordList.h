@@ -57,6 +57,9 @@ struct BatchDeleted : BatchOutcome {
     QString EndText(const QString& doneText, const QString& unit) const;
 };
 
+// Runs the find dialog and says what it gave.
+FindChoice AskFindChoice(TFindFormDialog& dialog);
+
 // The lists' sort dialog: "按" + caption + "排序" for each choice, the first preselected; the
 // chosen column, empty when the dialog was left without a choice (by Esc or its frame).
 QString AskSortColumn(const QStringList& captions, const QStringList& columns,
