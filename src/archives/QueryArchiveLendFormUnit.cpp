@@ -134,10 +134,10 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner)
     ColourLendRows(*DBGrid1, *Query);
 
     FindFormDialog = new TFindFormDialog(this);
-    AskFind = [this] { return records::AskFindChoice(*FindFormDialog); };
+    AskFind = [this] { return records::RunFindDialog(*FindFormDialog); };
     // The lists' sort dialog, which can be left without a choice.
     AskSort = [](const QStringList& captions, const QStringList& orders) {
-        return records::AskSortColumn(captions, orders, u"排序选择窗口"_s);
+        return records::RunTitledSortDialog(captions, orders, u"排序选择窗口"_s);
     };
 
     if (FitToMainClient(*this))

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace records {
 
-FindChoice AskFindChoice(TFindFormDialog& dialog)
+FindChoice RunFindDialog(TFindFormDialog& dialog)
 {
     if (!dialog.Execute())
         return {};
@@ -35,7 +35,12 @@ FindChoice AskFindChoice(TFindFormDialog& dialog)
     return {FindChoice::Conditions, dialog.GetWhereList(), dialog.GetConditionText()};
 }
 
-QString AskSortColumn(const QStringList& captions, const QStringList& columns, const QString& title)
+QString RunSortDialog(const QStringList& captions, const QStringList& columns)
+{
+    return RunTitledSortDialog(captions, columns, u"排序方式选择"_s);
+}
+
+QString RunTitledSortDialog(const QStringList& captions, const QStringList& columns, const QString& title)
 {
     const QString clause = SelectSortOrder(captions, columns, {}, title);
     const qsizetype at = clause.lastIndexOf(u' ');
@@ -58,8 +63,8 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
     : kind_(kind), list_(list), definitions_(definitions), lookupSource_(lookupSource), grid_(grid), find_(find),
       caption_(caption), statement_(kind)
 {
-    AskFind = [this] { return AskFindChoice(find_); };
-    AskSort = [](const QStringList& captions, const QStringList& columns) { return AskSortColumn(captions, columns); };
+    AskFind = [this] { return RunFindDialog(find_); };
+    AskSort = &RunSortDialog;
     list_.SetTableName(kind_.Table);
     list_.DBNGride = &grid_;
     grid_.LayoutFormName = kind_.FormName;
@@ -191,13 +196,7 @@ void RecordList::FirstFind(bool usePreset, const QString& presetWhere, const QSt
         statement_.FindPreset(presetWhere, presetCaption);
         return;
     }
-    const FindChoice choice = AskFind();
-    if (choice.Outcome == FindChoice::Cancelled)
-        statement_.FindNothing();
-    else if (choice.Outcome == FindChoice::AllData)
-        statement_.FindAll();
-    else
-        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    statement_.Find(AskFind());
 }
 
 bool RecordList::Find()
@@ -205,10 +204,7 @@ bool RecordList::Find()
     const FindChoice choice = AskFind();
     if (choice.Outcome == FindChoice::Cancelled)
         return false;
-    if (choice.Outcome == FindChoice::AllData)
-        statement_.FindAll();
-    else
-        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    statement_.Find(choice);
     statement_.ClearSort();
     ShowCaption();
     Open(true);
@@ -233,10 +229,7 @@ void RecordList::ClearNode()
 // a tree change, a batch or a redesign does not ask again.
 void RecordList::applySort()
 {
-    if (statement_.SortChosen())
-        return;
-    if (lists_.SortCaptions.size() < kind_.FewestSortChoices || !statement_.SetSort(AskSort(lists_.SortCaptions, lists_.SortFields)))
-        statement_.KeepDefaultSort();
+    statement_.ChooseSort(lists_.SortCaptions, lists_.SortFields, AskSort);
 }
 
 void RecordList::Open(bool force)

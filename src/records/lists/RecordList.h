@@ -41,12 +41,12 @@ struct ControlsDisabled {
     db::DataSet& list;
 };
 
-// What a find dialog gave.
-struct FindChoice {
-    enum Outcome { Cancelled, AllData, Conditions } Outcome = Cancelled;
-    QStringList WhereList;
-    QString ConditionText;
-};
+// The find dialog's outcome; the sort choice "排序方式选择" as the column chosen, empty when
+// none was (the dialog left by Esc or its frame). The defaults of every list's dialogs.
+FindChoice RunFindDialog(TFindFormDialog& dialog);
+QString RunSortDialog(const QStringList& captions, const QStringList& columns);
+// The same sort choice under another title.
+QString RunTitledSortDialog(const QStringList& captions, const QStringList& columns, const QString& title);
 
 // What a batch delete did (the rows deleted are its committed rows), and the stored files that
 // could not be removed.
@@ -56,14 +56,6 @@ struct BatchDeleted : BatchOutcome {
     // and the causes; the files kept after it.
     QString EndText(const QString& doneText, const QString& unit) const;
 };
-
-// Runs the find dialog and says what it gave.
-FindChoice AskFindChoice(TFindFormDialog& dialog);
-
-// The lists' sort dialog: "按" + caption + "排序" for each choice, the first preselected; the
-// chosen column, empty when the dialog was left without a choice (by Esc or its frame).
-QString AskSortColumn(const QStringList& captions, const QStringList& columns,
-                      const QString& title = QStringLiteral("排序方式选择"));
 
 // The statement's find caption on the label, as wide as its panel less 5 on each side.
 void ShowFindCaption(TCustomExtLabel& label, const ListStatement& statement);
