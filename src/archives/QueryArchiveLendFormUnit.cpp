@@ -136,8 +136,10 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner)
     FindFormDialog = new TFindFormDialog(this);
     AskFind = [this] { return records::RunFindDialog(*FindFormDialog); };
     // The lists' sort dialog, which can be left without a choice.
-    AskSort = [](const QStringList& captions, const QStringList& orders) {
-        return records::RunTitledSortDialog(captions, orders, u"排序选择窗口"_s);
+    AskSort = [this] {
+        const QStringList captions{u"借阅编号"_s, u"借阅日期"_s, ArchiveIdCaption, ArchiveNameCaption};
+        const QStringList& orders = statement_.kind().TrailingSortColumns;
+        return int(orders.indexOf(records::RunTitledSortDialog(captions, orders, u"排序选择窗口"_s))) + 1;
     };
 
     if (FitToMainClient(*this))
@@ -210,8 +212,9 @@ void TQueryArchiveLendForm::takeFind(const records::FindChoice& choice, bool fir
 // Left without a choice, the list keeps the order it had (none at the first show).
 void TQueryArchiveLendForm::askSort()
 {
-    const QStringList captions{u"借阅编号"_s, u"借阅日期"_s, ArchiveIdCaption, ArchiveNameCaption};
-    statement_.SetSort(AskSort(captions, statement_.kind().TrailingSortColumns));
+    const QStringList& orders = statement_.kind().TrailingSortColumns;
+    if (const int choice = AskSort(); choice >= 1 && choice <= orders.size())
+        statement_.SetSort(orders[choice - 1]);
 }
 
 void TQueryArchiveLendForm::RunQuery(bool force)

@@ -45,10 +45,10 @@ public:
 
     QString CurrentTypeName;
 
-    // The dialogs; a test may answer them directly. The sort gives one of the kind's orders,
-    // empty when left without a choice.
+    // The dialogs; a test may answer them directly. The sort gives the number of one of the
+    // kind's orders (1 to 4), 0 when left without a choice.
     std::function<records::FindChoice()> AskFind;
-    std::function<QString(const QStringList& captions, const QStringList& orders)> AskSort;
+    std::function<int()> AskSort;
 
     const records::FieldLists& Lists() const { return lists_; }
     // The type node, the find and the order of the list.

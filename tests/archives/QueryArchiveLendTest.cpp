@@ -73,9 +73,7 @@ protected:
             ++findsAsked;
             return find;
         };
-        form->AskSort = [sort](const QStringList&, const QStringList& orders) {
-            return sort >= 1 && sort <= orders.size() ? orders[sort - 1] : QString();
-        };
+        form->AskSort = [sort] { return sort; };
         form->show();
         return form;
     }
