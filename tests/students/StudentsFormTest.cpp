@@ -44,6 +44,7 @@
 #include "framework/controls/ZWNDBGridUnit.h"
 #include <QLabel>
 #include "students/StudentsFormUnit.h"
+#include "students/EditStudentsFormUnit.h"
 #include "students/SelectStudentsYearClassFormUnit.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "students/SelectStudentsFormUnit.h"
@@ -535,6 +536,43 @@ TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
     form->button_edit->click();
     EXPECT_TRUE(opened);
     EXPECT_EQ(dialogs.texts(), QStringList{u"状态为： “ 已审核 ”  的记录不能编辑"_s});
+}
+
+// A verified student takes a photo through its card, opened from the window: the photo button's
+// load choice stores the file and its extension and leaves the row verified and browsed.
+TEST_F(StudentsWindowTest, AVerifiedStudentTakesAPhotoThroughItsCard)
+{
+    QImage face(40, 50, QImage::Format_RGB32);
+    face.fill(Qt::darkGreen);
+    const QString chosen = installed.scratchPath(u"face.Jpeg"_s);
+    ASSERT_TRUE(face.save(chosen, "JPEG"));
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S2"_s));
+    bool loaded = false;
+    test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* card) {
+        test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
+            EXPECT_EQ(choice->windowTitle(), u"操作选择窗口"_s);
+            choice->RadioGroup->SetItemIndex(0); // "装载照片"
+            choice->Button_ok->click();
+        });
+        dialogs.answerPath(chosen);
+        QTest::mouseClick(card->button_photo, Qt::LeftButton);
+        loaded = card->Image->isVisibleTo(card) && !card->Image->pixmap().isNull();
+        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+        card->close();
+    });
+    dialogs.clear();
+    form->button_edit->click();
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u"/"_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT STUDENTS_PICTURE || '|' || STATUS FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S2'"_s),
+              QStringList{u".JPEG|已审核"_s});
+    QFile photo(attachments::StoredPath(u"S2"_s));
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QImage::fromData(photo.readAll(), "JPEG").isNull());
+    EXPECT_FALSE(QFile::exists(attachments::StoredPath(u"S2"_s) + u".new"_s));
+    EXPECT_EQ(form->Query->FieldByName(u"STUDENTS_PICTURE"_s)->AsString(), u".JPEG"_s);
 }
 
 // "从选择的班级移动全部学生" chosen in the real option window, the class picker then closed by its

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "platform/db/Database.h"
@@ -137,13 +138,38 @@ EdgeOutcome PressEdge(QWidget& window, Edge edge, db::Database& database, Script
     return outcome;
 }
 
+namespace {
+
+QString expectedOf(const std::vector<std::pair<Edge, QString>>& listed, Edge edge)
+{
+    QString expected = edge == Edge::CloseBox ? QStringLiteral("closed") : QString();
+    for (const auto& [key, outcome] : listed)
+        if (key == edge)
+            expected = outcome;
+    return expected;
+}
+
+void endWindow(QWidget& window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->QDialog::done(QDialog::Rejected);
+    window.hide();
+}
+
+QWidget* shownOfClass(const char* className, const QWidget* besides)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != besides && widget->isVisible() && widget->inherits(className))
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
 void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dialogs)
 {
     for (Edge edge : AllEdges()) {
-        QString expected = edge == Edge::CloseBox ? QStringLiteral("closed") : QString();
-        for (const auto& [listed, outcome] : row.expected)
-            if (listed == edge)
-                expected = outcome;
+        const QString expected = expectedOf(row.expected, edge);
         std::unique_ptr<QWidget> window = row.open();
         if (!window) {
             ADD_FAILURE() << row.name << ": not opened";
@@ -162,9 +188,68 @@ void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dia
             (void)window.release();
             continue;
         }
-        if (auto* dialog = qobject_cast<QDialog*>(window.get()))
-            dialog->QDialog::done(QDialog::Rejected);
-        window->hide();
+        endWindow(*window);
+    }
+}
+
+void SweepModalEdges(const ModalEdgeRow& row, db::Database& database, ScriptedDialogs& dialogs)
+{
+    for (Edge edge : AllEdges()) {
+        const QString expected = expectedOf(row.expected, edge);
+        std::unique_ptr<QWidget> opener = row.open();
+        if (!opener) {
+            ADD_FAILURE() << row.name << ": no opener";
+            return;
+        }
+        const QPointer<QWidget> openerAlive(opener.get());
+        dialogs.clear();
+        std::optional<EdgeOutcome> outcome;
+        QString before, told;
+        QTimer poll;
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QPointer<QWidget> window = shownOfClass(row.windowClass, opener.get());
+            if (!window) {
+                // A window of another kind came instead: end it, so that the opener returns.
+                if (++tries > 400)
+                    for (QWidget* widget : QApplication::topLevelWidgets())
+                        if (widget != opener.get() && widget->isVisible() && widget->isModal())
+                            endWindow(*widget);
+                return;
+            }
+            poll.stop();
+            if (row.prepare)
+                row.prepare(*window);
+            before = DataFingerprint(database);
+            const QString was = row.state ? row.state(*window) : QString();
+            outcome = PressEdge(*window, edge, database, dialogs);
+            if (window && window->isVisible()) {
+                if (const QString now = row.state ? row.state(*window) : QString(); now != was)
+                    told = QStringLiteral("now ") + now;
+                endWindow(*window);
+            }
+        });
+        poll.start(5);
+        row.show(*opener);
+        poll.stop();
+        if (!outcome) {
+            ADD_FAILURE() << row.name << ", " << EdgeName(edge).toStdString() << ": " << row.windowClass
+                          << " was not shown; said " << dialogs.texts().join(QStringLiteral("; ")).toStdString();
+        } else {
+            if (outcome->closed && !outcome->written && DataFingerprint(database) != before)
+                outcome->written = true;
+            QStringList parts{outcome->Describe(), told};
+            parts.removeAll(QString());
+            const QString described = parts.join(QStringLiteral("; "));
+            EXPECT_TRUE(described == expected)
+                << row.name << ", " << EdgeName(edge).toStdString() << ": \"" << described.toStdString()
+                << "\", where \"" << expected.toStdString() << "\"";
+        }
+        if (!openerAlive) {
+            (void)opener.release();
+            continue;
+        }
+        endWindow(*opener);
     }
 }
 

@@ -57,3 +57,26 @@ struct EdgeRow {
 void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dialogs);
 
 } // namespace test
+
+namespace test {
+
+// A window that its opener shows modally and frees once it is closed: a card, a note window,
+// an attachment list. open makes and shows the opener; show brings the window up from it as a
+// user's key or click does, and returns when the window's modal loop has ended; prepare acts on
+// the shown window before the edge (starts an edit, types). The window is found by its class.
+// state, when given, tells the state a window left open is in; a change is told as "now <state>".
+struct ModalEdgeRow {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    std::function<void(QWidget& opener)> show;
+    const char* windowClass;
+    std::function<void(QWidget& window)> prepare;
+    std::vector<std::pair<Edge, QString>> expected;
+    std::function<QString(QWidget& window)> state = {};
+};
+
+// As SweepEdges, the opener afresh for each edge. A window the edge closed is also told by what
+// its opener wrote after it; one left open is ended as cancelled (a dialog) or hidden.
+void SweepModalEdges(const ModalEdgeRow& row, db::Database& database, ScriptedDialogs& dialogs);
+
+} // namespace test

@@ -40,7 +40,9 @@ TSelectArchivesTypeForm::TSelectArchivesTypeForm(QWidget* parent) : QDialog(pare
     Button_ok->setText(QStringLiteral("确定"));
     Button_Close = ui::placed<QPushButton>(this, "Button_Close", {280, 408, 75, 25});
     Button_Close->setText(QStringLiteral("关闭"));
-    Button_Close->setAutoDefault(false);
+    // No default button: the pick may move archives at once, so only "确定" itself picks.
+    for (QPushButton* button : {Button_ok, Button_Close})
+        button->setAutoDefault(false);
 
     auto* root = new QTreeWidgetItem(QStringList{RootName});
     root->setData(0, IdRole, RootId);

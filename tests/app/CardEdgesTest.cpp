@@ -1,0 +1,322 @@
+// The record cards, the note windows and the attachment lists and editors at their edges, each
+// opened as its opener opens it: Enter, Esc, the close box and F1 to F12 sent to the real
+// window, each doing what the window's own buttons give it or nothing, told by rows written,
+// windows opened, messages shown and the state the window's rows are left in. Enter and the
+// close box never write: a card with typed changes refuses its frame and keeps them unsaved.
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include "EdgeFixture.h"
+#include "ShellTestBase.h"
+#include "archives/ArchiveFormUnit.h"
+#include "archives/IntoArchiveFormUnit.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
+#include "archives/SelectArchivesLendFormUnit.h"
+#include "scores/ScoreWindowsUnit.h"
+#include "scores/SelectStudentsSubjectFormUnit.h"
+#include "students/SelectStudentsEmployeeFormUnit.h"
+#include "employees/EmployeeFormUnit.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/data/ZWStateUnit.h"
+#include "framework/forms/ZWAppPopFormUnit.h"
+#include "framework/forms/ZWBasePopEditShowFormUnit.h"
+#include "framework/forms/ZWBasePopFormUnit.h"
+#include "records/cards/RecordCardForm.h"
+#include "students/StudentsFormUnit.h"
+#include "support/WhenShown.h"
+#include "support/WindowEdges.h"
+
+using namespace Qt::StringLiterals;
+using test::Edge;
+
+namespace {
+
+// The rows the window's buttons act on.
+TZWQuery* rowsOf(QWidget& window)
+{
+    if (auto* card = qobject_cast<TZWBasePopEditShowForm*>(&window))
+        return card->EditDataSet;
+    if (auto* note = qobject_cast<TZWBasePopForm*>(&window))
+        return note->Query;
+    if (auto* list = qobject_cast<TZWAppPopForm*>(&window))
+        return list->Query;
+    return nullptr;
+}
+
+QString stateOf(QWidget& window)
+{
+    const TZWQuery* rows = rowsOf(window);
+    if (!rows)
+        return {};
+    switch (rows->State()) {
+    case db::DataSetState::Insert: return u"adding"_s;
+    case db::DataSetState::Edit: return u"editing"_s;
+    default: return u"browsing"_s;
+    }
+}
+
+// Types into the card's control of the column, as a user does.
+void typeInto(QWidget& window, const QString& column, const QString& text)
+{
+    auto* card = qobject_cast<records::RecordCardForm*>(&window);
+    QWidget* control = card ? card->PlacedControl(column) : nullptr;
+    ASSERT_TRUE(control) << column.toStdString();
+    control->setFocus();
+    test::typeText(control, text);
+}
+
+// A list window with its tree on its first child node and its find and sort answered.
+template <typename Window>
+std::unique_ptr<QWidget> treeList(const QString& sort)
+{
+    auto form = std::make_unique<Window>();
+    form->List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+    form->List().AskSort = [sort](const QStringList&, const QStringList&) { return sort; };
+    form->show();
+    QTreeWidgetItem* root = form->ZWTreeView->topLevelItem(0);
+    root->setExpanded(true);
+    form->ZWTreeView->setCurrentItem(root->child(0));
+    return form;
+}
+
+// A key of the user's to the window, through its focus control.
+void press(QWidget& window, Qt::Key key)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == &window ? focused : &window, key);
+}
+
+// A double click on the first row of the window's grid (a list window's DBGrid1, a pop-up's DBGrid).
+void doubleClickRow(QWidget& window)
+{
+    auto* grid = window.findChild<TZWNDBGrid*>(u"DBGrid1"_s);
+    if (!grid)
+        grid = window.findChild<TZWNDBGrid*>(u"DBGrid"_s);
+    ASSERT_TRUE(grid);
+    const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+}
+
+// A click of the user's on the window's button of that name.
+void click(QWidget& window, const char* button)
+{
+    auto* pushed = window.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_TRUE(pushed) << button;
+    QTest::mouseClick(pushed, Qt::LeftButton);
+}
+
+std::function<void(QWidget&)> clicking(const char* button)
+{
+    return [button](QWidget& window) { click(window, button); };
+}
+
+std::function<void(QWidget&)> pressing(Qt::Key key)
+{
+    return [key](QWidget& window) { press(window, key); };
+}
+
+// The window comes up from a list that its opener shows modally: the list is opened, acted on
+// and then closed, as a user goes.
+template <typename List>
+std::function<void(QWidget&)> through(std::function<void(QWidget&)> openList, std::function<void(QWidget&)> act)
+{
+    return [openList, act](QWidget& opener) {
+        test::onceShown<List>([act](List* list) {
+            act(*list);
+            list->hide();
+        });
+        openList(opener);
+    };
+}
+
+using Outcomes = std::vector<std::pair<Edge, QString>>;
+
+const QString Refused = u"said 必须先按“保存”或“取消”按钮后才能关闭窗口"_s;
+
+// A card on a stored row: add, edit, delete (asked first) and close.
+Outcomes Looking()
+{
+    return {{Edge::F5, u"now adding"_s}, {Edge::F6, u"now editing"_s}, {Edge::F7, u"said 请确认是否删除 ?"_s},
+            {Edge::F12, u"closed"_s}};
+}
+
+// The same refusal where the window's own query is edited (note windows, lists).
+const QString ListRefused = u"said 必须先保存或取消新增的数据或修改后的数据"_s;
+
+// A card editing a row: save and cancel; the frame and the close button are refused.
+Outcomes Editing(const QString& closeButton = Refused, const QString& frame = Refused)
+{
+    Outcomes outcomes = {{Edge::CloseBox, frame}, {Edge::F8, u"wrote; now browsing"_s}, {Edge::F9, u"now browsing"_s}};
+    if (!closeButton.isEmpty())
+        outcomes.emplace_back(Edge::F12, closeButton);
+    return outcomes;
+}
+
+Outcomes With(Outcomes outcomes, Edge edge, const QString& outcome)
+{
+    std::erase_if(outcomes, [edge](const auto& listed) { return listed.first == edge; });
+    outcomes.emplace_back(edge, outcome);
+    return outcomes;
+}
+
+class CardEdgesTest : public test::EdgeFixture {
+protected:
+    void SetUp() override
+    {
+        test::EdgeFixture::SetUp();
+        // The score list, the lendings and the employee window.
+        exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
+             "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
+             "('U1', 1, 4, '是', '是', '是', '是', '是', '是', '是'), ('U1', 2, 3, '是', '是', '是', '是', '是', '是', '是'), "
+             "('U1', 3, 2, '是', '是', '是', '是', '是', '是', '是')"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+             "VALUES ('R1', '001', '2024000001', '课程表')"_s);
+        exec(u"INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID, ORDER_ID) VALUES "
+             "('001', '教务处', 'G001', 1)"_s);
+        exec(u"INSERT INTO ZW_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
+             "EMPLOYEE_TYPE, EMPLOYEE_ORDER_ID) VALUES ('001', 'E1', '0001', '周老师', '在职教师', '0001')"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (ARCHIVE_RECORD_ID, DETAIL_RECORD_ID, DETAIL_ARCHIVE_ID, "
+             "DETAIL_ARCHIVE_NAME) VALUES ('R1', 'D1', '0001', '第一册')"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, LEND_NAME, LEND_DATE) VALUES "
+             "('L1', 'R1', '周老师', '2026-12-01')"_s);
+        exec(u"INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
+             "VALUES ('K1', 'S1', '2026-1')"_s);
+        exec(u"INSERT INTO ZW_STUDENTS_EMPLOYEE_TABLE (STUDENTS_EMPLOYEE_ID, YEAR_CLASS_ID, STUDENTS_EMPLOYEE_NAME) "
+             "VALUES ('SE1', '001001001', '周老师')"_s);
+        // The students window reaches the scores through the score windows.
+        (void)ScoreWindowMakers();
+    }
+    void sweepModal(test::ModalEdgeRow row)
+    {
+        row.state = stateOf;
+        test::SweepModalEdges(row, database(), dialogs);
+    }
+};
+
+// A card opened on a stored row to look at, to edit, or to add: the base card's keys (add F5,
+// edit F6, delete F7, save F8, cancel F9, print F11, OK F3, close F12) where its buttons are
+// shown; typed changes survive Enter and the frame, and are not written by either.
+TEST_F(CardEdgesTest, RecordCardsOverTheirListWindows)
+{
+    const auto archives = [] { return treeList<TArchiveForm>(u"ARCHIVE_ID"_s); };
+    const auto staging = [] { return treeList<TIntoArchiveForm>(u"ARCHIVE_ID"_s); };
+    const auto employees = [] { return treeList<TEmployeeForm>(u"EMPLOYEE_ID"_s); };
+    const auto key = [](Qt::Key k) { return [k](QWidget& opener) { press(opener, k); }; };
+    // Opened by the student window's edit key, the student card shows the row; its own edit
+    // key starts the edit.
+    const auto editStudent = [](QWidget& card) {
+        press(card, Qt::Key_F6);
+        typeInto(card, u"STUDENTS_NAME"_s, u"改"_s);
+    };
+    const auto typing = [](const char* column) {
+        return [column](QWidget& card) { typeInto(card, QString::fromLatin1(column), u"改"_s); };
+    };
+    const Outcomes looking = Looking(), editing = Editing();
+    const QString refused = Refused;
+    // With no class chosen in the window, the student card cannot add.
+    const Outcomes studentLooking = With(looking, Edge::F5,
+        u"said 先关闭此窗口,必须在大窗口里选择学年班级树节点的第三级节点,就是选择班级节点,就是要先选择录入的学生是哪个班的"_s);
+    // The student card's close button is off while it edits.
+    const Outcomes studentEditing = Editing({});
+    const std::vector<test::ModalEdgeRow> rows = {
+        {"archive card, looking", archives, doubleClickRow, "TEditArchivesForm", {}, looking},
+        {"archive card, editing", archives, key(Qt::Key_F6), "TEditArchivesForm", typing("ARCHIVE_NAME"), editing},
+        {"archive card, adding", archives, key(Qt::Key_F5), "TEditArchivesForm", {},
+         {{Edge::CloseBox, refused}, {Edge::F8, u"said 必须输入档案编号"_s}, {Edge::F9, u"now browsing"_s},
+          {Edge::F12, refused}}},
+        {"staging card, editing", staging, key(Qt::Key_F6), "TEditIntoArchivesForm", typing("ARCHIVE_NAME"), editing},
+        {"student card, looking", [] { return students(); }, key(Qt::Key_F6), "TEditStudentsForm", {}, studentLooking},
+        {"student card, editing", [] { return students(); }, key(Qt::Key_F6), "TEditStudentsForm", editStudent,
+         studentEditing},
+        {"employee card, looking", employees, doubleClickRow, "TEditEmployeeForm", {}, looking},
+        {"employee card, editing", employees, key(Qt::Key_F6), "TEditEmployeeForm", typing("EMPLOYEE_NAME"), editing},
+    };
+    for (const test::ModalEdgeRow& row : rows)
+        sweepModal(row);
+}
+
+// The cards of the lists that a list window opens for its current row: an archive's details
+// and lendings, a student's scores; and the teaching-teacher card above its list's grid.
+TEST_F(CardEdgesTest, RecordCardsOverTheListsOfOneRow)
+{
+    const auto archives = [] { return treeList<TArchiveForm>(u"ARCHIVE_ID"_s); };
+    const auto details = [](std::function<void(QWidget&)> act) {
+        return through<TSelectArchivesDetailForm>(clicking("SpeedButton1"), act);
+    };
+    const auto lendings = [](std::function<void(QWidget&)> act) {
+        return through<TSelectArchivesLendForm>(clicking("SpeedButton2"), act);
+    };
+    const auto scores = [](std::function<void(QWidget&)> act) {
+        return through<TSelectStudentsSubjectForm>(clicking("SpeedButton9"), act);
+    };
+    const auto typing = [](const char* column) {
+        return [column](QWidget& card) { typeInto(card, QString::fromLatin1(column), u"改"_s); };
+    };
+    const std::vector<test::ModalEdgeRow> rows = {
+        {"detail card, looking", archives, details(doubleClickRow), "TEditArchivesDetailForm",
+         {}, Looking()},
+        {"detail card, editing", archives, details(pressing(Qt::Key_F6)), "TEditArchivesDetailForm",
+         typing("DETAIL_ARCHIVE_NAME"), Editing()},
+        {"lending card, looking", archives, lendings(doubleClickRow), "TEditArchivesLendForm",
+         {}, Looking()},
+        {"lending card, editing", archives, lendings(pressing(Qt::Key_F6)), "TEditArchivesLendForm", {}, Editing()},
+        {"score card, looking", [] { return students(); }, scores(doubleClickRow),
+         "TEditStudentsSubjectForm", {}, Looking()},
+        {"score card, editing", [] { return students(); }, scores(pressing(Qt::Key_F6)), "TEditStudentsSubjectForm",
+         {}, With(Editing(), Edge::Enter, u"opened TSelectEditForm"_s)},
+        {"teaching teachers and their card", [] { return students(); }, clicking("SpeedButton1"),
+         "TSelectStudentsEmployeeForm", {}, Looking()},
+        {"teaching-teacher card, editing", [] { return students(); }, clicking("SpeedButton1"),
+         "TSelectStudentsEmployeeForm", pressing(Qt::Key_F6),
+         Editing({}, ListRefused)},
+    };
+    for (const test::ModalEdgeRow& row : rows)
+        sweepModal(row);
+}
+
+// The note windows over one memo of their owner row: nothing to add, an edit that makes the
+// owner's note, save, cancel, delete (asked first) and close. Enter types a new line in the note.
+TEST_F(CardEdgesTest, NoteWindows)
+{
+    const Outcomes none = {{Edge::F6, u"now adding"_s}, {Edge::F12, u"closed"_s}};
+    const Outcomes editing = Editing(ListRefused, ListRefused);
+    const auto employees = [] { return treeList<TEmployeeForm>(u"EMPLOYEE_ID"_s); };
+    const auto students = [] { return EdgeFixture::students(); };
+    const auto scoreNote = through<TSelectStudentsSubjectForm>(clicking("SpeedButton9"), clicking("Button_Note"));
+    const auto typing = [](QWidget& note) {
+        press(note, Qt::Key_F6);
+        auto* memo = note.findChild<TZWDBMemo*>(u"ZWDBMemo1"_s);
+        ASSERT_TRUE(memo);
+        memo->setFocus();
+        test::typeText(memo, u"记"_s);
+    };
+    const std::vector<test::ModalEdgeRow> rows = {
+        {"class note", students, clicking("SpeedButton2"), "TClassNoteForm", {}, none},
+        {"class note, editing", students, clicking("SpeedButton2"), "TClassNoteForm", typing, editing},
+        {"student note", students, clicking("SpeedButton7"), "TSetStudentsNoteForm", {}, none},
+        {"student note, editing", students, clicking("SpeedButton7"), "TSetStudentsNoteForm", typing, editing},
+        {"score note", students, scoreNote, "TSetStudentsSubjectNoteForm", {}, none},
+        {"score note, editing", students, scoreNote, "TSetStudentsSubjectNoteForm", typing, editing},
+        {"employee note", employees, clicking("SpeedButton5"), "TSetNoteForm", {}, none},
+        {"employee note, editing", employees, clicking("SpeedButton5"), "TSetNoteForm", typing, editing},
+        // The row the note was saved in holds the resume too.
+        {"employee resume", employees, clicking("SpeedButton4"), "TSetResumeForm", {},
+         {{Edge::F6, u"now editing"_s}, {Edge::F7, u"said 请确认是否删除 ?"_s}, {Edge::F12, u"closed"_s}}},
+        {"employee resume, editing", employees, clicking("SpeedButton4"), "TSetResumeForm", typing, editing},
+    };
+    for (const test::ModalEdgeRow& row : rows)
+        sweepModal(row);
+}
+
+} // namespace

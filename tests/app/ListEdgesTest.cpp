@@ -1,0 +1,410 @@
+// The list windows, their pop-ups and the import windows at their edges: Enter, Esc, the close
+// box and F1 to F12 sent to the real window, each doing what the window's own buttons give it or
+// nothing. The find and sort dialogs that a window asks while it opens are answered; a key that
+// asks them again meets the real dialog.
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <functional>
+#include <utility>
+#include <gtest/gtest.h>
+
+#include "EdgeFixture.h"
+#include "archives/ArchiveFormUnit.h"
+#include "archives/ArchiveTypeFormUnit.h"
+#include "archives/QueryArchiveDetailFormUnit.h"
+#include "archives/QueryArchiveLendFormUnit.h"
+#include "archives/SelectArchivesDetailFormUnit.h"
+#include "archives/SelectArchivesLendFormUnit.h"
+#include "archives/SelectFindArchivesFormUnit.h"
+#include "employees/DeptFormUnit.h"
+#include "employees/EmployeeFormUnit.h"
+#include "employees/SelectDeptFormUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/SelectArchivesTypeFormUnit.h"
+#include "framework/forms/ZWFindFormUnit.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "framework/controls/ZWTreeViewUnit.h"
+#include "records/lists/RecordList.h"
+#include "framework/data/ZWStateUnit.h"
+#include "scores/StudentsSubjectSumFormUnit.h"
+#include "scores/SelectStudentsSubjectFormUnit.h"
+#include "shell/UserFormUnit.h"
+#include "students/SelectEmployeeFormUnit.h"
+#include "students/SelectStudentsEmployeeFormUnit.h"
+#include "students/SelectStudentsFormUnit.h"
+#include "students/YearClassFormUnit.h"
+#include "students/YearClassRules.h"
+#include "support/CodeTreeNodes.h"
+#include "support/WhenShown.h"
+#include "support/WindowEdges.h"
+
+using namespace Qt::StringLiterals;
+using test::Edge;
+
+namespace {
+
+const records::FindChoice AllData{records::FindChoice::AllData, {}, {}};
+
+// The window made and shown, prepared before the show and set after it.
+template <typename Window>
+std::unique_ptr<QWidget> shown(const std::function<void(Window&)>& prepare = {},
+                               const std::function<void(Window&)>& after = {})
+{
+    auto window = std::make_unique<Window>();
+    if (prepare)
+        prepare(*window);
+    window->show();
+    if (after)
+        after(*window);
+    return window;
+}
+
+// The find that a window asks while it opens is answered "all data"; a later one is the real dialog.
+void answerFirstFind(std::function<records::FindChoice()>& ask)
+{
+    ask = [real = ask, asked = false]() mutable {
+        if (std::exchange(asked, true))
+            return real();
+        return AllData;
+    };
+}
+
+// Selects the first child of the tree's root.
+void selectFirstType(TZWTreeView& tree)
+{
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    root->setExpanded(true);
+    tree.setCurrentItem(root->child(0));
+}
+
+// The archive window on the first archive type, ordered by archive number.
+std::unique_ptr<QWidget> archiveWindowOnFirstType()
+{
+    return shown<TArchiveForm>(
+        [](TArchiveForm& window) {
+            answerFirstFind(window.List().AskFind);
+            window.List().AskSort = [](const QStringList&, const QStringList&) { return u"ARCHIVE_ID"_s; };
+        },
+        [](TArchiveForm& window) { selectFirstType(*window.ZWTreeView); });
+}
+
+class ListEdgesTest : public test::EdgeFixture {
+protected:
+    void SetUp() override
+    {
+        test::EdgeFixture::SetUp();
+        ArchiveDetailTitle = u"档案明细资料"_s;
+        ArchiveDetailQueryTitle = u"档案明细资料查询"_s;
+        exec(u"INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT) VALUES ('U1', '张老师', '正常')"_s);
+        // Every right on every window, so that each key meets an enabled button.
+        exec(u"INSERT OR IGNORE INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, "
+             "DElETE_RIGHT, BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) SELECT 'U1', COMPOSE_ID, "
+             "PROGRAM_ID, '是', '是', '是', '是', '是', '是', '是' FROM SYS_PROGRAM_TABLE"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+             "VALUES ('R1', '001', '2024000001', '课程表')"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (ARCHIVE_RECORD_ID, DETAIL_RECORD_ID, DETAIL_ARCHIVE_ID, "
+             "DETAIL_ARCHIVE_NAME) VALUES ('R1', 'D1', '0001', '一年级课表')"_s);
+        exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, LEND_DATE) VALUES ('L1', 'R1', '2026-12-01')"_s);
+        exec(u"INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID, ORDER_ID) VALUES "
+             "('001', '教务处', 'G001', 1)"_s);
+        exec(u"INSERT INTO ZW_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_TYPE, "
+             "EMPLOYEE_ORDER_ID) VALUES ('001', 'E1', '0001', '钱老师', '在职教师', '0001')"_s);
+        exec(u"INSERT INTO ZW_STUDENTS_EMPLOYEE_TABLE (STUDENTS_EMPLOYEE_ID, YEAR_CLASS_ID, STUDENTS_EMPLOYEE_NAME) "
+             "VALUES ('SE1', '001001001', '钱老师')"_s);
+    }
+    // The current rows the pop-ups are opened on: the archive, the class and the student.
+    db::DataSet& archives()
+    {
+        if (!archives_)
+            archives_ = OpenSql(db::MainDatabaseName, u"SELECT * FROM ZW_ARCHIVE_MASTER_TABLE"_s);
+        return *archives_;
+    }
+    TZWQuery& classes()
+    {
+        if (!classes_) {
+            classes_ = std::make_unique<TZWQuery>();
+            classes_->SQL() = QStringList{u"SELECT YEAR_CLASS_ID, YEAR_CLASS_NAME AS CLASS_NAME FROM "
+                                          "ZW_YEAR_CLASS_TABLE WHERE YEAR_CLASS_ID = '001001001'"_s};
+            classes_->OpenQuery();
+        }
+        return *classes_;
+    }
+    // The students window's list on the first class, as the score list is opened from it.
+    TZWQuery& pupils()
+    {
+        if (!studentsWindow_) {
+            studentsWindow_ = students();
+            test::SelectCodeNode(*static_cast<TStudentsForm&>(*studentsWindow_).ZWTreeView, u"001001001"_s);
+            studentsWindow_->hide();
+        }
+        return *static_cast<TStudentsForm&>(*studentsWindow_).Query;
+    }
+    // The archive window whose list the find windows work on.
+    TArchiveForm& archiveWindow()
+    {
+        if (!archiveWindow_) {
+            archiveWindow_ = archiveWindowOnFirstType();
+            archiveWindow_->hide();
+        }
+        return static_cast<TArchiveForm&>(*archiveWindow_);
+    }
+    static TProgramRights allRights()
+    {
+        TProgramRights rights;
+        rights.AddRight = rights.EditRight = rights.DeleteRight = rights.BrowseRight = true;
+        rights.PrintRight = rights.VerifyRight = rights.CurrencyRight = true;
+        return rights;
+    }
+    std::unique_ptr<db::DataSet> archives_;
+    std::unique_ptr<TZWQuery> classes_;
+    std::unique_ptr<QWidget> studentsWindow_, archiveWindow_;
+    std::unique_ptr<TSelectEmployeeForm> teacherPicker_;
+
+    void TearDown() override
+    {
+        studentsWindow_.reset();
+        archiveWindow_.reset();
+        ArchiveDetailTitle.clear();
+        ArchiveDetailQueryTitle.clear();
+        test::EdgeFixture::TearDown();
+    }
+};
+
+// The windows of the main menu's list items.
+TEST_F(ListEdgesTest, MenuListWindowsMapOnlyTheirOwnKeys)
+{
+    const QString closed = u"closed"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"archive window",
+         [] { return archiveWindowOnFirstType(); },
+         // "批处理F8" offers its choices, "移动F9" the type picker; a cancelled find keeps the list.
+         {{Edge::F5, u"opened TEditArchivesForm"_s},
+          {Edge::F6, u"opened TEditArchivesForm"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F8, u"opened TSelectItemQueryForm"_s},
+          {Edge::F9, u"opened TSelectArchivesTypeForm"_s},
+          {Edge::F10, u"opened TZWFindForm"_s},
+          {Edge::F11, u"opened TSelectPrintTableForm"_s},
+          {Edge::F12, closed}}},
+        // The tree editors add and edit in the window itself: nothing is written before "保存F8".
+        // A node in use refuses its delete before any question.
+        {"archive-type window",
+         [] { return shown<TArchiveTypeForm>({}, [](TArchiveTypeForm& window) { selectFirstType(*window.ZWTreeView); }); },
+         {{Edge::F7, u"said 档案数据库中有对该档案类别的档案记录，该档案类别不能删除"_s},
+          {Edge::F11, u"opened TSelectItemQueryForm"_s},
+          {Edge::F12, closed}}},
+        {"department window",
+         [] { return shown<TDeptForm>({}, [](TDeptForm& window) { selectFirstType(*window.ZWTreeView); }); },
+         {{Edge::F7, u"said 教师数据库中有对该记录的引用,记录不能删除"_s},
+          {Edge::F11, u"opened TSelectItemQueryForm"_s},
+          {Edge::F12, closed}}},
+        {"detail query window",
+         [] {
+             return shown<TQueryArchiveDetailForm>([](TQueryArchiveDetailForm& window) {
+                 answerFirstFind(window.List().AskFind);
+                 window.List().AskSort = [](const QStringList&, const QStringList&) { return QString(); };
+             });
+         },
+         {{Edge::F10, u"opened TZWFindForm"_s}, {Edge::F11, u"opened TSelectPrintTableForm"_s}, {Edge::F12, closed}}},
+        {"lending query window",
+         [] {
+             return shown<TQueryArchiveLendForm>([](TQueryArchiveLendForm& window) {
+                 answerFirstFind(window.AskFind);
+                 window.AskSort = [] { return 1; };
+             });
+         },
+         {{Edge::F10, u"opened TZWFindForm"_s}, {Edge::F11, u"opened TSelectPrintTableForm"_s}, {Edge::F12, closed}}},
+        {"score statistics",
+         [] {
+             return shown<TStudentsSubjectSumForm>([](TStudentsSubjectSumForm& window) {
+                 window.AskSchoolYear = [] { return Year; };
+                 answerFirstFind(window.AskFind);
+                 window.AskSort = [](const QStringList&, const QStringList&) { return QString(); };
+             });
+         },
+         {{Edge::F10, u"opened TZWFindForm"_s}, {Edge::F11, u"opened TSelectPrintTableForm"_s}, {Edge::F12, closed}}},
+        {"employee window",
+         [] {
+             return shown<TEmployeeForm>([](TEmployeeForm& window) {
+                 window.List().AskSort = [](const QStringList&, const QStringList&) { return u"EMPLOYEE_ID"_s; };
+             });
+         },
+         // Save and cancel are hidden: rows are edited on the card. Printing asks list or card.
+         {{Edge::F5, u"opened TEditEmployeeForm"_s},
+          {Edge::F6, u"opened TEditEmployeeForm"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F10, u"opened TZWFindForm"_s},
+          {Edge::F11, u"opened TSelectItemQueryForm"_s},
+          {Edge::F12, closed}}},
+        {"user window", [] { return shown<TUserForm>(); },
+         {{Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F10, u"opened TZWFindSimpleForm"_s},
+          {Edge::F11, u"opened TPrevForm"_s},
+          {Edge::F12, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// "移动F9" moves the archive to the type picked; Enter in the picker is no pick, only "确定" is.
+TEST_F(ListEdgesTest, EnterInTheTypePickerOfAMoveMovesNothing)
+{
+    const std::unique_ptr<QWidget> window = archiveWindowOnFirstType();
+    bool stayed = false;
+    test::whenShown<TSelectArchivesTypeForm>(
+        [&](TSelectArchivesTypeForm* picker) {
+            QTreeWidgetItem* root = picker->ZWTreeView->topLevelItem(0);
+            root->setExpanded(true);
+            picker->ZWTreeView->setCurrentItem(root->child(1));
+            picker->ZWTreeView->setFocus();
+            QTest::keyClick(picker->ZWTreeView, Qt::Key_Return);
+            stayed = picker->isVisible();
+            if (stayed)
+                picker->QDialog::done(QDialog::Rejected);
+        },
+        false);
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_F9);
+    EXPECT_TRUE(stayed) << "Enter closed the picker";
+    EXPECT_EQ(rows(u"SELECT ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'R1'"_s),
+              QStringList{u"001"_s});
+}
+
+// The lists opened from a list or a card on its current row, and the pickers they lend.
+TEST_F(ListEdgesTest, ListPopupsAndPickers)
+{
+    const QString closed = u"closed"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"detail list of an archive",
+         [this] {
+             return shown<TSelectArchivesDetailForm>([this](TSelectArchivesDetailForm& list) {
+                 list.ArchiveDataSet = &archives();
+                 list.Rights = allRights();
+             });
+         },
+         // "导入Excel" is the find button's key; "设置" (F3) is the administrator's.
+         {{Edge::F5, u"opened TEditArchivesDetailForm"_s},
+          {Edge::F6, u"opened TEditArchivesDetailForm"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F10, u"opened records::ImportForm"_s},
+          {Edge::F11, u"opened TSelectPrintTableForm"_s},
+          {Edge::F12, closed}}},
+        {"lending list of an archive",
+         [this] {
+             return shown<TSelectArchivesLendForm>(
+                 [this](TSelectArchivesLendForm& list) { list.ArchiveDataSet = &archives(); });
+         },
+         {{Edge::F5, u"opened TEditArchivesLendForm"_s},
+          {Edge::F6, u"opened TEditArchivesLendForm"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F11, u"opened TSelectPrintTableForm"_s},
+          {Edge::F12, closed}}},
+        // Opened adding a class whose name is typed: only "保存[F8]" writes it, and the window
+        // closes only after a save or a cancel.
+        {"year-class window adding a class",
+         [] {
+             return shown<TYearClassForm>(
+                 [](TYearClassForm& dialog) {
+                     dialog.AddMode = true;
+                     dialog.NodeId = u"001001"_s;
+                     dialog.NodeLevel = YearClassLevel(u"001001"_s);
+                     dialog.Rights.AddRight = dialog.Rights.EditRight = true;
+                 },
+                 [](TYearClassForm& dialog) {
+                     dialog.QyYearClass->FieldByName(u"YEAR_CLASS_NAME"_s)->SetAsString(u"三班"_s);
+                 });
+         },
+         {{Edge::CloseBox, u"said 必须先按“保存”或“取消”按钮后才能关闭窗口"_s},
+          {Edge::F8, u"wrote"_s},
+          {Edge::F12, u"said 必须先按“保存”或“取消”按钮后才能关闭窗口"_s}}},
+        // Adding and editing happen on the card above the grid; nothing is written before F8.
+        {"teaching-teacher window",
+         [this] {
+             return shown<TSelectStudentsEmployeeForm>([this](TSelectStudentsEmployeeForm& list) {
+                 list.OwnerDataSet = &classes();
+                 teacherPicker_ = std::make_unique<TSelectEmployeeForm>();
+                 list.TeacherPicker = teacherPicker_.get();
+                 list.Rights.AddRight = true;
+             });
+         },
+         {{Edge::F7, u"said 请确认是否删除 ?"_s}, {Edge::F12, closed}}},
+        // F3 is the designer's key, refused to a user who is not an administrator.
+        {"score list of a student",
+         [this] {
+             TZWQuery& students = pupils();
+             return shown<TSelectStudentsSubjectForm>([&students](TSelectStudentsSubjectForm& list) {
+                 list.StudentDataSet = &students;
+                 list.Rights = allRights();
+             });
+         },
+         {{Edge::F3, u"said 只有系统管理员才能设置"_s},
+          {Edge::F5, u"opened TEditStudentsSubjectForm"_s},
+          {Edge::F6, u"said 没有学生成绩记录"_s},
+          {Edge::F11, u"opened TSelectPrintTableForm"_s},
+          {Edge::F12, closed}}},
+        // "确定" (F3) hands the chosen students to the copy, which the students window runs.
+        {"copy-source window",
+         [] {
+             return shown<TSelectStudentsForm>([](TSelectStudentsForm& window) {
+                 window.SchoolYearId = Year;
+                 window.AskClass = [] { return std::optional<QString>(u"001001001"_s); };
+                 answerFirstFind(window.AskFind);
+             });
+         },
+         {{Edge::F3, closed}, {Edge::F10, u"opened TZWFindForm"_s}, {Edge::F12, closed}}},
+        // A teacher picked goes into the card being edited: Enter confirms, as "确认[F3]" does.
+        {"teacher picker", [] { return shown<TSelectEmployeeForm>(); },
+         {{Edge::Enter, u"accepted"_s}, {Edge::Esc, closed}, {Edge::F3, u"accepted"_s}, {Edge::F12, closed}}},
+        // Its pick moves an employee: no default button; Esc cancels.
+        {"department picker",
+         [] {
+             return shown<TSelectDeptForm>([](TSelectDeptForm& picker) {
+                 picker.RootID = u"G001"_s;
+                 picker.RootName = u"示范学校"_s;
+             });
+         },
+         {{Edge::Esc, closed}}},
+        // Its pick moves archives: no key but Esc, which cancels.
+        {"archive-type picker", [] { return shown<TSelectArchivesTypeForm>(); }, {{Edge::Esc, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The find windows: their choice filters a list and writes nothing.
+TEST_F(ListEdgesTest, FindWindows)
+{
+    const QString closed = u"closed"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"find window of the archive list",
+         [this] {
+             TArchiveForm& archives = archiveWindow();
+             return shown<TZWFindForm>([&archives](TZWFindForm& find) {
+                 find.SetFieldsData(archives.List().lists().Fields);
+             });
+         },
+         // Enter moves between the controls; F4 opens the focused drop-down, as any does.
+         {{Edge::Esc, closed},
+          {Edge::F3, u"said 没有查找表达式"_s},
+          {Edge::F4, u"opened QComboBoxPrivateContainer"_s},
+          {Edge::F12, closed}}},
+        {"quick find of the archive list",
+         [this] {
+             TArchiveForm& archives = archiveWindow();
+             return shown<TSelectFindArchivesForm>(
+                 [&archives](TSelectFindArchivesForm& find) { find.ListQuery = archives.Query; });
+         },
+         // Enter in the value runs the search, as "确定" does.
+         {{Edge::Enter, u"said 必须选择查找字段"_s}, {Edge::Esc, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+} // namespace
