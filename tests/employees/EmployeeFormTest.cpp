@@ -49,6 +49,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "shell/MainFormUnit.h"
 #include "support/FocusWalk.h"
+#include "support/RefusedPhoto.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -312,7 +313,7 @@ TEST_F(EmployeeFormTest, ThePhotoIsReplacedOnlyWhenTheNewOneIsStored)
         choose(1);
         dialogs.answerPath(blue);
         card->button_photo->click();
-        EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"数据保存过程发生错误"_s, u"照片文件转存过程发生错误"_s}));
+        EXPECT_EQ(dialogs.boxTexts(), QStringList{u"数据保存过程发生错误"_s}) << "one box";
         EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
         EXPECT_EQ(card->EditDataSet->FieldByName(u"EMPLOYEE_PICTURE"_s)->AsString(), u".JPG"_s);
 
@@ -344,6 +345,44 @@ TEST_F(EmployeeFormTest, ThePhotoIsReplacedOnlyWhenTheNewOneIsStored)
     EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"职工名称:张三\r\n该职工的照片文件不存在"_s, u"是否删除照片 ?"_s,
                                               u"照片文件不存在,已删除该员工的照片资料"_s}));
     EXPECT_EQ(rows(u"SELECT COALESCE(EMPLOYEE_PICTURE, '') FROM ZW_EMPLOYEE_TABLE"_s), QStringList{QString()});
+}
+
+// A photo the storage refuses (the photo folder read-only or full, the database read-only) is
+// told in one error box that names the chosen file and why, through the card's photo button;
+// the employee keeps no photo.
+TEST_F(EmployeeFormTest, ARefusedPhotoIsToldInOneBoxNamingTheFile)
+{
+    addDept(u"001"_s, u"教务处"_s, 1);
+    auto form = openForm();
+    select(*form->ZWTreeView, u"001"_s);
+    addThroughCard(*form, u"1"_s, u"张三"_s);
+    for (const test::PhotoRefusal& refusal : test::PhotoRefusals) {
+        SCOPED_TRACE(refusal.Name);
+        const QString chosen = installed.scratchPath(u"face.jpg"_s);
+        test::writeNoisyPhoto(chosen, refusal.PhotoSide);
+        const test::RefusedPhotoStorage refused(refusal, *records::EmployeePhoto().Kind, database());
+        if (!refused.ready()) {
+            RecordProperty(refusal.Name, "no small disk here: not run");
+            continue;
+        }
+        dialogs.clear();
+        test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+            test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
+                choice->RadioGroup->SetItemIndex(0); // "装载照片"
+                choice->Button_ok->click();
+            });
+            dialogs.answerPath(chosen);
+            QTest::mouseClick(card->button_photo, Qt::LeftButton);
+            EXPECT_FALSE(card->Image->isVisible());
+            EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+            card->close();
+        });
+        form->DBGrid1DblClick();
+        EXPECT_EQ(dialogs.boxTexts(), QStringList{refused.told(chosen)});
+        EXPECT_EQ(rows(u"SELECT COALESCE(EMPLOYEE_PICTURE, '') FROM ZW_EMPLOYEE_TABLE"_s), QStringList{QString()});
+        EXPECT_FALSE(QFile::exists(records::PhotoStore(records::EmployeePhoto()).Path(
+            rows(u"SELECT EMPLOYEE_RECORD_ID FROM ZW_EMPLOYEE_TABLE"_s).value(0))));
+    }
 }
 
 TEST_F(EmployeeFormTest, MoveAndStatusWriteOnlyAChange)

@@ -8,6 +8,7 @@
 
 #include "framework/data/AttachmentStore.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "records/attachments/PhotoStore.h"
 #include "support/InstalledDatabase.h"
@@ -62,6 +63,12 @@ protected:
         ASSERT_TRUE(photos.Store(path, u"R1"_s, setExtension(chosen->Extension)));
     }
 
+    // The one box of a refused store: the chosen file named, and why where the store knows.
+    static QString refused(const QString& source, const QString& reason = {})
+    {
+        return u"照片文件转存过程发生错误\r\n照片文件:"_s + source + (reason.isEmpty() ? QString() : u"\r\n"_s + reason);
+    }
+
     ScriptedDialogs dialogs;
 };
 
@@ -97,13 +104,39 @@ TEST_P(PhotoStoreTest, AFailedRowChangeKeepsTheRowsPhoto)
 {
     PhotoStore photos = store();
     load(photos, picture(u"face.jpg"_s, "JPEG", {40, 60}));
-    EXPECT_FALSE(photos.Store(picture(u"other.bmp"_s, "BMP", {8, 8}), u"R1"_s,
-                              [] { throw std::runtime_error("post failed"); }));
-    EXPECT_EQ(dialogs.texts(), QStringList{u"照片文件转存过程发生错误"_s});
+    const QString other = picture(u"other.bmp"_s, "BMP", {8, 8});
+    EXPECT_FALSE(photos.Store(other, u"R1"_s, [] { throw std::runtime_error("post failed"); }));
+    EXPECT_EQ(dialogs.texts(), QStringList{refused(other)});
     EXPECT_EQ(storedExtension(), u".JPG"_s);
     EXPECT_EQ(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).size(), QSize(40, 60)) << "the old photo is whole";
     const QStringList files = QDir(QFileInfo(photos.Path(u"R1"_s)).absolutePath()).entryList({u"R1*"_s});
     EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+}
+
+// A row change the storage refuses is told once, naming the file and the storage's words; one
+// that aborted after telling why itself adds no box. Either way the old photo and row stay.
+TEST_P(PhotoStoreTest, ARefusedRowChangeIsToldOnce)
+{
+    PhotoStore photos = store();
+    load(photos, picture(u"face.jpg"_s, "JPEG", {40, 60}));
+    const QString other = picture(u"other.bmp"_s, "BMP", {8, 8});
+    const std::pair<std::function<void()>, QStringList> cases[] = {
+        {[] { throw db::Error(db::DiskFull, u"database or disk is full"_s, u"UPDATE"_s); },
+         {refused(other, db::storageErrorText(db::DiskFull))}},
+        {[] { throw db::Error(db::KeyViolation, u"UNIQUE constraint failed"_s, u"UPDATE"_s); },
+         {refused(other, u"数据库主键重复"_s)}},
+        {[] { db::abort(); }, {}},
+    };
+    for (const auto& [write, told] : cases) {
+        dialogs.clear();
+        EXPECT_FALSE(photos.Store(other, u"R1"_s, [&] {
+            setExtension(u".BMP"_s)();
+            write();
+        }));
+        EXPECT_EQ(dialogs.texts(), told);
+        EXPECT_EQ(storedExtension(), u".JPG"_s);
+        EXPECT_EQ(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).size(), QSize(40, 60)) << "the old photo is whole";
+    }
 }
 
 // A rename that fails (here a folder blocks the photo's name, or the name the old photo is put
@@ -119,8 +152,9 @@ TEST_P(PhotoStoreTest, AFailedRenameLeavesTheRowAndTheFilesAsTheyWere)
     const auto leftOver = [&] { return QFileInfo::exists(attachments::StagedPath(path)); };
 
     blockedBy(path);
-    EXPECT_FALSE(photos.Store(picture(u"first.bmp"_s, "BMP", {8, 8}), u"R1"_s, setExtension(u".BMP"_s)));
-    EXPECT_EQ(dialogs.texts(), QStringList{u"照片文件转存过程发生错误"_s});
+    const QString first = picture(u"first.bmp"_s, "BMP", {8, 8});
+    EXPECT_FALSE(photos.Store(first, u"R1"_s, setExtension(u".BMP"_s)));
+    EXPECT_EQ(dialogs.texts(), QStringList{refused(first)});
     EXPECT_EQ(storedExtension(), QString());
     EXPECT_FALSE(leftOver());
     QDir(path).removeRecursively();
@@ -128,8 +162,9 @@ TEST_P(PhotoStoreTest, AFailedRenameLeavesTheRowAndTheFilesAsTheyWere)
     dialogs.clear();
     load(photos, picture(u"face.jpg"_s, "JPEG", {40, 60}));
     blockedBy(path + u".old"_s);
-    EXPECT_FALSE(photos.Store(picture(u"other.bmp"_s, "BMP", {8, 8}), u"R1"_s, setExtension(u".BMP"_s)));
-    EXPECT_EQ(dialogs.texts(), QStringList{u"照片文件转存过程发生错误"_s});
+    const QString other = picture(u"other.bmp"_s, "BMP", {8, 8});
+    EXPECT_FALSE(photos.Store(other, u"R1"_s, setExtension(u".BMP"_s)));
+    EXPECT_EQ(dialogs.texts(), QStringList{refused(other)});
     EXPECT_EQ(storedExtension(), u".JPG"_s);
     EXPECT_EQ(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).size(), QSize(40, 60)) << "the old photo is whole";
     EXPECT_FALSE(leftOver());

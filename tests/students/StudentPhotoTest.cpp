@@ -133,9 +133,11 @@ TEST_F(StudentPhotoTest, AFailingCopyKeepsTheOldPhotoAndItsRow)
     const QByteArray before = photoBytes("1");
     ASSERT_TRUE(QDir().mkpath(photoPath(u"1"_s) + u".new"_s)); // the staged copy cannot be written
     auto form = card("1");
-    dialogs.answerPath(picture(u"new.jpg"_s, "JPEG", Qt::blue));
+    const QString chosen = picture(u"new.jpg"_s, "JPEG", Qt::blue);
+    dialogs.answerPath(chosen);
     form->LoadPhoto();
-    EXPECT_EQ(dialogs.boxTexts(), QStringList{StoreError});
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{StoreError + u"\r\n照片文件:"_s + chosen + u"\r\n文件夹 "_s +
+                                              installed.dataFileFolder() + u" 不能写入,请检查它的写入权限和磁盘空间"_s});
     EXPECT_EQ(dialogs.last().caption, u"错误信息"_s);
     EXPECT_EQ(stored(u"1"_s, u"STUDENTS_PICTURE"_s), u".BMP"_s);
     EXPECT_EQ(photoBytes("1"), before);
@@ -153,8 +155,8 @@ TEST_F(StudentPhotoTest, AFailingPostKeepsTheOldPhotoAndItsRow)
     auto form = card("1");
     dialogs.answerPath(picture(u"new.jpg"_s, "JPEG", Qt::blue));
     form->LoadPhoto();
-    // The query tells why the row was not written, then the photo that it was not stored.
-    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"数据保存过程发生错误"_s, StoreError}));
+    // The query tells why the row was not written, in the one box shown.
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"数据保存过程发生错误"_s});
     EXPECT_EQ(stored(u"1"_s, u"STUDENTS_PICTURE"_s), u".BMP"_s);
     EXPECT_EQ(photoBytes("1"), before);
     EXPECT_FALSE(QFile::exists(photoPath(u"1"_s) + u".new"_s));
@@ -162,6 +164,20 @@ TEST_F(StudentPhotoTest, AFailingPostKeepsTheOldPhotoAndItsRow)
     EXPECT_EQ(field("STUDENTS_PICTURE"), u".BMP"_s);
     EXPECT_EQ(shownColour(*form), QColor(Qt::red).rgb());
     EXPECT_TRUE(form->DS->ActiveColor);
+}
+
+// A student deleted meanwhile in another window takes no photo: the query says so, and no
+// file is left in the folder for the row that is gone.
+TEST_F(StudentPhotoTest, AStudentDeletedMeanwhileTakesNoPhotoFile)
+{
+    auto form = card("1");
+    database().exec("DELETE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = '1'");
+    dialogs.answerPath(picture(u"new.jpg"_s, "JPEG", Qt::blue));
+    form->LoadPhoto();
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"该记录已被其它用户删除或在其它窗口被删除"_s});
+    EXPECT_FALSE(QFile::exists(photoPath(u"1"_s)));
+    EXPECT_FALSE(QFile::exists(photoPath(u"1"_s) + u".new"_s));
+    EXPECT_FALSE(shown(*form));
 }
 
 // A cleared column that cannot be written keeps the photo and its file.

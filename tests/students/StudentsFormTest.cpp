@@ -55,9 +55,11 @@
 #include "students/ClassNoteFormUnit.h"
 #include "students/SetStudentsNoteFormUnit.h"
 #include "records/attachments/AttachmentListForm.h"
+#include "records/attachments/PhotoStore.h"
 #include "students/YearClassFormUnit.h"
 #include "support/CodeTreeNodes.h"
 #include "support/FullDiskImport.h"
+#include "support/RefusedPhoto.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -285,6 +287,34 @@ protected:
     static void choose(TStudentsForm& form, const QString& code) { test::SelectCodeNode(*form.ZWTreeView, code); }
     // Selects the class 001001001 down the tree.
     static void selectFirstClass(TStudentsForm& form) { choose(form, u"001001001"_s); }
+    // A JPEG picture of that side, as a scratch file.
+    QString photoFile(const QString& name, int side)
+    {
+        const QString path = installed.scratchPath(name);
+        test::writeNoisyPhoto(path, side);
+        return path;
+    }
+    // Opens the student's card from the window and loads the file through the photo button's
+    // first choice; true when the card then shows a photo, browsing the row.
+    bool loadPhotoThroughCard(TStudentsForm& form, const QString& recordId, const QString& path)
+    {
+        EXPECT_TRUE(form.Query->Locate(u"STUDENTS_RECORD_ID"_s, recordId));
+        bool loaded = false;
+        test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* card) {
+            test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
+                EXPECT_EQ(choice->windowTitle(), u"操作选择窗口"_s);
+                choice->RadioGroup->SetItemIndex(0); // "装载照片"
+                choice->Button_ok->click();
+            });
+            dialogs.answerPath(path);
+            QTest::mouseClick(card->button_photo, Qt::LeftButton);
+            loaded = card->Image->isVisibleTo(card) && !card->Image->pixmap().isNull();
+            EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+            card->close();
+        });
+        form.button_edit->click();
+        return loaded;
+    }
     int sortsAsked = 0;
 };
 
@@ -542,29 +572,10 @@ TEST_F(StudentsWindowTest, AClassTakesNoChildAndAVerifiedStudentIsLocked)
 // load choice stores the file and its extension and leaves the row verified and browsed.
 TEST_F(StudentsWindowTest, AVerifiedStudentTakesAPhotoThroughItsCard)
 {
-    QImage face(40, 50, QImage::Format_RGB32);
-    face.fill(Qt::darkGreen);
-    const QString chosen = installed.scratchPath(u"face.Jpeg"_s);
-    ASSERT_TRUE(face.save(chosen, "JPEG"));
+    const QString chosen = photoFile(u"face.Jpeg"_s, 40);
     auto form = open(records::FindChoice::AllData);
     selectFirstClass(*form);
-    ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S2"_s));
-    bool loaded = false;
-    test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* card) {
-        test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
-            EXPECT_EQ(choice->windowTitle(), u"操作选择窗口"_s);
-            choice->RadioGroup->SetItemIndex(0); // "装载照片"
-            choice->Button_ok->click();
-        });
-        dialogs.answerPath(chosen);
-        QTest::mouseClick(card->button_photo, Qt::LeftButton);
-        loaded = card->Image->isVisibleTo(card) && !card->Image->pixmap().isNull();
-        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
-        card->close();
-    });
-    dialogs.clear();
-    form->button_edit->click();
-    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(loadPhotoThroughCard(*form, u"S2"_s, chosen));
     EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u"/"_s).toStdString();
     EXPECT_EQ(rows(u"SELECT STUDENTS_PICTURE || '|' || STATUS FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S2'"_s),
               QStringList{u".JPEG|已审核"_s});
@@ -573,6 +584,30 @@ TEST_F(StudentsWindowTest, AVerifiedStudentTakesAPhotoThroughItsCard)
     EXPECT_FALSE(QImage::fromData(photo.readAll(), "JPEG").isNull());
     EXPECT_FALSE(QFile::exists(attachments::StoredPath(u"S2"_s) + u".new"_s));
     EXPECT_EQ(form->Query->FieldByName(u"STUDENTS_PICTURE"_s)->AsString(), u".JPEG"_s);
+}
+
+// A photo the storage refuses (the photo folder read-only or full, the database read-only) is
+// told in one error box that names the chosen file and why; the student keeps no photo.
+TEST_F(StudentsWindowTest, ARefusedPhotoIsToldInOneBoxNamingTheFile)
+{
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    for (const test::PhotoRefusal& refusal : test::PhotoRefusals) {
+        SCOPED_TRACE(refusal.Name);
+        const QString chosen = photoFile(u"face.jpg"_s, refusal.PhotoSide);
+        const test::RefusedPhotoStorage refused(refusal, *records::StudentPhoto().Kind, database());
+        if (!refused.ready()) {
+            RecordProperty(refusal.Name, "no small disk here: not run");
+            continue;
+        }
+        dialogs.clear();
+        EXPECT_FALSE(loadPhotoThroughCard(*form, u"S1"_s, chosen));
+        EXPECT_EQ(dialogs.boxTexts(), QStringList{refused.told(chosen)});
+        EXPECT_EQ(dialogs.last().caption, u"错误信息"_s);
+        EXPECT_EQ(rows(u"SELECT STUDENTS_PICTURE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S1'"_s),
+                  QStringList{u"NULL"_s});
+        EXPECT_EQ(QDir(refused.photoFolder()).entryList(QDir::Files), QStringList{});
+    }
 }
 
 // "从选择的班级移动全部学生" chosen in the real option window, the class picker then closed by its

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <utility>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWDataSourceUnit.h"
@@ -10,6 +11,7 @@
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/SelectOptionUnit.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Placed.h"
@@ -34,6 +36,13 @@ QString rowField(const db::DataSet* row, const QString& name)
     const db::Field* field = row->FindField(name);
     return field ? field->AsString() : QString();
 }
+
+// While it lives, a storage error of the query's writes goes on to the caller untold.
+struct PassingStorageErrors {
+    TZWQuery& query;
+    bool before = std::exchange(query.CollectMessages, true);
+    ~PassingStorageErrors() { query.CollectMessages = before; }
+};
 
 // The card's data source takes its look back however the change it was muted for ends.
 struct ActiveAgain {
@@ -108,6 +117,9 @@ void CardPhoto::writeExtension(const QString& extension)
         row.FieldByName(spec_.ExtensionColumn())->SetAsString(extension);
         row.SilentMode = true;
         row.PostRow();
+        // A row deleted meanwhile is not written, and the query has said so.
+        if (!row.OperationDone)
+            db::abort();
     } catch (...) {
         if (row.State() == db::DataSetState::Insert || row.State() == db::DataSetState::Edit)
             row.CancelRow();
@@ -130,7 +142,11 @@ void CardPhoto::Load()
     }
     PhotoStore photos(spec_);
     const auto chosen = photos.ReadChosen(path); // says itself why a file is refused
-    if (chosen && photos.Store(path, key(), [&] { writeExtension(chosen->Extension); }))
+    if (!chosen)
+        return;
+    // The store tells a refused write once, naming the file.
+    const PassingStorageErrors passing{*rows_};
+    if (photos.Store(path, key(), [&] { writeExtension(chosen->Extension); }))
         Show();
 }
 

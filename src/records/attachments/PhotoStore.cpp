@@ -11,6 +11,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,15 @@ const PhotoKind& photoOf(const QString& table)
         if (kind.Table == table)
             return kind;
     throw std::logic_error("no photo kind for " + table.toStdString());
+}
+
+// A refused store is told once, naming the chosen file and, where known, why.
+void tellRefused(const QString& source, const QString& reason)
+{
+    QString text = StoreError + u"\r\n照片文件:"_s + source;
+    if (!reason.isEmpty())
+        text += u"\r\n"_s + reason;
+    ShowErrorBox(text);
 }
 
 } // namespace
@@ -134,22 +144,35 @@ bool PhotoStore::Store(const QString& source, const QString& key, const std::fun
     // Staged beside the photo, so the row's old photo stays whole until its change commits.
     const QString staged = attachments::StagedPath(target);
     if (!attachments::CopyReplacing(source, staged)) {
-        ShowErrorBox(StoreError);
+        tellRefused(source, u"文件夹 "_s + QFileInfo(target).absolutePath() + u" 不能写入,请检查它的写入权限和磁盘空间"_s);
         return false;
     }
     // The new file is in place before the row names it; a change that does not commit puts
     // the old one back.
     attachments::Replacement replacement(staged, target);
+    const auto undo = [&] {
+        replacement.Undo();
+        QFile::remove(staged);
+    };
+    if (!replacement.Apply()) {
+        undo();
+        tellRefused(source, {});
+        return false;
+    }
     try {
-        if (!replacement.Apply())
-            throw std::runtime_error("photo not put in place");
         db::Transaction transaction(database_);
         writeRow();
         transaction.commit();
+    } catch (const db::Abort&) {
+        undo(); // the write has told why already
+        return false;
+    } catch (const db::Error& error) {
+        undo();
+        tellRefused(source, db::userText(error));
+        return false;
     } catch (...) {
-        replacement.Undo();
-        QFile::remove(staged);
-        ShowErrorBox(StoreError);
+        undo();
+        tellRefused(source, {});
         return false;
     }
     replacement.Keep();

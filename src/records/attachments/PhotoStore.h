@@ -65,9 +65,10 @@ public:
     // picture (no extension, ".PNG", ...) or cannot be decoded.
     std::optional<ChosenPhoto> ReadChosen(const QString& path) const;
     // Copies the chosen file in beside the row's photo, puts it in the photo's place and runs
-    // writeRow (which records the extension) in a transaction. False, with
-    // "照片文件转存过程发生错误", when the copy, a rename or writeRow fails; the row and its
-    // old photo are then as they were, and no staged file is left.
+    // writeRow (which records the extension) in a transaction. False when the copy, a rename or
+    // writeRow fails, told in one box: "照片文件转存过程发生错误" naming the chosen file and the
+    // storage's reason, or nothing more when writeRow aborted after telling why itself. The row
+    // and its old photo are then as they were, and no staged file is left.
     bool Store(const QString& source, const QString& key, const std::function<void()>& writeRow);
     // Runs writeRow (which clears the extension) and removes the photo file once it commits.
     // What writeRow raises passes on, and the file stays.
