@@ -18,6 +18,8 @@
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "scores/ScoreWindowsUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
+#include "records/attachments/AttachmentListForm.h"
+#include "students/ClassNoteFormUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
 #include "employees/EmployeeFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
@@ -194,6 +196,12 @@ protected:
              "VALUES ('K1', 'S1', '2026-1')"_s);
         exec(u"INSERT INTO ZW_STUDENTS_EMPLOYEE_TABLE (STUDENTS_EMPLOYEE_ID, YEAR_CLASS_ID, STUDENTS_EMPLOYEE_NAME) "
              "VALUES ('SE1', '001001001', '周老师')"_s);
+        exec(u"INSERT INTO ZW_MARCHIVE_MASTER_FILE_TABLE (FILE_RECORD_ID, ARCHIVE_RECORD_ID, FILE_TITLE_NAME, "
+             "FILE_ORDER) VALUES ('A261227000001', 'R1', '目录.doc', 1)"_s);
+        exec(u"INSERT INTO ZW_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, "
+             "PICTURE_TITLE_NAME, PICTURE_ORDER) VALUES ('B261227000001', 'E1', '照片.jpg', 1)"_s);
+        storeFile(u"A261227000001"_s);
+        storeFile(u"B261227000001"_s);
         // The students window reaches the scores through the score windows.
         (void)ScoreWindowMakers();
     }
@@ -315,6 +323,94 @@ TEST_F(CardEdgesTest, NoteWindows)
          {{Edge::F6, u"now editing"_s}, {Edge::F7, u"said 请确认是否删除 ?"_s}, {Edge::F12, u"closed"_s}}},
         {"employee resume, editing", employees, clicking("SpeedButton4"), "TSetResumeForm", typing, editing},
     };
+    for (const test::ModalEdgeRow& row : rows)
+        sweepModal(row);
+}
+
+// Every kind's document and picture list, opened by its owner's button, and its editor opened
+// by the list to add, and to edit a stored document and picture. The list's view key (F10)
+// views or exports; a double click does nothing.
+TEST_F(CardEdgesTest, AttachmentListsAndEditors)
+{
+    using Open = std::function<std::unique_ptr<QWidget>()>;
+    using Show = std::function<void(QWidget&)>;
+    const Open archives = [] { return treeList<TArchiveForm>(u"ARCHIVE_ID"_s); };
+    const Open employees = [] { return treeList<TEmployeeForm>(u"EMPLOYEE_ID"_s); };
+    const Open students = [] { return EdgeFixture::students(); };
+    const auto detail = [](const char* button) {
+        return through<TSelectArchivesDetailForm>(clicking("SpeedButton1"), clicking(button));
+    };
+    const auto classNote = [](const char* button) {
+        return through<TClassNoteForm>(clicking("SpeedButton2"), clicking(button));
+    };
+    const auto scores = [](const char* button) {
+        return through<TSelectStudentsSubjectForm>(clicking("SpeedButton9"), clicking(button));
+    };
+    const auto teachers = [](const char* button) {
+        return through<TSelectStudentsEmployeeForm>(clicking("SpeedButton1"), clicking(button));
+    };
+    struct Kind {
+        const char* name;
+        Open open;
+        Show showList;
+        const char* editor;
+        const char* none; // what "编辑[F6]" says on an empty list; empty where a row is stored
+        bool pictures;
+    };
+    const std::vector<Kind> kinds = {
+        {"archive documents", archives, clicking("SpeedButton3"), "TEditArchivesFileForm", "", false},
+        {"archive pictures", archives, clicking("SpeedButton4"), "TEditArchivePictureForm", "没有图片资料", true},
+        {"detail documents", archives, detail("button_File"), "TEditArchivesFileForm", "没有档案资料", false},
+        {"detail pictures", archives, detail("button_Picture"), "TEditArchivePictureForm", "没有图片资料", true},
+        {"student documents", students, clicking("SpeedButton6"), "TAttachmentEditForm", "没有学生电子文档资料", false},
+        {"student pictures", students, clicking("SpeedButton5"), "TAttachmentEditForm", "没有学生图片资料", true},
+        {"class documents", students, classNote("SpeedButton6"), "TAttachmentEditForm", "没有班级电子文档资料", false},
+        {"class pictures", students, classNote("SpeedButton5"), "TAttachmentEditForm", "没有班级图片资料", true},
+        {"score documents", students, scores("button_File"), "TEditStudentsSubjectFileForm", "没有学生电子文档资料",
+         false},
+        {"score pictures", students, scores("button_Picture"), "TEditStudentsSubjectPictureForm", "没有学生图片资料",
+         true},
+        {"teaching-teacher documents", students, teachers("button_File"), "TAttachmentEditForm",
+         "没有授课教师电子文档资料", false},
+        {"teaching-teacher pictures", students, teachers("button_Picture"), "TAttachmentEditForm", "没有员工图片资料",
+         true},
+        {"employee documents", employees, clicking("SpeedButton2"), "TEditEmployeeFileForm", "没有员工电子文档资料",
+         false},
+        {"employee pictures", employees, clicking("SpeedButton3"), "TEditEmployeePictureForm", "", true},
+    };
+    const auto editor = [](const Show& showList, Show act) {
+        return through<records::AttachmentListForm>(showList, std::move(act));
+    };
+    std::vector<std::string> names;
+    names.reserve(kinds.size() * 3);
+    std::vector<test::ModalEdgeRow> rows;
+    for (const Kind& kind : kinds) {
+        const QString editorClass = QString::fromLatin1(kind.editor);
+        const bool stored = !*kind.none;
+        Outcomes list = {{Edge::F5, u"opened "_s + editorClass + u"; now adding"_s}, {Edge::F12, u"closed"_s}};
+        if (stored) {
+            // The editor was ended while it edited: the list's row is left in its edit.
+            list.emplace_back(Edge::F6, u"opened "_s + editorClass + u"; now editing"_s);
+            list.emplace_back(Edge::F7, u"said 请确认是否删除 ?"_s);
+            list.emplace_back(Edge::F10, u"opened TSelectItemQueryForm"_s);
+        } else {
+            list.emplace_back(Edge::F6, u"said "_s + QString::fromUtf8(kind.none));
+            if (kind.pictures)
+                list.emplace_back(Edge::F10, u"said 没有保存的图片"_s);
+        }
+        names.push_back(std::string(kind.name) + " list");
+        rows.push_back({names.back().c_str(), kind.open, kind.showList, "records::AttachmentListForm", {}, list});
+        names.push_back(std::string(kind.name) + " editor, adding");
+        rows.push_back({names.back().c_str(), kind.open, editor(kind.showList, pressing(Qt::Key_F5)),
+                        "TAttachmentEditForm", {},
+                        With(Editing(), Edge::F8,
+                             kind.pictures ? u"said 必须选择要保存的图片文件"_s : u"said 必须选择要保存的电子文档"_s)});
+        if (stored) {
+            names.push_back(std::string(kind.name) + " editor, editing");
+            rows.push_back({names.back().c_str(), kind.open, editor(kind.showList, pressing(Qt::Key_F6)),
+                            "TAttachmentEditForm", {}, Editing()});
+        }
+    }
     for (const test::ModalEdgeRow& row : rows)
         sweepModal(row);
 }
