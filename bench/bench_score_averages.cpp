@@ -108,7 +108,7 @@ double stepMs(db::Database& database, const QString& sql)
 double windowMs(TStudentsSubjectSumForm& form)
 {
     form.RadioButton3->click();
-    form.AverageSortText.clear(); // so that choosing the view queries again
+    form.Statements.Averages.ClearSort(); // so that choosing the view queries again
     QElapsedTimer timer;
     timer.start();
     form.RadioButton4->click();
@@ -136,7 +136,10 @@ int main(int argc, char** argv)
     form.AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
     form.AskSort = [](const QStringList&, const QStringList&) { return QString(); };
     form.show();
-    const QString sql = scores::AverageSql(Year, {}, scores::DefaultAverageSort);
+    scores::ScoreStatements statements;
+    statements.SetNode(Year);
+    statements.Averages.KeepDefaultSort();
+    const QString sql = statements.Averages.Sql();
     double step = stepMs(database, sql), window = windowMs(form);
     if (form.QySum->SQL().join(QString()) != sql)
         std::fprintf(stderr, "the window ran another statement\n");

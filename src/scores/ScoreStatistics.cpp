@@ -149,23 +149,9 @@ ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scor
     return c;
 }
 
-QString NodeCondition(const QString& node)
-{
-    const records::CodeTreeSpec& tree = records::YearClassTree();
-    if (records::CodeLevel(tree, node) == 0)
-        return u"B.YEAR_CLASS_ID = 'NO'"_s;
-    return records::SubtreeCondition(tree, node, u"B"_s);
-}
-
 namespace {
 
 bool isRoot(const QString& node) { return records::CodeLevel(records::YearClassTree(), node) == 0; }
-
-// The find's fragments name A and B, so they narrow the records before anything is averaged.
-QString conditions(const QString& node, const QString& find)
-{
-    return (find.isEmpty() ? QString() : find + u" AND "_s) + NodeCondition(node);
-}
 
 QString qualified(const QString& column)
 {
@@ -176,40 +162,109 @@ QString qualified(const QString& column)
     return u"A."_s + column;
 }
 
+// A score record belongs to the class its student is in now: the node's subtree is taken on
+// the student's class (B); no rows for the root. The find's fragments name A and B, so they
+// narrow the records before anything is averaged.
+records::ListKind yearClassList()
+{
+    records::ListKind kind;
+    kind.FormName = u"StudentsSubjectSumForm"_s;
+    kind.Table = u"ZW_STUDENTS_SUBJECT_TABLE"_s;
+    kind.KeyField = u"SUBJECT_RECORD_ID"_s;
+    kind.Catalogue = &records::ScoreCatalogue();
+    kind.Tree = &records::YearClassTree();
+    kind.TreeAlias = u"B"_s;
+    kind.FieldAlias = u"A"_s;
+    kind.NoRowsCondition = u"B.YEAR_CLASS_ID = 'NO'"_s; // no class has that code
+    kind.RootListsNothing = true;
+    return kind;
+}
+
+records::ListKind makeDetailList()
+{
+    records::ListKind kind = yearClassList();
+    kind.BaseSql = u"SELECT B.STUDENTS_ID,B.STUDENTS_NAME,B.YEAR_CLASS_ID,A.* FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B "_s;
+    kind.RootBaseSql = u"SELECT B.STUDENTS_ID,B.STUDENTS_NAME,B.YEAR_CLASS_ID,A.* FROM ZW_STUDENTS_SUBJECT_TABLE A,"
+                       "ZW_SHOW_STUDENTS_TABLE B "_s;
+    kind.JoinCondition = u"A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID"_s;
+    kind.DefaultSort = u"SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID"_s;
+    kind.SortAlias = u"A"_s;
+    kind.SortTieBreak = u"A.STUDENTS_RECORD_ID"_s;
+    kind.OtherSortColumns = {AverageField, SumField};
+    return kind;
+}
+
+QString averageColumns()
+{
+    QString columns = u"SELECT C.YEAR_CLASS_NAME AS CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s;
+    for (int n = 1; n <= ScoreColumnCount; ++n)
+        columns += u",AVG(A.SUBJECT_NUMBER_FIELD%1) AS SUBJECT_NUMBER_FIELD%1"_s.arg(n);
+    // The stored per-record average is not averaged.
+    return columns + u",AVG(A.SUBJECT_NUMBER_SUM_FIELD) AS SUBJECT_NUMBER_SUM_FIELD"_s;
+}
+
+// One row per class and term: every score column and the total averaged.
+records::ListKind makeAverageList()
+{
+    records::ListKind kind = yearClassList();
+    kind.BaseSql = averageColumns() + u" FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C "_s;
+    kind.RootBaseSql =
+        averageColumns() + u" FROM ZW_SHOW_STUDENTS_SUBJECT_TABLE A,ZW_SHOW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C "_s;
+    kind.JoinCondition = u"A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND B.YEAR_CLASS_ID = C.YEAR_CLASS_ID"_s;
+    kind.GroupBy = u" GROUP BY C.YEAR_CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s;
+    // The averaged columns are ordered by their output names.
+    kind.DefaultSort = u"SUBJECT_NUMBER_SUM_FIELD,B.YEAR_CLASS_ID"_s;
+    kind.SortTieBreak = u"B.YEAR_CLASS_ID"_s;
+    kind.OtherSortColumns = {u"C.YEAR_CLASS_NAME"_s, SumField};
+    return kind;
+}
+
 } // namespace
 
-QString DetailSql(const QStringList& columns, const QString& node, const QString& find, const QString& sort)
+const records::ListKind& ScoreDetailList()
+{
+    static const records::ListKind kind = makeDetailList();
+    return kind;
+}
+
+const records::ListKind& ScoreAverageList()
+{
+    static const records::ListKind kind = makeAverageList();
+    return kind;
+}
+
+ScoreStatements::ScoreStatements() : Details(ScoreDetailList()), Averages(ScoreAverageList()) {}
+
+void ScoreStatements::Find(const records::FindChoice& choice)
+{
+    Details.Find(choice);
+    Averages.Find(choice);
+}
+
+void ScoreStatements::SetNode(const QString& code)
+{
+    Details.SetNode(code);
+    Averages.SetNode(code);
+}
+
+void ScoreStatements::ClearNode()
+{
+    Details.ClearNode();
+    Averages.ClearNode();
+}
+
+void ScoreStatements::ClearSorts()
+{
+    Details.ClearSort();
+    Averages.ClearSort();
+}
+
+void ScoreStatements::SetDetailColumns(const QStringList& columns)
 {
     QStringList items;
     for (const QString& column : columns)
         items << qualified(column);
-    // While the root is chosen the empty shape tables stand in, so nothing is read.
-    const QString students = isRoot(node) ? u"ZW_SHOW_STUDENTS_TABLE"_s : u"ZW_STUDENTS_TABLE"_s;
-    return u"SELECT "_s + items.join(u',') + u" FROM ZW_STUDENTS_SUBJECT_TABLE A,"_s + students +
-           u" B WHERE A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND "_s + conditions(node, find) + sort;
-}
-
-QString AverageSql(const QString& node, const QString& find, const QString& sort)
-{
-    QString sql = u"SELECT C.YEAR_CLASS_NAME AS CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s;
-    for (int n = 1; n <= ScoreColumnCount; ++n)
-        sql += u",AVG(A.SUBJECT_NUMBER_FIELD%1) AS SUBJECT_NUMBER_FIELD%1"_s.arg(n);
-    sql += u",AVG(A.SUBJECT_NUMBER_SUM_FIELD) AS SUBJECT_NUMBER_SUM_FIELD"_s;
-    sql += isRoot(node) ? u" FROM ZW_SHOW_STUDENTS_SUBJECT_TABLE A,ZW_SHOW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C"_s
-                        : u" FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C"_s;
-    sql += u" WHERE A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND B.YEAR_CLASS_ID = C.YEAR_CLASS_ID AND "_s +
-           conditions(node, find);
-    return sql + u" GROUP BY C.YEAR_CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s + sort;
-}
-
-QString DetailOrder(const QString& field)
-{
-    return field.isEmpty() ? QString() : u" ORDER BY A."_s + field + u",A.STUDENTS_RECORD_ID"_s;
-}
-
-QString AverageOrder(const QString& field)
-{
-    return field.isEmpty() ? QString() : u" ORDER BY "_s + field + u",B.YEAR_CLASS_ID"_s;
+    Details.SetColumns(items);
 }
 
 TExcelFieldArray ExportFields(const TPrintFieldsArray& printFields)

@@ -1,6 +1,6 @@
 // What the score statistics window reads, without the window: the details and class-averages
-// statements for a node of the year-class tree, a find and an order; the field, print, sort
-// and export lists from the school year's score layout; the seeding of a year's layouts.
+// lists of the year-class tree and their statements; the field, print, sort and export lists
+// from the school year's score layout; the seeding of a year's layouts.
 #pragma once
 
 #include <QString>
@@ -11,15 +11,13 @@
 #include "framework/data/ZWFun.h"
 #include "printing/PrintFields.h"
 #include "records/layout/FieldDefinitions.h"
+#include "records/lists/ListStatement.h"
 
 namespace db {
 class Database;
 }
 
 namespace scores {
-
-// Matches no score record: the first find was cancelled.
-inline constexpr char16_t NoScoreCondition[] = u"A.SUBJECT_RECORD_ID IS NULL";
 
 // The student number and name captions of the year's student layout; empty where it has none.
 struct StudentCaptions {
@@ -43,23 +41,27 @@ QString FieldTypeLetter(const QString& fieldType);
 
 ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scoreRows, const StudentCaptions& students);
 
-// The node's condition on the student's current class: the subtree of a school year, grade or
-// class, no row for the root ("G001" or empty).
-QString NodeCondition(const QString& node);
+// The records of a node of the year-class tree and their class averages per term, as lists of
+// the tree: base statements (the empty shape tables while the root is chosen), conditions, the
+// averages' groups, the orders offered and the default ones.
+const records::ListKind& ScoreDetailList();
+const records::ListKind& ScoreAverageList();
 
-// The details of the node's scores: the listed columns (those of the record table, the
-// student's and CLASS_NAME), the find (empty for all), then the order (" ORDER BY …").
-QString DetailSql(const QStringList& columns, const QString& node, const QString& find, const QString& sort);
-// One row per class and term: every score column and the total averaged over the records that
-// meet the find, then the order.
-QString AverageSql(const QString& node, const QString& find, const QString& sort);
+// The statements of the two views: one find and one node for both, an order each.
+struct ScoreStatements {
+    ScoreStatements();
+    records::ListStatement Details;
+    records::ListStatement Averages;
 
-inline const QString DefaultDetailSort = QStringLiteral(" ORDER BY A.SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID");
-inline const QString DefaultAverageSort = QStringLiteral(" ORDER BY SUBJECT_NUMBER_SUM_FIELD,B.YEAR_CLASS_ID");
-
-// The chosen order of each view with its tie-breaker; empty when nothing was chosen.
-QString DetailOrder(const QString& field);
-QString AverageOrder(const QString& field);
+    void Find(const records::FindChoice& choice);
+    void SetNode(const QString& code);
+    void ClearNode();
+    QString Node() const { return Details.NodeCode(); }
+    // Both orders asked again.
+    void ClearSorts();
+    // The details' columns in their shown order (ScoreColumns::DetailColumns).
+    void SetDetailColumns(const QStringList& columns);
+};
 
 // The export of a view: the print list's entries that name a field, in order.
 TExcelFieldArray ExportFields(const TPrintFieldsArray& printFields);

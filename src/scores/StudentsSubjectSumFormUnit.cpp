@@ -122,19 +122,8 @@ TStudentsSubjectSumForm::TStudentsSubjectSumForm(QWidget* owner) : TZWDForm(owne
         TSelectStudentsYearRootForm picker(this);
         return picker.exec() == QDialog::Accepted ? picker.ChosenId : QString();
     };
-    AskFind = [this] {
-        records::FindChoice choice;
-        if (!FindFormDialog->Execute())
-            return choice;
-        choice.Outcome = FindFormDialog->GetAllData() ? records::FindChoice::AllData : records::FindChoice::Conditions;
-        choice.WhereList = FindFormDialog->GetWhereList();
-        choice.ConditionText = FindFormDialog->GetConditionText();
-        return choice;
-    };
-    AskSort = [](const QStringList& captions, const QStringList& fields) {
-        const QString order = SelectSortOrder(captions, fields, {}, u"排序方式选择"_s);
-        return order.mid(QStringLiteral(" ORDER BY ").size());
-    };
+    AskFind = [this] { return records::RunFindDialog(*FindFormDialog); };
+    AskSort = &records::RunSortDialog;
     ShowPrint = [this](TSelectPrintTableForm& window) {
         ForceForegroundFocus(&window);
         window.exec();
@@ -175,25 +164,20 @@ void TStudentsSubjectSumForm::FormShow()
     SpeedButton2->setEnabled(Rights.EditRight);
     BuildColumns();
     const records::FindChoice choice = AskFind();
-    if (choice.Outcome == records::FindChoice::Cancelled) {
-        FindCondition = QString::fromUtf16(scores::NoScoreCondition);
-        DetailSortText = u" "_s;
-        ZW3DLabel1->SetCaption(u"查找条件：不显示资料"_s);
-    } else {
-        applyFind(choice);
-    }
+    applyFind(choice);
+    // Nothing is shown until the next find, so the details ask no order.
+    if (choice.Outcome == records::FindChoice::Cancelled)
+        Statements.Details.KeepDefaultSort();
     OpenScoreDetail();
 }
 
 void TStudentsSubjectSumForm::applyFind(const records::FindChoice& choice)
 {
-    FindCondition = choice.Outcome == records::FindChoice::AllData || choice.WhereList.isEmpty()
-                        ? QString()
-                        : u"("_s + choice.WhereList.join(QString()) + u")"_s;
-    ZW3DLabel1->SetCaption(u"查找条件："_s + choice.ConditionText);
+    Statements.Find(choice);
+    ZW3DLabel1->SetCaption(Statements.Details.FindCaption());
 }
 
-QString TStudentsSubjectSumForm::schoolYear() const { return scores::SchoolYearOfNode(SelectedNodeId); }
+QString TStudentsSubjectSumForm::schoolYear() const { return scores::SchoolYearOfNode(SelectedNodeId()); }
 
 void TStudentsSubjectSumForm::BuildColumns()
 {
@@ -218,6 +202,7 @@ void TStudentsSubjectSumForm::BuildColumns()
     };
     const auto scoreRows = records::FieldDefinitions(database, records::ScoreCatalogue(), key).Read();
     Columns = scores::BuildScoreColumns(scoreRows, {caption(u"STUDENTS_ID"_s), caption(u"STUDENTS_NAME"_s)});
+    Statements.SetDetailColumns(Columns.DetailColumns);
     Query->SetFieldsData(Columns.DetailFields);
     QySum->SetFieldsData(Columns.AverageFields);
     DBGrid2->SetFieldsData(Columns.DetailFields);
@@ -229,14 +214,14 @@ void TStudentsSubjectSumForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
     if (!node) {
         Query->CloseQuery();
-        SelectedNodeId = u"G001"_s;
+        Statements.ClearNode();
         return;
     }
-    const QString previous = SelectedNodeId;
-    SelectedNodeId = ZWTreeView->GetNodeID(node);
-    if (previous.left(3) != SelectedNodeId.left(3)) {
-        DetailSortText.clear();
-        AverageSortText.clear();
+    const QString previous = SelectedNodeId();
+    Statements.SetNode(ZWTreeView->GetNodeID(node));
+    // Another school year (or between a year and the root): its layouts, its orders.
+    if (previous.left(3) != SelectedNodeId().left(3)) {
+        Statements.ClearSorts();
         BuildColumns();
     }
     if (FirstQueryPending)
@@ -256,29 +241,33 @@ void TStudentsSubjectSumForm::showView(bool details)
 void TStudentsSubjectSumForm::OpenScoreDetail() { openView(true); }
 void TStudentsSubjectSumForm::OpenClassAverages() { openView(false); }
 
-// A view is queried again only for another node, a cleared order or when it is closed; the
-// order is asked for a year, grade or class, the default order taken otherwise.
+// A view is queried again only when its statement changed (another node), its order was
+// cleared or it is closed.
 void TStudentsSubjectSumForm::openView(bool details)
 {
     if (!(details ? RadioButton3 : RadioButton4)->isChecked())
         return;
     showView(details);
     TZWQuery& query = details ? *Query : *QySum;
-    QString& nodeId = details ? DetailNodeId : AverageNodeId;
-    QString& sort = details ? DetailSortText : AverageSortText;
-    if (query.Active() && nodeId == SelectedNodeId && !sort.isEmpty())
+    records::ListStatement& statement = details ? Statements.Details : Statements.Averages;
+    if (query.Active() && statement.SortChosen() && query.SQL().join(QString()) == statement.Sql())
         return;
-    nodeId = SelectedNodeId;
-    const bool root = records::CodeLevel(records::YearClassTree(), SelectedNodeId) == 0;
-    if (!root && sort.isEmpty() && Columns.DetailSortCaptions.size() > 1)
-        sort = details ? scores::DetailOrder(AskSort(Columns.DetailSortCaptions, Columns.DetailSortFields))
-                       : scores::AverageOrder(AskSort(Columns.AverageSortCaptions, Columns.AverageSortFields));
-    if (sort.isEmpty())
-        sort = details ? scores::DefaultDetailSort : scores::DefaultAverageSort;
+    chooseOrder(statement, details);
     query.CloseQuery();
-    query.SQL() = QStringList{details ? scores::DetailSql(Columns.DetailColumns, SelectedNodeId, FindCondition, sort)
-                                      : scores::AverageSql(SelectedNodeId, FindCondition, sort)};
+    query.SQL() = QStringList{statement.Sql()};
     query.OpenQuery();
+}
+
+// The order is asked for a year, grade or class; the root, which shows nothing, takes the
+// default one.
+void TStudentsSubjectSumForm::chooseOrder(records::ListStatement& statement, bool details)
+{
+    if (statement.ListsNothing())
+        statement.KeepDefaultSort();
+    else if (details)
+        statement.ChooseSort(Columns.DetailSortCaptions, Columns.DetailSortFields, AskSort);
+    else
+        statement.ChooseSort(Columns.AverageSortCaptions, Columns.AverageSortFields, AskSort);
 }
 
 void TStudentsSubjectSumForm::RadioButton3Click() { OpenScoreDetail(); }
@@ -290,8 +279,7 @@ void TStudentsSubjectSumForm::button_findClick()
     if (choice.Outcome == records::FindChoice::Cancelled)
         return;
     applyFind(choice);
-    DetailSortText.clear();
-    AverageSortText.clear();
+    Statements.ClearSorts();
     OpenScoreDetail();
     OpenClassAverages();
 }

@@ -44,12 +44,13 @@ public:
     TZWQuery* QyStudentsField;
     TFindFormDialog* FindFormDialog;
 
-    QString SelectedNodeId = QStringLiteral("G001");
-    QString FindCondition;
-    QString DetailSortText, AverageSortText;
-    QString DetailNodeId, AverageNodeId;
+    // The find, the node and each view's order.
+    scores::ScoreStatements Statements;
     bool FirstQueryPending = true;
     scores::ScoreColumns Columns;
+
+    // The chosen node's code; the root's with none chosen.
+    QString SelectedNodeId() const { return Statements.Node(); }
 
     // The dialogs, answered directly by tests: the school year at opening (empty: cancelled),
     // the find, the column to order by (empty: none chosen).
@@ -79,6 +80,7 @@ protected:
 
 private:
     void applyFind(const records::FindChoice& choice);
+    void chooseOrder(records::ListStatement& statement, bool details);
     void showView(bool details);
     void openView(bool details);
     void showAttachments(QPushButton* button, bool pictures);

@@ -57,13 +57,7 @@ TSelectStudentsForm::TSelectStudentsForm(QWidget* owner)
             return std::nullopt;
         return ClassPicker->ChosenId;
     };
-    AskFind = [this]() -> records::FindChoice {
-        if (!FindFormDialog->Execute())
-            return {};
-        if (FindFormDialog->GetAllData())
-            return {records::FindChoice::AllData, {}, {}};
-        return {records::FindChoice::Conditions, FindFormDialog->GetWhereList(), FindFormDialog->GetConditionText()};
-    };
+    AskFind = [this] { return records::RunFindDialog(*FindFormDialog); };
     FormCreate();
 }
 
@@ -114,13 +108,7 @@ void TSelectStudentsForm::ChooseSourceAndFind()
         return;
     SourceClassId = *source;
     statement_.SetNode(SourceClassId);
-    const records::FindChoice choice = AskFind();
-    if (choice.Outcome == records::FindChoice::Cancelled)
-        statement_.FindNothing();
-    else if (choice.Outcome == records::FindChoice::AllData)
-        statement_.FindAll();
-    else
-        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    statement_.Find(AskFind());
     Label1->setText(statement_.FindCaption());
     OpenList();
 }

@@ -131,4 +131,70 @@ TEST_F(ListStatementRulesTest, CaptionsFollowTheFind)
     EXPECT_EQ(statement.FindCaption(), u"reminder"_s);
 }
 
+// A grouped list over two tables: its own columns, the empty tables at the root, the groups
+// before the order, a chosen column qualified and followed by its tie-breaker.
+TEST_F(ListStatementRulesTest, AGroupedListComposesItsColumnsTablesGroupsAndOrders)
+{
+    ListKind kind;
+    kind.BaseSql = u"SELECT A.* FROM ZW_ARCHIVE_MASTER_TABLE A,ZW_ARCHIVE_TYPE_TABLE B "_s;
+    kind.RootBaseSql = u"SELECT A.* FROM ZW_SHOW_ARCHIVE_TABLE A,ZW_ARCHIVE_TYPE_TABLE B "_s;
+    kind.JoinCondition = u"A.ARCHIVE_TYPE_ID = B.ARCHIVE_TYPE_ID"_s;
+    kind.Catalogue = ArchiveList().Catalogue;
+    kind.Tree = ArchiveList().Tree;
+    kind.TreeAlias = u"B"_s;
+    kind.RootListsNothing = true;
+    kind.NoRowsCondition = u"B.ARCHIVE_TYPE_ID = 'NO'"_s;
+    kind.GroupBy = u" GROUP BY B.ARCHIVE_TYPE_ID"_s;
+    kind.DefaultSort = u"ARCHIVE_ID,B.ARCHIVE_TYPE_ID"_s;
+    kind.SortAlias = u"A"_s;
+    kind.SortTieBreak = u"B.ARCHIVE_TYPE_ID"_s;
+    kind.OtherSortColumns = {u"B.ARCHIVE_TYPE_NAME"_s};
+
+    ListStatement statement(kind);
+    statement.SetColumns({u"B.ARCHIVE_TYPE_ID"_s, u"COUNT(*) AS N"_s});
+    statement.FindWhere({u"A.ARCHIVE_NAME = 'x'"_s}, u"x"_s);
+    EXPECT_TRUE(statement.ListsNothing());
+    EXPECT_EQ(statement.Sql(), u"SELECT B.ARCHIVE_TYPE_ID,COUNT(*) AS N FROM ZW_SHOW_ARCHIVE_TABLE A,ZW_ARCHIVE_TYPE_TABLE B  WHERE "
+                               "A.ARCHIVE_TYPE_ID = B.ARCHIVE_TYPE_ID AND B.ARCHIVE_TYPE_ID = 'NO' GROUP BY B.ARCHIVE_TYPE_ID "
+                               "ORDER BY ARCHIVE_ID,B.ARCHIVE_TYPE_ID"_s);
+    statement.SetNode(u"001002"_s);
+    EXPECT_FALSE(statement.ListsNothing());
+    ASSERT_TRUE(statement.SetSort(u"TEXT_FIELD2,B.ARCHIVE_TYPE_NAME"_s));
+    EXPECT_EQ(statement.Sql(), u"SELECT B.ARCHIVE_TYPE_ID,COUNT(*) AS N FROM ZW_ARCHIVE_MASTER_TABLE A,ZW_ARCHIVE_TYPE_TABLE B  WHERE "
+                               "A.ARCHIVE_TYPE_ID = B.ARCHIVE_TYPE_ID AND (A.ARCHIVE_NAME = 'x') AND "
+                               "SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002' GROUP BY B.ARCHIVE_TYPE_ID "
+                               "ORDER BY A.TEXT_FIELD2,B.ARCHIVE_TYPE_NAME,B.ARCHIVE_TYPE_ID"_s);
+    statement.ClearNode();
+    EXPECT_TRUE(statement.ListsNothing()) << "no node lists nothing";
+}
+
+// The order is asked once until cleared; fewer captions than the kind's fewest, a cancelled
+// choice and a column outside the catalogue keep the default.
+TEST_F(ListStatementRulesTest, TheOrderIsAskedOnceAndAnyFailedChoiceKeepsTheDefault)
+{
+    ListStatement statement(ArchiveList()); // asks between one caption or more
+    int asked = 0;
+    QString answer;
+    const auto ask = [&](const QStringList&, const QStringList&) {
+        ++asked;
+        return answer;
+    };
+    const QStringList captions{u"名称"_s}, columns{u"ARCHIVE_NAME"_s};
+    const std::pair<const char16_t*, const char16_t*> answers[] = {
+        {u"", u" ORDER BY ARCHIVE_ID"}, {u"NO_SUCH_COLUMN", u" ORDER BY ARCHIVE_ID"}, {u"ARCHIVE_NAME", u" ORDER BY ARCHIVE_NAME"}};
+    for (const auto& [given, clause] : answers) {
+        answer = QString::fromUtf16(given);
+        statement.ClearSort();
+        statement.ChooseSort(captions, columns, ask);
+        statement.ChooseSort(captions, columns, ask);
+        EXPECT_TRUE(statement.SortChosen());
+        EXPECT_EQ(statement.SortClause(), QString::fromUtf16(clause));
+    }
+    EXPECT_EQ(asked, 3);
+    statement.ClearSort();
+    statement.ChooseSort({}, {}, ask);
+    EXPECT_EQ(asked, 3) << "nothing to choose from";
+    EXPECT_TRUE(statement.SortChosen());
+}
+
 } // namespace

@@ -3,9 +3,15 @@
 // the averages against those computed from the rows; the lists built from the layout; the
 // seeding of a year's layouts and of none for the root.
 #include <QSet>
+#include <QRadioButton>
+#include <QToolButton>
+#include <optional>
 #include <gtest/gtest.h>
 
+#include "ArchiveListFixture.h"
 #include "ScoreStatisticsFixture.h"
+#include "framework/data/ZWQueryUnit.h"
+#include "framework/forms/ZWDFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -13,6 +19,7 @@
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
 #include "scores/ScoreStatistics.h"
+#include "scores/StudentsSubjectSumFormUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +55,32 @@ protected:
             values << rows->FieldByName(name)->AsString();
         return values;
     }
+    // A view's statement for the node and the find (every row by default), in the order of the
+    // column (the default order when none); the details list the fixture layout's columns.
+    static QString statement(records::ListStatement scores::ScoreStatements::*view, const QString& node,
+                             const records::FindChoice& find, const QString& order, const QStringList& columns)
+    {
+        scores::ScoreStatements statements;
+        statements.SetDetailColumns(columns);
+        statements.SetNode(node);
+        statements.Find(find);
+        records::ListStatement& chosen = statements.*view;
+        if (order.isEmpty())
+            chosen.KeepDefaultSort();
+        else
+            EXPECT_TRUE(chosen.SetSort(order)) << order.toStdString();
+        return chosen.Sql();
+    }
+    QString detailSql(const QString& node, const records::FindChoice& find = AllData, const QString& order = {}) const
+    {
+        return statement(&scores::ScoreStatements::Details, node, find, order, columns.DetailColumns);
+    }
+    QString averageSql(const QString& node, const records::FindChoice& find = AllData, const QString& order = {}) const
+    {
+        return statement(&scores::ScoreStatements::Averages, node, find, order, columns.DetailColumns);
+    }
+    static records::FindChoice where(const QStringList& conditions) { return {records::FindChoice::Conditions, conditions, {}}; }
+    static inline const records::FindChoice AllData{records::FindChoice::AllData, {}, {}};
     scores::ScoreColumns columns;
 };
 
@@ -57,7 +90,7 @@ TEST_F(ScoreStatisticsTest, TheClassAveragesOfEveryNodeAreThoseOfItsRows)
 {
     for (const QString& node : Nodes) {
         SCOPED_TRACE(node.toStdString());
-        auto rows = open(scores::AverageSql(node, {}, u" ORDER BY C.YEAR_CLASS_NAME,A.SUBJECT_YEAR_FIELD"_s));
+        auto rows = open(averageSql(node, AllData, u"C.YEAR_CLASS_NAME"_s));
         const auto expected = expectedAverages(node);
         ASSERT_EQ(rows->RecordCount(), int(expected.size()));
         std::map<std::pair<QString, QString>, const test::ClassTermAverage*> byKey;
@@ -69,8 +102,9 @@ TEST_F(ScoreStatisticsTest, TheClassAveragesOfEveryNodeAreThoseOfItsRows)
             for (int s = 0; s < 3; ++s) {
                 db::Field* score = rows->FieldByName(u"SUBJECT_NUMBER_FIELD%1"_s.arg(s + 1));
                 ASSERT_EQ(score->IsNull(), !average->Scores[s]);
-                if (average->Scores[s])
+                if (average->Scores[s]) {
                     EXPECT_DOUBLE_EQ(score->AsFloat(), *average->Scores[s]);
+                }
             }
             EXPECT_DOUBLE_EQ(rows->FieldByName(u"SUBJECT_NUMBER_SUM_FIELD"_s)->AsFloat(), average->Sum);
             // A column no record fills averages to nothing.
@@ -83,34 +117,33 @@ TEST_F(ScoreStatisticsTest, TheDetailsOfEveryNodeAreItsStudentsRecords)
 {
     for (const QString& node : Nodes) {
         SCOPED_TRACE(node.toStdString());
-        QStringList listed = column(scores::DetailSql(columns.DetailColumns, node, {}, scores::DefaultDetailSort),
+        QStringList listed = column(detailSql(node),
                                     u"SUBJECT_RECORD_ID"_s);
         QStringList expected = recordsUnder(node);
         listed.sort();
         expected.sort();
         EXPECT_EQ(listed, expected);
     }
-    auto rows = open(scores::DetailSql(columns.DetailColumns, u"001001002"_s, {}, scores::DefaultDetailSort));
+    auto rows = open(detailSql(u"001001002"_s));
     EXPECT_EQ(rows->FieldByName(u"CLASS_NAME"_s)->AsString(), u"二班"_s);
     EXPECT_EQ(rows->FieldByName(u"STUDENTS_NAME"_s)->AsString(), u"王五"_s);
 }
 
 TEST_F(ScoreStatisticsTest, TheRootListsNothingWhateverTheFind)
 {
-    for (const QString& find : {QString(), u"(A.SUBJECT_NUMBER_FIELD1 > 0)"_s}) {
-        EXPECT_TRUE(open(scores::DetailSql(columns.DetailColumns, u"G001"_s, find, scores::DefaultDetailSort))->IsEmpty());
-        EXPECT_TRUE(open(scores::AverageSql(u"G001"_s, find, scores::DefaultAverageSort))->IsEmpty());
+    for (const records::FindChoice& find : {AllData, where({u"A.SUBJECT_NUMBER_FIELD1 > 0"_s})}) {
+        EXPECT_TRUE(open(detailSql(u"G001"_s, find))->IsEmpty());
+        EXPECT_TRUE(open(averageSql(u"G001"_s, find))->IsEmpty());
     }
 }
 
 // The find narrows the records before they are averaged.
 TEST_F(ScoreStatisticsTest, TheFindNarrowsTheRecordsThatEnterTheAverages)
 {
-    const QString find = u"(A.SUBJECT_NUMBER_FIELD1 >= 80 and B.STUDENTS_NAME <> '赵六')"_s;
-    EXPECT_EQ(column(scores::DetailSql(columns.DetailColumns, u"001"_s, find, scores::DetailOrder(u"SUBJECT_NUMBER_FIELD1"_s)),
-                     u"SUBJECT_RECORD_ID"_s),
+    const records::FindChoice find = where({u"A.SUBJECT_NUMBER_FIELD1 >= 80"_s, u" and B.STUDENTS_NAME <> '赵六'"_s});
+    EXPECT_EQ(column(detailSql(u"001"_s, find, u"SUBJECT_NUMBER_FIELD1"_s), u"SUBJECT_RECORD_ID"_s),
               (QStringList{u"S3"_s, u"S1"_s, u"S2"_s}));
-    auto rows = open(scores::AverageSql(u"001"_s, find, scores::DefaultAverageSort));
+    auto rows = open(averageSql(u"001"_s, find));
     ASSERT_EQ(rows->RecordCount(), 2); // 一班 上学期 (S1, S3) and 下学期 (S2)
     rows->First();
     EXPECT_EQ(rows->FieldByName(u"SUBJECT_YEAR_FIELD"_s)->AsString(), u"上学期"_s);
@@ -118,51 +151,125 @@ TEST_F(ScoreStatisticsTest, TheFindNarrowsTheRecordsThatEnterTheAverages)
     EXPECT_DOUBLE_EQ(rows->FieldByName(u"SUBJECT_NUMBER_FIELD3"_s)->AsFloat(), 70); // S3 has no 英语
     EXPECT_DOUBLE_EQ(rows->FieldByName(u"SUBJECT_NUMBER_SUM_FIELD"_s)->AsFloat(), (245.5 + 162) / 2);
     // The cancelled first find's condition lets nothing through.
-    EXPECT_TRUE(open(scores::AverageSql(u"001"_s, QString::fromUtf16(scores::NoScoreCondition), {}))->IsEmpty());
+    EXPECT_TRUE(open(averageSql(u"001"_s, records::FindChoice{}))->IsEmpty());
+    EXPECT_TRUE(open(detailSql(u"001"_s, records::FindChoice{}))->IsEmpty());
 }
 
-// Every order the choosers offer runs and orders by its column: numbers by value (an empty one
-// first), texts and dates by the collation.
+// Every order the window's choosers offer, chosen in the window: the view's rows follow the
+// column, an empty value first, numbers by value, texts and dates by their GBK order, and equal
+// values by the student's record (details) or the class (averages). The texts are picked so that
+// GBK order and code-point order differ.
 TEST_F(ScoreStatisticsTest, EveryOfferedOrderRunsAndOrdersByItsColumn)
 {
-    const auto ordered = [](const QStringList& values, bool numeric) {
-        for (qsizetype i = 1; i < values.size(); ++i) {
-            const QString& a = values[i - 1];
-            const QString& b = values[i];
-            const bool inOrder = numeric ? (a.isEmpty() || (!b.isEmpty() && a.toDouble() <= b.toDouble()))
-                                         : db::gbk::compare(a, b) <= 0;
-            if (!inOrder)
-                return false;
+    const std::pair<const char*, const char16_t*> texts[] = {
+        {"S1", u"中楼"}, {"S2", u"阿楼"}, {"S4", u"中楼"}, {"S5", u"二楼"}, {"S6", u"一楼"}, {"S7", u"阿楼"}, {"S9", u"二楼"}};
+    for (const auto& [id, text] : texts)
+        database().exec(u"UPDATE ZW_STUDENTS_SUBJECT_TABLE SET SUBJECT_TEXT_FIELD1 = '%1', SUBJECT_TEXT_NOTE = '%2' "
+                        "WHERE SUBJECT_RECORD_ID = '%3'"_s.arg(QString::fromUtf16(text), QString::fromUtf16(text).left(1) + u"班长"_s,
+                                                               QString::fromLatin1(id)));
+    const std::pair<const char*, const char*> dates[] = {
+        {"S1", "2024-12-11"}, {"S3", "2024-10-15"}, {"S4", "2024-12-11"}, {"S6", "2025-10-10"}, {"S8", "2024-11-20"}};
+    for (const auto& [id, date] : dates)
+        database().exec(u"UPDATE ZW_STUDENTS_SUBJECT_TABLE SET SUBJECT_DATE_FIELD1 = '%1' WHERE SUBJECT_RECORD_ID = '%2'"_s.arg(
+            QString::fromLatin1(date), QString::fromLatin1(id)));
+    EXPECT_LT(db::gbk::compare(u"阿楼", u"一楼"), 0);
+    EXPECT_GT(QStringView(u"阿楼").compare(u"一楼"), 0) << "the texts order differently by code point";
+
+    // Each row's column value, empty first, numbers by value, the rest by GBK; equal values by
+    // the tie-breaker. Gives how many distinct values the column takes.
+    const auto checkOrder = [](db::DataSet& rows, const QString& column, const QString& tieBreaker) {
+        const bool numeric = column.startsWith(u"SUBJECT_NUMBER"_s);
+        const auto compare = [numeric](const std::optional<QString>& a, const std::optional<QString>& b) {
+            if (!a || !b)
+                return int(bool(a)) - int(bool(b));
+            if (numeric)
+                return a->toDouble() < b->toDouble() ? -1 : a->toDouble() > b->toDouble() ? 1 : 0;
+            return db::gbk::compare(*a, *b);
+        };
+        std::optional<QString> previous;
+        QString previousTie;
+        QSet<QString> distinct;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            db::Field* field = rows.FieldByName(column);
+            const std::optional<QString> value = field->IsNull() ? std::nullopt : std::optional(field->AsString());
+            const QString tie = rows.FieldByName(tieBreaker)->AsString();
+            if (value)
+                distinct << *value;
+            if (rows.RecNo() > 1) {
+                const int order = compare(previous, value);
+                EXPECT_LE(order, 0) << previous.value_or(u"(empty)"_s).toStdString() << " before "
+                                    << value.value_or(u"(empty)"_s).toStdString();
+                if (order == 0) {
+                    EXPECT_LE(db::gbk::compare(previousTie, tie), 0) << "equal values by " << tieBreaker.toStdString();
+                }
+            }
+            previous = value;
+            previousTie = tie;
         }
-        return true;
+        return int(distinct.size());
     };
-    const auto valuesOf = [](db::DataSet& rows, const QString& name) {
-        QStringList values;
-        for (rows.First(); !rows.Eof(); rows.Next())
-            values << rows.FieldByName(name)->AsString();
-        return values;
+
+    // The columns whose rows hold more than one value.
+    const QSet<QString> varied = {u"SUBJECT_TEXT_FIELD1"_s, u"SUBJECT_TEXT_NOTE"_s,   u"SUBJECT_DATE_FIELD1"_s,
+                                  u"SUBJECT_YEAR_FIELD"_s,  u"SUBJECT_NUMBER_FIELD1"_s, u"SUBJECT_NUMBER_SUM_FIELD"_s,
+                                  u"CLASS_NAME"_s};
+
+    TStudentsSubjectSumForm form;
+    form.AskSchoolYear = [] { return u"001"_s; };
+    form.AskFind = [] { return AllData; };
+    QString chosen;
+    QStringList offered;
+    form.AskSort = [&](const QStringList&, const QStringList& fields) {
+        offered = fields;
+        return chosen;
     };
-    ASSERT_EQ(columns.AverageSortFields.size(), columns.AverageSortCaptions.size());
-    for (const QString& field : columns.AverageSortFields) {
+    form.show();
+    // The details: each offered order, chosen after a find.
+    const QStringList detailFields = offered;
+    ASSERT_TRUE(detailFields.contains(u"SUBJECT_TEXT_FIELD1"_s));
+    ASSERT_TRUE(detailFields.contains(u"SUBJECT_DATE_FIELD1"_s));
+    ASSERT_TRUE(detailFields.contains(u"SUBJECT_TEXT_NOTE"_s));
+    QStringList all = recordsUnder(u"001"_s);
+    all.sort();
+    for (const QString& field : detailFields) {
         SCOPED_TRACE(field.toStdString());
+        chosen = field;
+        form.button_find->click();
+        ASSERT_TRUE(form.Query->Active());
+        const int distinct = checkOrder(*form.Query, field, u"STUDENTS_RECORD_ID"_s);
+        QStringList ids = test::ColumnValues(*form.Query, u"SUBJECT_RECORD_ID"_s);
+        ids.sort();
+        EXPECT_EQ(ids, all);
+        if (varied.contains(field)) {
+            EXPECT_GT(distinct, 1) << "the order is no accident of the rows' order";
+        }
+    }
+    // The text orders in full: 阿 before 二 before 一 before 中, the empty ones first.
+    chosen = u"SUBJECT_TEXT_FIELD1"_s;
+    form.button_find->click();
+    EXPECT_EQ(test::ColumnValues(*form.Query, u"SUBJECT_RECORD_ID"_s),
+              (QStringList{u"S3"_s, u"S8"_s, u"S2"_s, u"S7"_s, u"S5"_s, u"S6"_s, u"S1"_s, u"S4"_s}));
+
+    // The averages: each offered order, chosen after a find with the averages shown.
+    form.RadioButton4->click();
+    const QStringList averageFields = offered;
+    ASSERT_EQ(averageFields.first(), u"C.YEAR_CLASS_NAME"_s);
+    for (const QString& field : averageFields) {
+        SCOPED_TRACE(field.toStdString());
+        chosen = field;
+        form.button_find->click();
+        ASSERT_TRUE(form.QySum->Active());
+        EXPECT_EQ(form.QySum->RecordCount(), 4);
         const QString output = field == u"C.YEAR_CLASS_NAME"_s ? u"CLASS_NAME"_s : field;
-        auto rows = open(scores::AverageSql(u"001"_s, {}, scores::AverageOrder(field)));
-        EXPECT_EQ(rows->RecordCount(), 4);
-        const QStringList values = valuesOf(*rows, output);
-        EXPECT_TRUE(ordered(values, output.startsWith(u"SUBJECT_NUMBER"_s))) << values.join(u' ').toStdString();
+        const int distinct = checkOrder(*form.QySum, output, u"YEAR_CLASS_ID"_s);
+        if (varied.contains(output)) {
+            EXPECT_GT(distinct, 1) << "the order is no accident of the rows' order";
+        }
     }
-    ASSERT_FALSE(columns.DetailSortFields.isEmpty());
-    for (const QString& field : columns.DetailSortFields) {
-        SCOPED_TRACE(field.toStdString());
-        auto rows = open(scores::DetailSql(columns.DetailColumns, u"001"_s, {}, scores::DetailOrder(field)));
-        EXPECT_EQ(rows->RecordCount(), 8);
-        const QStringList values = valuesOf(*rows, field);
-        EXPECT_TRUE(ordered(values, field.startsWith(u"SUBJECT_NUMBER"_s))) << values.join(u' ').toStdString();
-    }
-    // The texts differ, so their order is no accident of the rows' order.
-    auto terms = open(scores::AverageSql(u"001"_s, {}, scores::AverageOrder(u"SUBJECT_YEAR_FIELD"_s)));
-    const QStringList termValues = valuesOf(*terms, u"SUBJECT_YEAR_FIELD"_s);
-    EXPECT_GT(QSet<QString>(termValues.begin(), termValues.end()).size(), 1);
+    // 二班 before 一班 by GBK, each class's terms together.
+    chosen = u"C.YEAR_CLASS_NAME"_s;
+    form.button_find->click();
+    EXPECT_EQ(test::ColumnValues(*form.QySum, u"CLASS_NAME"_s), (QStringList{u"二班"_s, u"二班"_s, u"一班"_s, u"一班"_s}));
 }
 
 TEST_F(ScoreStatisticsTest, TheAveragesOfferOnlyTheClassTheTermTheScoresAndTheTotal)
@@ -204,7 +311,7 @@ TEST_F(ScoreStatisticsTest, AStudentLayoutWithoutNumberOrNameLeavesTheirColumnsO
     EXPECT_EQ(without.DetailFields[1].FieldName, u"SUBJECT_YEAR_FIELD"_s);
     EXPECT_EQ(without.DetailPrintFields[1].FieldName, u"SUBJECT_YEAR_FIELD"_s);
     // The statement still names them, for the student card reads them.
-    EXPECT_EQ(open(scores::DetailSql(without.DetailColumns, u"001"_s, {}, {}))->FieldByName(u"STUDENTS_NAME"_s) != nullptr, true);
+    EXPECT_EQ(open(statement(&scores::ScoreStatements::Details, u"001"_s, AllData, {}, without.DetailColumns))->FieldByName(u"STUDENTS_NAME"_s) != nullptr, true);
     // No layout rows: only the class and the fixed entries, nothing to choose an order from.
     const scores::ScoreColumns empty = scores::BuildScoreColumns({}, {});
     EXPECT_TRUE(empty.DetailSortCaptions.isEmpty());

@@ -116,7 +116,7 @@ TEST_F(StudentsSubjectSumFormTest, TheMenuOpensTheWindowWithTheYearAndTheFindAnd
     ASSERT_TRUE(form);
     EXPECT_EQ(years, (QStringList{u"2024学年"_s, u"2025学年"_s}));
     EXPECT_EQ(form->windowTitle(), u"学生成绩统计查询窗口"_s);
-    EXPECT_EQ(form->SelectedNodeId, u"001"_s);
+    EXPECT_EQ(form->SelectedNodeId(), u"001"_s);
     EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件：不显示资料"_s);
     EXPECT_TRUE(form->Query->IsEmpty());
     for (QToolButton* button : {form->button_add, form->button_edit, form->button_delete, form->button_save,
@@ -158,14 +158,15 @@ TEST_F(StudentsSubjectSumFormTest, TheFindsAllDataButtonListsEveryRecord)
 TEST_F(StudentsSubjectSumFormTest, TheRootShowsNothingAsksNothingAndSeedsNothing)
 {
     auto form = open({}, AllData);
-    EXPECT_EQ(form->SelectedNodeId, u"G001"_s);
+    EXPECT_EQ(form->SelectedNodeId(), u"G001"_s);
     EXPECT_TRUE(form->Query->Active());
     EXPECT_TRUE(form->Query->IsEmpty());
     form->RadioButton4->click();
     EXPECT_TRUE(form->QySum->Active());
     EXPECT_TRUE(form->QySum->IsEmpty());
     EXPECT_EQ(sortsAsked, 0);
-    EXPECT_EQ(form->DetailSortText, scores::DefaultDetailSort);
+    EXPECT_TRUE(form->Statements.Details.SortChosen());
+    EXPECT_EQ(form->Statements.Details.SortClause(), u" ORDER BY SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SYS_STUDENTS_SUBJECT_FIELD_TABLE WHERE YEAR_CLASS_ID = 'G00'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = 'G00'"_s), 0);
 }
@@ -223,6 +224,120 @@ TEST_F(StudentsSubjectSumFormTest, TheOrderIsAskedOncePerFindOrYearAndTheViewsSw
     EXPECT_EQ(form->DBGrid1->LayoutFormName, u"0021"_s);
     EXPECT_EQ(form->DBGrid2->LayoutFormName, u"0022"_s);
     EXPECT_TRUE(form->QySum->IsEmpty()) << "孙七's 数学 is 50";
+}
+
+// The statement each view opens, blanks aside: the records or the class averages of the node,
+// narrowed by the find, in the chosen order with its tie-breaker or the default one; the
+// empty shape tables for the root.
+TEST_F(StudentsSubjectSumFormTest, EachViewOpensItsStatement)
+{
+    const auto sql = [](TZWQuery& query) { return query.SQL().join(u' ').simplified(); };
+    const auto from = [&](TZWQuery& query) {
+        const QString text = sql(query);
+        return text.mid(text.indexOf(u" FROM ZW_STUDENTS_SUBJECT_TABLE A,"_s) + 1);
+    };
+    QString averages = u"SELECT C.YEAR_CLASS_NAME AS CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s;
+    for (int n = 1; n <= 36; ++n)
+        averages += u",AVG(A.SUBJECT_NUMBER_FIELD%1) AS SUBJECT_NUMBER_FIELD%1"_s.arg(n);
+    averages += u",AVG(A.SUBJECT_NUMBER_SUM_FIELD) AS SUBJECT_NUMBER_SUM_FIELD "_s;
+    const QString join = u"WHERE A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND "_s;
+    const QString averageJoin = u"WHERE A.STUDENTS_RECORD_ID = B.STUDENTS_RECORD_ID AND B.YEAR_CLASS_ID = C.YEAR_CLASS_ID AND "_s;
+    const QString group = u" GROUP BY C.YEAR_CLASS_NAME,B.YEAR_CLASS_ID,A.SUBJECT_YEAR_FIELD"_s;
+    const QString inClass = u"SUBSTRING(B.YEAR_CLASS_ID FROM 1 FOR 9) = '001001001'"_s;
+
+    const FindChoice find{FindChoice::Conditions, {u"A.SUBJECT_NUMBER_FIELD2 >= 85"_s, u" or B.STUDENTS_NAME = '王五'"_s},
+                          u"数学 >= 85 或 姓名 = 王五"_s};
+    auto form = open(u"001"_s, find, u"SUBJECT_NUMBER_FIELD1"_s);
+    select(*form, u"001001001"_s);
+    EXPECT_TRUE(sql(*form->Query).startsWith(u"SELECT (SELECT C.YEAR_CLASS_NAME FROM ZW_YEAR_CLASS_TABLE C WHERE "
+                                              "C.YEAR_CLASS_ID = B.YEAR_CLASS_ID) AS CLASS_NAME,B.STUDENTS_ID,B.STUDENTS_NAME,"
+                                              "A.SUBJECT_YEAR_FIELD,"_s))
+        << sql(*form->Query).toStdString();
+    EXPECT_EQ(from(*form->Query), u"FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B "_s + join +
+                                      u"(A.SUBJECT_NUMBER_FIELD2 >= 85 or B.STUDENTS_NAME = '王五') AND "_s + inClass +
+                                      u" ORDER BY A.SUBJECT_NUMBER_FIELD1,A.STUDENTS_RECORD_ID"_s);
+    EXPECT_EQ(values(*form->Query, u"SUBJECT_RECORD_ID"_s), (QStringList{u"S4"_s, u"S1"_s}));
+    form->AskSort = [](const QStringList&, const QStringList&) { return u"C.YEAR_CLASS_NAME"_s; };
+    form->RadioButton4->click();
+    EXPECT_EQ(sql(*form->QySum), averages + u"FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C "_s +
+                                     averageJoin + u"(A.SUBJECT_NUMBER_FIELD2 >= 85 or B.STUDENTS_NAME = '王五') AND "_s +
+                                     inClass + group + u" ORDER BY C.YEAR_CLASS_NAME,B.YEAR_CLASS_ID"_s);
+
+    // No order chosen: the default ones.
+    auto unordered = open(u"001"_s, AllData);
+    select(*unordered, u"001001001"_s);
+    EXPECT_EQ(from(*unordered->Query), u"FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B "_s + join + inClass +
+                                           u" ORDER BY SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID"_s);
+    unordered->RadioButton4->click();
+    EXPECT_EQ(sql(*unordered->QySum), averages + u"FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C "_s +
+                                          averageJoin + inClass + group + u" ORDER BY SUBJECT_NUMBER_SUM_FIELD,B.YEAR_CLASS_ID"_s);
+
+    // The root: the empty shape tables and a condition no row meets.
+    auto root = open({}, AllData);
+    EXPECT_EQ(from(*root->Query), u"FROM ZW_STUDENTS_SUBJECT_TABLE A,ZW_SHOW_STUDENTS_TABLE B "_s + join +
+                                      u"B.YEAR_CLASS_ID = 'NO' ORDER BY SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID"_s);
+    root->RadioButton4->click();
+    EXPECT_EQ(sql(*root->QySum), averages + u"FROM ZW_SHOW_STUDENTS_SUBJECT_TABLE A,ZW_SHOW_STUDENTS_TABLE B,ZW_YEAR_CLASS_TABLE C "_s +
+                                     averageJoin + u"B.YEAR_CLASS_ID = 'NO'"_s + group +
+                                     u" ORDER BY SUBJECT_NUMBER_SUM_FIELD,B.YEAR_CLASS_ID"_s);
+}
+
+// The sort dialog itself: Esc and its close box keep the default order, which stays through
+// other classes of the year and the switch of views; a find asks again, and the item chosen
+// orders the records.
+TEST_F(StudentsSubjectSumFormTest, ACancelledSortDialogKeepsTheDefaultOrderUntilTheNextFind)
+{
+    int shown = 0;
+    QStringList offered;
+    test::EveryShown<TSelectItemForm> sortDialog([&](TSelectItemForm* dialog) {
+        ++shown;
+        offered.clear();
+        for (QRadioButton* item : dialog->RadioGroup->findChildren<QRadioButton*>())
+            offered << item->text();
+        if (shown == 1) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (shown == 2) {
+            dialog->close();
+        } else {
+            for (QRadioButton* item : dialog->RadioGroup->findChildren<QRadioButton*>())
+                if (item->text() == u"按数学排序"_s)
+                    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+            QTest::mouseClick(dialog->Button_ok, Qt::LeftButton);
+        }
+    });
+    TStudentsSubjectSumForm form;
+    form.AskSchoolYear = [] { return u"001"_s; };
+    form.AskFind = [] { return AllData; };
+    form.show();
+    const auto waitFor = [&](int count) { return QTest::qWaitFor([&] { return shown >= count; }, 2000); };
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(offered.mid(0, 2), (QStringList{u"按语文排序"_s, u"按数学排序"_s}));
+    const QString defaultOrder = u" ORDER BY SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID"_s;
+    EXPECT_TRUE(form.Query->SQL().join(u' ').endsWith(defaultOrder)) << form.Query->SQL().join(u' ').toStdString();
+    EXPECT_EQ(values(*form.Query, u"SUBJECT_RECORD_ID"_s),
+              (QStringList{u"S3"_s, u"S5"_s, u"S6"_s, u"S1"_s, u"S4"_s, u"S2"_s, u"S7"_s, u"S8"_s}));
+
+    select(form, u"001001002"_s);
+    EXPECT_EQ(values(*form.Query, u"SUBJECT_RECORD_ID"_s), (QStringList{u"S5"_s, u"S6"_s, u"S7"_s, u"S8"_s}));
+    form.RadioButton4->click();
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(offered.first(), u"按班级排序"_s);
+    EXPECT_TRUE(form.QySum->SQL().join(u' ').trimmed().endsWith(u"ORDER BY SUBJECT_NUMBER_SUM_FIELD,B.YEAR_CLASS_ID"_s));
+    EXPECT_EQ(form.QySum->RecordCount(), 2);
+    form.RadioButton3->click();
+    select(form, u"001001001"_s);
+    form.RadioButton4->click();
+    QTest::qWait(20);
+    EXPECT_EQ(shown, 2) << "a kept order is not asked again";
+    EXPECT_EQ(values(*form.QySum, u"CLASS_NAME"_s), (QStringList{u"一班"_s, u"一班"_s}));
+
+    form.RadioButton3->click();
+    form.button_find->click();
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_TRUE(form.Query->SQL().join(u' ').trimmed().endsWith(u"ORDER BY A.SUBJECT_NUMBER_FIELD2,A.STUDENTS_RECORD_ID"_s))
+        << form.Query->SQL().join(u' ').toStdString();
+    EXPECT_EQ(values(*form.Query, u"SUBJECT_RECORD_ID"_s), (QStringList{u"S2"_s, u"S3"_s, u"S1"_s, u"S4"_s}));
+    form.close();
 }
 
 TEST_F(StudentsSubjectSumFormTest, TheCardIsTheRecordsStudentsAndTheAttachmentsTheRecordsOwnOnlyToView)

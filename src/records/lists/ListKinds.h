@@ -29,6 +29,14 @@ struct ListKind {
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
     bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
     QString DefaultSort;    // the column ordered by when no sort was chosen
+    // A chosen sort column is qualified by SortAlias (unless it names its table) and followed
+    // by SortTieBreak, so that rows of equal values keep one order; empty: neither.
+    QString SortAlias;
+    QString SortTieBreak;
+    // Read in place of BaseSql while the root lists nothing: tables of the same shape without
+    // rows; empty: BaseSql.
+    QString RootBaseSql;
+    QString GroupBy;        // follows the conditions, before the order: " GROUP BY …" of a grouped list
     int FewestSortChoices = 2; // the sort order is asked only between at least this many
     QStringList OtherSortColumns; // columns outside the catalogue a sort may name
     // Sort choices after the definitions' own, by caption and column (outside the catalogue).

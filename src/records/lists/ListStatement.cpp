@@ -47,6 +47,16 @@ void ListStatement::FindNothing()
     caption_ = CaptionHead + u"不显示资料"_s;
 }
 
+void ListStatement::Find(const FindChoice& choice)
+{
+    if (choice.Outcome == FindChoice::Cancelled)
+        FindNothing();
+    else if (choice.Outcome == FindChoice::AllData)
+        FindAll();
+    else
+        FindWhere(choice.WhereList, choice.ConditionText);
+}
+
 void ListStatement::SetNode(const QString& code)
 {
     node_ = code;
@@ -70,9 +80,27 @@ bool ListStatement::SetSort(const QString& column)
     return true;
 }
 
+void ListStatement::ChooseSort(const QStringList& captions, const QStringList& columns,
+                               const std::function<QString(const QStringList&, const QStringList&)>& ask)
+{
+    if (SortChosen())
+        return;
+    if (captions.size() < kind_.FewestSortChoices || !SetSort(ask(captions, columns)))
+        KeepDefaultSort();
+}
+
 QString ListStatement::SortClause() const
 {
-    return u" ORDER BY "_s + (sort_.isEmpty() ? kind_.DefaultSort : sort_);
+    if (sort_.isEmpty())
+        return u" ORDER BY "_s + kind_.DefaultSort;
+    QStringList parts = sort_.split(u',');
+    if (!kind_.SortAlias.isEmpty())
+        for (QString& part : parts)
+            if (!part.contains(u'.'))
+                part = kind_.SortAlias + u'.' + part;
+    if (!kind_.SortTieBreak.isEmpty())
+        parts << kind_.SortTieBreak;
+    return u" ORDER BY "_s + parts.join(u',');
 }
 
 QString ListStatement::nodeCondition() const
@@ -86,10 +114,15 @@ QString ListStatement::nodeCondition() const
     return SubtreeCondition(*kind_.Tree, node_, kind_.TreeAlias).trimmed();
 }
 
+bool ListStatement::ListsNothing() const
+{
+    return kind_.RootListsNothing && nodeCondition() == kind_.NoRowsCondition;
+}
+
 QString ListStatement::Where() const
 {
     const QString node = nodeCondition();
-    const bool nothing = kind_.RootListsNothing && node == kind_.NoRowsCondition;
+    const bool nothing = ListsNothing();
     QStringList conditions{kind_.JoinCondition, nothing ? QString() : find_, node, nothing ? QString() : condition_};
     conditions.removeAll(QString());
     return conditions.join(u" AND "_s);
@@ -97,8 +130,11 @@ QString ListStatement::Where() const
 
 QString ListStatement::Sql() const
 {
+    QString base = ListsNothing() && !kind_.RootBaseSql.isEmpty() ? kind_.RootBaseSql : kind_.BaseSql;
+    if (!columns_.isEmpty())
+        base = u"SELECT "_s + columns_ + base.mid(base.indexOf(u" FROM "_s));
     const QString where = Where();
-    return kind_.BaseSql + (where.isEmpty() ? QString() : u" WHERE "_s + where) + SortClause();
+    return base + (where.isEmpty() ? QString() : u" WHERE "_s + where) + kind_.GroupBy + SortClause();
 }
 
 } // namespace records

@@ -6,10 +6,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "records/lists/ListKinds.h"
 
 namespace records {
+
+// What a find dialog gave.
+struct FindChoice {
+    enum Outcome { Cancelled, AllData, Conditions } Outcome = Cancelled;
+    QStringList WhereList;
+    QString ConditionText;
+};
 
 class ListStatement {
 public:
@@ -26,6 +34,8 @@ public:
     void FindPreset(const QString& condition, const QString& caption);
     // No rows until the next find: the first find was cancelled.
     void FindNothing();
+    // What the find dialog gave: its conditions, every row, or none when it was cancelled.
+    void Find(const FindChoice& choice);
     // "查找条件：" and what the find selects.
     QString FindCaption() const { return caption_; }
     bool HasFind() const { return !find_.isEmpty(); }
@@ -39,6 +49,11 @@ public:
 
     // A condition every listed row meets besides the find and the node (a status shown).
     void SetCondition(const QString& condition) { condition_ = condition; }
+    // The listed columns in place of those of the base statement (a layout read at run time
+    // arranges them); none: the base statement's own.
+    void SetColumns(const QStringList& columns) { columns_ = columns.join(u','); }
+    // The root is chosen (or no node) and the kind lists nothing there.
+    bool ListsNothing() const;
 
     // Columns of the kind's catalogue (or its other sort columns) to order by, separated by
     // commas; false (and nothing changed) for any other.
@@ -57,6 +72,10 @@ public:
     }
     // An order was chosen or the default kept: the window does not ask again.
     bool SortChosen() const { return sortSettled_ || !sort_.isEmpty(); }
+    // Asks for the order once until it is cleared: among fewer captions than the kind's fewest,
+    // or when the choice was cancelled or names no sortable column, the default is kept.
+    void ChooseSort(const QStringList& captions, const QStringList& columns,
+                    const std::function<QString(const QStringList&, const QStringList&)>& ask);
     // " ORDER BY " and the chosen column, or the kind's default.
     QString SortClause() const;
 
@@ -75,6 +94,7 @@ private:
     QString sort_;
     bool sortSettled_ = false;
     QString condition_;
+    QString columns_;
 };
 
 } // namespace records

@@ -26,9 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace records {
 
-namespace {
-
-FindChoice runFindDialog(TFindFormDialog& dialog)
+FindChoice RunFindDialog(TFindFormDialog& dialog)
 {
     if (!dialog.Execute())
         return {};
@@ -37,14 +35,12 @@ FindChoice runFindDialog(TFindFormDialog& dialog)
     return {FindChoice::Conditions, dialog.GetWhereList(), dialog.GetConditionText()};
 }
 
-QString runSortDialog(const QStringList& captions, const QStringList& columns)
+QString RunSortDialog(const QStringList& captions, const QStringList& columns)
 {
     const QString clause = SelectSortOrder(captions, columns, {}, u"排序方式选择"_s);
     const qsizetype at = clause.lastIndexOf(u' ');
     return clause.isEmpty() ? QString() : clause.mid(at + 1);
 }
-
-} // namespace
 
 ControlsDisabled::ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
 
@@ -55,8 +51,8 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
     : kind_(kind), list_(list), definitions_(definitions), lookupSource_(lookupSource), grid_(grid), find_(find),
       caption_(caption), statement_(kind)
 {
-    AskFind = [this] { return runFindDialog(find_); };
-    AskSort = &runSortDialog;
+    AskFind = [this] { return RunFindDialog(find_); };
+    AskSort = &RunSortDialog;
     list_.SetTableName(kind_.Table);
     list_.DBNGride = &grid_;
     grid_.LayoutFormName = kind_.FormName;
@@ -188,13 +184,7 @@ void RecordList::FirstFind(bool usePreset, const QString& presetWhere, const QSt
         statement_.FindPreset(presetWhere, presetCaption);
         return;
     }
-    const FindChoice choice = AskFind();
-    if (choice.Outcome == FindChoice::Cancelled)
-        statement_.FindNothing();
-    else if (choice.Outcome == FindChoice::AllData)
-        statement_.FindAll();
-    else
-        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    statement_.Find(AskFind());
 }
 
 bool RecordList::Find()
@@ -202,10 +192,7 @@ bool RecordList::Find()
     const FindChoice choice = AskFind();
     if (choice.Outcome == FindChoice::Cancelled)
         return false;
-    if (choice.Outcome == FindChoice::AllData)
-        statement_.FindAll();
-    else
-        statement_.FindWhere(choice.WhereList, choice.ConditionText);
+    statement_.Find(choice);
     statement_.ClearSort();
     ShowCaption();
     Open(true);
@@ -230,10 +217,7 @@ void RecordList::ClearNode()
 // a tree change, a batch or a redesign does not ask again.
 void RecordList::applySort()
 {
-    if (statement_.SortChosen())
-        return;
-    if (lists_.SortCaptions.size() < kind_.FewestSortChoices || !statement_.SetSort(AskSort(lists_.SortCaptions, lists_.SortFields)))
-        statement_.KeepDefaultSort();
+    statement_.ChooseSort(lists_.SortCaptions, lists_.SortFields, AskSort);
 }
 
 void RecordList::Open(bool force)

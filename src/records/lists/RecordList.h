@@ -41,12 +41,10 @@ struct ControlsDisabled {
     db::DataSet& list;
 };
 
-// What a find dialog gave.
-struct FindChoice {
-    enum Outcome { Cancelled, AllData, Conditions } Outcome = Cancelled;
-    QStringList WhereList;
-    QString ConditionText;
-};
+// The find dialog's outcome; the sort choice "排序方式选择" as the column chosen, empty when
+// none was. The defaults of every list's dialogs.
+FindChoice RunFindDialog(TFindFormDialog& dialog);
+QString RunSortDialog(const QStringList& captions, const QStringList& columns);
 
 // What a batch delete did (the rows deleted are its committed rows), and the stored files that
 // could not be removed.
