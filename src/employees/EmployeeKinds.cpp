@@ -186,11 +186,7 @@ const records::ListKind& EmployeeList()
 records::CascadeSpec EmployeeCascade()
 {
     const auto step = [](const QString& table, const QString& message) {
-        const AttachmentKind* files = nullptr;
-        for (const AttachmentKind& kind : attachments::Kinds())
-            if (kind.Table == table)
-                files = &kind;
-        return records::CascadeStep{table, u"EMPLOYEE_RECORD_ID"_s, {}, files, message};
+        return records::OwnedStep(table, u"EMPLOYEE_RECORD_ID", {}, message);
     };
     // The note row goes with its employee: a résumé left behind would belong to nobody.
     return {u"employee"_s,

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "framework/controls/ZWNDBGridUnit.h"
-#include "framework/data/AttachmentStore.h"
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
@@ -65,9 +64,8 @@ QStringList scoreTableColumns()
 // The record itself is deleted by the list's query in the same transaction.
 const records::CascadeSpec& ScoreCascade()
 {
-    // A table of an attachment kind takes its stored files along.
     const auto step = [](const QString& table, const QString& message) {
-        return records::CascadeStep{table, KeyColumn, {}, attachments::KindOfTable(table), message};
+        return records::OwnedStep(table, KeyColumn, {}, message);
     };
     static const records::CascadeSpec cascade{
         u"score"_s,

@@ -67,18 +67,12 @@ void removeFiles(const QStringList& files, CascadeFiles& result)
     }
 }
 
-CascadeStep step(const char16_t* table, const char16_t* owner, const QString& through, const QString& message)
-{
-    const QString name = QString::fromUtf16(table);
-    return CascadeStep{name, QString::fromUtf16(owner), through, attachments::KindOfTable(name), message};
-}
-
 // The documents and pictures of the details the statement selects (the detail itself when empty).
 std::vector<CascadeStep> detailAttachmentSteps(const QString& details, const QString& detail)
 {
-    return {step(u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"DETAIL_RECORD_ID", details,
+    return {OwnedStep(u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"DETAIL_RECORD_ID", details,
                  detail + u"的电子文档记录删除过程发生错误"_s),
-            step(u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID", details, detail + u"的图片资料删除过程发生错误"_s)};
+            OwnedStep(u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID", details, detail + u"的图片资料删除过程发生错误"_s)};
 }
 
 // The documents and pictures of the teaching teachers the statement selects (the teacher
@@ -86,8 +80,8 @@ std::vector<CascadeStep> detailAttachmentSteps(const QString& details, const QSt
 std::vector<CascadeStep> teacherAttachmentSteps(const QString& teachers, const QString& documentsFailed,
                                                 const QString& picturesFailed)
 {
-    return {step(u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, documentsFailed),
-            step(u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, picturesFailed)};
+    return {OwnedStep(u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, documentsFailed),
+            OwnedStep(u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, picturesFailed)};
 }
 
 // The steps as sweeps, appended: whatever the owner, the rows whose owner is among none of
@@ -107,20 +101,26 @@ CascadeError::CascadeError(const QString& message, const QString& cause)
 {
 }
 
+CascadeStep OwnedStep(QStringView table, QStringView ownerColumn, const QString& through, const QString& message)
+{
+    const QString name = table.toString();
+    return CascadeStep{name, ownerColumn.toString(), through, attachments::KindOfTable(name), message};
+}
+
 
 CascadeSpec ArchiveCascade()
 {
     const QString detail = u"该档案的"_s + ArchiveDetailTitle;
     CascadeSpec cascade{u"archive"_s,
-                        {step(u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的电子文档记录删除过程发生错误"_s),
-                         step(u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的图片资料删除过程发生错误"_s),
-                         step(u"ZW_ARCHIVE_DETAIL_TABLE", u"ARCHIVE_RECORD_ID", {}, detail + u"删除过程发生错误"_s)}};
+                        {OwnedStep(u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的电子文档记录删除过程发生错误"_s),
+                         OwnedStep(u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案的图片资料删除过程发生错误"_s),
+                         OwnedStep(u"ZW_ARCHIVE_DETAIL_TABLE", u"ARCHIVE_RECORD_ID", {}, detail + u"删除过程发生错误"_s)}};
     // Once the details are gone, the documents and pictures of every detail that is not there
     // any more go: the archive's own, and any an earlier delete left behind.
     const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE DETAIL_RECORD_ID IS NOT NULL"_s;
     appendSweeps(cascade, detailAttachmentSteps(details, detail));
-    for (CascadeStep last : {step(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
-                             step(u"ZW_ARCHIVE_MASTER_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案记录删除过程发生错误"_s)})
+    for (CascadeStep last : {OwnedStep(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
+                             OwnedStep(u"ZW_ARCHIVE_MASTER_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案记录删除过程发生错误"_s)})
         cascade.Steps.push_back(std::move(last));
     return cascade;
 }
@@ -129,7 +129,7 @@ CascadeSpec ArchiveDetailCascade()
 {
     const QString detail = u"该"_s + ArchiveDetailTitle;
     CascadeSpec cascade{u"archive detail"_s, detailAttachmentSteps({}, detail)};
-    cascade.Steps.push_back(step(u"ZW_ARCHIVE_DETAIL_TABLE", u"DETAIL_RECORD_ID", {}, detail + u"删除过程发生错误"_s));
+    cascade.Steps.push_back(OwnedStep(u"ZW_ARCHIVE_DETAIL_TABLE", u"DETAIL_RECORD_ID", {}, detail + u"删除过程发生错误"_s));
     return cascade;
 }
 
@@ -139,19 +139,20 @@ CascadeSpec StudentCascade()
     const QString scores = u"SELECT SUBJECT_RECORD_ID FROM ZW_STUDENTS_SUBJECT_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s;
     CascadeSpec cascade{
         u"student"_s,
-        {step(u"ZW_STUDENTS_MASTER_FILE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的电子文档记录删除过程发生错误"_s),
-         step(u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的图片资料删除过程发生错误"_s),
-         step(u"ZW_STUDENTS_SUBJECT_NOTE_TABLE", u"SUBJECT_RECORD_ID", scores, u"该学生的成绩评语删除过程发生错误"_s),
-         step(u"ZW_STUDENTS_SUBJECT_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的成绩资料的删除过程发生错误"_s)}};
+        {OwnedStep(u"ZW_STUDENTS_MASTER_FILE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的电子文档记录删除过程发生错误"_s),
+         OwnedStep(u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的图片资料删除过程发生错误"_s),
+         OwnedStep(u"ZW_STUDENTS_SUBJECT_NOTE_TABLE", u"SUBJECT_RECORD_ID", scores, u"该学生的成绩评语删除过程发生错误"_s),
+         OwnedStep(u"ZW_STUDENTS_SUBJECT_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的成绩资料的删除过程发生错误"_s)}};
     // Once the scores are gone, the documents and pictures of every score that is not there any
     // more go: the student's own, and any an earlier delete left behind.
     const QString remaining = u"SELECT SUBJECT_RECORD_ID FROM ZW_STUDENTS_SUBJECT_TABLE WHERE SUBJECT_RECORD_ID IS NOT NULL"_s;
-    appendSweeps(cascade, {step(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SUBJECT_RECORD_ID", remaining,
-                                u"该学生的成绩的电子文档记录删除过程发生错误"_s),
-                           step(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID", remaining,
-                                u"该学生的成绩的图片资料删除过程发生错误"_s)});
-    for (CascadeStep last : {step(u"ZW_STUDENTS_NOTE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生附注删除过程发生错误"_s),
-                             step(u"ZW_STUDENTS_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生记录删除过程发生错误"_s)})
+    appendSweeps(cascade, {OwnedStep(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SUBJECT_RECORD_ID", remaining,
+                                     u"该学生的成绩的电子文档记录删除过程发生错误"_s),
+                           OwnedStep(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID", remaining,
+                                     u"该学生的成绩的图片资料删除过程发生错误"_s)});
+    for (CascadeStep last :
+         {OwnedStep(u"ZW_STUDENTS_NOTE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生附注删除过程发生错误"_s),
+          OwnedStep(u"ZW_STUDENTS_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生记录删除过程发生错误"_s)})
         cascade.Steps.push_back(std::move(last));
     cascade.OwnerFileStored = true;
     return cascade;
@@ -162,19 +163,19 @@ CascadeSpec YearClassCascade()
     const QString teachers = u"SELECT STUDENTS_EMPLOYEE_ID FROM ZW_STUDENTS_EMPLOYEE_TABLE WHERE YEAR_CLASS_ID = :ID"_s;
     const QString failed = u"学年班级数据删除过程发生错误"_s;
     CascadeSpec cascade{u"year class"_s,
-                        {step(u"ZW_CLASS_NOTE_TABLE", u"YEAR_CLASS_ID", {}, failed),
-                         step(u"ZW_CLASS_MASTER_FILE_TABLE", u"YEAR_CLASS_ID", {}, failed),
-                         step(u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", {}, failed)}};
+                        {OwnedStep(u"ZW_CLASS_NOTE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+                         OwnedStep(u"ZW_CLASS_MASTER_FILE_TABLE", u"YEAR_CLASS_ID", {}, failed),
+                         OwnedStep(u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", {}, failed)}};
     for (CascadeStep teacher : teacherAttachmentSteps(teachers, u"该班级的授课教师的电子文档记录删除过程发生错误"_s,
                                                       u"该班级的授课教师的图片资料删除过程发生错误"_s))
         cascade.Steps.push_back(std::move(teacher));
     for (CascadeStep last :
-         {step(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"YEAR_CLASS_ID", {}, u"该班级的授课教师资料的删除过程发生错误"_s),
-          step(u"SYS_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
-          step(u"ZW_INTO_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
-          step(u"SYS_STUDENTS_SUBJECT_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
-          step(u"SYS_STUDENTS_DBGRID_TABLE", u"FORM_NAME", {}, failed),
-          step(u"ZW_YEAR_CLASS_TABLE", u"YEAR_CLASS_ID", {}, failed)})
+         {OwnedStep(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"YEAR_CLASS_ID", {}, u"该班级的授课教师资料的删除过程发生错误"_s),
+          OwnedStep(u"SYS_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+          OwnedStep(u"ZW_INTO_STUDENTS_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+          OwnedStep(u"SYS_STUDENTS_SUBJECT_FIELD_TABLE", u"YEAR_CLASS_ID", {}, failed),
+          OwnedStep(u"SYS_STUDENTS_DBGRID_TABLE", u"FORM_NAME", {}, failed),
+          OwnedStep(u"ZW_YEAR_CLASS_TABLE", u"YEAR_CLASS_ID", {}, failed)})
         cascade.Steps.push_back(std::move(last));
     return cascade;
 }
@@ -184,7 +185,7 @@ CascadeSpec TeachingTeacherCascade()
     // Both attachment steps say the same, as the teachers' window always has.
     const QString failed = u"该教师的电子文档记录删除过程发生错误"_s;
     CascadeSpec cascade{u"teaching teacher"_s, teacherAttachmentSteps({}, failed, failed)};
-    cascade.Steps.push_back(step(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"STUDENTS_EMPLOYEE_ID", {}, u"该教师资料删除过程发生错误"_s));
+    cascade.Steps.push_back(OwnedStep(u"ZW_STUDENTS_EMPLOYEE_TABLE", u"STUDENTS_EMPLOYEE_ID", {}, u"该教师资料删除过程发生错误"_s));
     return cascade;
 }
 

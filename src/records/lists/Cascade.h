@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -29,6 +30,10 @@ struct CascadeStep {
     // (Through then has no :ID): what was left of owners deleted before.
     bool Sweep = false;
 };
+
+// The step over the table's rows that hang on the owner (by its id, or through the statement);
+// a table of an attachment kind takes its stored files along.
+CascadeStep OwnedStep(QStringView table, QStringView ownerColumn, const QString& through, const QString& message);
 
 struct CascadeSpec {
     QString Name;
