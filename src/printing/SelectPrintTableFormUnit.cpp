@@ -96,6 +96,8 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& ge
 {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
+    // Only F11 and F12 are the window's keys: Enter presses no button.
+    button->setAutoDefault(false);
     return button;
 }
 

@@ -3,6 +3,8 @@
 // nothing. The find and sort dialogs that a window asks while it opens are answered; a key that
 // asks them again meets the real dialog.
 #include <QApplication>
+#include <QListWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "employees/DeptFormUnit.h"
 #include "employees/EmployeeFormUnit.h"
 #include "employees/SelectDeptFormUnit.h"
+#include "framework/data/ZWFun.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
@@ -29,7 +32,17 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/excel/WorkbookWriter.h"
+#include "records/imports/ColumnMapForm.h"
+#include "records/imports/ImportForm.h"
+#include "records/imports/ImportKinds.h"
+#include "printing/SelectPrintTableFormUnit.h"
+#include "records/lists/PrintRequest.h"
 #include "records/lists/RecordList.h"
+#include "archives/StagingImport.h"
+#include "support/ScriptedDialogs.h"
 #include "framework/data/ZWStateUnit.h"
 #include "scores/StudentsSubjectSumFormUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
@@ -51,11 +64,11 @@ namespace {
 const records::FindChoice AllData{records::FindChoice::AllData, {}, {}};
 
 // The window made and shown, prepared before the show and set after it.
-template <typename Window>
+template <typename Window, typename... Arguments>
 std::unique_ptr<QWidget> shown(const std::function<void(Window&)>& prepare = {},
-                               const std::function<void(Window&)>& after = {})
+                               const std::function<void(Window&)>& after = {}, Arguments&&... arguments)
 {
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
     if (prepare)
         prepare(*window);
     window->show();
@@ -153,6 +166,45 @@ protected:
         }
         return static_cast<TArchiveForm&>(*archiveWindow_);
     }
+    // The detail list of the archive, whose target the detail import fills.
+    TSelectArchivesDetailForm& detailList()
+    {
+        if (!detailList_) {
+            detailList_ = shown<TSelectArchivesDetailForm>([this](TSelectArchivesDetailForm& list) {
+                list.ArchiveDataSet = &archives();
+                list.Rights = allRights();
+            });
+            detailList_->hide();
+        }
+        return static_cast<TSelectArchivesDetailForm&>(*detailList_);
+    }
+    // A workbook of two students in the data folder, titles in the first row.
+    QString workbook()
+    {
+        const QString path = installed.dataFolder() + u"/学生.xlsx"_s;
+        excel::WorkbookWriter writer(path, u"Sheet1"_s);
+        const QStringList rows[] = {{u"学号"_s, u"姓名"_s}, {u"10001"_s, u"孙七"_s}, {u"10002"_s, u"周八"_s}};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 2; ++column)
+                writer.writeText(row + 1, column + 1, rows[row][column]);
+        writer.close();
+        return path;
+    }
+    // The import window as its opener makes it, the workbook chosen.
+    std::unique_ptr<QWidget> importWindow(const records::ImportKind& kind, const records::ImportTarget& target,
+                                          const std::function<void(records::ImportForm&)>& prepare = {})
+    {
+        return shown<records::ImportForm>(
+            [&](records::ImportForm&) {},
+            [&](records::ImportForm& form) {
+                if (prepare)
+                    prepare(form);
+                dialogs.answerPath(workbook());
+                form.ZWComboEdit1Button->click();
+                EXPECT_NE(form.OpenSheet(), nullptr) << "the workbook did not open";
+            },
+            kind, database(), target);
+    }
     static TProgramRights allRights()
     {
         TProgramRights rights;
@@ -162,13 +214,18 @@ protected:
     }
     std::unique_ptr<db::DataSet> archives_;
     std::unique_ptr<TZWQuery> classes_;
-    std::unique_ptr<QWidget> studentsWindow_, archiveWindow_;
+    std::unique_ptr<QWidget> studentsWindow_, archiveWindow_, detailList_;
     std::unique_ptr<TSelectEmployeeForm> teacherPicker_;
+    TZWQuery staging_;
+    db::UpdateSql stagingUpdate_;
+    TInsertDataArray stagingInserts_;
+    TCheckDataArray stagingChecks_;
 
     void TearDown() override
     {
         studentsWindow_.reset();
         archiveWindow_.reset();
+        detailList_.reset();
         ArchiveDetailTitle.clear();
         ArchiveDetailQueryTitle.clear();
         test::EdgeFixture::TearDown();
@@ -402,6 +459,74 @@ TEST_F(ListEdgesTest, FindWindows)
          },
          // Enter in the value runs the search, as "确定" does.
          {{Edge::Enter, u"said 必须选择查找字段"_s}, {Edge::Esc, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The print selection window as a list opens it with "打印F11": its own keys print and close.
+TEST_F(ListEdgesTest, PrintSelectionWindow)
+{
+    sweep({"print selection of the archive list",
+           [this] {
+               TArchiveForm& archives = archiveWindow();
+               return shown<TSelectPrintTableForm>([&archives](TSelectPrintTableForm& window) {
+                   records::HandTo(window, records::ArchivePrintRequest(), archives.List().lists(), archives.Query,
+                                   allRights());
+               });
+           },
+           // No template yet: "打印[F11]" says so. Esc closes as "关闭[F12]" does.
+           {{Edge::Esc, u"closed"_s},
+            {Edge::F11, u"said 没有报表模版记录,不能打印报表"_s},
+            {Edge::F12, u"closed"_s}}});
+}
+
+// The import windows: only "开始导入" starts a run, and only "确定" stores a map.
+TEST_F(ListEdgesTest, ImportWindows)
+{
+    const QString closed = u"closed"_s;
+    const std::vector<test::EdgeRow> rows = {
+        // A workbook chosen: "开始导入" would check, map and run; Esc and the close box close.
+        {"students' import window",
+         [this] {
+             TZWQuery& students = pupils();
+             return importWindow(records::StudentImport(), {&students, {{u"YEAR_CLASS_ID"_s, u"001001001"_s}}},
+                                 [](records::ImportForm& form) {
+                                     form.SchoolYear = Year;
+                                     form.TargetName = u"一班"_s;
+                                 });
+         },
+         {{Edge::Esc, closed}}},
+        {"detail import window",
+         [this] {
+             TZWQuery& target = *detailList().QyInto;
+             return importWindow(records::ArchiveDetailImport(), {&target, {{u"ARCHIVE_RECORD_ID"_s, u"R1"_s}}, {}});
+         },
+         {{Edge::Esc, closed}}},
+        {"staging import window",
+         [this] {
+             PrepareStagingImport(staging_, stagingUpdate_, stagingInserts_, stagingChecks_);
+             return importWindow(records::ArchiveImport(), StagingImportTarget(staging_, u"001"_s),
+                                 [](records::ImportForm& form) {
+                                     form.TargetName = u"教学"_s;
+                                     form.QuestionName = u"教学"_s;
+                                     form.ShowTarget(form.TargetName);
+                                 });
+         },
+         {{Edge::Esc, closed}}},
+        // A pair added: "确定" would store the map; Esc cancels.
+        {"column-map window",
+         [this] {
+             return shown<records::ColumnMapForm>(
+                 {},
+                 [](records::ColumnMapForm& map) {
+                     map.Button_Right1->click();
+                     EXPECT_EQ(map.ZWListBox1->count(), 1) << "no pair added";
+                 },
+                 records::StudentImport(),
+                 database(), QStringList{u"学号"_s, u"姓名"_s}, Year);
+         },
+         {{Edge::Esc, closed}, {Edge::F4, u"opened QComboBoxPrivateContainer"_s}}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
