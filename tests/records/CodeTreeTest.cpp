@@ -43,12 +43,7 @@ TEST_F(CodeTreeTest, TheControlLoadsLevelByLevelAndMarksOnlyNodesWithChildren)
     TZWTreeView view;
     const CodeTreeSpec& tree = ArchiveTypeTree();
     PrepareTree(view, tree, db::MainDatabaseName);
-    view.OnExpanding = [&](QTreeWidgetItem* node) {
-        int level = 0;
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            ++level;
-        SetNodeQueries(view, tree, level);
-    };
+    view.OnExpanding = [&](QTreeWidgetItem* node) { SetNodeQueries(view, tree, ItemLevel(node)); };
     view.BuildRoot();
     QTreeWidgetItem* root = view.topLevelItem(0);
     ASSERT_NE(root, nullptr);

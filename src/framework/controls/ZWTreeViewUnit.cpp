@@ -17,14 +17,6 @@ const QString Placeholder = QStringLiteral("temp");
 constexpr int DataRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
-int levelOf(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-        ++level;
-    return level;
-}
-
 } // namespace
 
 TZWTreeView::TZWTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -79,12 +71,20 @@ TTreeData* TZWTreeView::NodeData(const QTreeWidgetItem* node)
     return node ? reinterpret_cast<TTreeData*>(node->data(0, DataRole).value<quintptr>()) : nullptr;
 }
 
+int TZWTreeView::NodeLevel(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent())
+        ++level;
+    return level;
+}
+
 int TZWTreeView::ImageIndex(const QTreeWidgetItem* node) { return node ? node->data(0, ImageRole).toInt() : -1; }
 
 void TZWTreeView::SetNodeImage(QTreeWidgetItem* node, int image)
 {
     if (ImageByLevel)
-        image = levelOf(node);
+        image = NodeLevel(node);
     node->setData(0, ImageRole, image);
     static const QStyle::StandardPixmap icons[] = {QStyle::SP_DirClosedIcon, QStyle::SP_DirOpenIcon,
                                                    QStyle::SP_FileIcon};

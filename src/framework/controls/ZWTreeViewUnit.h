@@ -55,6 +55,8 @@ public:
 
     static bool IsPlaceholder(const QTreeWidgetItem* node);
     static TTreeData* NodeData(const QTreeWidgetItem* node);
+    // The level of a node: 0 for the root (and for no node), 1 for its children, …
+    static int NodeLevel(const QTreeWidgetItem* node);
     // 0 closed folder, 1 expanded folder, 2 leaf; with ImageByLevel the node's level.
     static int ImageIndex(const QTreeWidgetItem* node);
     // Gives the node that image (the window decides, say, what a collapsed node shows).

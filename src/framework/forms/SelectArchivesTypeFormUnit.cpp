@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryRulesUnit.h"
 #include "platform/db/Aliases.h"
@@ -57,14 +58,6 @@ TSelectArchivesTypeForm::TSelectArchivesTypeForm(QWidget* parent) : QDialog(pare
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TSelectArchivesTypeForm::Level(const QTreeWidgetItem* node)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-        ++level;
-    return level;
-}
-
 bool TSelectArchivesTypeForm::HasChildren(const QString& code) const
 {
     return SelectNumber(db::MainDatabaseName,
@@ -82,7 +75,7 @@ void TSelectArchivesTypeForm::ZWTreeViewExpanding(QTreeWidgetItem* node)
                                                  "ZW_ARCHIVE_TYPE_TABLE WHERE PRIOR_ID = ") +
                                       SqlQuoted(code) + ChildOrderBy);
     qDeleteAll(node->takeChildren());
-    const bool counted = Level(node) <= DeepestCountedLevel;
+    const bool counted = TZWTreeView::NodeLevel(node) <= DeepestCountedLevel;
     for (children->First(); !children->Eof(); children->Next()) {
         auto* child = new QTreeWidgetItem(QStringList{children->Fields(1)->AsString()});
         const QString id = children->Fields(0)->AsString();

@@ -33,6 +33,5 @@ public:
     static constexpr int DeepestCountedLevel = 3;
 
 private:
-    static int Level(const QTreeWidgetItem* node);
     bool HasChildren(const QString& code) const;
 };

@@ -96,13 +96,7 @@ void PrepareTree(TZWTreeView& view, const CodeTreeSpec& tree, const QString& dat
     view.SetNodeQuery(TZWTreeView::CountQuery, {}, 0, {}, u"A"_s, {});
 }
 
-int ItemLevel(const QTreeWidgetItem* item)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* parent = item ? item->parent() : nullptr; parent; parent = parent->parent())
-        ++level;
-    return level;
-}
+int ItemLevel(const QTreeWidgetItem* item) { return TZWTreeView::NodeLevel(item); }
 
 void SetNodeQueries(TZWTreeView& view, const CodeTreeSpec& tree, int level)
 {

@@ -2,6 +2,7 @@
 // children read on expanding with the placeholder until then, leaves at the deepest level,
 // adding under unexpanded nodes, finding, renaming and deleting nodes.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "platform/ui/Colour.h"
@@ -27,9 +28,7 @@ protected:
             ++expansions;
             tree.SetNodeQuery(0, {}, 0, {}, {}, {});
             tree.SetNodeQuery(1, {}, 0, {}, {}, {});
-            int level = 0;
-            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-                ++level;
+            const int level = TZWTreeView::NodeLevel(node);
             tree.SetNodeQuery(0, "SELECT ID, NAME FROM ZT_TYPE WHERE PRIOR_ID = ", padWidth, suffix, "C", "ORDER BY ID");
             if (level == 0)
                 tree.SetNodeQuery(1, "SELECT COUNT(*) FROM ZT_TYPE WHERE PRIOR_ID = ", 0, {}, countKind, {});
@@ -69,6 +68,9 @@ TEST_F(ZWTreeViewTest, ChildrenAreReadOnExpandingWithAPlaceholderUntilThen)
     EXPECT_EQ(documents->child(0)->childCount(), 0) << "the deepest level gets leaves";
     EXPECT_EQ(TZWTreeView::ImageIndex(documents), 1);
     EXPECT_EQ(tree.GetParentName(documents->child(0)), "文书");
+    EXPECT_EQ((std::vector{TZWTreeView::NodeLevel(nullptr), TZWTreeView::NodeLevel(root),
+                           TZWTreeView::NodeLevel(documents), TZWTreeView::NodeLevel(documents->child(0))}),
+              (std::vector{0, 0, 1, 2}));
 
     tree.resize(240, 160);
     tree.setCurrentItem(documents);
