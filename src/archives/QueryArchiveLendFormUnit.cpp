@@ -23,7 +23,6 @@
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
 #include "framework/forms/PickListUnit.h"
-#include "framework/forms/SelectOptionUnit.h"
 #include "framework/forms/ZWChildUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
@@ -35,16 +34,11 @@
 #include "platform/ui/Placed.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/lists/OwnerSteps.h"
-#include "records/lists/CodeTree.h"
 #include "records/lists/PrintRequest.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString CaptionHead = u"查找条件："_s;
-const QString BaseSql = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
-                        "ZW_ARCHIVE_MASTER_TABLE B WHERE A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID "_s;
 
 QPushButton* speedButton(QWidget* parent, const char* name, const QString& caption, int index)
 {
@@ -61,40 +55,7 @@ TFieldsData entry(const QString& name, const QString& caption, const QString& ty
     return field;
 }
 
-const records::PrintRequest& lendQueryPrintRequest()
-{
-    static const records::PrintRequest request{u"QueryArchiveLendForm"_s, u"设置档案借阅资料报表(单表报表模版)"_s, 1,
-                                               {}, {}, u"档案借阅资料"_s, true, {}};
-    return request;
-}
-
 } // namespace
-
-QString LendQuerySql(const QString& find, const QString& typeCondition, const QString& sort)
-{
-    QString sql = BaseSql;
-    if (!find.isEmpty())
-        sql += u" AND "_s + find;
-    if (!typeCondition.isEmpty())
-        sql += u" AND "_s + typeCondition;
-    return sql + sort;
-}
-
-QString LendTypeCondition(bool hasNode, const QString& code)
-{
-    if (!hasNode)
-        return u"B.ARCHIVE_TYPE_ID = 'A'"_s;
-    return records::SubtreeCondition(records::ArchiveTypeTree(), code, u"B"_s).trimmed();
-}
-
-QString LendSortClause(int choice)
-{
-    static const QString clauses[] = {u"  ORDER BY A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s,
-                                      u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s,
-                                      u"  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s,
-                                      u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s};
-    return choice >= 1 && choice <= 4 ? clauses[choice - 1] : QString();
-}
 
 QString LendArchiveCaption(const QString& column)
 {
@@ -144,7 +105,8 @@ records::FieldLists LendQueryLists(const QString& archiveIdCaption, const QStrin
     return lists;
 }
 
-TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
+TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner)
+    : TZWDForm(owner), statement_(records::LendQueryList())
 {
     setObjectName(u"QueryArchiveLendForm"_s);
     setWindowTitle(u"学校档案借阅查询窗口"_s);
@@ -172,16 +134,12 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
     ColourLendRows(*DBGrid1, *Query);
 
     FindFormDialog = new TFindFormDialog(this);
-    AskFind = [this]() -> records::FindChoice {
-        if (!FindFormDialog->Execute())
-            return {};
-        if (FindFormDialog->GetAllData())
-            return {records::FindChoice::AllData, {}, {}};
-        return {records::FindChoice::Conditions, FindFormDialog->GetWhereList(), FindFormDialog->GetConditionText()};
-    };
-    AskSort = [] {
-        return SelectOption4(u"按借阅编号排序"_s, u"按借阅日期排序"_s, u"按"_s + ArchiveIdCaption + u"排序"_s,
-                             u"按"_s + ArchiveNameCaption + u"排序"_s, u"排序选择窗口"_s);
+    AskFind = [this] { return records::RunFindDialog(*FindFormDialog); };
+    // The lists' sort dialog, which can be left without a choice.
+    AskSort = [this] {
+        const QStringList captions{u"借阅编号"_s, u"借阅日期"_s, ArchiveIdCaption, ArchiveNameCaption};
+        const QStringList& orders = statement_.kind().TrailingSortColumns;
+        return int(orders.indexOf(records::RunTitledSortDialog(captions, orders, u"排序选择窗口"_s))) + 1;
     };
 
     if (FitToMainClient(*this))
@@ -193,11 +151,12 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner) : TZWDForm(owner)
     lists_ = LendQueryLists(ArchiveIdCaption, ArchiveNameCaption);
     Query->SetFieldsData(lists_.Fields);
     DBGrid1->SetFieldsData(lists_.Fields);
-    KeepUserGridLayout(*DBGrid1, u"QueryArchiveLendForm"_s, u"SYS_QUERY_ARCHIVE_LEND_TABLE"_s);
+    const records::ListKind& kind = statement_.kind();
+    KeepUserGridLayout(*DBGrid1, kind.FormName, kind.LayoutTable);
     FindFormDialog->Caption = u"学校档案借阅"_s;
     FindFormDialog->ColorOnFocus = FocusColor;
     FindFormDialog->ColorNotOnFocus = EditColor;
-    FindFormDialog->AllDataSql = u"SELECT * FROM ZW_ARCHIVE_LEND_TABLE"_s;
+    FindFormDialog->AllDataSql = u"SELECT * FROM "_s + kind.Table;
     FindFormDialog->SetFieldsData(lists_.Fields);
     FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& fieldName) {
         FindFormDialogPopupWindow(value, id, fieldName);
@@ -217,13 +176,15 @@ void TQueryArchiveLendForm::FormShow()
     SpeedButton2->setText(ArchiveDetailTitle);
     ZWTreeView->BuildRoot();
     ZWTreeView->setCurrentItem(ZWTreeView->topLevelItem(0));
+    if (!hasNode())
+        statement_.ClearNode();
     if (!PresetCondition.isEmpty()) {
-        find_ = PresetCondition;
         const QDate today = QDate::fromString(TodayText, u"yyyy-MM-dd"_s);
         // The preset counts a lending due today as overdue, as the colours do.
-        caption_ = CaptionHead + u"归还期限 小于等于 "_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s);
+        statement_.FindPreset(PresetCondition,
+                              u"查找条件：归还期限 小于等于 "_s + today.toString(u"yyyy'年'MM'月'dd'日'"_s));
     } else if (!hasNode()) {
-        takeFind({}, true);
+        statement_.FindNothing();
     } else {
         takeFind(AskFind(), true);
     }
@@ -231,59 +192,48 @@ void TQueryArchiveLendForm::FormShow()
     RunQuery();
 }
 
-// The find's condition and line; at the first show a cancelled dialog lists nothing.
+// The find's condition and line. At the first show a cancelled dialog lists nothing, and
+// every row leaves the line as it was (empty); later a cancelled dialog changes nothing.
 void TQueryArchiveLendForm::takeFind(const records::FindChoice& choice, bool firstShow)
 {
     if (choice.Outcome == records::FindChoice::Cancelled) {
-        if (firstShow) {
-            find_ = u"A.LEND_ID = 'LEND_ID'"_s;
-            caption_ = CaptionHead + u"不显示资料"_s;
-        }
+        if (firstShow)
+            statement_.FindNothing();
         return;
     }
-    if (choice.Outcome == records::FindChoice::AllData || choice.WhereList.isEmpty()) {
-        find_.clear();
-        if (!firstShow)
-            caption_ = CaptionHead;
-        return;
-    }
-    find_ = u"("_s + choice.WhereList.join(QString()) + u")"_s;
-    caption_ = CaptionHead + choice.ConditionText;
+    if (firstShow && (choice.Outcome == records::FindChoice::AllData || choice.WhereList.isEmpty()))
+        statement_.FindPreset({}, {});
+    else if (choice.Outcome == records::FindChoice::AllData)
+        statement_.FindAll();
+    else
+        statement_.FindWhere(choice.WhereList, choice.ConditionText);
 }
 
+// Left without a choice, the list keeps the order it had (none at the first show).
 void TQueryArchiveLendForm::askSort()
 {
-    if (const QString clause = LendSortClause(AskSort()); !clause.isEmpty())
-        sort_ = clause;
+    const QStringList& orders = statement_.kind().TrailingSortColumns;
+    if (const int choice = AskSort(); choice >= 1 && choice <= orders.size())
+        statement_.SetSort(orders[choice - 1]);
 }
 
-void TQueryArchiveLendForm::RunQuery()
+void TQueryArchiveLendForm::RunQuery(bool force)
 {
+    // The line shows the find in every case, also after a failure.
     struct ShowLine {
         TQueryArchiveLendForm& form;
-        ~ShowLine()
-        {
-            form.ZW3DLabel1->SetCaption(form.caption_);
-            form.ZW3DLabel1->setGeometry(5, form.ZW3DLabel1->y(), form.Panel4->width() - 10, form.ZW3DLabel1->height());
-        }
+        ~ShowLine() { records::ShowFindCaption(*form.ZW3DLabel1, form.statement_); }
     } showLine{*this};
-    if (Query->Active() && CurrentTypeCode == lastTypeCode_ && queried_)
+    const QString sql = statement_.Sql();
+    if (!force && Query->Active() && sql == loadedSql_)
         return;
-    if (!hasNode())
-        typeCondition_ = LendTypeCondition(false, {});
-    else if (CurrentTypeCode != lastTypeCode_ || !queried_)
-        typeCondition_ = LendTypeCondition(true, CurrentTypeCode);
-    lastTypeCode_ = CurrentTypeCode;
-    Query->DisableControls();
-    struct Enable {
-        db::DataSet& query;
-        ~Enable() { query.EnableControls(); }
-    } enable{*Query};
+    loadedSql_.clear();
+    const records::ControlsDisabled disabled(*Query);
     Query->CloseQuery();
-    Query->SQL() = QStringList{LendQuerySql(find_, typeCondition_, sort_)};
+    Query->SQL() = QStringList{sql};
     Query->OpenQuery();
+    loadedSql_ = sql;
     arrangeColumns();
-    queried_ = true;
 }
 
 // The archive's number and name after the lending date, before the borrower.
@@ -305,19 +255,19 @@ void TQueryArchiveLendForm::button_findClick()
         return;
     takeFind(choice, false);
     askSort();
-    queried_ = false;
-    RunQuery();
+    RunQuery(true);
 }
 
 void TQueryArchiveLendForm::ZWTreeViewChange(QTreeWidgetItem* node)
 {
     if (!node) {
         Query->CloseQuery();
-        CurrentTypeCode = records::ArchiveTypeTree().RootId;
+        loadedSql_.clear();
+        statement_.ClearNode();
         CurrentTypeName.clear();
         return;
     }
-    CurrentTypeCode = ZWTreeView->GetNodeID(node);
+    statement_.SetNode(ZWTreeView->GetNodeID(node));
     CurrentTypeName = ZWTreeView->GetNodeName(node);
     if (!loading_)
         RunQuery();
@@ -361,7 +311,7 @@ void TQueryArchiveLendForm::SpeedButton2Click()
 void TQueryArchiveLendForm::button_printClick()
 {
     TSelectPrintTableForm window(this);
-    records::HandTo(window, lendQueryPrintRequest(), lists_, Query, Rights);
+    records::HandTo(window, *statement_.kind().Print, lists_, Query, Rights);
     records::ShowPrintWindow(window, *Query);
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/forms/ZWDFormUnit.h"
 #include "records/lists/FieldLists.h"
+#include "records/lists/ListStatement.h"
 #include "records/lists/RecordList.h"
 
 class QPushButton;
@@ -19,15 +20,6 @@ class TZW3DLabel;
 class TZWNDBGrid;
 class TZWTreeView;
 
-// The list's statement: the join, then the find condition and the type condition when given,
-// then the sort clause.
-QString LendQuerySql(const QString& find, const QString& typeCondition, const QString& sort);
-// The type condition: none for the root, the subtree of the node otherwise; with no node one
-// that no archive meets.
-QString LendTypeCondition(bool hasNode, const QString& code);
-// The sort clause of choice 1 to 4 (lending number, lending date, archive number, archive name);
-// empty for any other.
-QString LendSortClause(int choice);
 // The caption of an archive column from the archive definitions; "档案编号" and "档案名称"
 // while there are none.
 QString LendArchiveCaption(const QString& column);
@@ -51,19 +43,20 @@ public:
     // Set by the reminder before the first show: the condition the window opens on.
     QString PresetCondition;
 
-    QString CurrentTypeCode = QStringLiteral("G001");
     QString CurrentTypeName;
 
-    // The dialogs; a test answers them directly. The sort gives 1 to 4, 0 when cancelled.
+    // The dialogs; a test may answer them directly. The sort gives the number of one of the
+    // kind's orders (1 to 4), 0 when left without a choice.
     std::function<records::FindChoice()> AskFind;
     std::function<int()> AskSort;
 
     const records::FieldLists& Lists() const { return lists_; }
-    QString FindCondition() const { return find_; }
-    QString ConditionLine() const { return caption_; }
+    // The type node, the find and the order of the list.
+    const records::ListStatement& Statement() const { return statement_; }
 
     void FormShow() override;
-    void RunQuery();
+    // Opens the list on its statement unless it shows it already (force: always).
+    void RunQuery(bool force = false);
     void button_findClick() override;
     void button_printClick() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
@@ -82,13 +75,9 @@ private:
     bool hasNode() const;
 
     records::FieldLists lists_;
-    QString lastTypeCode_;
-    QString typeCondition_;
-    QString find_;
-    QString sort_;
-    QString caption_;
+    records::ListStatement statement_;
+    QString loadedSql_; // the statement the list shows; empty while it shows none
     bool loading_ = true;
-    bool queried_ = false;
 };
 
 TQueryArchiveLendForm* OpenQueryArchiveLendForm(QWidget* owner, const QString& presetCondition, bool usePreset);

@@ -3,9 +3,13 @@
 // hand-off, which opens it once on the overdue lendings (due today included) without the find;
 // the buttons on an empty list.
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
+#include <QListWidget>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -19,11 +23,13 @@
 #include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/ShowArchivesFormUnit.h"
 #include "framework/controls/ZW3DLABELUnit.h"
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/FindFormDialogUnit.h"
+#include "framework/forms/FindStatusFormUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "platform/db/Field.h"
@@ -41,6 +47,7 @@ using records::FindChoice;
 const QString Base = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
                      "ZW_ARCHIVE_MASTER_TABLE B WHERE A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID "_s;
 const QString OutFind = u"A.RETURN_DATE IS NULL"_s;
+// A preset goes in brackets, as on every list, so that an " or " in it keeps to itself.
 const QString Preset = u"(A.RETURN_DATE IS NULL) AND (A.RETURN_LIMIT_DATE <= '2026-01-01')"_s;
 
 class LendQueryTest : public test::ArchiveListFixture {
@@ -120,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"root find by lending number", u"G001"_s, Out, {}, 1,
                       Base + u" AND (A.RETURN_DATE IS NULL)  ORDER BY A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s},
         StatementCase{"node preset by date", u"001002"_s, {}, Preset, 2,
-                      Base + u" AND "_s + Preset + u" AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s +
+                      Base + u" AND ("_s + Preset + u") AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s +
                           u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s},
         StatementCase{"root preset by name", u"G001"_s, {}, Preset, 4,
-                      Base + u" AND "_s + Preset + u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
+                      Base + u" AND ("_s + Preset + u")  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
         StatementCase{"root cancelled by number", u"G001"_s, {}, {}, 3,
                       Base + u" AND A.LEND_ID = 'LEND_ID'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s},
         StatementCase{"node find unsorted", u"002"_s, Out, {}, 0,
@@ -133,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"none all data by name", {}, {FindChoice::AllData, {}, {}}, {}, 4,
                       Base + u" AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s},
         StatementCase{"none preset by number", {}, {}, Preset, 3,
-                      Base + u" AND "_s + Preset + u" AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s}),
+                      Base + u" AND ("_s + Preset + u") AND B.ARCHIVE_TYPE_ID = 'A'  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return "case" + std::to_string(info.index); });
 
 // The root lists every type's lendings, a node its subtree's; a lending whose archive is gone
@@ -286,6 +293,199 @@ TEST_F(LendQueryTest, TheArchiveButtonShowsTheLendingsArchive)
     EXPECT_EQ(shown, u"R3"_s);
     EXPECT_EQ(type, u"001002001"_s);
     EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+// The window as a user meets it: its own find dialog, status chooser and sort dialog, its
+// tree and its keys; the statement each step leaves and what it lists.
+using FindAction = std::function<void(TZWFindForm*)>;
+using SortAction = std::function<void(TSelectItemForm*)>;
+
+void allData(TZWFindForm* find) { find->AllDataButton->click(); }
+
+// The dialog keeps its conditions from one find to the next: a new find removes them first.
+void removeConditions(TZWFindForm* find)
+{
+    while (find->ListBox1->count() > 0) {
+        find->ListBox1->setCurrentRow(0);
+        find->ClearButton->click();
+    }
+}
+
+FindAction lendNumber(const QString& id)
+{
+    return [id](TZWFindForm* find) {
+        removeConditions(find);
+        find->ComboBox1->setCurrentText(u"借阅编号"_s);
+        find->ComboBox2->setCurrentText(u"等于"_s);
+        QTest::keyClicks(find->TextEdit, id);
+        find->DownButton->click();
+        find->SureButton->click();
+    };
+}
+
+FindAction status(const QString& choice)
+{
+    return [choice](TZWFindForm* find) {
+        removeConditions(find);
+        find->ComboBox1->setCurrentText(u"状态"_s);
+        // The chooser takes the focus first, which runs events before it shows.
+        test::onceShown<TFindStatusForm>([choice](TFindStatusForm* chooser) {
+            chooser->ZWComboBox1->setCurrentText(choice);
+            chooser->Button_ok->click();
+        });
+        find->DateEdit->DoButtonClick();
+        find->DownButton->click();
+        find->SureButton->click();
+    };
+}
+
+void closeFind(TZWFindForm* find) { find->close(); }
+
+SortAction order(int number)
+{
+    return [number](TSelectItemForm* sort) {
+        sort->findChild<QRadioButton*>(u"RadioItem%1"_s.arg(number))->click();
+        sort->Button_ok->click();
+    };
+}
+
+void closeSort(TSelectItemForm* sort) { sort->close(); }
+void escapeSort(TSelectItemForm* sort) { QTest::keyClick(sort, Qt::Key_Escape); }
+
+const QString ByNumber = u"  ORDER BY A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s;
+const QString ByDate = u"  ORDER BY A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s;
+const QString ByArchive = u"  ORDER BY B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s;
+const QString ByName = u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s;
+
+class LendWindowTest : public LendQueryTest {
+protected:
+    // Answers the next find dialog, then the sort dialog after it (none: it must not come).
+    void answer(FindAction find, SortAction sort)
+    {
+        test::whenShown<TZWFindForm>([find, sort](TZWFindForm* dialog) {
+            // The find may run events of its own (a chooser) before the sort dialog shows.
+            if (sort)
+                test::onceShown<TSelectItemForm>(sort);
+            find(dialog);
+        });
+    }
+    std::unique_ptr<TQueryArchiveLendForm> showAnswering(FindAction find, SortAction sort)
+    {
+        auto form = std::make_unique<TQueryArchiveLendForm>();
+        answer(find, sort);
+        form->show();
+        return form;
+    }
+    // As text that a failure prints readably.
+    static std::string sql(TQueryArchiveLendForm& form) { return form.Query->SQL().join(QString()).toStdString(); }
+    static std::string text(const QString& sql) { return sql.toStdString(); }
+    // A key as the user presses it, on the control that has the focus.
+    static void press(TQueryArchiveLendForm& form, Qt::Key key)
+    {
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == &form ? focused : &form, key);
+    }
+    static QString caption(TQueryArchiveLendForm& form) { return form.ZW3DLabel1->Caption(); }
+};
+
+TEST_F(LendWindowTest, TheFirstShowAsksTheFindThenTheOrder)
+{
+    std::vector<QString> items;
+    QString title;
+    auto form = showAnswering(&allData, [&](TSelectItemForm* sort) {
+        title = sort->windowTitle();
+        for (QRadioButton* item : sort->findChildren<QRadioButton*>())
+            items.push_back(item->text());
+        EXPECT_TRUE(sort->findChild<QRadioButton*>(u"RadioItem1"_s)->isChecked());
+        order(2)(sort);
+    });
+    EXPECT_EQ(title, u"排序选择窗口"_s);
+    EXPECT_EQ(items, (std::vector<QString>{u"按借阅编号排序"_s, u"按借阅日期排序"_s, u"按档案编号排序"_s, u"按档案名称排序"_s}));
+    EXPECT_EQ(sql(*form), text(Base + ByDate));
+    EXPECT_EQ(caption(*form), QString()) << "all data at the first show leaves the line empty";
+    EXPECT_EQ(listed(*form), (QStringList{u"L5"_s, u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s}));
+}
+
+// A node lists its subtree in the order chosen, without asking again; the root every type.
+TEST_F(LendWindowTest, TheTreeFollowsTheNodeInTheChosenOrder)
+{
+    auto form = showAnswering(&allData, order(4));
+    const test::EveryShown<TSelectItemForm> sortShown([](TSelectItemForm* sort) { sort->close(); });
+    select(*form, u"001002"_s);
+    EXPECT_EQ(sql(*form), text(Base + u" AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 6) = '001002'"_s + ByName));
+    EXPECT_EQ(listed(*form), (QStringList{u"L2"_s, u"L3"_s}));
+    select(*form, u"002"_s);
+    EXPECT_EQ(listed(*form), (QStringList{u"L4"_s}));
+    form->ZWTreeView->setCurrentItem(form->ZWTreeView->topLevelItem(0));
+    EXPECT_EQ(sql(*form), text(Base + ByName));
+    EXPECT_EQ(listed(*form).size(), 5);
+    QApplication::processEvents();
+    EXPECT_EQ(sortShown.count(), 0);
+}
+
+// F10 finds anew on the node shown, the order asked again; a status comes from its chooser.
+TEST_F(LendWindowTest, TheFindKeyFindsOnTheNodeShownAndAsksTheOrderAgain)
+{
+    auto form = showAnswering(&allData, order(1));
+    select(*form, u"001"_s);
+    answer(lendNumber(u"L2"_s), order(3));
+    press(*form, Qt::Key_F10);
+    EXPECT_EQ(sql(*form), text(Base + u" AND (A.LEND_ID = 'L2') AND SUBSTRING(B.ARCHIVE_TYPE_ID FROM 1 FOR 3) = '001'"_s + ByArchive));
+    EXPECT_EQ(caption(*form), u"查找条件： 借阅编号 等于 L2"_s);
+    EXPECT_EQ(listed(*form), QStringList{u"L2"_s});
+
+    form->ZWTreeView->setCurrentItem(form->ZWTreeView->topLevelItem(0));
+    answer(status(u"已归还"_s), order(2));
+    form->button_find->click();
+    EXPECT_EQ(sql(*form), text(Base + u" AND ( (NOT(A.RETURN_DATE IS NULL)))"_s + ByDate));
+    EXPECT_EQ(listed(*form), QStringList{u"L5"_s});
+    answer(status(u"未归还"_s), order(1));
+    form->button_find->click();
+    EXPECT_EQ(listed(*form), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s}));
+    answer(&allData, order(1));
+    form->button_find->click();
+    EXPECT_EQ(caption(*form), u"查找条件："_s) << "all data after the first show";
+    EXPECT_EQ(sql(*form), text(Base + ByNumber));
+}
+
+// Leaving the sort dialog without a choice, by its frame or by Esc, keeps the order the list
+// had: none at the first show, the chosen one later.
+TEST_F(LendWindowTest, ALeftSortDialogKeepsTheOrder)
+{
+    for (const SortAction& leave : {SortAction(&closeSort), SortAction(&escapeSort)}) {
+        auto form = showAnswering(&allData, leave);
+        EXPECT_EQ(sql(*form), text(Base)) << "unsorted at the first show";
+        answer(lendNumber(u"L3"_s), order(4));
+        form->button_find->click();
+        EXPECT_EQ(sql(*form), text(Base + u" AND (A.LEND_ID = 'L3')"_s + ByName));
+        answer(&allData, leave);
+        form->button_find->click();
+        EXPECT_EQ(sql(*form), text(Base + ByName));
+        EXPECT_EQ(listed(*form).size(), 5);
+    }
+}
+
+// A find dialog closed at the first show lists nothing; closed later it changes nothing and
+// asks no order.
+TEST_F(LendWindowTest, AClosedFindListsNothingFirstAndChangesNothingLater)
+{
+    auto form = showAnswering(&closeFind, order(2));
+    EXPECT_EQ(sql(*form), text(Base + u" AND A.LEND_ID = 'LEND_ID'"_s + ByDate));
+    EXPECT_EQ(caption(*form), u"查找条件：不显示资料"_s);
+    EXPECT_TRUE(listed(*form).isEmpty());
+    answer(lendNumber(u"L1"_s), order(1));
+    form->button_find->click();
+    const std::string found = sql(*form);
+    const test::EveryShown<TSelectItemForm> sortShown([](TSelectItemForm* sort) { sort->close(); });
+    answer(&closeFind, {});
+    press(*form, Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(sortShown.count(), 0);
+    EXPECT_EQ(sql(*form), found);
+    EXPECT_EQ(caption(*form), u"查找条件： 借阅编号 等于 L1"_s);
+    EXPECT_EQ(listed(*form), QStringList{u"L1"_s});
 }
 
 } // namespace

@@ -263,7 +263,38 @@ ListKind makeTeachingTeacherList()
     return kind;
 }
 
+// The field list is the window's own (no definitions); the statement's parts are the kind's.
+ListKind makeLendQueryList()
+{
+    ListKind kind;
+    kind.FormName = u"QueryArchiveLendForm"_s;
+    kind.LayoutTable = u"SYS_QUERY_ARCHIVE_LEND_TABLE"_s;
+    kind.Table = u"ZW_ARCHIVE_LEND_TABLE"_s;
+    kind.KeyField = u"LEND_ID"_s;
+    kind.BaseSql = u"SELECT A.*,B.ARCHIVE_ID,B.ARCHIVE_NAME,B.ARCHIVE_TYPE_ID FROM ZW_ARCHIVE_LEND_TABLE A,"
+                   "ZW_ARCHIVE_MASTER_TABLE B"_s;
+    // With the blank the statement's join closes on before its other conditions.
+    kind.JoinCondition = u"A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID "_s;
+    kind.Tree = &ArchiveTypeTree();
+    kind.TreeAlias = u"B"_s;
+    kind.NoRowsCondition = u"A.LEND_ID = 'LEND_ID'"_s;   // no lending has that number
+    kind.NoNodeCondition = u"B.ARCHIVE_TYPE_ID = 'A'"_s; // no archive has that type
+    // Unordered until an order is chosen; each order names its tie-breakers, and the window
+    // names each after its first column.
+    kind.SortHead = u"  ORDER BY "_s;
+    kind.TrailingSortColumns = {u"A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s, u"A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s,
+                                u"B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s, u"B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s};
+    kind.Print = &LendQueryPrintRequest();
+    return kind;
+}
+
 } // namespace
+
+const ListKind& LendQueryList()
+{
+    static const ListKind kind = makeLendQueryList();
+    return kind;
+}
 
 const ListKind& ArchiveDetailList()
 {

@@ -27,8 +27,10 @@ struct ListKind {
     const CodeTreeSpec* Tree = nullptr; // the tree beside the list; nullptr for none
     QString TreeAlias;      // qualifies the tree's code column in the subtree condition
     QString NoRowsCondition; // matches no row: no node chosen, or the first find cancelled
+    QString NoNodeCondition; // matches no row when no node is chosen; empty: NoRowsCondition
     bool RootListsNothing = false; // the tree's root shows no rows, whatever the find
-    QString DefaultSort;    // the column ordered by when no sort was chosen
+    QString DefaultSort;    // the column ordered by when no sort was chosen; empty: unordered
+    QString SortHead = QStringLiteral(" ORDER BY "); // what the sort clause begins with
     // A chosen sort column is qualified by SortAlias (unless it names its table) and followed
     // by SortTieBreak, so that rows of equal values keep one order; empty: neither.
     QString SortAlias;
@@ -39,7 +41,8 @@ struct ListKind {
     QString GroupBy;        // follows the conditions, before the order: " GROUP BY …" of a grouped list
     int FewestSortChoices = 2; // the sort order is asked only between at least this many
     QStringList OtherSortColumns; // columns outside the catalogue a sort may name
-    // Sort choices after the definitions' own, by caption and column (outside the catalogue).
+    // Sort choices after the definitions' own, by caption and column (outside the catalogue);
+    // a choice may name several columns, separated by commas.
     QStringList TrailingSortCaptions;
     QStringList TrailingSortColumns;
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
@@ -100,5 +103,8 @@ const ListKind& StagingArchiveList();
 const ListKind& StudentList();
 // The teaching teachers of a class, with their documents and pictures as their cascade.
 const ListKind& TeachingTeacherList();
+// The lendings of every archive, joined to their archive for its number, name and type:
+// read-only, no definitions; four fixed orders.
+const ListKind& LendQueryList();
 
 } // namespace records

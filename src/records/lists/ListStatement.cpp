@@ -71,11 +71,13 @@ void ListStatement::ClearNode()
 
 bool ListStatement::SetSort(const QString& column)
 {
-    if (!kind_.Catalogue || column.isEmpty())
+    if (column.isEmpty())
         return false;
-    for (const QString& part : column.split(u','))
-        if (!kind_.Catalogue->find(part) && !kind_.OtherSortColumns.contains(part) && !kind_.TrailingSortColumns.contains(part))
-            return false;
+    if (!kind_.TrailingSortColumns.contains(column))
+        for (const QString& part : column.split(u','))
+            if (!(kind_.Catalogue && kind_.Catalogue->find(part)) && !kind_.OtherSortColumns.contains(part) &&
+                !kind_.TrailingSortColumns.contains(part))
+                return false;
     sort_ = column;
     return true;
 }
@@ -92,7 +94,7 @@ void ListStatement::ChooseSort(const QStringList& captions, const QStringList& c
 QString ListStatement::SortClause() const
 {
     if (sort_.isEmpty())
-        return u" ORDER BY "_s + kind_.DefaultSort;
+        return kind_.DefaultSort.isEmpty() ? QString() : kind_.SortHead + kind_.DefaultSort;
     QStringList parts = sort_.split(u',');
     if (!kind_.SortAlias.isEmpty())
         for (QString& part : parts)
@@ -100,13 +102,13 @@ QString ListStatement::SortClause() const
                 part = kind_.SortAlias + u'.' + part;
     if (!kind_.SortTieBreak.isEmpty())
         parts << kind_.SortTieBreak;
-    return u" ORDER BY "_s + parts.join(u',');
+    return kind_.SortHead + parts.join(u',');
 }
 
 QString ListStatement::nodeCondition() const
 {
     if (!hasNode_)
-        return kind_.NoRowsCondition;
+        return kind_.NoNodeCondition.isEmpty() ? kind_.NoRowsCondition : kind_.NoNodeCondition;
     if (!kind_.Tree)
         return {};
     if (kind_.RootListsNothing && CodeLevel(*kind_.Tree, node_) == 0)

@@ -76,7 +76,8 @@ public:
     // or when the choice was cancelled or names no sortable column, the default is kept.
     void ChooseSort(const QStringList& captions, const QStringList& columns,
                     const std::function<QString(const QStringList&, const QStringList&)>& ask);
-    // " ORDER BY " and the chosen column, or the kind's default.
+    // The kind's sort head and the chosen column (qualified and tie-broken as the kind says),
+    // or the kind's default; empty for a kind without a default while none is chosen.
     QString SortClause() const;
 
     // The WHERE condition without "WHERE"; empty when every row qualifies.

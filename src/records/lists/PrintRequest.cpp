@@ -75,6 +75,13 @@ const PrintRequest& StagingPrintRequest()
     return request;
 }
 
+const PrintRequest& LendQueryPrintRequest()
+{
+    static const PrintRequest request{u"QueryArchiveLendForm"_s, u"设置档案借阅资料报表(单表报表模版)"_s, 1, {}, {},
+                                      u"档案借阅资料"_s, true, {}};
+    return request;
+}
+
 const PrintRequest& StudentListPrintRequest()
 {
     static const PrintRequest request =

@@ -34,6 +34,8 @@ const PrintRequest& ArchivePrintRequest();
 // The detail query's single-table print; its texts name the program's current detail title.
 PrintRequest QueryArchiveDetailPrintRequest();
 const PrintRequest& StagingPrintRequest();
+// The lending query's single-table print, bound to no window.
+const PrintRequest& LendQueryPrintRequest();
 // The students window's two prints: the list ("StudentsForm1") and one student's registration
 // card ("StudentsForm2", from the print buffer, no Excel export).
 const PrintRequest& StudentListPrintRequest();

@@ -37,9 +37,21 @@ FindChoice RunFindDialog(TFindFormDialog& dialog)
 
 QString RunSortDialog(const QStringList& captions, const QStringList& columns)
 {
-    const QString clause = SelectSortOrder(captions, columns, {}, u"排序方式选择"_s);
+    return RunTitledSortDialog(captions, columns, u"排序方式选择"_s);
+}
+
+QString RunTitledSortDialog(const QStringList& captions, const QStringList& columns, const QString& title)
+{
+    const QString clause = SelectSortOrder(captions, columns, {}, title);
     const qsizetype at = clause.lastIndexOf(u' ');
     return clause.isEmpty() ? QString() : clause.mid(at + 1);
+}
+
+void ShowFindCaption(TCustomExtLabel& label, const ListStatement& statement)
+{
+    label.SetCaption(statement.FindCaption());
+    if (QWidget* panel = label.parentWidget())
+        label.setGeometry(5, label.y(), panel->width() - 10, label.height());
 }
 
 ControlsDisabled::ControlsDisabled(db::DataSet& list) : list(list) { list.DisableControls(); }
@@ -246,12 +258,7 @@ void RecordList::Open(bool force)
     ShowCaption();
 }
 
-void RecordList::ShowCaption()
-{
-    caption_.SetCaption(statement_.FindCaption());
-    if (QWidget* panel = caption_.parentWidget())
-        caption_.setGeometry(5, caption_.y(), panel->width() - 10, caption_.height());
-}
+void RecordList::ShowCaption() { ShowFindCaption(caption_, statement_); }
 
 void RecordList::OpenCard(CardMode mode)
 {

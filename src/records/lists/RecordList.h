@@ -42,9 +42,11 @@ struct ControlsDisabled {
 };
 
 // The find dialog's outcome; the sort choice "排序方式选择" as the column chosen, empty when
-// none was. The defaults of every list's dialogs.
+// none was (the dialog left by Esc or its frame). The defaults of every list's dialogs.
 FindChoice RunFindDialog(TFindFormDialog& dialog);
 QString RunSortDialog(const QStringList& captions, const QStringList& columns);
+// The same sort choice under another title.
+QString RunTitledSortDialog(const QStringList& captions, const QStringList& columns, const QString& title);
 
 // What a batch delete did (the rows deleted are its committed rows), and the stored files that
 // could not be removed.
@@ -54,6 +56,9 @@ struct BatchDeleted : BatchOutcome {
     // and the causes; the files kept after it.
     QString EndText(const QString& doneText, const QString& unit) const;
 };
+
+// The statement's find caption on the label, as wide as its panel less 5 on each side.
+void ShowFindCaption(TCustomExtLabel& label, const ListStatement& statement);
 
 // How the card opens: showing the current row, adding, editing.
 enum class CardMode { Show, Add, Edit };
