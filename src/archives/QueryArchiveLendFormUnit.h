@@ -51,8 +51,6 @@ public:
     std::function<int()> AskSort;
 
     const records::FieldLists& Lists() const { return lists_; }
-    // The type node, the find and the order of the list.
-    const records::ListStatement& Statement() const { return statement_; }
 
     void FormShow() override;
     // Opens the list on its statement unless it shows it already (force: always).

@@ -197,4 +197,22 @@ TEST_F(ListStatementRulesTest, TheOrderIsAskedOnceAndAnyFailedChoiceKeepsTheDefa
     EXPECT_TRUE(statement.SortChosen());
 }
 
+// A list without definitions sorts only by its own orders, each whole; unordered until one is
+// chosen; with no node its own never-true type condition, not the find's.
+TEST_F(ListStatementRulesTest, AListWithoutDefinitionsTakesOnlyItsOwnWholeOrders)
+{
+    ListStatement statement(LendQueryList());
+    EXPECT_EQ(statement.SortClause(), QString());
+    for (const char16_t* refused : {u"B.ARCHIVE_NAME", u"LEND_ID", u"A.LEND_ID,A.LEND_DATE", u"A.LEND_ID; DROP TABLE X"})
+        EXPECT_FALSE(statement.SetSort(QString::fromUtf16(refused))) << QString::fromUtf16(refused).toStdString();
+    EXPECT_EQ(statement.SortClause(), QString());
+    ASSERT_TRUE(statement.SetSort(u"B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s));
+    EXPECT_EQ(statement.SortClause(), u"  ORDER BY B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s);
+    statement.FindNothing();
+    EXPECT_EQ(statement.Where(), u"A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID  AND A.LEND_ID = 'LEND_ID'"_s);
+    statement.FindAll();
+    statement.ClearNode();
+    EXPECT_EQ(statement.Where(), u"A.ARCHIVE_RECORD_ID = B.ARCHIVE_RECORD_ID  AND B.ARCHIVE_TYPE_ID = 'A'"_s);
+}
+
 } // namespace
