@@ -24,6 +24,9 @@ TErrorMsgForm::TErrorMsgForm(QWidget* owner) : QDialog(owner)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Button_Save = new QPushButton(u"保存"_s, this);
     Button_Close = new QPushButton(u"关闭"_s, this);
+    // The window has no keys: Enter neither saves the list nor closes it.
+    for (QPushButton* button : {Button_Save, Button_Close})
+        button->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button_Save);

@@ -3,6 +3,7 @@
 // nothing. The find and sort dialogs that a window asks while it opens are answered; a key that
 // asks them again meets the real dialog.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QToolButton>
 #include <QTest>
@@ -25,6 +26,8 @@
 #include "framework/data/ZWFun.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
+#include "framework/data/SelectEditFormUnit.h"
+#include "framework/forms/FindStatusFormUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
@@ -32,6 +35,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/controls/ZWNDBGridUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/excel/WorkbookWriter.h"
@@ -46,6 +50,8 @@
 #include "framework/data/ZWStateUnit.h"
 #include "scores/StudentsSubjectSumFormUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
+#include "shell/AboutFormUnit.h"
+#include "shell/ErrorMsgUnit.h"
 #include "shell/UserFormUnit.h"
 #include "students/SelectEmployeeFormUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
@@ -127,6 +133,7 @@ protected:
              "('001', '教务处', 'G001', 1)"_s);
         exec(u"INSERT INTO ZW_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_TYPE, "
              "EMPLOYEE_ORDER_ID) VALUES ('001', 'E1', '0001', '钱老师', '在职教师', '0001')"_s);
+        exec(u"INSERT INTO ZW_LEND_NAME_TABLE (LEND_NAME) VALUES ('王老师')"_s);
         exec(u"INSERT INTO ZW_STUDENTS_EMPLOYEE_TABLE (STUDENTS_EMPLOYEE_ID, YEAR_CLASS_ID, STUDENTS_EMPLOYEE_NAME) "
              "VALUES ('SE1', '001001001', '钱老师')"_s);
     }
@@ -479,6 +486,107 @@ TEST_F(ListEdgesTest, PrintSelectionWindow)
            {{Edge::Esc, u"closed"_s},
             {Edge::F11, u"said 没有报表模版记录,不能打印报表"_s},
             {Edge::F12, u"closed"_s}}});
+}
+
+// The smaller windows of the menus and cards: the about box, the problem list of a long run,
+// the value-list editor of a card's pick button and the lending-status choice of a find.
+TEST_F(ListEdgesTest, MenuAndCardDialogs)
+{
+    const QString closed = u"closed"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"about box", [] { return shown<TAboutForm>(); }, {{Edge::Enter, u"accepted"_s}, {Edge::Esc, closed}}},
+        // "保存" asks for a text file to write the lines to: only its click does.
+        {"problem list",
+         [] { return shown<TErrorMsgForm>({}, [](TErrorMsgForm& log) { log.AddLines({u"第2行: 学号重复"_s}); }); },
+         {{Edge::Esc, closed}}},
+        {"value-list editor of the lending card",
+         [] {
+             return shown<TSelectEditForm>([](TSelectEditForm& editor) {
+                 editor.SetupTable(u"LEND_NAME"_s, u"借阅人"_s, u"ZW_LEND_NAME_TABLE"_s);
+                 editor.Query->OpenQuery();
+             });
+         },
+         // Adding and editing happen in the editor itself; "确定[F3]" takes the current value.
+         {{Edge::Esc, closed},
+          {Edge::F3, u"accepted"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F12, closed}}},
+        {"lending-status choice", [] { return shown<TFindStatusForm>(); },
+         {{Edge::Esc, closed}, {Edge::F4, u"opened QComboBoxPrivateContainer"_s}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// Presses a key in the shown window, as a user's key goes to its focus control.
+void press(QWidget& window, Qt::Key key)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == &window ? focused : &window, key);
+}
+
+// Adds a row with "增加F5" and types its name where the focus went: the row is being inserted.
+void addNamed(QWidget& window, const QString& name)
+{
+    press(window, Qt::Key_F5);
+    // Chinese comes from the input method.
+    QInputMethodEvent typed;
+    typed.setCommitString(name);
+    QApplication::sendEvent(QApplication::focusWidget(), &typed);
+}
+
+// A row being added, its name typed: only "保存" writes it. Enter writes nothing, and the window
+// refuses to close, by its frame or its "关闭", until the row is saved or cancelled.
+TEST_F(ListEdgesTest, WindowsAddingARow)
+{
+    const QString refused = u"said 必须先保存或取消新增的数据或修改后的数据"_s;
+    const std::vector<test::EdgeRow> rows = {
+        {"archive-type window adding a type",
+         [] {
+             return shown<TArchiveTypeForm>({}, [](TArchiveTypeForm& window) {
+                 window.ZWTreeView->setCurrentItem(window.ZWTreeView->topLevelItem(0));
+                 addNamed(window, u"后勤"_s);
+             });
+         },
+         {{Edge::CloseBox, refused}, {Edge::F8, u"wrote"_s}, {Edge::F12, refused}}},
+        {"department window adding a department",
+         [] {
+             return shown<TDeptForm>({}, [](TDeptForm& window) {
+                 window.ZWTreeView->setCurrentItem(window.ZWTreeView->topLevelItem(0));
+                 addNamed(window, u"总务处"_s);
+             });
+         },
+         {{Edge::CloseBox, refused}, {Edge::F8, u"wrote"_s}, {Edge::F12, refused}}},
+        // "关闭[F12]" is disabled while the card above the grid adds.
+        {"teaching-teacher window adding a teacher",
+         [this] {
+             return shown<TSelectStudentsEmployeeForm>(
+                 [this](TSelectStudentsEmployeeForm& list) {
+                     list.OwnerDataSet = &classes();
+                     teacherPicker_ = std::make_unique<TSelectEmployeeForm>();
+                     list.TeacherPicker = teacherPicker_.get();
+                     list.Rights.AddRight = true;
+                 },
+                 [](TSelectStudentsEmployeeForm& list) { addNamed(list, u"孙老师"_s); });
+         },
+         {{Edge::CloseBox, refused}, {Edge::F8, u"wrote"_s}}},
+        {"value-list editor adding a value",
+         [] {
+             return shown<TSelectEditForm>(
+                 [](TSelectEditForm& editor) {
+                     editor.SetupTable(u"LEND_NAME"_s, u"借阅人"_s, u"ZW_LEND_NAME_TABLE"_s);
+                     editor.Query->OpenQuery();
+                 },
+                 [](TSelectEditForm& editor) { addNamed(editor, u"李老师"_s); });
+         },
+         {{Edge::Esc, u"said 必须保存或取消新增、修改的数据"_s},
+          {Edge::CloseBox, u"said 必须保存或取消新增、修改的数据"_s},
+          {Edge::F8, u"wrote"_s}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
 }
 
 // The import windows: only "开始导入" starts a run, and only "确定" stores a map.
