@@ -125,6 +125,16 @@ protected:
         dialogs.answerPath(path);
         QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
     }
+    // A row added through the editor with the old file; its id.
+    QString addStored(records::AttachmentListForm* list)
+    {
+        const QString first = source(fileName(), old);
+        inEditor(list->button_add, [&](TAttachmentEditForm* editor) {
+            choose(editor, first);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+        });
+        return list->Query->FieldByName(kind().KeyField)->AsString();
+    }
     static void retype(QWidget* edit, const QString& text)
     {
         edit->setFocus();
@@ -135,6 +145,9 @@ protected:
 
     ScriptedDialogs dialogs;
     std::unique_ptr<db::DataSet> owners;
+    // The stored file and the one that replaces it.
+    const QByteArray old = GetParam().list().Kind->Pictures ? pictureBytes(Qt::red) : QByteArray("old");
+    const QByteArray replaced = GetParam().list().Kind->Pictures ? pictureBytes(Qt::blue) : QByteArray("new");
 };
 
 // The title only ever names the chosen file; note and order number as the kind says.
@@ -184,16 +197,9 @@ using AttachmentReplaceTest = AttachmentEditorTest;
 
 TEST_P(AttachmentReplaceTest, ARefusedSaveThenCancelKeepsTheOldFile)
 {
-    const QByteArray old = kind().Pictures ? pictureBytes(Qt::red) : QByteArray("old");
-    const QByteArray replaced = kind().Pictures ? pictureBytes(Qt::blue) : QByteArray("new");
-    const QString first = source(fileName(), old);
     const QString second = source(u"new"_s + fileName(), replaced);
     showList([&](records::AttachmentListForm* list) {
-        inEditor(list->button_add, [&](TAttachmentEditForm* editor) {
-            choose(editor, first);
-            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
-        });
-        const QString id = list->Query->FieldByName(kind().KeyField)->AsString();
+        const QString id = addStored(list);
         inEditor(list->button_edit, [&](TAttachmentEditForm* editor) {
             dialogs.answerYes();
             choose(editor, second);
@@ -222,6 +228,50 @@ TEST_P(AttachmentReplaceTest, ARefusedSaveThenCancelKeepsTheOldFile)
     });
 }
 
+// Every kind, also those whose order number cannot be typed: the database refuses the row's
+// write; the close box is refused while the row is edited, and the cancel that follows keeps
+// row and file, leaving no staged copy. Once the database takes it, the new file is stored.
+using AttachmentRefusedWriteTest = AttachmentEditorTest;
+
+TEST_P(AttachmentRefusedWriteTest, ThenCancelKeepsTheOldFile)
+{
+    const QString second = source(u"new"_s + fileName(), replaced);
+    showList([&](records::AttachmentListForm* list) {
+        const QString id = addStored(list);
+        const QStringList before = rows();
+        database().exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON "_s + kind().Table +
+                        u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        inEditor(list->button_edit, [&](TAttachmentEditForm* editor) {
+            dialogs.answerYes();
+            choose(editor, second);
+            dialogs.clear();
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+            EXPECT_FALSE(dialogs.texts().isEmpty()) << "the refusal is told";
+            for (const QString& text : dialogs.texts())
+                EXPECT_FALSE(text.contains(u"refused"_s) || text.contains(u"UPDATE"_s)) << text.toStdString();
+            EXPECT_EQ(list->Query->State(), db::DataSetState::Edit);
+            EXPECT_EQ(fileBytes(attachments::StoredPath(id)), old) << "the old file until the row is written";
+            dialogs.clear();
+            EXPECT_FALSE(editor->close()) << "the close box does not leave an edited row";
+            EXPECT_EQ(dialogs.texts(), QStringList{u"必须先按“保存”或“取消”按钮后才能关闭窗口"_s});
+            EXPECT_EQ(fileBytes(attachments::StoredPath(id)), old);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+        });
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(fileBytes(attachments::StoredPath(id)), old);
+        EXPECT_EQ(storedFiles(), QStringList{id}) << "no staged copy is left";
+
+        database().exec(u"DROP TRIGGER refuse"_s);
+        inEditor(list->button_edit, [&](TAttachmentEditForm* editor) {
+            dialogs.answerYes();
+            choose(editor, second);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+        });
+        EXPECT_EQ(fileBytes(attachments::StoredPath(id)), replaced);
+        EXPECT_EQ(storedFiles(), QStringList{id});
+    });
+}
+
 std::string caseName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; }
 
 // The kinds whose order number can be typed, so emptied.
@@ -236,5 +286,6 @@ std::vector<EditorCase> typedOrders()
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentEditorTest, ::testing::ValuesIn(Cases), caseName);
 INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentReplaceTest, ::testing::ValuesIn(typedOrders()), caseName);
+INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentRefusedWriteTest, ::testing::ValuesIn(Cases), caseName);
 
 } // namespace
