@@ -32,7 +32,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
-#include "platform/excel/WorkbookWriter.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
@@ -45,6 +44,7 @@
 #include "support/FullDiskImport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
+#include "support/Workbooks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -506,10 +506,7 @@ TEST_F(ArchiveDetailListTest, TheImportDrawsMissingNumbersWithinTheArchive)
     exec(u"UPDATE ZW_ARCHIVE_DETAIL_TABLE SET DETAIL_ARCHIVE_ID = '0009' WHERE DETAIL_RECORD_ID = 'DT3'"_s); // another archive's
     records::ColumnMap({{u"DETAIL_ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveDetailImport());
     const QString path = installed.dataFolder() + u"/明细.xlsx"_s;
-    excel::WorkbookWriter writer(path, u"Sheet1"_s);
-    for (int row = 1; row <= 3; ++row)
-        writer.writeText(row, 1, row == 1 ? u"名称"_s : u"名称%1"_s.arg(row));
-    writer.close();
+    test::writeWorkbook(path, std::vector<QStringList>{{u"名称"_s}, {u"名称2"_s}, {u"名称3"_s}});
     openList();
     test::whenShown<records::ImportForm>([&](records::ImportForm* import) {
         dialogs.answerPath(path);

@@ -41,6 +41,7 @@
 #include "shell/SetAutoIDFormUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -184,10 +185,8 @@ protected:
 TEST_F(ArchiveEndToEndTest, AnArchiveIsTypedFiledWithADocumentFoundPrintedAndDeletedWithItsFile)
 {
     db::Installer::install(dir.filePath(u"prog/data"_s));
-    QFile document(dir.filePath(u"教学计划.txt"_s));
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.write("plan");
-    document.close();
+    const QString document = dir.filePath(u"教学计划.txt"_s);
+    ASSERT_TRUE(test::writeFile(document, "plan"));
 
     test::whenVisible<TEnrolForm>(setUpSchool);
     QStringList storedAfterAttach, storedAfterDelete;
@@ -203,7 +202,7 @@ TEST_F(ArchiveEndToEndTest, AnArchiveIsTypedFiledWithADocumentFoundPrintedAndDel
         addArchiveThroughTheCard(form, u"2026000001"_s, u"教学计划"_s);
         addArchiveThroughTheCard(form, u"2026000002"_s, u"校历"_s);
         ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_NAME"_s, u"教学计划"_s));
-        attachDocument(form, document.fileName());
+        attachDocument(form, document);
         storedAfterAttach = QDir(attachments::Folder()).entryList(QDir::Files);
 
         findByName(form, u"教学计划"_s);

@@ -33,6 +33,7 @@
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -112,11 +113,7 @@ protected:
     }
     QString source(const QString& name)
     {
-        const QString path = installed.scratchPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
+        return installed.writeScratch(name, content);
     }
     // Adds a row through the list's editor, choosing the file.
     void addThroughEditor()
@@ -291,11 +288,8 @@ TEST_P(AttachmentListFormTest, ReadOnlyOpeningStillViewsAndSteps)
 {
     database().exec("INSERT INTO " + kind().Table + " (" + kind().KeyField + ", ARCHIVE_RECORD_ID, " +
                     kind().TitleField + ", " + kind().OrderField + ") VALUES ('Z1', 'R2', 'kept.jpg', 1)");
-    QFile stored(attachments::StoredPath("Z1"));
     ASSERT_TRUE(attachments::EnsureFolder());
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write("bytes");
-    stored.close();
+    ASSERT_TRUE(test::writeFile(attachments::StoredPath("Z1"), "bytes"));
     openList(true);
     for (QPushButton* button : {list->button_add, list->button_edit, list->button_delete})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
@@ -361,11 +355,7 @@ TEST_P(AttachmentListFormTest, ColumnLayoutIsKeptPerUserUnderTheKindsKeys)
     CurrentUserId = "G001";
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
+using test::fileBytes;
 
 // Viewing a document no program is set to open: the copy was made, so the user is told what is
 // missing and may export the document instead.

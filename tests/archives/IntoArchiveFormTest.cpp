@@ -38,7 +38,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/excel/Sheet.h"
-#include "platform/excel/WorkbookWriter.h"
+#include "support/Workbooks.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
@@ -342,14 +342,7 @@ TEST_F(IntoArchiveFormTest, TheCardVerifiesItsRowAndWithdrawsItsFocusTargetOnClo
 TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
 {
     const QString path = installed.dataFolder() + u"/导入.xlsx"_s;
-    {
-        excel::WorkbookWriter writer(path, u"Sheet1"_s);
-        writer.writeText(1, 1, u"编号"_s);
-        writer.writeText(1, 2, u"名称"_s);
-        writer.writeText(2, 1, u"2025100001"_s);
-        writer.writeText(2, 2, u"新来的"_s);
-        writer.close();
-    }
+    test::writeWorkbook(path, test::WorkbookRows{{u"编号"_s, u"名称"_s}, {u"2025100001"_s, u"新来的"_s}});
     records::ColumnMap({{u"ARCHIVE_ID"_s, u"编号"_s}, {u"ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveImport());
     auto form = open();
     select(*form, u"001002"_s);
@@ -450,14 +443,7 @@ TEST_F(IntoArchiveFormTest, StagedNumbersContinuePastTheStagingStoresAndTheArchi
 TEST_F(IntoArchiveFormTest, AFailedClearingSaysSoAndKeepsTheImportWindowOpen)
 {
     const QString path = installed.dataFolder() + u"/导入.xlsx"_s;
-    {
-        excel::WorkbookWriter writer(path, u"Sheet1"_s);
-        writer.writeText(1, 1, u"编号"_s);
-        writer.writeText(1, 2, u"名称"_s);
-        writer.writeNumber(2, 1, 420112201107059008.0);
-        writer.writeText(2, 2, u"新来的"_s);
-        writer.close();
-    }
+    test::writeWorkbook(path, test::WorkbookRows{{u"编号"_s, u"名称"_s}, {420112201107059008.0, u"新来的"_s}});
     records::ColumnMap({{u"ARCHIVE_ID"_s, u"编号"_s}, {u"ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveImport());
     exec(u"CREATE TRIGGER KEEP_STAGED BEFORE DELETE ON ZW_TARCHIVE_MASTER_TABLE BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
     auto form = open();

@@ -51,6 +51,7 @@
 #include "support/FocusWalk.h"
 #include "support/RefusedPhoto.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -290,10 +291,7 @@ TEST_F(EmployeeFormTest, ThePhotoIsReplacedOnlyWhenTheNewOneIsStored)
     EXPECT_EQ(QFileInfo(stored).fileName(), rows(u"SELECT EMPLOYEE_RECORD_ID FROM ZW_EMPLOYEE_TABLE"_s).value(0))
         << "named by the record id, no extension";
     EXPECT_EQ(rows(u"SELECT EMPLOYEE_PICTURE FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u".JPG"_s});
-    const auto bytes = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
+    const auto bytes = test::fileBytes;
     const QByteArray before = bytes(stored);
     const auto choose = [](int choice) {
         test::whenShown<TSelectItemQueryForm>([choice](TSelectItemQueryForm* window) {
@@ -426,11 +424,8 @@ TEST_F(EmployeeFormTest, DeleteTakesDocumentsPicturesNoteAndPhotoInOneGo)
     exec(u"INSERT INTO ZW_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, EMPLOYEE_RECORD_ID, PICTURE_TITLE_NAME, "
          "PICTURE_ORDER) VALUES ('G1', 'E1', 'a.jpg', 1)"_s);
     exec(u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_RESUME) VALUES ('E1', '简历')"_s);
-    for (const QString& id : {u"F1"_s, u"G1"_s}) {
-        QFile file(attachments::StoredPath(id));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
+    for (const QString& id : {u"F1"_s, u"G1"_s})
+        ASSERT_TRUE(test::writeFile(attachments::StoredPath(id), "x"));
     auto form = openForm();
     select(*form->ZWTreeView, u"001"_s);
     ASSERT_TRUE(locate(*form, u"张三"_s));
@@ -547,10 +542,7 @@ TEST_F(EmployeeFormTest, APhotoThatCannotBeReadIsToldAndTheCardPrintsFromTheList
 {
     addDept(u"001"_s, u"教务处"_s, 1);
     addEmployee(u"1"_s, u"张三"_s, u"001"_s);
-    QFile broken(records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    ASSERT_TRUE(test::writeFile(records::PhotoStore(records::EmployeePhoto()).Path(u"E1"_s), "not a picture"));
     exec(u"UPDATE ZW_EMPLOYEE_TABLE SET EMPLOYEE_PICTURE = '.JPG'"_s);
     auto form = openForm();
     select(*form->ZWTreeView, u"001"_s);

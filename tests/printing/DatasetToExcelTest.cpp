@@ -14,6 +14,7 @@
 #include "printing/DatasetToExcel.h"
 #include "support/ScratchDatabase.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ protected:
     {
         const QString file = scratch.filePath("out.xls");
         exporter.SaveToFile(file, columns, footer, header);
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        return test::fileBytes(file);
     }
 
     // Row and column of every cell the reader finds, with its text (GBK labels).

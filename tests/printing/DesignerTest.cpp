@@ -39,6 +39,7 @@
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray read(const QString& path) { return test::fileBytes(path); }
     QStringList catalogue()
     {
         return test::rowTexts(database(), "SELECT PRINT_ID || ':' || PRINT_NAME FROM SYS_PRINT_NAME_TABLE ORDER BY PRINT_ID");
@@ -124,7 +121,7 @@ TEST_F(DesignerTest, ANewReportIsSavedThroughSaveAsAndASecondCatalogueSaveAsRena
     const QString id = designer->TemplateId;
     EXPECT_TRUE(id.startsWith("BX") && id.size() == 14) << id.toStdString();
     EXPECT_TRUE(designer->Saved && designer->CatalogueMode);
-    ASSERT_FALSE(read(folder(id)).isEmpty());
+    ASSERT_GT(QFileInfo(folder(id)).size(), 0);
 
     designer->LsumChange(1);
     ASSERT_TRUE(designer->SaveAsCatalogue("改名"));

@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Statement.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,11 +100,8 @@ void ArchiveListFixture::SetUp()
     exec(u"INSERT INTO ZW_DARCHIVE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, DETAIL_RECORD_ID, PICTURE_TITLE_NAME) "
          "VALUES ('D1','DT1','明细.jpg'), ('D3','DT3','明细3.jpg')"_s);
     QDir().mkpath(installed.dataFileFolder());
-    for (const QString& id : StoredIds + QStringList{u"A0"_s}) {
-        QFile file(storedFile(id));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(id.toUtf8());
-    }
+    for (const QString& id : StoredIds + QStringList{u"A0"_s})
+        ASSERT_TRUE(test::writeFile(storedFile(id), id.toUtf8()));
 }
 
 void ArchiveListFixture::setListState()

@@ -22,7 +22,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/UpdateSql.h"
-#include "platform/excel/WorkbookWriter.h"
+#include "support/Workbooks.h"
 #include "records/imports/ColumnMapForm.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "records/imports/ImportForm.h"
@@ -56,11 +56,7 @@ protected:
     QString workbook(const std::vector<QStringList>& rows)
     {
         const QString path = installed.dataFolder() + u"/明细.xlsx"_s;
-        excel::WorkbookWriter writer(path, u"Sheet1"_s);
-        for (size_t row = 0; row < rows.size(); ++row)
-            for (int column = 0; column < rows[row].size(); ++column)
-                writer.writeText(int(row) + 1, column + 1, rows[row][column]);
-        writer.close();
+        test::writeWorkbook(path, rows);
         return path;
     }
 
@@ -144,10 +140,7 @@ TEST_F(ImportFormTest, TheSampleRowsStandInTheSheetsPlaceUntilAWorkbookOpens)
     EXPECT_FALSE(form->DBGridShow->isVisible());
 
     const QString broken = installed.dataFolder() + u"/broken.xlsx"_s;
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a workbook");
-    file.close();
+    ASSERT_TRUE(test::writeFile(broken, "not a workbook"));
     dialogs.answerPath(broken);
     form->ZWComboEdit1Button->click();
     EXPECT_TRUE(form->DBGridShow->isVisible());
@@ -160,14 +153,7 @@ TEST_F(ImportFormTest, ALongNumberCellIsStoredAsTheSpreadsheetShowsIt)
 {
     storeMap(Map);
     const QString path = installed.dataFolder() + u"/数字.xlsx"_s;
-    {
-        excel::WorkbookWriter writer(path, u"Sheet1"_s);
-        writer.writeText(1, 1, u"编号"_s);
-        writer.writeText(1, 2, u"名称"_s);
-        writer.writeNumber(2, 1, 420112201107059008.0);
-        writer.writeText(2, 2, u"甲"_s);
-        writer.close();
-    }
+    test::writeWorkbook(path, test::WorkbookRows{{u"编号"_s, u"名称"_s}, {420112201107059008.0, u"甲"_s}});
     const auto form = openWindow(path);
     test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
     dialogs.answerYes();
@@ -179,10 +165,7 @@ TEST_F(ImportFormTest, ALongNumberCellIsStoredAsTheSpreadsheetShowsIt)
 TEST_F(ImportFormTest, RefusesToStartInTheKindsOrder)
 {
     const QString broken = installed.dataFolder() + u"/broken.xlsx"_s;
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a workbook");
-    file.close();
+    ASSERT_TRUE(test::writeFile(broken, "not a workbook"));
     struct Case {
         QString path;
         QStringList boxes;

@@ -13,6 +13,7 @@
 #include "records/attachments/PhotoStore.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 using namespace records;
 using namespace Qt::StringLiterals;
@@ -201,7 +202,7 @@ TEST_P(PhotoStoreTest, ExportCopiesThePhotoUnderItsExtension)
     EXPECT_EQ(PhotoStore::ExportName(u"a/../b"_s, u".JPG"_s).contains(u'/'), false);
 
     const QString bare = installed.scratchPath(u"out"_s);
-    QFile(bare + u".JPG"_s).open(QIODevice::WriteOnly); // replaced without a question
+    test::writeFile(bare + u".JPG"_s); // replaced without a question
     EXPECT_TRUE(photos.Export(u"R1"_s, u".JPG"_s, bare));
     EXPECT_EQ(dialogs.texts(), QStringList{u"图片成功导出到："_s + bare + u".JPG"_s});
     QFile exported(bare + u".JPG"_s), stored(photos.Path(u"R1"_s));
@@ -217,12 +218,9 @@ TEST_P(PhotoStoreTest, MissingAndBrokenFilesAreToldNotFatal)
     EXPECT_FALSE(photos.Export(u"R1"_s, u".JPG"_s, installed.scratchPath(u"x.jpg"_s)));
     EXPECT_TRUE(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).isNull());
 
-    QFile broken(installed.scratchPath(u"broken.JPG"_s));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
-    EXPECT_FALSE(photos.ReadChosen(broken.fileName()).has_value());
-    ASSERT_TRUE(attachments::CopyReplacing(broken.fileName(), photos.Path(u"R1"_s)));
+    const QString broken = installed.writeScratch(u"broken.JPG"_s, "not a picture");
+    EXPECT_FALSE(photos.ReadChosen(broken).has_value());
+    ASSERT_TRUE(attachments::CopyReplacing(broken, photos.Path(u"R1"_s)));
     EXPECT_TRUE(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).isNull());
 
     EXPECT_EQ(dialogs.texts(), (QStringList{u"照片文件:"_s + gone + u"\r\n该照片文件不存在"_s, u"\"R1\"图片文件不存在"_s,

@@ -18,7 +18,7 @@
 #include "support/ScriptedDialogs.h"
 
 using namespace Qt::StringLiterals;
-using test::readFile;
+using test::fileBytes;
 using test::snapshot;
 
 namespace {
@@ -108,9 +108,9 @@ TEST_F(BackupDataTest, BackupWithoutAttachmentFolderAsksNothing)
     // A second backup in the same minute replaces the archive.
     rows("SELECT 1");
     database().exec("INSERT INTO NOTES VALUES ('2', '第二条')");
-    const QByteArray first = readFile(archiveName());
+    const QByteArray first = fileBytes(archiveName());
     ASSERT_TRUE(backUp());
-    EXPECT_NE(readFile(archiveName()), first);
+    EXPECT_NE(fileBytes(archiveName()), first);
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files).size(), 2);
 }
 
@@ -140,7 +140,7 @@ TEST_F(BackupDataTest, AttachmentFolderCopiedOnYes)
     dialogs.answerYes();
     ASSERT_TRUE(BackupData(host, backup, packer));
     EXPECT_EQ(dialogs.texts(), QStringList({u"是否备份电子文件 ?"_s, Saved + archiveName()}));
-    EXPECT_EQ(readFile(backupFolder + u"实验小学Qeltra2024-05-01 10.30电子文档备份文件/A240501103000"_s), "document");
+    EXPECT_EQ(fileBytes(backupFolder + u"实验小学Qeltra2024-05-01 10.30电子文档备份文件/A240501103000"_s), "document");
 
     dialogs.clear();
     QDir(backupFolder).removeRecursively();
@@ -173,7 +173,7 @@ TEST_F(BackupDataTest, AnAttachmentCopyThatFailsHalfWayLeavesNoCopyFolder)
     ASSERT_TRUE(BackupData(host, backup, packer));
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{u"实验小学Qeltra2024-05-01 10.30电子文档备份文件"_s});
-    EXPECT_EQ(readFile(backupFolder + u"实验小学Qeltra2024-05-01 10.30电子文档备份文件/C240501103000"_s), "later");
+    EXPECT_EQ(fileBytes(backupFolder + u"实验小学Qeltra2024-05-01 10.30电子文档备份文件/C240501103000"_s), "later");
 }
 
 TEST_F(BackupDataTest, FailedBackupAndFailedPack)
@@ -243,7 +243,7 @@ TEST_F(BackupDataTest, RestoreBringsBackTheDataAndLogsOut)
     EXPECT_FALSE(database().isOpen());
 
     EXPECT_EQ(notes(), QStringList{u"1|第一条"_s});
-    EXPECT_EQ(readFile(installed.dataFolder() + u"/later.txt"_s), "not in the archive");
+    EXPECT_EQ(fileBytes(installed.dataFolder() + u"/later.txt"_s), "not in the archive");
     EXPECT_FALSE(QFileInfo::exists(installed.dataFolder() + u"/zwschool.db-journal"_s));
     EXPECT_EQ(rows("PRAGMA integrity_check"), QStringList{u"ok"_s});
     // Nothing is left beside the data folder.
@@ -275,14 +275,14 @@ TEST_F(BackupDataTest, FailedRestoresLeaveTheDataFolderAsItWas)
     const test::FolderSnapshot before = snapshot(installed.programFolder());
 
     // A flipped bit in a block.
-    QByteArray damaged = readFile(archiveName());
+    QByteArray damaged = fileBytes(archiveName());
     const qsizetype block = damaged.indexOf(QByteArray("EC2\0", 4)) + 8 + 20;
     damaged[block] = char(damaged[block] ^ 0x04);
     const QString bad = installed.scratchPath(u"bad.arc"_s);
     test::writeFile(bad, damaged);
     // Cut short, and an archive of a folder without the database.
     const QString cut = installed.scratchPath(u"cut.arc"_s);
-    test::writeFile(cut, readFile(archiveName()).left(5000));
+    test::writeFile(cut, fileBytes(archiveName()).left(5000));
     const QString other = installed.scratchPath(u"other/"_s);
     test::writeFile(other + u"x.txt"_s, "x");
     const QString foreign = installed.scratchPath(u"foreign.arc"_s);
@@ -340,7 +340,7 @@ TEST_F(BackupDataTest, DamagedArchivesAreRefusedAndTheDataFolderStays)
     database().exec("INSERT INTO NOTES VALUES ('2', '备份以后')");
     database().close();
     const test::FolderSnapshot before = snapshot(installed.dataFolder());
-    const QByteArray good = readFile(archiveName());
+    const QByteArray good = fileBytes(archiveName());
     const qsizetype database = good.indexOf("zwschool.db");
     ASSERT_GT(qFromLittleEndian<qint32>(good.constData() + database + 11 + 8), 0) << "a compressed block";
     const struct {

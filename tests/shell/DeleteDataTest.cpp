@@ -25,6 +25,7 @@
 #include "shell/DeleteDataUnit.h"
 #include "shell/YearFormUnit.h"
 #include "shell/ZWPackTableUnit.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -100,12 +101,7 @@ protected:
         return database();
     }
     void run(const QString& sql) { db::Statement(opened(), sql).execute(); }
-    void makeFile(const QString& id)
-    {
-        QFile file(QDir(files()).filePath(id));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(id.toUtf8());
-    }
+    void makeFile(const QString& id) { ASSERT_TRUE(test::writeFile(QDir(files()).filePath(id), id.toUtf8())); }
     QStringList ids(const QString& table, const QString& column)
     {
         return test::rowTexts(opened(), u"SELECT %1 FROM %2 ORDER BY %1"_s.arg(column, table));

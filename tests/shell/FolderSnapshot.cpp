@@ -15,7 +15,7 @@ FolderSnapshot snapshot(const QString& folder)
     const QDir base(folder);
     while (it.hasNext()) {
         const QString path = it.next();
-        result.insert(base.relativeFilePath(path), {readFile(path), QFileInfo(path).lastModified()});
+        result.insert(base.relativeFilePath(path), {fileBytes(path), QFileInfo(path).lastModified()});
     }
     return result;
 }
@@ -26,23 +26,6 @@ QMap<QString, QByteArray> contents(const FolderSnapshot& files)
     for (auto it = files.begin(); it != files.end(); ++it)
         result.insert(it.key(), it->bytes);
     return result;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    file.flush();
-    if (modified.isValid())
-        file.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray noise(int size, unsigned seed)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <ostream>
 
+#include "support/TestFiles.h"
+
 namespace test {
 
 struct FileState {
@@ -21,9 +23,6 @@ using FolderSnapshot = QMap<QString, FileState>;
 FolderSnapshot snapshot(const QString& folder);
 // The bytes alone, for copies that do not keep the files' times.
 QMap<QString, QByteArray> contents(const FolderSnapshot& files);
-// Writes a file (making its folder), optionally with a modification time.
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {});
-QByteArray readFile(const QString& path);
 // Bytes that zlib cannot shrink, the same for the same seed.
 QByteArray noise(int size, unsigned seed = 1);
 // Text-like bytes that compress well.

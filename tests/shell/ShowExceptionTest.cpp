@@ -12,6 +12,7 @@
 #include "shell/ErrorMsgUnit.h"
 #include "shell/ShowExceptionUnit.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 using Kind = ScriptedDialogs::Kind;
@@ -165,10 +166,7 @@ TEST(ErrorMsgFormTest, SavesTheLinesAsATextFileAndRaisesWhenItCannot)
     EXPECT_TRUE(form.Memo1->isReadOnly());
 
     const QString path = dir.filePath(u"log.txt"_s);
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older and much longer content that must go");
-    old.close();
+    ASSERT_TRUE(test::writeFile(path, "an older and much longer content that must go"));
     dialogs.answerPath(path);
     form.Button_Save->click();
     EXPECT_EQ(dialogs.last().kind, Kind::SaveFile);

@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using test::noise;
-using test::readFile;
+using test::fileBytes;
 using test::snapshot;
 using test::writeFile;
 
@@ -114,7 +114,7 @@ protected:
 QByteArray backUpOne(TZWBackupFile& backup, const QString& source, const QString& archive, const QString& fixture)
 {
     EXPECT_TRUE(backup.Backup(source, archive, false));
-    const QByteArray bytes = readFile(archive);
+    const QByteArray bytes = fileBytes(archive);
     QDir().mkpath(QStringLiteral(ZW_BACKUP_FIXTURES));
     writeFile(QStringLiteral(ZW_BACKUP_FIXTURES) + u'/' + fixture, bytes);
     return bytes;
@@ -128,7 +128,7 @@ QByteArray flipped(QByteArray bytes, qsizetype at)
 
 backup::ChecksumList listOf(const QString& archive)
 {
-    return backup::ChecksumList::parse(readFile(backup::ChecksumList::fileFor(archive))).value_or(backup::ChecksumList{});
+    return backup::ChecksumList::parse(fileBytes(backup::ChecksumList::fileFor(archive))).value_or(backup::ChecksumList{});
 }
 
 } // namespace
@@ -205,7 +205,7 @@ TEST_F(BackupTest, GoldenBytesOfOneFileArchives)
     QByteArray literal = QByteArray::fromHex("00000000" "00000000" "01000000");
     literal += Bytes().i32(qint32(name.size())).data + name;
     literal += Bytes().i32(StampDos).data + QByteArray("EC2\0", 4) + QByteArray(8, '\0');
-    EXPECT_EQ(readFile(path(u"one.arc"_s)).toHex(), literal.toHex());
+    EXPECT_EQ(fileBytes(path(u"one.arc"_s)).toHex(), literal.toHex());
 
     // 16385 bytes are two blocks, the second one holding the last byte.
     Bytes two;
@@ -222,7 +222,7 @@ TEST_F(BackupTest, AnEmptyFolderIsAnArchiveOfNoEntries)
 {
     const QString archive = path(u"none.arc"_s);
     ASSERT_TRUE(backup.Backup(folder(u"src"_s), archive, true));
-    EXPECT_EQ(readFile(archive).toHex(), Bytes().header(0, 0).i32(0).data.toHex());
+    EXPECT_EQ(fileBytes(archive).toHex(), Bytes().header(0, 0).i32(0).data.toHex());
     const backup::ChecksumList list = listOf(archive);
     EXPECT_EQ(list.volumes.size(), 1u);
     EXPECT_TRUE(list.entries.empty());
@@ -238,7 +238,7 @@ TEST_F(BackupTest, SameBytesWithOneWorkerAndWithMany)
     for (int workers : {1, 2, 7, 16}) {
         backup.Workers = workers;
         ASSERT_TRUE(backup.Backup(source, path(u"w.arc"_s), true));
-        const QByteArray bytes = readFile(path(u"w.arc"_s));
+        const QByteArray bytes = fileBytes(path(u"w.arc"_s));
         if (first.isEmpty())
             first = bytes;
         EXPECT_TRUE(bytes == first) << "workers " << workers;
@@ -299,7 +299,7 @@ TEST_F(BackupTest, FileListComesFirstAndIsNeverRestored)
     writeFile(source + u"b.txt"_s, "", Stamp);
     backup.SaveFileID = true;
     ASSERT_TRUE(backup.Backup(source, path(u"list.arc"_s), true));
-    const QByteArray bytes = readFile(path(u"list.arc"_s));
+    const QByteArray bytes = fileBytes(path(u"list.arc"_s));
     const QByteArray list = db::gbk::encode(source + u"a.txt\t"_s + QString::number(StampDos) + u"=5\r\n"_s + source +
                                             u"b.txt\t"_s + QString::number(StampDos) + u"=0\r\n"_s);
     Bytes head;
@@ -340,7 +340,7 @@ TEST_F(BackupTest, RestoreModes)
                       c.existing == Older ? Stamp.addSecs(-2) : c.existing == Same ? Stamp : Stamp.addSecs(2));
         backup.RestoreMode = c.mode;
         ASSERT_TRUE(backup.Restore(path(u"m.arc"_s), target));
-        const QByteArray now = readFile(target + u"/f.txt"_s);
+        const QByteArray now = fileBytes(target + u"/f.txt"_s);
         EXPECT_EQ(now == "archived", c.written);
         EXPECT_EQ(QFileInfo::exists(target + u"/f.txt"_s), c.written || c.existing != None);
     }
@@ -401,9 +401,9 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
     ASSERT_TRUE(volumes.Backup(source, archive, true));
     EXPECT_EQ(volumes.MaxSize, 50000);
     EXPECT_EQ(disks, QList<int>({2, 3}));
-    const QByteArray first = readFile(archive);
+    const QByteArray first = fileBytes(archive);
     EXPECT_TRUE(first.endsWith(Bytes().i32(0).name(u"NEXT:DISK002"_s).data));
-    const QByteArray second = readFile(TZWBackupFile::VolumeName(archive, 2));
+    const QByteArray second = fileBytes(TZWBackupFile::VolumeName(archive, 2));
     EXPECT_TRUE(second.startsWith(QByteArray("EC2\0", 4)));
     EXPECT_TRUE(second.endsWith(Bytes().i32(0).name(u"NEXT:DISK003"_s).data));
     EXPECT_TRUE(QFileInfo::exists(TZWBackupFile::VolumeName(archive, 3)));
@@ -412,9 +412,9 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
     const QString target = folder(u"target"_s);
     ASSERT_TRUE(volumes.Restore(archive, target));
     EXPECT_EQ(disks, QList<int>({2, 3}));
-    EXPECT_EQ(readFile(target + u"big.bin"_s), data);
+    EXPECT_EQ(fileBytes(target + u"big.bin"_s), data);
     EXPECT_EQ(TZWBackupFile::DosDateTime(QFileInfo(target + u"big.bin"_s).lastModified()), StampDos);
-    EXPECT_EQ(readFile(target + u"tail.txt"_s), "after");
+    EXPECT_EQ(fileBytes(target + u"tail.txt"_s), "after");
 
     // One checksum list for the set, beside the first volume, naming every volume; a damaged
     // second volume is refused when it is reached, and nothing is written.
@@ -440,8 +440,8 @@ TEST_F(BackupTest, VolumesSplitAFileAndRestoreAppends)
     EXPECT_FALSE(QFileInfo::exists(TZWBackupFile::VolumeName(tiny, 10)));
     const QString tinyTarget = folder(u"tiny"_s);
     ASSERT_TRUE(volumes.Restore(tiny, tinyTarget));
-    EXPECT_EQ(readFile(tinyTarget + u"big.bin"_s), data);
-    EXPECT_EQ(readFile(tinyTarget + u"tail.txt"_s), "after");
+    EXPECT_EQ(fileBytes(tinyTarget + u"big.bin"_s), data);
+    EXPECT_EQ(fileBytes(tinyTarget + u"tail.txt"_s), "after");
 
     // Cancelling the question for the next disk ends the backup with no archive left behind.
     QFile::remove(archive);
@@ -462,7 +462,7 @@ TEST_F(BackupTest, AFailedOrCancelledBackupLeavesNoArchive)
             go = false;
     };
     EXPECT_FALSE(backup.Backup(source, archive, true));
-    EXPECT_EQ(readFile(archive), "an older archive");
+    EXPECT_EQ(fileBytes(archive), "an older archive");
     EXPECT_FALSE(QFileInfo::exists(archive + u".part"_s));
 
     backup.OnProgress = nullptr;
@@ -519,7 +519,7 @@ TEST_F(BackupTest, TruncatedOrDamagedArchivesLeaveTheTargetUntouched)
     writeFile(source + u"two.bin"_s, noise(20000), Stamp);
     writeFile(source + u"three.txt"_s, "three", Stamp);
     ASSERT_TRUE(backup.Backup(source, path(u"good.arc"_s), true));
-    const QByteArray good = readFile(path(u"good.arc"_s));
+    const QByteArray good = fileBytes(path(u"good.arc"_s));
     const QString target = folder(u"target"_s);
     writeFile(target + u"one.db"_s, "the data before", Stamp.addDays(-1));
     writeFile(target + u"other"_s, "other file", Stamp.addDays(-1));
@@ -656,7 +656,7 @@ TEST_F(BackupTest, ChecksumListNamesEveryVolumeAndEntry)
     EXPECT_EQ(list.entries[2].content, backup::digestOfFile(source + u"学生.txt"_s));
     // The list reads back as written, and its text is what sha256sum would give for the archive.
     EXPECT_EQ(backup::ChecksumList::parse(list.text())->text(), list.text());
-    EXPECT_TRUE(readFile(backup::ChecksumList::fileFor(archive)).contains("V " + backup::digestOfFile(archive).sha.toHex()));
+    EXPECT_TRUE(fileBytes(backup::ChecksumList::fileFor(archive)).contains("V " + backup::digestOfFile(archive).sha.toHex()));
     EXPECT_FALSE(QFileInfo::exists(backup::ChecksumList::fileFor(archive) + u".part"_s));
 }
 
@@ -671,7 +671,7 @@ TEST_F(BackupTest, EveryByteFlipIsRefused)
     writeFile(source + u"empty"_s, {}, Stamp);
     const QString archive = path(u"good.arc"_s);
     ASSERT_TRUE(backup.Backup(source, archive, true));
-    const QByteArray good = readFile(archive);
+    const QByteArray good = fileBytes(archive);
     const QString target = folder(u"target"_s);
     writeFile(target + u"E0001.JPG"_s, "the photo before", Stamp.addDays(-1));
     const test::FolderSnapshot before = snapshot(target);
@@ -708,7 +708,7 @@ TEST_F(BackupTest, EveryByteFlipIsRefused)
     }
     writeFile(archive, good);
     EXPECT_TRUE(backup.Restore(archive, target));
-    EXPECT_EQ(readFile(target + u"E0001.JPG"_s), photo);
+    EXPECT_EQ(fileBytes(target + u"E0001.JPG"_s), photo);
 }
 
 // With a list whose volume line agrees with a damaged archive, the checks of each entry's name
@@ -721,7 +721,7 @@ TEST_F(BackupTest, EntryChecksRefuseWhatTheVolumeCheckMissed)
     writeFile(source + u"notes.txt"_s, test::text(30000), Stamp);
     const QString archive = path(u"e.arc"_s);
     ASSERT_TRUE(backup.Backup(source, archive, true));
-    const QByteArray good = readFile(archive);
+    const QByteArray good = fileBytes(archive);
     const backup::ChecksumList list = listOf(archive);
     const QString target = folder(u"target"_s);
     const test::FolderSnapshot before = snapshot(target);
@@ -762,7 +762,7 @@ TEST_F(BackupTest, WithoutAListTheArchiveRestoresUncheckedAndAnUnreadableListRef
     const QString archive = path(u"l.arc"_s);
     ASSERT_TRUE(backup.Backup(source, archive, true));
     const QString list = backup::ChecksumList::fileFor(archive);
-    const QByteArray text = readFile(list);
+    const QByteArray text = fileBytes(list);
     const QString target = folder(u"target"_s);
 
     writeFile(list, text.left(text.size() - 1));
@@ -773,7 +773,7 @@ TEST_F(BackupTest, WithoutAListTheArchiveRestoresUncheckedAndAnUnreadableListRef
     QFile::remove(list);
     errorTexts.clear();
     EXPECT_TRUE(backup.Restore(archive, target));
-    EXPECT_EQ(readFile(target + u"a.txt"_s), "a");
+    EXPECT_EQ(fileBytes(target + u"a.txt"_s), "a");
     EXPECT_TRUE(errorTexts.isEmpty());
 }
 
@@ -808,14 +808,14 @@ TEST_F(BackupTest, ADataFolderRoundTripsWithItsList)
     ASSERT_TRUE(backup.Restore(archive, target));
     EXPECT_EQ(test::contents(snapshot(target)), test::contents(before));
 
-    const QByteArray list = readFile(backup::ChecksumList::fileFor(archive));
+    const QByteArray list = fileBytes(backup::ChecksumList::fileFor(archive));
     ASSERT_LT(list.size(), 65536);
     const QString seeds = QStringLiteral(ZW_BACKUP_FIXTURES) + u"/restore/"_s;
     QDir().mkpath(seeds);
     for (char mode : {0, 1, 2}) {
         const QByteArray withList = mode == 0 ? QByteArray() : list;
         const QByteArray seed = QByteArray(1, mode) + char(withList.size() & 0xFF) + char(withList.size() >> 8) +
-                                withList + readFile(archive);
+                                withList + fileBytes(archive);
         writeFile(seeds + u"data-%1.seed"_s.arg(int(mode)), seed);
     }
 }

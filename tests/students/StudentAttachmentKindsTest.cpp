@@ -18,6 +18,7 @@
 #include "students/StudentAttachments.h"
 #include "StudentSideFixture.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 using records::AttachmentListKind;
@@ -148,10 +149,7 @@ TEST_P(StudentSideAttachments, ACancelledChoiceLeavesNoRowAndAFailedReplacementK
 {
     const AttachmentKind& kind = *GetParam().list().Kind;
     attach(ownerKey(), u"K1"_s, 1);
-    QFile old(storedFile(u"K1"_s));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(test::writeFile(storedFile(u"K1"_s), "old"));
     showList([&](records::AttachmentListForm* list) {
         test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
             dialogs.answerPath({});

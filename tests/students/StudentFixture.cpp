@@ -7,6 +7,7 @@
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Statement.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,9 +43,7 @@ QString StudentFixture::count(const QString& table, const QString& where)
 
 void StudentFixture::storeFile(const QString& recordId)
 {
-    QFile file(attachments::StoredPath(recordId));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("stored");
+    ASSERT_TRUE(writeFile(attachments::StoredPath(recordId), "stored"));
 }
 
 bool StudentFixture::stored(const QString& recordId) const

@@ -15,7 +15,7 @@
 
 #include "StudentFixture.h"
 #include "framework/controls/ZWTreeViewUnit.h"
-#include "platform/excel/WorkbookWriter.h"
+#include "support/Workbooks.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
@@ -71,11 +71,7 @@ protected:
     QString workbook(const Rows& rows)
     {
         const QString path = installed.scratchPath(u"学生%1.xlsx"_s.arg(++workbooks));
-        excel::WorkbookWriter writer(path, u"Sheet1"_s);
-        for (size_t row = 0; row < rows.size(); ++row)
-            for (int column = 0; column < rows[row].size(); ++column)
-                writer.writeText(int(row) + 1, column + 1, rows[row][column]);
-        writer.close();
+        test::writeWorkbook(path, rows);
         return path;
     }
 
@@ -245,16 +241,7 @@ TEST_F(StudentImportTest, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass)
 TEST_F(StudentImportTest, AnIdentityNumberTypedAsANumberIsStoredAsTheSpreadsheetShowsIt)
 {
     const QString path = installed.scratchPath(u"身份证.xlsx"_s);
-    {
-        excel::WorkbookWriter writer(path, u"Sheet1"_s);
-        writer.writeText(1, 1, u"学号"_s);
-        writer.writeText(1, 2, u"姓名"_s);
-        writer.writeText(1, 3, u"身份证"_s);
-        writer.writeText(2, 1, u"01"_s);
-        writer.writeText(2, 2, u"甲"_s);
-        writer.writeNumber(2, 3, 420112201107059008.0);
-        writer.close();
-    }
+    test::writeWorkbook(path, test::WorkbookRows{{u"学号"_s, u"姓名"_s, u"身份证"_s}, {u"01"_s, u"甲"_s, 420112201107059008.0}});
     records::ColumnMap({{u"STUDENTS_ID"_s, u"学号"_s}, {u"STUDENTS_NAME"_s, u"姓名"_s}, {u"STUDENTS_TEXT_NOTE"_s, u"身份证"_s}})
         .Replace(database(), records::StudentImport(), u"001"_s);
     importInto(FirstClass, path, [](records::ColumnMapForm* dialog) { dialog->Button_ok->click(); });

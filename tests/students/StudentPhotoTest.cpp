@@ -20,6 +20,7 @@
 #include "platform/ui/Guarded.h"
 #include "students/EditStudentsFormUnit.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,11 +53,7 @@ protected:
     }
     static QRgb shownColour(TEditStudentsForm& form) { return form.Image->pixmap().toImage().pixel(5, 5); }
 
-    QByteArray photoBytes(const char* recordId) const
-    {
-        QFile file(photoPath(QString::fromLatin1(recordId)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray photoBytes(const char* recordId) const { return test::fileBytes(photoPath(QString::fromLatin1(recordId))); }
 };
 
 // Each kind of chosen file on a student without a photo: what is stored, kept, shown and said.
@@ -88,10 +85,7 @@ TEST_P(StudentPhotoLoad, StoresKeepsShowsAndTellsAsListed)
     if (c.format) {
         path = picture(QString::fromLatin1(c.file), c.format);
     } else {
-        path = installed.scratchPath(QString::fromLatin1(c.file));
-        QFile broken(path);
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
+        path = installed.writeScratch(QString::fromLatin1(c.file), "not a picture");
     }
     auto form = card("3");
     dialogs.answerPath(path);
@@ -317,9 +311,7 @@ TEST_F(StudentPhotoTest, EveryOtherFailureIsToldAndChangesNothing)
     form->ExportPhoto();
     // The attachment folder cannot be made where a file stands in its place.
     QDir(installed.dataFileFolder()).removeRecursively();
-    QFile blocker(installed.dataFileFolder());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(test::writeFile(installed.dataFileFolder()));
     dialogs.answerPath(picture(u"new.jpg"_s, "JPEG", Qt::blue));
     form->LoadPhoto();
     EXPECT_EQ(dialogs.boxTexts(),

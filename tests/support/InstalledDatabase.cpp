@@ -84,9 +84,7 @@ QString InstalledDatabase::scratchPath(const QString& name) const { return dir_.
 QString InstalledDatabase::writeScratch(const QString& name, const QByteArray& bytes) const
 {
     const QString path = scratchPath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -120,12 +118,6 @@ QStringList InstalledDatabase::fileListing() const
     }
     files.sort();
     return files;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/db/Database.h"
+#include "support/TestFiles.h"
 
 namespace test {
 
@@ -44,9 +45,6 @@ private:
     QString previousAliasFile_;
     std::unique_ptr<db::Database> database_;
 };
-
-// A file's bytes, or "<none>" when it cannot be read (so a missing file compares unequal).
-QByteArray fileBytes(const QString& path);
 
 // Every row of the statement as its column texts joined by "|" (NULL as nullText).
 QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText = {});

@@ -10,6 +10,7 @@
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/Statement.h"
 #include "support/InstalledDatabase.h"
+#include "support/TestFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +30,7 @@ protected:
     }
     QString file(const QString& path, const QByteArray& content = "x")
     {
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
-        out.write(content);
+        test::writeFile(path, content);
         return path;
     }
 };
@@ -142,10 +141,7 @@ TEST_F(AttachmentStoreTest, AReplacementIsKeptOrUndoneWhole)
 {
     const QString target = file(attachments::StoredPath(u"A240501103000"_s), "old");
     const QString staged = attachments::StagedPath(target);
-    const auto contents = [](const QString& path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
-    };
+    const auto contents = test::fileBytes;
     const auto folder = [] { return QDir(attachments::Folder()).entryList(QDir::Files); };
 
     file(staged, "new");

@@ -18,6 +18,7 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/Tag.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -302,18 +303,8 @@ protected:
     void TearDown() override { DataDir = savedDataDir; }
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    void write(const QString& name, const QByteArray& bytes = "x")
-    {
-        QDir().mkpath(QFileInfo(path(name)).absolutePath());
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString& name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    void write(const QString& name, const QByteArray& bytes = "x") { ASSERT_TRUE(test::writeFile(path(name), bytes)); }
+    QByteArray read(const QString& name) const { return test::fileBytes(path(name)); }
     QStringList entries(const QString& folder) const
     {
         return QDir(path(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -364,8 +355,8 @@ TEST_F(ZWFunFileFilesTest, CopyFilesCopiesFilesAndWholeFolders)
         {"folder to a new path", "src", "copy", true, "copy/sub/b.txt", "b"},
         {"hidden files come along", "src", "copy2", true, "copy2/.hidden", "h"},
         {"folder onto a folder goes into it", "src/sub", "dest/", true, "dest/sub/b.txt", "b"},
-        {"missing source", "nothing", "x", false, "x", "<missing>"},
-        {"folder into itself", "src", "src/inner", false, "src/inner/a.txt", "<missing>"},
+        {"missing source", "nothing", "x", false, "x", "<none>"},
+        {"folder into itself", "src", "src/inner", false, "src/inner/a.txt", "<none>"},
         {"file onto itself", "src/a.txt", "src/a.txt", false, "src/a.txt", "new"},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "platform/db/Statement.h"
 #include "support/InstalledDatabase.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -391,10 +392,7 @@ protected:
         query.DetailDError = "明细";
         query.NoDeleteConfirm = true;
         file = installed.scratchPath("A1.doc");
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        f.close();
+        test::writeFile(file, "x");
         // The form removes the row's file only once the delete is committed.
         query.BeforeDelete = [this](db::DataSet&) { database().afterCommit([this] { QFile::remove(file); }); };
         query.OpenQuery();

@@ -10,6 +10,7 @@
 #include "framework/forms/ShowPictureFormUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -90,10 +91,7 @@ TEST_F(ShowPictureTest, DraggingMovesThePicture)
 TEST_F(ShowPictureTest, DamagedFileGivesBothTextsAndNoWindow)
 {
     const QString damaged = dir.filePath("5");
-    QFile file(damaged);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xD8\xFF\xE0 not really a jpeg");
-    file.close();
+    ASSERT_TRUE(test::writeFile(damaged, "\xFF\xD8\xFF\xE0 not really a jpeg"));
     ShowPictureFile("图片显示窗口", damaged, "scan.jpg");
     EXPECT_EQ(dialogs.texts(), (QStringList{"图形文件装载过程发生错误", "图片文件打开错误"}));
     EXPECT_EQ(test::shownWindow<TShowPictureForm>(), nullptr);

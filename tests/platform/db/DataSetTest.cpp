@@ -15,6 +15,7 @@
 #include "platform/db/UpdateSql.h"
 
 #include "support/ScratchDatabase.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -501,12 +502,10 @@ TEST_F(DataSetTest, BlobFieldsLoadAndSaveFiles)
     auto set = query("SELECT * FROM PERSON");
     set->Open();
     const QByteArray picture("\xFF\xD8\x00\x01 binary", 11);
-    QFile in(scratch.filePath("in.jpg"));
-    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write(picture);
-    in.close();
+    const QString in = scratch.filePath("in.jpg");
+    ASSERT_TRUE(test::writeFile(in, picture));
     set->Edit();
-    set->FieldByName("PHOTO")->LoadFromFile(in.fileName());
+    set->FieldByName("PHOTO")->LoadFromFile(in);
     set->Post();
     set->Close();
     set->Open();
