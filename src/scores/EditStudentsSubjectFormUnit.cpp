@@ -56,8 +56,11 @@ TEditStudentsSubjectForm::TEditStudentsSubjectForm(QWidget* owner)
         left += 75;
     }
     Button_Print->hide();
+    // The hidden verify button keeps the card's OK on F3 while the card browses with the verify right.
     button_Ok->hide();
     button_Ok->setText(u"审核[F3]"_s);
+    DS->ButtonCheck = button_Ok;
+    keepKeyOf(button_Ok);
     FormCreate();
 }
 

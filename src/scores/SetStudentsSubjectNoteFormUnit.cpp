@@ -10,6 +10,8 @@ TSetStudentsSubjectNoteForm::TSetStudentsSubjectNoteForm(QWidget* owner)
 {
     setObjectName(u"SetStudentsSubjectNoteForm"_s);
     ShowOwnerSteps();
+    // Hidden, the OK button keeps F3: it closes the window, or says there is no comment.
+    keepKeyOf(button_Ok);
 }
 
 QString TSetStudentsSubjectNoteForm::OwnerTitle() const

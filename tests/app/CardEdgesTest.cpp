@@ -15,8 +15,10 @@
 #include "archives/ArchiveFormUnit.h"
 #include "archives/IntoArchiveFormUnit.h"
 #include "archives/SelectArchivesDetailFormUnit.h"
+#include "archives/EditArchivesLendFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "scores/ScoreWindowsUnit.h"
+#include "scores/EditStudentsSubjectFormUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
 #include "records/attachments/AttachmentListForm.h"
 #include "students/ClassNoteFormUnit.h"
@@ -25,6 +27,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
+#include "framework/data/SelectEditFormUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/ZWAppPopFormUnit.h"
@@ -32,6 +35,7 @@
 #include "framework/forms/ZWBasePopFormUnit.h"
 #include "records/cards/RecordCardForm.h"
 #include "students/StudentsFormUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/WhenShown.h"
 #include "support/WindowEdges.h"
 
@@ -49,6 +53,8 @@ TZWQuery* rowsOf(QWidget& window)
         return note->Query;
     if (auto* list = qobject_cast<TZWAppPopForm*>(&window))
         return list->Query;
+    if (auto* values = qobject_cast<TSelectEditForm*>(&window))
+        return values->Query;
     return nullptr;
 }
 
@@ -218,8 +224,21 @@ protected:
 TEST_F(CardEdgesTest, RecordCardsOverTheirListWindows)
 {
     const auto archives = [] { return treeList<TArchiveForm>(u"ARCHIVE_ID"_s); };
-    const auto staging = [] { return treeList<TIntoArchiveForm>(u"ARCHIVE_ID"_s); };
+    // The staged row again for every opening: the card's "审核[F3]" moves it into the archive.
+    const auto staging = [this] {
+        exec(u"DELETE FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'T1'"_s);
+        exec(u"INSERT INTO ZW_TARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+             "SELECT 'T1', '001', '2025000001', '待审一' WHERE NOT EXISTS "
+             "(SELECT 1 FROM ZW_TARCHIVE_MASTER_TABLE WHERE ARCHIVE_RECORD_ID = 'T1')"_s);
+        return treeList<TIntoArchiveForm>(u"ARCHIVE_ID"_s);
+    };
     const auto employees = [] { return treeList<TEmployeeForm>(u"EMPLOYEE_ID"_s); };
+    // The students window on the first class, where a student can be added.
+    const auto classStudents = [] {
+        auto window = students();
+        test::SelectCodeNode(*static_cast<TStudentsForm&>(*window).ZWTreeView, u"001001001"_s);
+        return window;
+    };
     const auto key = [](Qt::Key k) { return [k](QWidget& opener) { press(opener, k); }; };
     // Opened by the student window's edit key, the student card shows the row; its own edit
     // key starts the edit.
@@ -247,8 +266,14 @@ TEST_F(CardEdgesTest, RecordCardsOverTheirListWindows)
         {"student card, looking", [] { return students(); }, key(Qt::Key_F6), "TEditStudentsForm", {}, studentLooking},
         {"student card, editing", [] { return students(); }, key(Qt::Key_F6), "TEditStudentsForm", editStudent,
          studentEditing},
+        {"student card, adding", classStudents, key(Qt::Key_F5), "TEditStudentsForm", typing("STUDENTS_NAME"),
+         With(studentEditing, Edge::F8, u"said 必须输入学号"_s)},
         {"employee card, looking", employees, doubleClickRow, "TEditEmployeeForm", {}, looking},
         {"employee card, editing", employees, key(Qt::Key_F6), "TEditEmployeeForm", typing("EMPLOYEE_NAME"), editing},
+        {"employee card, adding", employees, key(Qt::Key_F5), "TEditEmployeeForm", typing("EMPLOYEE_NAME"),
+         With(editing, Edge::F8, u"said 必须输入教师编号"_s)},
+        {"staging card, looking", staging, doubleClickRow, "TEditIntoArchivesForm", {},
+         With(looking, Edge::F3, u"wrote"_s)},
     };
     for (const test::ModalEdgeRow& row : rows)
         sweepModal(row);
@@ -278,16 +303,25 @@ TEST_F(CardEdgesTest, RecordCardsOverTheListsOfOneRow)
          typing("DETAIL_ARCHIVE_NAME"), Editing()},
         {"lending card, looking", archives, lendings(doubleClickRow), "TEditArchivesLendForm",
          {}, Looking()},
+        {"detail card, adding", archives, details(pressing(Qt::Key_F5)), "TEditArchivesDetailForm",
+         typing("DETAIL_ARCHIVE_NAME"), With(Editing(), Edge::F8, u"said 必须输入资料编号"_s)},
         {"lending card, editing", archives, lendings(pressing(Qt::Key_F6)), "TEditArchivesLendForm", {}, Editing()},
+        {"lending card, adding", archives, lendings(pressing(Qt::Key_F5)), "TEditArchivesLendForm", {},
+         With(Editing(), Edge::F8, u"said 必须输入借阅编号"_s)},
+        // Its hidden verify button keeps the card's OK on F3 while it browses.
         {"score card, looking", [] { return students(); }, scores(doubleClickRow),
-         "TEditStudentsSubjectForm", {}, Looking()},
+         "TEditStudentsSubjectForm", {}, With(Looking(), Edge::F3, u"closed"_s)},
         {"score card, editing", [] { return students(); }, scores(pressing(Qt::Key_F6)), "TEditStudentsSubjectForm",
          {}, With(Editing(), Edge::Enter, u"opened TSelectEditForm"_s)},
+        {"score card, adding", [] { return students(); }, scores(pressing(Qt::Key_F5)), "TEditStudentsSubjectForm",
+         {}, With(With(Editing(), Edge::Enter, u"opened TSelectEditForm"_s), Edge::F8, u"said 学期字段必须输入"_s)},
         {"teaching teachers and their card", [] { return students(); }, clicking("SpeedButton1"),
          "TSelectStudentsEmployeeForm", {}, Looking()},
         {"teaching-teacher card, editing", [] { return students(); }, clicking("SpeedButton1"),
          "TSelectStudentsEmployeeForm", pressing(Qt::Key_F6),
          Editing({}, ListRefused)},
+        {"teaching-teacher card, adding", [] { return students(); }, clicking("SpeedButton1"),
+         "TSelectStudentsEmployeeForm", pressing(Qt::Key_F5), Editing({}, ListRefused)},
     };
     for (const test::ModalEdgeRow& row : rows)
         sweepModal(row);
@@ -314,8 +348,20 @@ TEST_F(CardEdgesTest, NoteWindows)
         {"class note, editing", students, clicking("SpeedButton2"), "TClassNoteForm", typing, editing},
         {"student note", students, clicking("SpeedButton7"), "TSetStudentsNoteForm", {}, none},
         {"student note, editing", students, clicking("SpeedButton7"), "TSetStudentsNoteForm", typing, editing},
-        {"score note", students, scoreNote, "TSetStudentsSubjectNoteForm", {}, none},
-        {"score note, editing", students, scoreNote, "TSetStudentsSubjectNoteForm", typing, editing},
+        // The score comment's hidden OK keeps F3, whatever the state.
+        {"score note", students, scoreNote, "TSetStudentsSubjectNoteForm", {},
+         With(none, Edge::F3, u"said 必须选择一个记录"_s)},
+        {"score note, editing", students, scoreNote, "TSetStudentsSubjectNoteForm", typing,
+         With(editing, Edge::F3, ListRefused)},
+        {"score note, with a comment",
+         [this] {
+             exec(u"INSERT INTO ZW_STUDENTS_SUBJECT_NOTE_TABLE (SUBJECT_RECORD_ID, SUBJECT_NOTE) SELECT 'K1', '优秀' "
+                  "WHERE NOT EXISTS (SELECT 1 FROM ZW_STUDENTS_SUBJECT_NOTE_TABLE WHERE SUBJECT_RECORD_ID = 'K1')"_s);
+             return EdgeFixture::students();
+         },
+         scoreNote, "TSetStudentsSubjectNoteForm", {},
+         {{Edge::F3, u"closed"_s}, {Edge::F6, u"now editing"_s}, {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F12, u"closed"_s}}},
         {"employee note", employees, clicking("SpeedButton5"), "TSetNoteForm", {}, none},
         {"employee note, editing", employees, clicking("SpeedButton5"), "TSetNoteForm", typing, editing},
         // The row the note was saved in holds the resume too.
@@ -411,6 +457,46 @@ TEST_F(CardEdgesTest, AttachmentListsAndEditors)
                             "TAttachmentEditForm", {}, Editing()});
         }
     }
+    for (const test::ModalEdgeRow& row : rows)
+        sweepModal(row);
+}
+
+// The pickers a card's edits open, on Enter while the card edits: the value list, which keeps
+// its own table of values, and the calendar. Their choice goes into the card's row, never to
+// the table of the card.
+TEST_F(CardEdgesTest, PickersOfTheCards)
+{
+    const auto students = [] { return EdgeFixture::students(); };
+    const auto archives = [] { return treeList<TArchiveForm>(u"ARCHIVE_ID"_s); };
+    // The score card edits its term, the value list's column, first.
+    const auto termList = through<TSelectStudentsSubjectForm>(
+        clicking("SpeedButton9"),
+        through<TEditStudentsSubjectForm>(pressing(Qt::Key_F6), pressing(Qt::Key_Return)));
+    const auto returnDate = through<TSelectArchivesLendForm>(
+        clicking("SpeedButton2"), through<TEditArchivesLendForm>(pressing(Qt::Key_F6), [](QWidget& card) {
+            auto* edit = card.findChild<QWidget*>(u"ZWDBComboEdit3"_s);
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            press(card, Qt::Key_Return);
+        }));
+    const QString valuesRefused = u"said 必须保存或取消新增、修改的数据"_s;
+    const std::vector<test::ModalEdgeRow> rows = {
+        {"value list of the score card", students, termList, "TSelectEditForm", {},
+         {{Edge::Esc, u"closed"_s}, {Edge::F3, u"said 必须选择一个记录"_s}, {Edge::F5, u"now adding"_s},
+          {Edge::F12, u"closed"_s}}},
+        {"value list of the score card, adding", students, termList, "TSelectEditForm",
+         [](QWidget& values) {
+             press(values, Qt::Key_F5);
+             auto* edit = static_cast<TSelectEditForm&>(values).ZWDBEdit1;
+             edit->setFocus();
+             test::typeText(edit, u"2027-1"_s);
+         },
+         {{Edge::Esc, valuesRefused}, {Edge::CloseBox, valuesRefused}, {Edge::F8, u"wrote; now browsing"_s},
+          {Edge::F9, u"now browsing"_s}}},
+        // The calendar's OK is its default button: Enter chooses the date for the card's field.
+        {"calendar of the lending card", archives, returnDate, "TDateForm", {},
+         {{Edge::Enter, u"accepted"_s}, {Edge::Esc, u"closed"_s}, {Edge::F3, u"accepted"_s}, {Edge::F4, u"closed"_s}}},
+    };
     for (const test::ModalEdgeRow& row : rows)
         sweepModal(row);
 }

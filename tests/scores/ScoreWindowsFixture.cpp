@@ -87,11 +87,7 @@ QStringList ScoreWindowsFixture::shownColumns(const TSelectStudentsSubjectForm* 
 
 QString ScoreWindowsFixture::scratchFile(const QString& name, const QByteArray& content)
 {
-    const QString path = installed.scratchPath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
+    return installed.writeScratch(name, content);
 }
 
 void ScoreWindowsFixture::grab(QWidget* widget, const QString& name)

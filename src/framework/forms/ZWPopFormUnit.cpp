@@ -39,8 +39,17 @@ void ZWPopForm::addButtons(const std::vector<ButtonSpec>& buttons)
     }
 }
 
+void ZWPopForm::keepKeyOf(QPushButton* button) { keptKeys_.push_back(button); }
+
 void ZWPopForm::keyDown(QKeyEvent* event)
 {
+    for (const auto& [key, button] : keys_)
+        if (key == event->key() && std::ranges::find(keptKeys_, button) != keptKeys_.end()) {
+            if (button->isEnabled())
+                button->click();
+            event->accept();
+            return;
+        }
     if (PressFunctionKey(event->key(), keys_))
         event->accept();
 }

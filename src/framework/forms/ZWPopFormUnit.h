@@ -39,6 +39,9 @@ protected:
     ZWPopForm(QWidget* owner, const QSize& size);
     // Creates the buttons in the bottom panel, left to right.
     void addButtons(const std::vector<ButtonSpec>& buttons);
+    // A hidden button that still answers its key while it is enabled, where the window gives
+    // it one; a key otherwise acts only for a shown button.
+    void keepKeyOf(QPushButton* button);
     // The data set the buttons act on.
     virtual TZWQuery* popDataSet() const = 0;
     // The data set, or a silent abort when it is closed.
@@ -60,5 +63,6 @@ private:
     void placeOverMainWindow();
     void keyDown(QKeyEvent* event);
     std::vector<std::pair<int, QAbstractButton*>> keys_;
+    std::vector<QAbstractButton*> keptKeys_;
     QPointer<QEventLoop> loop_;
 };
