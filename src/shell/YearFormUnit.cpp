@@ -23,6 +23,10 @@ TYearForm::TYearForm(QWidget* owner) : QDialog(owner)
     Button_ok->setObjectName(u"Button_ok"_s);
     Button_Close = new QPushButton(u"关闭"_s, this);
     Button_Close->setObjectName(u"Button_Close"_s);
+    // "确定" starts the purge of the year's lendings: Enter, which moves on from the year, presses
+    // neither button.
+    for (QPushButton* button : {Button_ok, Button_Close})
+        button->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(u"删除年份"_s, this);

@@ -3,6 +3,7 @@
 // nothing. The find and sort dialogs that a window asks while it opens are answered; a key that
 // asks them again meets the real dialog.
 #include <QApplication>
+#include <QPushButton>
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "framework/data/SelectEditFormUnit.h"
 #include "framework/forms/FindStatusFormUnit.h"
 #include "framework/forms/SelectArchivesTypeFormUnit.h"
+#include "framework/forms/SelectItemFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "platform/db/Aliases.h"
@@ -51,7 +53,9 @@
 #include "scores/StudentsSubjectSumFormUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
 #include "shell/AboutFormUnit.h"
+#include "shell/DeleteArchivesFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
+#include "shell/YearFormUnit.h"
 #include "shell/UserFormUnit.h"
 #include "students/SelectEmployeeFormUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
@@ -535,6 +539,42 @@ void addNamed(QWidget& window, const QString& name)
     QInputMethodEvent typed;
     typed.setCommitString(name);
     QApplication::sendEvent(QApplication::focusWidget(), &typed);
+}
+
+// The purge window's choices: the year of the lendings to purge and the archives to purge.
+// Each starts a deletion on OK; Enter moves on and presses nothing.
+TEST_F(ListEdgesTest, PurgeChoices)
+{
+    const QString closed = u"closed"_s;
+    const auto yearTyped = [](bool onOk) {
+        return [onOk] {
+            return shown<TYearForm>({}, [onOk](TYearForm& dialog) {
+                dialog.YearEdit->setText(u"2024"_s);
+                if (onOk)
+                    dialog.Button_ok->setFocus();
+            });
+        };
+    };
+    const std::vector<test::EdgeRow> rows = {
+        {"purge year typed", yearTyped(false), {{Edge::Esc, closed}}},
+        {"purge year typed, its OK focused", yearTyped(true), {{Edge::Esc, closed}}},
+        {"archives to purge",
+         [] {
+             // Its find at opening chooses all archives, and its first listing asks the order.
+             test::whenShown<TZWFindForm>([](TZWFindForm* find) {
+                 test::whenShown<TSelectItemForm>([](TSelectItemForm* sort) { sort->Button_ok->click(); });
+                 QTest::mouseClick(find->AllDataButton, Qt::LeftButton);
+             });
+             return shown<TDeleteArchivesForm>();
+         },
+         // "删除" (F3) asks before it closes with OK; Enter presses nothing.
+         {{Edge::F3, u"said 是否要删除全部档案资料(包括档案电子文档资料、档案借阅资料,建议删除前先做个数据备份,"
+                     "在删除了不该删除的资料有用刚做的数据备份恢复) ?"_s},
+          {Edge::F10, u"opened TZWFindForm"_s},
+          {Edge::F12, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
 }
 
 // A row being added, its name typed: only "保存" writes it. Enter writes nothing, and the window

@@ -38,13 +38,16 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "framework/forms/SelectArchivesTypeFormUnit.h"
 #include "framework/forms/SelectItemFormUnit.h"
+#include "framework/forms/SelectItemQueryFormUnit.h"
 #include "framework/forms/ZWFindFormUnit.h"
 #include "framework/forms/ZWFormFunUnit.h"
 #include "platform/db/Field.h"
 #include "platform/excel/WorkbookWriter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Colour.h"
+#include "records/designers/SlotDialogForm.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
 #include "records/layout/Catalogues.h"
@@ -55,6 +58,7 @@
 #include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
 #include "shell/ShowExceptionUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 
@@ -187,9 +191,11 @@ TEST_F(ArchiveFormTest, TheFirstFindDecidesWhatTheListShows)
 }
 
 // The real sort dialog left by Esc: the number order holds, and nothing asks again until the
-// next find.
-TEST_F(ArchiveFormTest, ACancelledSortKeepsTheNumberOrderThroughTreeChangesAndARedesign)
+// next find: not a tree change, not a batch move through "批处理F8" with the real option window
+// and type picker, not a saved layout change through "设置" and the real designer.
+TEST_F(ArchiveFormTest, ACancelledSortKeepsTheNumberOrderThroughTreeChangesABatchMoveAndARedesign)
 {
+    IsAdministrator = true;
     auto form = std::make_unique<TArchiveForm>();
     form->List().AskFind = [] { return AllData; };
     const test::EveryShown<TSelectItemForm> sortDialog([](TSelectItemForm* w) { QTest::keyClick(w, Qt::Key_Escape); });
@@ -197,15 +203,53 @@ TEST_F(ArchiveFormTest, ACancelledSortKeepsTheNumberOrderThroughTreeChangesAndAR
     EXPECT_EQ(sortDialog.count(), 1);
     EXPECT_TRUE(form->Query->SQL().join(u' ').endsWith(u" ORDER BY ARCHIVE_ID"_s)) << form->Query->SQL().join(u' ').toStdString();
     EXPECT_EQ(listed(*form), (QStringList{u"R2"_s, u"R3"_s, u"R1"_s, u"R5"_s, u"R4"_s}));
-    for (const QString& code : {u"001002"_s, u"002"_s, u"G001"_s})
+    for (const QString& code : {u"001002"_s, u"G001"_s, u"002"_s})
         select(*form, code);
-    form->List().AfterLayoutChange(false);
-    form->List().Reopen();
-    EXPECT_EQ(sortDialog.count(), 1) << "tree changes, a redesign and a reopen keep the order";
+
+    const auto option = [](int index) {
+        test::onceShown<TSelectItemQueryForm>([index](TSelectItemQueryForm* choice) {
+            choice->RadioGroup->SetItemIndex(index);
+            choice->Button_ok->click();
+        });
+    };
+    option(0); // "批量移动"
+    test::onceShown<TSelectArchivesTypeForm>([](TSelectArchivesTypeForm* picker) {
+        // 002, then its child 002001 (the tree reads each level when it is expanded).
+        QTreeWidgetItem* node = picker->ZWTreeView->topLevelItem(0);
+        for (const QString& code : {u"002"_s, u"002001"_s}) {
+            node->setExpanded(true);
+            QTreeWidgetItem* next = nullptr;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (node->child(i)->data(0, Qt::UserRole).toString() == code)
+                    next = node->child(i);
+            ASSERT_NE(next, nullptr) << code.toStdString();
+            node = next;
+        }
+        picker->ZWTreeView->setCurrentItem(node);
+        picker->Button_ok->click();
+    });
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"已移动 2 个档案"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_TYPE_ID = '002001'"_s).value(0),
+              u"2"_s);
+
+    option(0); // "设置档案字段"
+    test::onceShown<TSetArchiveFieldForm>([](TSetArchiveFieldForm* designer) {
+        test::whenShown<records::SlotDialogForm>([](records::SlotDialogForm* slot) {
+            slot->ZWEdit1->setText(u"卷号"_s);
+            slot->Button_ok->click();
+        });
+        designer->SpeedButtons[0]->click();
+        designer->Button_Close->click();
+    });
+    form->Button_Other->click();
+    IsAdministrator = false;
+    EXPECT_EQ(form->Query->FieldByName(u"ARCHIVE_ID"_s)->DisplayLabel(), u"卷号"_s) << "the layout was changed";
+    EXPECT_EQ(sortDialog.count(), 1) << "tree changes, a batch move and a redesign keep the order";
     EXPECT_TRUE(form->Query->SQL().join(u' ').endsWith(u" ORDER BY ARCHIVE_ID"_s));
     form->button_find->click();
     EXPECT_EQ(sortDialog.count(), 2) << "a find asks again";
-    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList{u"已移动 2 个档案"_s});
 }
 
 TEST_F(ArchiveFormTest, TheTreeNodeChoosesTheSubtreeAndAFindAsksTheOrderAgain)

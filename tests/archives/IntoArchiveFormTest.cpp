@@ -44,6 +44,8 @@
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
 #include "records/imports/ImportRun.h"
+#include "records/layout/Catalogues.h"
+#include "records/layout/FieldDefinitions.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "shell/ErrorMsgUnit.h"
 #include "shell/MainFormUnit.h"
@@ -225,6 +227,27 @@ TEST_F(IntoArchiveFormTest, BatchVerificationListsTheRefusalsOnceAndBatchDeletio
     EXPECT_EQ(dialogs.boxTexts(), QStringList{u"数据删除完成"_s});
     EXPECT_EQ(staged(), (QStringList{u"S2"_s, u"S4"_s}));
     EXPECT_TRUE(listed(*form).isEmpty());
+}
+
+// "批处理" asks a rule's question once: the first answer No holds for every later row that
+// asks it, and those rows stay staged; a row that asks nothing is verified.
+TEST_F(IntoArchiveFormTest, ABatchVerificationAsksAQuestionOnceAndItsNoHoldsForTheRest)
+{
+    records::FieldDefinitions(database(), records::ArchiveCatalogue()).SeedDefault();
+    exec(u"UPDATE SYS_ARCHIVE_FIELD_TABLE SET FIELD_ITERATION = 1 WHERE FIELD_NAME = 'TEXT_FIELD1'"_s);
+    exec(u"UPDATE ZW_TARCHIVE_MASTER_TABLE SET TEXT_FIELD1 = '公开' WHERE ARCHIVE_RECORD_ID IN ('S1', 'S3')"_s);
+    auto form = open();
+    select(*form, u"001"_s);
+    form->AskBatch = [] { return 1; };
+    dialogs.answerNo();
+    form->Button_Other->click();
+    ASSERT_FALSE(dialogs.boxTexts().isEmpty());
+    EXPECT_EQ(dialogs.boxTexts().front(), u"保密等级重复,是否保存 ?"_s);
+    EXPECT_EQ(dialogs.boxTexts().size(), 2) << dialogs.boxTexts().join(u" / "_s).toStdString();
+    EXPECT_EQ(dialogs.boxTexts().back(),
+              u"数据导入审核完成\n\r以下资料没有审核,仍在导入资料中：2025000001，2025000003"_s);
+    EXPECT_EQ(staged(), (QStringList{u"S1"_s, u"S3"_s, u"S4"_s}));
+    EXPECT_EQ(archived(u"待审二"_s), u"1"_s);
 }
 
 // Another program holds the database, or it cannot be written: "批处理" says so once, in the
