@@ -14,6 +14,7 @@
 #include "ShellTestBase.h"
 #include "archives/ArchiveFormUnit.h"
 #include "archives/IntoArchiveFormUnit.h"
+#include "archives/QueryArchiveDetailFormUnit.h"
 #include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/EditArchivesLendFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
@@ -183,11 +184,11 @@ protected:
     void SetUp() override
     {
         test::EdgeFixture::SetUp();
-        // The score list, the lendings and the employee window.
+        // The score list, the lendings, the employee window and the detail query.
         exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
              "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
              "('U1', 1, 4, '是', '是', '是', '是', '是', '是', '是'), ('U1', 2, 3, '是', '是', '是', '是', '是', '是', '是'), "
-             "('U1', 3, 2, '是', '是', '是', '是', '是', '是', '是')"_s);
+             "('U1', 3, 2, '是', '是', '是', '是', '是', '是', '是'), ('U1', 2, 4, '是', '是', '是', '是', '是', '是', '是')"_s);
         exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
              "VALUES ('R1', '001', '2024000001', '课程表')"_s);
         exec(u"INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID, ORDER_ID) VALUES "
@@ -210,6 +211,13 @@ protected:
         storeFile(u"B261227000001"_s);
         // The students window reaches the scores through the score windows.
         (void)ScoreWindowMakers();
+        // The detail query's rights key, as the main window names it.
+        ArchiveDetailQueryTitle = u"档案明细资料查询"_s;
+    }
+    void TearDown() override
+    {
+        ArchiveDetailQueryTitle.clear();
+        test::EdgeFixture::TearDown();
     }
     void sweepModal(test::ModalEdgeRow row)
     {
@@ -296,6 +304,13 @@ TEST_F(CardEdgesTest, RecordCardsOverTheListsOfOneRow)
     const auto typing = [](const char* column) {
         return [column](QWidget& card) { typeInto(card, QString::fromLatin1(column), u"改"_s); };
     };
+    const auto queriedDetails = [] {
+        auto form = std::make_unique<TQueryArchiveDetailForm>();
+        form->List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+        form->List().AskSort = [](const QStringList&, const QStringList&) { return u"DETAIL_ARCHIVE_ID"_s; };
+        form->show();
+        return std::unique_ptr<QWidget>(std::move(form));
+    };
     const std::vector<test::ModalEdgeRow> rows = {
         {"detail card, looking", archives, details(doubleClickRow), "TEditArchivesDetailForm",
          {}, Looking()},
@@ -315,6 +330,10 @@ TEST_F(CardEdgesTest, RecordCardsOverTheListsOfOneRow)
          {}, With(Editing(), Edge::Enter, u"opened TSelectEditForm"_s)},
         {"score card, adding", [] { return students(); }, scores(pressing(Qt::Key_F5)), "TEditStudentsSubjectForm",
          {}, With(With(Editing(), Edge::Enter, u"opened TSelectEditForm"_s), Edge::F8, u"said 学期字段必须输入"_s)},
+        // The read-only archive card of the detail query: the archive's documents (F5) and pictures (F6).
+        {"read-only archive card", queriedDetails, clicking("SpeedButton1"), "TShowArchivesForm", {},
+         {{Edge::F5, u"opened TSelectArchivesMasterFileForm"_s}, {Edge::F6, u"opened TSelectArchiveMasterPictureForm"_s},
+          {Edge::F12, u"closed"_s}}},
         {"teaching teachers and their card", [] { return students(); }, clicking("SpeedButton1"),
          "TSelectStudentsEmployeeForm", {}, Looking()},
         {"teaching-teacher card, editing", [] { return students(); }, clicking("SpeedButton1"),
