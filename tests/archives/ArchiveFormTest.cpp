@@ -1,6 +1,7 @@
 // The archive window's wiring: the first show (seeding, the find or the reminder's preset, the
 // sort choice), the tree driving the list, the footers, the card's guards and hook, the delete
-// through the cascade, and the opening from the main window's menu.
+// through the cascade (from the card too: a row of the app's delete table), and the opening
+// from the main window's menu.
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
@@ -401,39 +402,6 @@ TEST_F(ArchiveFormTest, DeleteTakesTheArchiveWithEverythingOnItAndItsFiles)
     EXPECT_TRUE(QFile::exists(storedFile(u"A2"_s)));
     EXPECT_EQ(GetGridFooterValue(*form->DBGrid1, u"ARCHIVE_ID"_s), u"4"_s);
 }
-
-// The same rows and files go whether the archive is deleted from the list or from its card:
-// the cascade runs in the query's own delete.
-enum class DeletedFrom { List, Card };
-class ArchiveDeleteTest : public ArchiveFormTest, public ::testing::WithParamInterface<DeletedFrom> {};
-
-TEST_P(ArchiveDeleteTest, TheArchiveGoesWithEverythingOnItWhereverItIsDeleted)
-{
-    auto form = open(AllData);
-    ASSERT_TRUE(form->Query->Locate(u"ARCHIVE_RECORD_ID"_s, u"R1"_s));
-    dialogs.answerYes();
-    if (GetParam() == DeletedFrom::List) {
-        form->button_delete->click();
-    } else {
-        test::whenShown<TEditArchivesForm>([](TEditArchivesForm* card) {
-            card->button_cancel->click();
-            card->button_delete->click();
-            card->button_close->click();
-        });
-        form->button_edit->click();
-    }
-    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"请确认是否删除 ?"_s});
-    EXPECT_FALSE(listed(*form).contains(u"R1"_s));
-    EXPECT_EQ(snapshot(), (QStringList{
-                              u"ZW_ARCHIVE_MASTER_TABLE 4"_s, u"ZW_ARCHIVE_DETAIL_TABLE 1"_s, u"ZW_ARCHIVE_LEND_TABLE 1"_s,
-                              u"ZW_MARCHIVE_MASTER_FILE_TABLE 1"_s, u"ZW_MARCHIVE_MASTER_PICTURE_TABLE 1"_s,
-                              u"ZW_DARCHIVE_MASTER_FILE_TABLE 1"_s, u"ZW_DARCHIVE_MASTER_PICTURE_TABLE 1"_s,
-                              u"A2"_s, u"B2"_s, u"C3"_s, u"D3"_s, u"A0"_s,
-                          }));
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, ArchiveDeleteTest, ::testing::Values(DeletedFrom::List, DeletedFrom::Card),
-                         [](const auto& info) { return info.param == DeletedFrom::List ? "List" : "Card"; });
 
 TEST_F(ArchiveFormTest, BatchesAndMovesFollowTheAddRightAndTheListButtonsTheAttachmentsRight)
 {

@@ -347,24 +347,32 @@ TEST_F(StudentDesignersTest, TheModeBoxLocksOnATextContainingTheColumnsWord)
     }
 }
 
-// Esc closes the dialog as 关闭: a blank caption deletes nothing, an untouched sex row keeps "B".
-TEST_F(StudentDesignersTest, EscClosesTheSlotDialogWithoutWriting)
+// Esc closes the dialog as 关闭; Enter presses no button (the dialog stays until its close box):
+// a blank caption deletes nothing, an untouched sex row keeps "B".
+TEST_F(StudentDesignersTest, NeitherEnterNorEscNorTheCloseBoxWritesTheSlot)
 {
     const QStringList before = rows(u"SYS_STUDENTS_FIELD_TABLE"_s);
-    for (const char* caption : {"", "性别"}) {
-        SCOPED_TRACE(caption);
-        TSelectStudentsFieldForm dialog;
-        dialog.SchoolYear = Year;
-        dialog.Preset(*student(Year).Row(u"STUDENTS_SEX"_s));
-        dialog.SlotNo = u"3"_s;
-        test::whenShown<TSelectStudentsFieldForm>([caption](TSelectStudentsFieldForm* shown) {
-            shown->ZWEdit1->setText(QString::fromUtf8(caption));
-            QTest::keyClick(shown->ZWEdit1, Qt::Key_Escape);
-        });
-        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-        EXPECT_EQ(rows(u"SYS_STUDENTS_FIELD_TABLE"_s), before);
-        EXPECT_TRUE(dialogs.texts().isEmpty());
-    }
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+        for (const char* caption : {"", "性别"}) {
+            SCOPED_TRACE(testing::Message() << caption << " key " << key);
+            TSelectStudentsFieldForm dialog;
+            dialog.SchoolYear = Year;
+            dialog.Preset(*student(Year).Row(u"STUDENTS_SEX"_s));
+            dialog.SlotNo = u"3"_s;
+            bool stayed = false;
+            test::whenShown<TSelectStudentsFieldForm>([caption, key, &stayed](TSelectStudentsFieldForm* shown) {
+                shown->ZWEdit1->setFocus();
+                shown->ZWEdit1->setText(QString::fromUtf8(caption));
+                QTest::keyClick(shown->ZWEdit1, key);
+                stayed = shown->isVisible();
+                if (stayed)
+                    EXPECT_TRUE(shown->close());
+            });
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+            EXPECT_EQ(stayed, key != Qt::Key_Escape);
+            EXPECT_EQ(rows(u"SYS_STUDENTS_FIELD_TABLE"_s), before);
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
+        }
 }
 
 // The windows' "设置": refused to anyone but an administrator; true only after a real change,

@@ -2,12 +2,15 @@
 // window's own query and rules: sheets written as workbooks (blank rows, a text in a date
 // column, a row without its number, 1,500 rows within a few seconds), and the map kept per
 // school year.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -16,6 +19,7 @@
 #include "StudentFixture.h"
 #include "framework/controls/ZWTreeViewUnit.h"
 #include "support/Workbooks.h"
+#include "records/cards/RecordCardForm.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
@@ -181,12 +185,31 @@ TEST_F(StudentImportTest, FifteenHundredRowsGetFifteenHundredDistinctIdsWithinTh
     const int width = rows(u"SELECT COUNT(*) FROM pragma_table_info('ZW_STUDENTS_TABLE') WHERE name = 'STUDENTS_RECORD_ID' "
                            u"AND type = 'VARCHAR(16)'"_s) == QStringList{u"1"_s} ? 16 : 0;
     ASSERT_EQ(width, 16);
+    // A student added on the card straight after, its number and name typed.
+    choose(FirstClass);
+    dialogs.clear();
+    test::whenShown<records::RecordCardForm>([](records::RecordCardForm* card) {
+        for (const auto& [column, text] : {std::pair{u"STUDENTS_ID"_s, u"99999"_s}, {u"STUDENTS_NAME"_s, u"卡片学生"_s}}) {
+            QWidget* edit = card->PlacedControl(column);
+            ASSERT_NE(edit, nullptr) << column.toStdString();
+            edit->setFocus();
+            for (const QChar c : text) { // key by key, each key carrying its character
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+        }
+        QTest::keyClick(card->PlacedControl(u"STUDENTS_NAME"_s), Qt::Key_F8);
+        card->button_close->click();
+    });
+    form->button_add->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u"; "_s).toStdString();
     const QStringList ids = rows(u"SELECT STUDENTS_RECORD_ID"_s + Imported);
-    ASSERT_EQ(ids.size(), 3000);
-    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3000);
+    ASSERT_EQ(ids.size(), 3001);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3001);
     for (const QString& id : ids)
         ASSERT_TRUE(id.startsWith(u'E') && id.size() <= width) << id.toStdString();
-    EXPECT_EQ(rows(u"SELECT COUNT(*)"_s + Imported + u" AND YEAR_CLASS_ID = '001001001'"_s), QStringList{u"3000"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*)"_s + Imported + u" AND YEAR_CLASS_ID = '001001001'"_s), QStringList{u"3001"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*)"_s + Imported + u" AND STUDENTS_NAME = '卡片学生'"_s), QStringList{u"1"_s});
 }
 
 // A map made for the class's school year comes back for that year's classes only.

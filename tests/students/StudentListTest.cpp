@@ -1,19 +1,9 @@
 // The students' list without its window: the statement (tree node × find × sort) run on the
-// small school, the default layout seeded once per school year, the student cascade; and the
-// cascade run alike by the window's delete and by the card's.
-#include <QImage>
-#include <QPushButton>
-#include <QToolButton>
+// small school, the default layout seeded once per school year, the student cascade. The
+// cascade through the window and the card is one row of the app's delete table.
 #include <gtest/gtest.h>
 
 #include "StudentFixture.h"
-#include "framework/controls/ZWTreeViewUnit.h"
-#include "framework/data/ZWQueryUnit.h"
-#include "students/EditStudentsFormUnit.h"
-#include "students/StudentsFormUnit.h"
-#include "support/CodeTreeNodes.h"
-#include "support/WhenShown.h"
-#include "framework/data/AttachmentStore.h"
 #include "platform/db/Statement.h"
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
@@ -132,10 +122,10 @@ protected:
     // S1 deleted: its rows and files gone, S3's kept.
     const QStringList S1Gone{u"ZW_STUDENTS_MASTER_FILE_TABLE=1"_s,
                              u"ZW_STUDENTS_MASTER_PICTURE_TABLE=0"_s,
-                             u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE=1"_s,
-                             u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE=0"_s,
                              u"ZW_STUDENTS_SUBJECT_NOTE_TABLE=0"_s,
                              u"ZW_STUDENTS_SUBJECT_TABLE=1"_s,
+                             u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE=1"_s,
+                             u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE=0"_s,
                              u"ZW_STUDENTS_NOTE_TABLE=0"_s,
                              u"ZW_STUDENTS_TABLE=3"_s,
                              u"Y1 gone"_s, u"Y2 gone"_s, u"Y3 stored"_s, u"X1 gone"_s,
@@ -163,49 +153,5 @@ TEST_F(StudentCascadeTest, AStudentGoesWithEverythingItOwnsAndNothingElse)
     DeleteCascade(database(), StudentCascade(), {u"S1"_s});
     EXPECT_EQ(snapshot(), S1Gone);
 }
-
-// Deleted from the students window or from the student's card, the student goes with the same
-// rows and files: the cascade runs in the query's own delete.
-class StudentDeleteTest : public StudentCascadeTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void TearDown() override { StudentsFormSetUp() = nullptr; }
-};
-
-TEST_P(StudentDeleteTest, TheStudentGoesWithEverythingItOwnsWhereverItIsDeleted)
-{
-    const bool fromCard = GetParam();
-    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, BROWSE_RIGHT, "
-         "PRINT_RIGHT) VALUES ('U1', 1, 1, '是', '是', '是', '是')"_s);
-    StudentsFormSetUp() = [](TStudentsForm& window) {
-        window.AskSchoolYear = [] { return std::optional(std::pair{u"001"_s, u"2026学年"_s}); };
-        window.List().AskFind = [] { return FindChoice{FindChoice::AllData, {}, {}}; };
-        window.List().AskSort = [](const QStringList&, const QStringList&) { return u"STUDENTS_ID"_s; };
-    };
-    // The card shows the photo: a picture it can read.
-    QImage photo(2, 2, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    ASSERT_TRUE(photo.save(attachments::StoredPath(u"S1"_s), "JPG"));
-    TStudentsForm form;
-    form.show();
-    ASSERT_NE(test::SelectCodeNode(*form.ZWTreeView, u"001001001"_s), nullptr);
-    ASSERT_TRUE(form.Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S1"_s));
-    dialogs.answerYes();
-    if (fromCard) {
-        test::whenShown<TEditStudentsForm>([](TEditStudentsForm* card) {
-            card->button_cancel->click();
-            card->button_delete->click();
-            card->button_close->click();
-        });
-        form.button_edit->click();
-    } else {
-        form.button_delete->click();
-    }
-    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"请确认是否删除 ?"_s});
-    EXPECT_EQ(snapshot(), S1Gone);
-    StudentsFormSetUp() = nullptr;
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, StudentDeleteTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Card" : "List"; });
 
 } // namespace

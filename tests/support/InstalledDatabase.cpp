@@ -88,6 +88,38 @@ QString InstalledDatabase::writeScratch(const QString& name, const QByteArray& b
     return path;
 }
 
+void InstalledDatabase::keep()
+{
+    const QString kept = scratchPath(QStringLiteral("kept"));
+    QDir(kept).removeRecursively();
+    database_->close();
+    copyTree(programFolder(), kept);
+    database_->open();
+}
+
+void InstalledDatabase::restore()
+{
+    database_->close();
+    QDir(programFolder()).removeRecursively();
+    copyTree(scratchPath(QStringLiteral("kept")), programFolder());
+    database_->open();
+}
+
+QStringList InstalledDatabase::fileListing() const
+{
+    QStringList files;
+    const QString root = programFolder() + QLatin1Char('/');
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(root.size());
+        if (!path.endsWith(QStringLiteral("-journal")) && !path.endsWith(QStringLiteral("-wal"))
+            && !path.endsWith(QStringLiteral("-shm")))
+            files << path;
+    }
+    files.sort();
+    return files;
+}
+
 QStringList rowTexts(db::Database& database, const QString& sql, const QString& nullText)
 {
     db::Statement statement(database, sql);

@@ -31,6 +31,14 @@ public:
     QString scratchPath(const QString& name) const;
     // Writes bytes to scratchPath(name) and gives that path back.
     QString writeScratch(const QString& name, const QByteArray& bytes) const;
+    // Keeps a copy of the program folder as it is now (database and stored files); restore()
+    // puts that copy back, so one test can run two ways from the same start. No window may
+    // hold the database open meanwhile: both close and reopen it.
+    void keep();
+    void restore();
+    // The files under the program folder, by relative path and sorted; the database's own
+    // journal files left out.
+    QStringList fileListing() const;
 
 private:
     QTemporaryDir dir_;

@@ -84,6 +84,16 @@ std::vector<CascadeStep> teacherAttachmentSteps(const QString& teachers, const Q
             OwnedStep(u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"STUDENTS_EMPLOYEE_ID", teachers, picturesFailed)};
 }
 
+// The steps as sweeps, appended: whatever the owner, the rows whose owner is among none of
+// the statement's ids go.
+void appendSweeps(CascadeSpec& cascade, std::vector<CascadeStep> steps)
+{
+    for (CascadeStep& sweep : steps) {
+        sweep.Sweep = true;
+        cascade.Steps.push_back(std::move(sweep));
+    }
+}
+
 } // namespace
 
 CascadeError::CascadeError(const QString& message, const QString& cause)
@@ -108,10 +118,7 @@ CascadeSpec ArchiveCascade()
     // Once the details are gone, the documents and pictures of every detail that is not there
     // any more go: the archive's own, and any an earlier delete left behind.
     const QString details = u"SELECT DETAIL_RECORD_ID FROM ZW_ARCHIVE_DETAIL_TABLE WHERE DETAIL_RECORD_ID IS NOT NULL"_s;
-    for (CascadeStep sweep : detailAttachmentSteps(details, detail)) {
-        sweep.Sweep = true;
-        cascade.Steps.push_back(std::move(sweep));
-    }
+    appendSweeps(cascade, detailAttachmentSteps(details, detail));
     for (CascadeStep last : {OwnedStep(u"ZW_ARCHIVE_LEND_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案借阅记录删除过程发生错误"_s),
                              OwnedStep(u"ZW_ARCHIVE_MASTER_TABLE", u"ARCHIVE_RECORD_ID", {}, u"该档案记录删除过程发生错误"_s)})
         cascade.Steps.push_back(std::move(last));
@@ -128,20 +135,25 @@ CascadeSpec ArchiveDetailCascade()
 
 CascadeSpec StudentCascade()
 {
-    // A score's documents, pictures and comment go by the student's own scores, before them.
+    // A score's comment goes by the student's own scores, before them.
     const QString scores = u"SELECT SUBJECT_RECORD_ID FROM ZW_STUDENTS_SUBJECT_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s;
     CascadeSpec cascade{
         u"student"_s,
         {OwnedStep(u"ZW_STUDENTS_MASTER_FILE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的电子文档记录删除过程发生错误"_s),
          OwnedStep(u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的图片资料删除过程发生错误"_s),
-         OwnedStep(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SUBJECT_RECORD_ID", scores,
-                     u"该学生的成绩的电子文档记录删除过程发生错误"_s),
-         OwnedStep(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID", scores,
-                     u"该学生的成绩的图片资料删除过程发生错误"_s),
          OwnedStep(u"ZW_STUDENTS_SUBJECT_NOTE_TABLE", u"SUBJECT_RECORD_ID", scores, u"该学生的成绩评语删除过程发生错误"_s),
-         OwnedStep(u"ZW_STUDENTS_SUBJECT_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的成绩资料的删除过程发生错误"_s),
-         OwnedStep(u"ZW_STUDENTS_NOTE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生附注删除过程发生错误"_s),
-         OwnedStep(u"ZW_STUDENTS_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生记录删除过程发生错误"_s)}};
+         OwnedStep(u"ZW_STUDENTS_SUBJECT_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生的成绩资料的删除过程发生错误"_s)}};
+    // Once the scores are gone, the documents and pictures of every score that is not there any
+    // more go: the student's own, and any an earlier delete left behind.
+    const QString remaining = u"SELECT SUBJECT_RECORD_ID FROM ZW_STUDENTS_SUBJECT_TABLE WHERE SUBJECT_RECORD_ID IS NOT NULL"_s;
+    appendSweeps(cascade, {OwnedStep(u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"SUBJECT_RECORD_ID", remaining,
+                                     u"该学生的成绩的电子文档记录删除过程发生错误"_s),
+                           OwnedStep(u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID", remaining,
+                                     u"该学生的成绩的图片资料删除过程发生错误"_s)});
+    for (CascadeStep last :
+         {OwnedStep(u"ZW_STUDENTS_NOTE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生附注删除过程发生错误"_s),
+          OwnedStep(u"ZW_STUDENTS_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生记录删除过程发生错误"_s)})
+        cascade.Steps.push_back(std::move(last));
     cascade.OwnerFileStored = true;
     return cascade;
 }

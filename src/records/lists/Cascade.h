@@ -46,8 +46,9 @@ struct CascadeSpec {
 CascadeSpec ArchiveCascade();
 // One archive detail with its documents and pictures.
 CascadeSpec ArchiveDetailCascade();
-// A student with its documents and pictures, its scores' documents and pictures and comments,
-// its scores, its note, its photo.
+// A student with its documents and pictures, its scores' comments, its scores, the documents
+// and pictures of every score no longer there (its own scores' and any left behind), its note,
+// its photo.
 CascadeSpec StudentCascade();
 // A year-class node with what hangs on its code: the class's note, documents and pictures,
 // its teaching teachers with theirs, and for a school year its student layout, import map,
