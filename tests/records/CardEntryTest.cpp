@@ -148,6 +148,32 @@ TEST_P(CardEntryTest, EachEditTakesWhatItsColumnHolds)
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u","_s).toStdString();
 }
 
+// Every number and date column a card can place, each on a slot of its own: the same filter and
+// length in every such edit, not only in the first of its type.
+TEST_P(CardEntryTest, EveryNumberAndDateEditTakesOnlyItsKeys)
+{
+    QList<const CatalogueColumn*> columns;
+    for (const CatalogueColumn& column : kind().Catalogue->Columns)
+        if (!column.Key && (column.FieldType == u"Float"_s || column.FieldType == u"Date"_s)
+            && column.Kinds.contains(column.FieldType == u"Date"_s ? u"D"_s : u"T"_s)
+            && columns.size() < kind().Catalogue->SlotCount - 5)
+            columns << &column;
+    ASSERT_FALSE(columns.isEmpty());
+    layOut(columns);
+    QApplication::setActiveWindow(&window);
+    for (const CatalogueColumn* column : columns) {
+        SCOPED_TRACE(column->FieldName.toStdString());
+        if (column->FieldType == u"Date"_s) {
+            EXPECT_EQ(typed(column, u"ab2011x"_s), u"2011"_s);
+            EXPECT_EQ(typed(column, u"2011-01-029"_s), u"2011-01-02"_s);
+        } else {
+            const int length = column->TypedLength > 0 ? column->TypedLength : CatalogueColumn::NumberLength;
+            EXPECT_EQ(typed(column, u"12abc"_s), u"12"_s);
+            EXPECT_EQ(typed(column, u"12345678901234567890"_s), u"12345678901234567890"_s.left(length));
+        }
+    }
+}
+
 // A note of two lines, as an import stores it: one line on the card, the line break kept when
 // the edit is only entered and left, and when more is typed into it.
 TEST_P(CardEntryTest, ATextWithALineBreakIsShownOnOneLineAndKeptAsStored)
