@@ -71,11 +71,12 @@ QString stateOf(QWidget& window)
     }
 }
 
-// Types into the card's control of the column, as a user does.
+// Types into the card's control of the column (on a card without slots, the control of that
+// name), as a user does.
 void typeInto(QWidget& window, const QString& column, const QString& text)
 {
     auto* card = qobject_cast<records::RecordCardForm*>(&window);
-    QWidget* control = card ? card->PlacedControl(column) : nullptr;
+    QWidget* control = card ? card->PlacedControl(column) : window.findChild<QWidget*>(column);
     ASSERT_TRUE(control) << column.toStdString();
     control->setFocus();
     test::typeText(control, text);
@@ -267,6 +268,13 @@ TEST_F(CardEdgesTest, RecordCardsOverTheirListWindows)
     const std::vector<test::ModalEdgeRow> rows = {
         {"archive card, looking", archives, doubleClickRow, "TEditArchivesForm", {}, looking},
         {"archive card, editing", archives, key(Qt::Key_F6), "TEditArchivesForm", typing("ARCHIVE_NAME"), editing},
+        // Enter on the focused save button moves the focus on, as on any control.
+        {"archive card, editing, on its save button", archives, key(Qt::Key_F6), "TEditArchivesForm",
+         [](QWidget& card) {
+             typeInto(card, u"ARCHIVE_NAME"_s, u"改"_s);
+             static_cast<TZWBasePopEditShowForm&>(card).button_save->setFocus();
+         },
+         editing},
         {"archive card, adding", archives, key(Qt::Key_F5), "TEditArchivesForm", {},
          {{Edge::CloseBox, refused}, {Edge::F8, u"said 必须输入档案编号"_s}, {Edge::F9, u"now browsing"_s},
           {Edge::F12, refused}}},
@@ -320,7 +328,8 @@ TEST_F(CardEdgesTest, RecordCardsOverTheListsOfOneRow)
          {}, Looking()},
         {"detail card, adding", archives, details(pressing(Qt::Key_F5)), "TEditArchivesDetailForm",
          typing("DETAIL_ARCHIVE_NAME"), With(Editing(), Edge::F8, u"said 必须输入资料编号"_s)},
-        {"lending card, editing", archives, lendings(pressing(Qt::Key_F6)), "TEditArchivesLendForm", {}, Editing()},
+        {"lending card, editing", archives, lendings(pressing(Qt::Key_F6)), "TEditArchivesLendForm",
+         typing("ZWDBEdit2"), Editing()},
         {"lending card, adding", archives, lendings(pressing(Qt::Key_F5)), "TEditArchivesLendForm", {},
          With(Editing(), Edge::F8, u"said 必须输入借阅编号"_s)},
         // Its hidden verify button keeps the card's OK on F3 while it browses.
@@ -367,6 +376,12 @@ TEST_F(CardEdgesTest, NoteWindows)
         {"class note, editing", students, clicking("SpeedButton2"), "TClassNoteForm", typing, editing},
         {"student note", students, clicking("SpeedButton7"), "TSetStudentsNoteForm", {}, none},
         {"student note, editing", students, clicking("SpeedButton7"), "TSetStudentsNoteForm", typing, editing},
+        {"student note, editing, on its save button", students, clicking("SpeedButton7"), "TSetStudentsNoteForm",
+         [typing](QWidget& note) {
+             typing(note);
+             static_cast<TZWBasePopForm&>(note).button_save->setFocus();
+         },
+         editing},
         // The score comment's hidden OK keeps F3, whatever the state.
         {"score note", students, scoreNote, "TSetStudentsSubjectNoteForm", {},
          With(none, Edge::F3, u"said 必须选择一个记录"_s)},

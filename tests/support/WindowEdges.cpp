@@ -218,6 +218,12 @@ void SweepModalEdges(const ModalEdgeRow& row, db::Database& database, ScriptedDi
                 return;
             }
             poll.stop();
+            // The window takes the focus as a user finds it, before the test acts on it.
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            QApplication::processEvents();
+            if (!window || !window->isVisible())
+                return;
             if (row.prepare)
                 row.prepare(*window);
             before = DataFingerprint(database);
