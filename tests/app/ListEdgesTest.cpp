@@ -19,6 +19,13 @@
 #include "archives/QueryArchiveDetailFormUnit.h"
 #include "archives/QueryArchiveLendFormUnit.h"
 #include "archives/SelectArchivesDetailFormUnit.h"
+#include "archives/SetArchiveDetailFieldFormUnit.h"
+#include "archives/SetArchiveFieldFormUnit.h"
+#include "employees/SetEmployeeFieldFormUnit.h"
+#include "records/layout/Catalogues.h"
+#include "scores/SetStudentsSubjectFieldFormUnit.h"
+#include "students/SetStudentsEmployeeFieldFormUnit.h"
+#include "students/SetStudentsFieldFormUnit.h"
 #include "archives/SelectArchivesLendFormUnit.h"
 #include "archives/SelectFindArchivesFormUnit.h"
 #include "employees/DeptFormUnit.h"
@@ -189,6 +196,21 @@ protected:
         }
         return static_cast<TSelectArchivesDetailForm&>(*detailList_);
     }
+    // A layout designer on its definition rows (of the school year where the layout is per year),
+    // as its opener hands them over.
+    template <typename Designer>
+    std::unique_ptr<QWidget> designer()
+    {
+        return shown<Designer>([this](Designer& form) {
+            const records::FieldCatalogue& catalogue = *form.Kind().Catalogue;
+            form.SchoolYear = catalogue.PerSchoolYear ? Year : QString();
+            const QString year = catalogue.PerSchoolYear ? u" WHERE YEAR_CLASS_ID = '"_s + Year + u"'"_s : QString();
+            layouts_.push_back(OpenSql(db::MainDatabaseName, u"SELECT * FROM "_s + catalogue.DefinitionsTable + year +
+                                                                 u" ORDER BY FIELD_ORDER"_s));
+            form.FieldQuery = layouts_.back().get();
+        });
+    }
+    std::vector<std::unique_ptr<db::DataSet>> layouts_;
     // A workbook of two students in the data folder, titles in the first row.
     QString workbook()
     {
@@ -539,6 +561,22 @@ void addNamed(QWidget& window, const QString& name)
     QInputMethodEvent typed;
     typed.setCommitString(name);
     QApplication::sendEvent(QApplication::focusWidget(), &typed);
+}
+
+// The layout designers that the lists' "设置" opens: their slot buttons open the slot dialogs,
+// which alone write; no key of the designer writes or opens anything, and Esc closes it.
+TEST_F(ListEdgesTest, LayoutDesigners)
+{
+    const std::vector<test::EdgeRow> rows = {
+        {"archive designer", [this] { return designer<TSetArchiveFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+        {"archive detail designer", [this] { return designer<TSetArchiveDetailFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+        {"student designer", [this] { return designer<TSetStudentsFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+        {"teaching-teacher designer", [this] { return designer<TSetStudentsEmployeeFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+        {"score designer", [this] { return designer<TSetStudentsSubjectFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+        {"employee designer", [this] { return designer<TSetEmployeeFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
 }
 
 // The purge window's choices: the year of the lendings to purge and the archives to purge.

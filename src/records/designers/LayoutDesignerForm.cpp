@@ -92,6 +92,12 @@ QWidget* LayoutDesignerForm::Preview(const QString& name) const { return binder_
 void LayoutDesignerForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The designers have no keys: Enter presses none of their buttons, a kind's own ones included
+    // (the detail title's opens a dialog that writes). Esc and the frame close.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     FormShow();
 }
 
