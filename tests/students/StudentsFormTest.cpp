@@ -386,6 +386,31 @@ TEST_F(StudentsWindowTest, EveryOwnerButtonRefusesAnEmptyListWithItsText)
     EXPECT_EQ(dialogs.last().text, u"没有学生资料,不可以删除、复制、移动学生"_s);
 }
 
+// "删除显示的全部学生数据" through the real option window: the verified student is refused and
+// keeps its note, the others go, and the end message gives the true counts and the refusal.
+TEST_F(StudentsWindowTest, DeletingTheListedStudentsRefusesAVerifiedOneAndCountsTruly)
+{
+    exec(u"INSERT INTO ZW_STUDENTS_NOTE_TABLE (STUDENTS_RECORD_ID, STUDENTS_NOTE) VALUES ('S2','留下')"_s);
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    ASSERT_EQ(listed(*form), 2);
+    test::onceShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
+        choice->RadioGroup->SetItemIndex(4);
+        choice->Button_ok->click();
+    });
+    dialogs.answerYes();
+    form->button_save->click();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{u"学生资料删除时，学生的电子文件和学生考试成绩记录也同时被删除，是否开始删除 ?"_s,
+                           u"已完成1个学生,未完成1个学生\r\n学号: 00002\r\n姓名: 李四\r\n状态为： “ 已审核 ”   的记录不能删除"_s}));
+    EXPECT_EQ(rows(u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001001'"_s),
+              QStringList{u"S2"_s});
+    EXPECT_EQ(rows(u"SELECT STUDENTS_NOTE FROM ZW_STUDENTS_NOTE_TABLE WHERE STUDENTS_RECORD_ID = 'S2'"_s),
+              QStringList{u"留下"_s});
+    EXPECT_EQ(listed(*form), 1);
+    EXPECT_EQ(form->Query->FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString(), u"S2"_s);
+}
+
 TEST_F(StudentsWindowTest, TheButtonsOpenTheirWindowsOnTheCurrentStudent)
 {
     auto form = open(records::FindChoice::AllData);
