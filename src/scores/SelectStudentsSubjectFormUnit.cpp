@@ -25,6 +25,7 @@
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/lists/Cascade.h"
+#include "records/lists/RecordList.h"
 #include "records/lists/FieldLists.h"
 #include "records/lists/ListRules.h"
 #include "records/lists/OwnerSteps.h"
@@ -343,13 +344,9 @@ void TSelectStudentsSubjectForm::QueryBeforePost()
 // and the files go only once the delete has committed.
 void TSelectStudentsSubjectForm::QueryBeforeDelete()
 {
-    try {
-        records::DeleteCascade(db::Database::named(Query->DatabaseName()), ScoreCascade(),
-                               {Query->FieldByName(KeyColumn)->AsString()});
-    } catch (const records::CascadeError& error) {
-        ShowWarningBox(error.message());
-        db::abort();
-    }
+    const QString id = Query->FieldByName(KeyColumn)->AsString();
+    db::Database& database = db::Database::named(Query->DatabaseName());
+    records::DeleteDependentsOfRow(database, [&] { return records::DeleteCascade(database, ScoreCascade(), {id}); });
 }
 
 void TSelectStudentsSubjectForm::openCard(CardMode mode)

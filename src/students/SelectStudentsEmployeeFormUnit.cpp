@@ -27,6 +27,7 @@
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
 #include "records/lists/Cascade.h"
+#include "records/lists/RecordList.h"
 #include "records/lists/FieldLists.h"
 #include "records/lists/ListKinds.h"
 #include "records/lists/OwnerSteps.h"
@@ -207,12 +208,9 @@ void TSelectStudentsEmployeeForm::QueryAfterInsert()
 void TSelectStudentsEmployeeForm::QueryBeforeDelete()
 {
     const QString id = Query->FieldByName(TeacherKey)->AsString();
-    try {
-        records::DeleteDependents(db::Database::named(Query->DatabaseName()), records::TeachingTeacherCascade(), id);
-    } catch (const records::CascadeError& error) {
-        ShowWarningBoxFor(this, error.message());
-        db::abort();
-    }
+    db::Database& database = db::Database::named(Query->DatabaseName());
+    records::DeleteDependentsOfRow(
+        database, [&] { return records::DeleteDependents(database, records::TeachingTeacherCascade(), id); });
 }
 
 bool TSelectStudentsEmployeeForm::editing() const

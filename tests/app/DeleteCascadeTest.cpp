@@ -1,8 +1,12 @@
 // Deleting a record of every kind that has something hanging on it, once from its list window
 // and once from its card, through the real windows as a user reaches them: the same rows and the
 // same stored files go either way, exactly those that hang on the record, and nothing of the
-// record beside it.
+// record beside it; a refused step keeps everything and says which part could not go; a stored
+// file that cannot be removed is told either way.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QPushButton>
@@ -302,11 +306,29 @@ struct KindRow {
     // A table whose delete is refused, and what the user is told then.
     QString refusingTable;
     QString refusedText;
+    // A stored file of the record's (empty: it has none).
+    QString storedFile = {};
 };
 
 void PrintTo(const KindRow& row, std::ostream* out) { *out << row.name; }
 
-class DeleteCascadeTable : public DeleteCascadeTest, public ::testing::WithParamInterface<KindRow> {};
+class DeleteCascadeTable : public DeleteCascadeTest, public ::testing::WithParamInterface<KindRow> {
+protected:
+    // Deletes the row's record from the list, then, from the same start, from its card; checks
+    // each way's outcome.
+    void eachWay(const std::function<void(Way)>& check)
+    {
+        installed.keep();
+        for (Way way : {Way::List, Way::Card}) {
+            SCOPED_TRACE(way == Way::List ? "from the list" : "from the card");
+            if (way == Way::Card)
+                installed.restore();
+            dialogs.clear();
+            GetParam().run(*this, way);
+            check(way);
+        }
+    }
+};
 
 // The list a button of the students window opens for the current student or its class.
 template <typename List>
@@ -337,7 +359,7 @@ std::vector<KindRow> kindRows()
           u"ZW_DARCHIVE_MASTER_FILE_TABLE C9"_s, u"ZW_DARCHIVE_MASTER_PICTURE_TABLE D1"_s,
           u"ZW_DARCHIVE_MASTER_PICTURE_TABLE D9"_s, u"file DataFile/A1"_s, u"file DataFile/B1"_s, u"file DataFile/C1"_s,
           u"file DataFile/C9"_s, u"file DataFile/D1"_s, u"file DataFile/D9"_s},
-         u"ZW_ARCHIVE_LEND_TABLE"_s, u"该档案借阅记录删除过程发生错误"_s},
+         u"ZW_ARCHIVE_LEND_TABLE"_s, u"该档案借阅记录删除过程发生错误"_s, u"A1"_s},
         {"archive detail",
          [](DeleteCascadeTest& test, Way way) {
              T::archives([&](TArchiveForm& form) {
@@ -351,7 +373,7 @@ std::vector<KindRow> kindRows()
          },
          {u"ZW_ARCHIVE_DETAIL_TABLE DT1"_s, u"ZW_DARCHIVE_MASTER_FILE_TABLE C1"_s,
           u"ZW_DARCHIVE_MASTER_PICTURE_TABLE D1"_s, u"file DataFile/C1"_s, u"file DataFile/D1"_s},
-         u"ZW_DARCHIVE_MASTER_PICTURE_TABLE"_s, u"该档案明细资料的图片资料删除过程发生错误"_s},
+         u"ZW_DARCHIVE_MASTER_PICTURE_TABLE"_s, u"该档案明细资料的图片资料删除过程发生错误"_s, u"C1"_s},
         {"staged archive",
          [](DeleteCascadeTest& test, Way way) {
              TIntoArchiveForm form;
@@ -380,7 +402,7 @@ std::vector<KindRow> kindRows()
           u"ZW_STUDENTS_SUBJECT_NOTE_TABLE K2"_s, u"file DataFile/S1"_s, u"file DataFile/SA1"_s,
           u"file DataFile/SA9"_s, u"file DataFile/SX1"_s, u"file DataFile/SX2"_s, u"file DataFile/SX9"_s,
           u"file DataFile/X1"_s, u"file DataFile/Y1"_s, u"file DataFile/Y2"_s},
-         u"ZW_STUDENTS_NOTE_TABLE"_s, u"该学生附注删除过程发生错误"_s},
+         u"ZW_STUDENTS_NOTE_TABLE"_s, u"该学生附注删除过程发生错误"_s, u"Y1"_s},
         {"teaching teacher",
          studentsList<TSelectStudentsEmployeeForm>(&TStudentsForm::SpeedButton1,
                                                     [](TSelectStudentsEmployeeForm& list) {
@@ -391,7 +413,7 @@ std::vector<KindRow> kindRows()
                                                     }),
          {u"ZW_STUDENTS_EMPLOYEE_TABLE SE1"_s, u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE TF1"_s,
           u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE TP1"_s, u"file DataFile/TF1"_s, u"file DataFile/TP1"_s},
-         u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE"_s, u"该教师的电子文档记录删除过程发生错误"_s},
+         u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE"_s, u"该教师的电子文档记录删除过程发生错误"_s, u"TF1"_s},
         {"score",
          studentsList<TSelectStudentsSubjectForm>(&TStudentsForm::SpeedButton9, [](TSelectStudentsSubjectForm& list) {
              return ListAt{list.DBGrid, list.Query, u"SUBJECT_RECORD_ID"_s, u"K1"_s, card<TEditStudentsSubjectForm>()};
@@ -399,7 +421,7 @@ std::vector<KindRow> kindRows()
          {u"ZW_STUDENTS_SUBJECT_TABLE K1"_s, u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE SA1"_s,
           u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE SX1"_s, u"ZW_STUDENTS_SUBJECT_NOTE_TABLE K1"_s,
           u"file DataFile/SA1"_s, u"file DataFile/SX1"_s},
-         u"ZW_STUDENTS_SUBJECT_NOTE_TABLE"_s, u"该学生成绩的考试评语删除过程发生错误"_s},
+         u"ZW_STUDENTS_SUBJECT_NOTE_TABLE"_s, u"该学生成绩的考试评语删除过程发生错误"_s, u"SA1"_s},
         {"employee",
          [](DeleteCascadeTest& test, Way way) {
              TEmployeeForm form;
@@ -412,7 +434,7 @@ std::vector<KindRow> kindRows()
          {u"ZW_EMPLOYEE_TABLE E1"_s, u"ZW_EMPLOYEE_NOTE_TABLE E1"_s, u"ZW_EMPLOYEE_MASTER_FILE_TABLE EF1"_s,
           u"ZW_EMPLOYEE_MASTER_PICTURE_TABLE EP1"_s, u"file DataFile/EF1"_s, u"file DataFile/EP1"_s,
           u"file data/E1"_s},
-         u"ZW_EMPLOYEE_NOTE_TABLE"_s, u"该教师的简历和附注删除过程发生错误"_s},
+         u"ZW_EMPLOYEE_NOTE_TABLE"_s, u"该教师的简历和附注删除过程发生错误"_s, u"EF1"_s},
     };
 }
 
@@ -443,24 +465,16 @@ Change changeBetween(const Left& before, const Left& after)
 
 TEST_P(DeleteCascadeTable, TheSameRowsAndFilesGoFromTheListAndFromTheCard)
 {
-    const KindRow& row = GetParam();
-    installed.keep();
-    QStringList expected = row.gone;
+    QStringList expected = GetParam().gone;
     expected.sort();
-
     std::map<Way, Left> after;
-    for (Way way : {Way::List, Way::Card}) {
-        SCOPED_TRACE(way == Way::List ? "from the list" : "from the card");
-        if (way == Way::Card)
-            installed.restore();
-        dialogs.clear();
-        row.run(*this, way);
+    eachWay([&](Way way) {
         EXPECT_EQ(dialogs.boxTexts(), QStringList{u"请确认是否删除 ?"_s});
         after[way] = left();
         const Change change = changeBetween(beforeDelete, after[way]);
         EXPECT_EQ(change.gone, expected);
         EXPECT_EQ(change.cameOrChanged, QStringList{});
-    }
+    });
     EXPECT_EQ(after[Way::Card].fingerprint, after[Way::List].fingerprint);
     EXPECT_EQ(after[Way::Card].files, after[Way::List].files);
 }
@@ -472,23 +486,51 @@ TEST_P(DeleteCascadeTable, ARefusedStepKeepsEveryRowAndFileFromTheListAndFromThe
     const KindRow& row = GetParam();
     exec(u"CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END"_s.arg(row.refusingTable));
     refusing = true;
-    for (Way way : {Way::List, Way::Card}) {
-        SCOPED_TRACE(way == Way::List ? "from the list" : "from the card");
-        dialogs.clear();
-        row.run(*this, way);
+    eachWay([&](Way) {
         EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"请确认是否删除 ?"_s, row.refusedText}));
         const Change change = changeBetween(beforeDelete, left());
         EXPECT_EQ(change.gone, QStringList{});
         EXPECT_EQ(change.cameOrChanged, QStringList{});
-    }
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DeleteCascadeTable, ::testing::ValuesIn(kindRows()), [](const auto& info) {
+// The name of a row, for the tables.
+std::string rowName(const ::testing::TestParamInfo<KindRow>& info)
+{
     std::string name = info.param.name;
     for (char& c : name)
         if (c == ' ')
             c = '_';
     return name;
-});
+}
+
+// A stored file that cannot be removed (a folder stands in its place) keeps no row back, and the
+// user is told which file stayed, whichever way the delete started.
+using DeleteCascadeFiles = DeleteCascadeTable;
+
+TEST_P(DeleteCascadeFiles, AFileThatCannotBeRemovedIsToldFromTheListAndFromTheCard)
+{
+    const KindRow& row = GetParam();
+    const QString path = attachments::StoredPath(row.storedFile);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + u"/in"_s));
+    eachWay([&](Way) {
+        EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"请确认是否删除 ?"_s, u"以下文件未能删除："_s + path}));
+        EXPECT_TRUE(QFileInfo(path).isDir());
+    });
+}
+
+std::vector<KindRow> rowsWithFiles()
+{
+    std::vector<KindRow> rows;
+    for (const KindRow& row : kindRows())
+        if (!row.storedFile.isEmpty())
+            rows.push_back(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeleteCascadeFiles, ::testing::ValuesIn(rowsWithFiles()), rowName);
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeleteCascadeTable, ::testing::ValuesIn(kindRows()), rowName);
 
 } // namespace

@@ -87,16 +87,27 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
         list_.BeforeDelete = [this](db::DataSet&) { deleteDependents(); };
 }
 
-void RecordList::deleteDependents()
+void DeleteDependentsOfRow(db::Database& database, const std::function<CascadeResult()>& dependents)
 {
+    std::shared_ptr<const CascadeFiles> files;
     try {
-        deletedFiles_ = DeleteDependents(db::Database::named(list_.DatabaseName()), kind_.Cascade(),
-                                         list_.FieldByName(kind_.KeyField)->AsString())
-                            .Files;
+        files = dependents().Files;
     } catch (const CascadeError& error) {
         ShowWarningBox(error.message());
         db::abort();
     }
+    // Queued after the cascade's own removal of the files, so it sees what that left.
+    database.afterCommit([files] {
+        if (files && !files->Kept.isEmpty())
+            ShowWarningBox(u"以下文件未能删除："_s + files->Kept.join(u"，"_s));
+    });
+}
+
+void RecordList::deleteDependents()
+{
+    db::Database& database = db::Database::named(list_.DatabaseName());
+    const QString key = list_.FieldByName(kind_.KeyField)->AsString();
+    DeleteDependentsOfRow(database, [&] { return DeleteDependents(database, kind_.Cascade(), key); });
 }
 
 std::vector<FieldDefinition> RecordList::rows() const
@@ -344,14 +355,11 @@ bool RecordList::DeleteCurrent()
         return false;
     }
     // The query asks, deletes the row and, before it, runs the cascade (deleteDependents).
-    deletedFiles_.reset();
     try {
         list_.DeleteRow();
     } catch (const db::Abort&) {
         return false;
     }
-    if (deletedFiles_ && !deletedFiles_->Kept.isEmpty())
-        ShowWarningBox(u"以下文件未能删除："_s + deletedFiles_->Kept.join(u"，"_s));
     grid_.RecalcFooters();
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "framework/data/BatchRun.h"
 #include "framework/data/ZWFun.h"
+#include "records/lists/Cascade.h"
 #include "records/lists/FieldLists.h"
 #include "records/lists/ListKinds.h"
 #include "records/lists/ListStatement.h"
@@ -26,11 +27,10 @@ struct TProgramRights;
 
 namespace db {
 class DataSet;
+class Database;
 }
 
 namespace records {
-
-struct CascadeFiles;
 
 // Disables the list's bound controls for the guard's life, enabling them again however it ends.
 struct ControlsDisabled {
@@ -59,6 +59,12 @@ struct BatchDeleted : BatchOutcome {
 
 // The statement's find caption on the label, as wide as its panel less 5 on each side.
 void ShowFindCaption(TCustomExtLabel& label, const ListStatement& statement);
+
+// A query's before-delete, whichever window deletes through the query (a list, a card on it):
+// what hangs on the row goes in the delete's transaction; a refused step is told and abandons
+// the delete quietly, every row and file kept; stored files that could not be removed are told
+// once the delete has committed.
+void DeleteDependentsOfRow(db::Database& database, const std::function<CascadeResult()>& dependents);
 
 // How the card opens: showing the current row, adding, editing.
 enum class CardMode { Show, Add, Edit };
@@ -126,7 +132,7 @@ public:
     // The checks before the card (a node chosen; rows, for editing), then the card.
     void OpenCard(CardMode mode);
     // Asks, then deletes the current row through the query, whose delete runs the kind's
-    // cascade (as it does for a card's delete); says which files could not be removed. False
+    // cascade and says which files could not be removed (as it does for a card's delete). False
     // when nothing was deleted.
     bool DeleteCurrent();
     // The current row's key, empty without rows.
@@ -161,7 +167,6 @@ private:
     FieldLists lists_;
     QString loadedSql_;
     QString schoolYear_;
-    std::shared_ptr<const CascadeFiles> deletedFiles_;
 };
 
 } // namespace records
