@@ -237,7 +237,10 @@ public:
         ASSERT_TRUE(at.query->Locate(at.keyColumn, at.key)) << at.key.toStdString();
         // What the windows wrote on opening (a school year's seeded layout) is no part of it.
         beforeDelete = left();
-        dialogs.answerYes();
+        if (answerYes)
+            dialogs.answerYes();
+        else
+            dialogs.answerNo();
         if (way == Way::List) {
             press(at.grid, Qt::Key_F7);
         } else if (!at.whenCardShown) {
@@ -258,7 +261,8 @@ public:
     }
 
     Left beforeDelete;
-    bool refusing = false; // a step of the delete is refused
+    bool refusing = false; // a step of the delete is refused, or the question answered No
+    bool answerYes = true;
 
     static constexpr const char* Type = "001";
     static constexpr const char* Class = "001001001";
@@ -502,6 +506,19 @@ std::string rowName(const ::testing::TestParamInfo<KindRow>& info)
         if (c == ' ')
             c = '_';
     return name;
+}
+
+// "No" to the question keeps the record with everything on it, whichever way the delete started.
+TEST_P(DeleteCascadeTable, NoToTheQuestionKeepsEveryRowAndFileFromTheListAndFromTheCard)
+{
+    refusing = true;
+    answerYes = false;
+    eachWay([&](Way) {
+        EXPECT_EQ(dialogs.boxTexts(), QStringList{u"请确认是否删除 ?"_s});
+        const Change change = changeBetween(beforeDelete, left());
+        EXPECT_EQ(change.gone, QStringList{});
+        EXPECT_EQ(change.cameOrChanged, QStringList{});
+    });
 }
 
 // A stored file that cannot be removed (a folder stands in its place) keeps no row back, and the
