@@ -18,6 +18,9 @@ TSavePrintTableForm::TSavePrintTableForm(QWidget* owner) : QDialog(owner)
     Button_ok->setGeometry(96, 64, 80, 25);
     Button_Close = new QPushButton(QStringLiteral("关闭[F12]"), this);
     Button_Close->setGeometry(188, 64, 80, 25);
+    // "确定[F3]" saves the template into the catalogue: F3 presses it, Enter presses no button.
+    for (QPushButton* button : {Button_ok, Button_Close})
+        button->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
     new printing::FunctionKeys(this, {{Qt::Key_F3, Button_ok}, {Qt::Key_F12, Button_Close}});

@@ -53,6 +53,7 @@
 #include "records/imports/ColumnMapForm.h"
 #include "records/imports/ImportForm.h"
 #include "records/imports/ImportKinds.h"
+#include "printing/SavePrintTableFormUnit.h"
 #include "printing/SelectPrintTableFormUnit.h"
 #include "records/lists/PrintRequest.h"
 #include "records/lists/RecordList.h"
@@ -692,6 +693,17 @@ TEST_F(ListEdgesTest, WindowsAddingARow)
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
+}
+
+// The title of a template saved into the catalogue: "确定[F3]" saves it, "关闭[F12]" does not.
+TEST_F(ListEdgesTest, TemplateTitleDialog)
+{
+    sweep({"template title, a title typed",
+           [] {
+               return shown<TSavePrintTableForm>({}, [](TSavePrintTableForm& dialog) { dialog.ZWEdit1->setText(u"档案清单"_s); });
+           },
+           // Esc cancels (its Part has it press "确定").
+           {{Edge::Esc, u"closed"_s}, {Edge::F3, u"accepted"_s}, {Edge::F12, u"closed"_s}}});
 }
 
 // The import windows: only "开始导入" starts a run, and only "确定" stores a map.
