@@ -37,6 +37,8 @@ TSetArchivesDatePromptForm::TSetArchivesDatePromptForm(QWidget* owner) : QDialog
     ZWEdit1->EditType = etInteger;
     Button_ok = ui::placed<QPushButton>(this, "Button_ok", {110, 80, 75, 25});
     Button_ok->setText(u"确定"_s);
+    // "确定" stores the reminder: Enter does not press it.
+    Button_ok->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetArchivesDatePromptForm::Button_okClick);
 }
 

@@ -62,6 +62,9 @@ TSetTitleNameForm::TSetTitleNameForm(QWidget* owner) : QDialog(owner)
     Button_ok->setText(u"保存"_s);
     Button_Close = ui::placed<QPushButton>(this, "Button_Close", {166, 100, 75, 25});
     Button_Close->setText(u"关闭"_s);
+    // "保存" renames every detail window: only its click does, Enter presses no button.
+    for (QPushButton* button : {Button_ok, Button_Close})
+        button->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetTitleNameForm::Button_okClick);
     ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &TSetTitleNameForm::Button_CloseClick);
 }

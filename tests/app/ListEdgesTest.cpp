@@ -21,6 +21,8 @@
 #include "archives/SelectArchivesDetailFormUnit.h"
 #include "archives/SetArchiveDetailFieldFormUnit.h"
 #include "archives/SetArchiveFieldFormUnit.h"
+#include "archives/SetArchivesDatePromptFormUnit.h"
+#include "archives/SetTitleNameFormUnit.h"
 #include "employees/SetEmployeeFieldFormUnit.h"
 #include "records/layout/Catalogues.h"
 #include "scores/SetStudentsSubjectFieldFormUnit.h"
@@ -574,6 +576,31 @@ TEST_F(ListEdgesTest, LayoutDesigners)
         {"teaching-teacher designer", [this] { return designer<TSetStudentsEmployeeFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
         {"score designer", [this] { return designer<TSetStudentsSubjectFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
         {"employee designer", [this] { return designer<TSetEmployeeFieldForm>(); }, {{Edge::Esc, u"closed"_s}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The settings that the lists' "设置" opens beside the designers: the detail title and the
+// date reminder. Only their "确定" stores.
+TEST_F(ListEdgesTest, SettingsDialogs)
+{
+    const std::vector<test::EdgeRow> rows = {
+        {"detail title, a new one typed",
+         [] {
+             return shown<TSetTitleNameForm>({}, [](TSetTitleNameForm& dialog) { dialog.ZWEdit1->setText(u"卷内目录"_s); });
+         },
+         {{Edge::Esc, u"closed"_s}}},
+        {"date reminder, a column and days chosen",
+         [] {
+             return shown<TSetArchivesDatePromptForm>({}, [](TSetArchivesDatePromptForm& dialog) {
+                 dialog.ZWDBComboBox1->addItems({u"档案日期"_s, QString(), QString()});
+                 dialog.ZWDBComboBox1->setCurrentIndex(0);
+                 dialog.ZWEdit1->setText(u"30"_s);
+             });
+         },
+         // F4 opens the focused drop-down, as any does.
+         {{Edge::Esc, u"closed"_s}, {Edge::F4, u"opened QComboBoxPrivateContainer"_s}}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);

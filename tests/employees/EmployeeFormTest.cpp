@@ -64,6 +64,15 @@ protected:
         test::EmployeeFixture::SetUp();
         QDir().mkpath(attachments::Folder());
     }
+    // The window on the department 教务处 listing its one employee 张三.
+    std::unique_ptr<TEmployeeForm> openOnOneEmployee()
+    {
+        addDept(u"001"_s, u"教务处"_s, 1);
+        addEmployee(u"1"_s, u"张三"_s, u"001"_s);
+        auto form = openForm();
+        select(*form->ZWTreeView, u"001"_s);
+        return form;
+    }
     static void type(TEditEmployeeForm& card, const QString& column, const QString& text)
     {
         QWidget* control = card.PlacedControl(column);
@@ -655,10 +664,7 @@ TEST_F(EmployeeFormTest, APictureIdTakenIsRefusedByThePictureListsOwnCheck)
 // most), the note and the title are not.
 TEST_F(EmployeeFormTest, TheEditorsTakeATypedOrderNumberButNoNoteOrTitle)
 {
-    addDept(u"001"_s, u"教务处"_s, 1);
-    addEmployee(u"1"_s, u"张三"_s, u"001"_s);
-    auto form = openForm();
-    select(*form->ZWTreeView, u"001"_s);
+    auto form = openOnOneEmployee();
     const QString picture = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
     const auto retype = [](QWidget* edit, const QString& text) {
         edit->setFocus();
@@ -687,6 +693,49 @@ TEST_F(EmployeeFormTest, TheEditorsTakeATypedOrderNumberButNoNoteOrTitle)
               QStringList{u"9876|red.jpg|"_s});
     EXPECT_EQ(rows(u"SELECT PICTURE_ORDER, PICTURE_TITLE_NAME, COALESCE(NOTE, '') FROM ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s),
               QStringList{u"9876|red.jpg|"_s});
+}
+
+// A file replaced in either editor, the write then refused by the database and cancelled: the
+// row and the stored file stay as they were, and no staged copy is left.
+TEST_F(EmployeeFormTest, ARefusedWriteThenCancelKeepsTheOldFileInEitherEditor)
+{
+    auto form = openOnOneEmployee();
+    const QString red = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
+    const QString blue = pictureFile(u"blue.jpg"_s, Qt::blue, "JPEG");
+    const auto choose = [this](TAttachmentEditForm* editor, const QString& path) {
+        dialogs.answerPath(path);
+        QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
+    };
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        auto& list = static_cast<records::AttachmentListForm&>(window);
+        const AttachmentKind& kind = *list.Kind().Kind;
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            choose(editor, red);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+            editor->close();
+        });
+        list.button_add->click();
+        const QString stored = attachments::StoredPath(list.Query->FieldByName(kind.KeyField)->AsString());
+        const QByteArray before = test::fileBytes(stored);
+        exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON "_s + kind.Table + u" BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            dialogs.answerYes();
+            choose(editor, blue);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+            EXPECT_EQ(list.Query->State(), db::DataSetState::Edit);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+            editor->close();
+        });
+        list.button_edit->click();
+        exec(u"DROP TRIGGER refuse"_s);
+        EXPECT_EQ(rows(u"SELECT "_s + kind.TitleField + u" FROM "_s + kind.Table), QStringList{u"red.jpg"_s});
+        EXPECT_EQ(test::fileBytes(stored), before);
+        EXPECT_FALSE(QFile::exists(attachments::StagedPath(stored)));
+        window.close();
+    };
+    form->SpeedButton2->click();
+    form->SpeedButton3->click();
 }
 
 // The pixels of the page in that colour, rendered by poppler's pdftoppm.

@@ -60,6 +60,7 @@
 #include "support/CodeTreeNodes.h"
 #include "support/FullDiskImport.h"
 #include "support/RefusedPhoto.h"
+#include "support/TestFiles.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -633,6 +634,31 @@ TEST_F(StudentsWindowTest, ARefusedPhotoIsToldInOneBoxNamingTheFile)
                   QStringList{u"NULL"_s});
         EXPECT_EQ(QDir(refused.photoFolder()).entryList(QDir::Files), QStringList{});
     }
+}
+
+// A replaced photo whose old file cannot be put aside (a folder holds that name): the card's photo
+// button says so naming the chosen file, the row keeps its extension, the folder its old photo,
+// and no staged copy is left.
+TEST_F(StudentsWindowTest, AFailedRenameOfTheStoredPhotoIsToldAndKeepsTheOldOne)
+{
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    ASSERT_TRUE(loadPhotoThroughCard(*form, u"S1"_s, photoFile(u"face.jpg"_s, 40)));
+    const QString stored = attachments::StoredPath(u"S1"_s);
+    const QByteArray before = test::fileBytes(stored);
+    const QStringList extension =
+        rows(u"SELECT STUDENTS_PICTURE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S1'"_s);
+    ASSERT_TRUE(QDir().mkpath(stored + u".old/inside"_s));
+    const QString chosen = photoFile(u"other.jpg"_s, 30);
+    dialogs.clear();
+    loadPhotoThroughCard(*form, u"S1"_s, chosen);
+    ASSERT_EQ(dialogs.boxTexts().size(), 1) << dialogs.boxTexts().join(u" / "_s).toStdString();
+    EXPECT_TRUE(dialogs.boxTexts().front().startsWith(u"照片文件转存过程发生错误"_s));
+    EXPECT_TRUE(dialogs.boxTexts().front().contains(chosen)) << dialogs.boxTexts().front().toStdString();
+    EXPECT_EQ(rows(u"SELECT STUDENTS_PICTURE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S1'"_s), extension);
+    EXPECT_EQ(test::fileBytes(stored), before);
+    EXPECT_FALSE(QFile::exists(attachments::StagedPath(stored)));
+    EXPECT_EQ(form->Query->FieldByName(u"STUDENTS_PICTURE"_s)->AsString(), extension.value(0));
 }
 
 // "从选择的班级移动全部学生" chosen in the real option window, the class picker then closed by its
