@@ -368,17 +368,9 @@ void TEmployeeForm::button_findClick() { list_->Find(); }
 
 bool TEmployeeForm::DeleteEmployee()
 {
-    const QString key = list_->CurrentKey();
-    if (key.isEmpty())
+    if (list_->CurrentKey().isEmpty())
         return false; // nothing listed, nothing to say
-    const QString extension = Query->FieldByName(u"EMPLOYEE_PICTURE"_s)->AsString();
-    if (!list_->DeleteCurrent())
-        return false;
-    // The rows are committed; the photo file is no row of the cascade.
-    const records::PhotoStore photos(records::EmployeePhoto());
-    if (!extension.isEmpty() && photos.Exists(key))
-        QFile::remove(photos.Path(key));
-    return true;
+    return list_->DeleteCurrent();
 }
 
 // A quiet edit of one column of the current row: no checks, the edit stamps written.

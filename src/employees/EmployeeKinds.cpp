@@ -5,6 +5,7 @@
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
+#include "records/attachments/PhotoStore.h"
 #include "records/layout/Catalogues.h"
 #include "records/lists/CodeTree.h"
 #include "records/lists/ListRules.h"
@@ -193,7 +194,8 @@ records::CascadeSpec EmployeeCascade()
             {step(u"ZW_EMPLOYEE_MASTER_FILE_TABLE"_s, u"该教师的电子文档记录删除过程发生错误"_s),
              step(u"ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s, u"该教师的图片记录删除过程发生错误"_s),
              step(u"ZW_EMPLOYEE_NOTE_TABLE"_s, u"该教师的简历和附注删除过程发生错误"_s),
-             step(Table, u"该教师记录删除过程发生错误"_s)}};
+             step(Table, u"该教师记录删除过程发生错误"_s)},
+            records::EmployeePhoto().Kind};
 }
 
 void BuildEmployeeInsertRules(bool autoNumbering, const TInsertDataArray& rules)

@@ -310,7 +310,7 @@ struct KindRow {
     // A table whose delete is refused, and what the user is told then.
     QString refusingTable;
     QString refusedText;
-    // A stored file of the record's (empty: it has none).
+    // A stored file of the record's, in the program folder (empty: it has none).
     QString storedFile = {};
 };
 
@@ -363,7 +363,7 @@ std::vector<KindRow> kindRows()
           u"ZW_DARCHIVE_MASTER_FILE_TABLE C9"_s, u"ZW_DARCHIVE_MASTER_PICTURE_TABLE D1"_s,
           u"ZW_DARCHIVE_MASTER_PICTURE_TABLE D9"_s, u"file DataFile/A1"_s, u"file DataFile/B1"_s, u"file DataFile/C1"_s,
           u"file DataFile/C9"_s, u"file DataFile/D1"_s, u"file DataFile/D9"_s},
-         u"ZW_ARCHIVE_LEND_TABLE"_s, u"该档案借阅记录删除过程发生错误"_s, u"A1"_s},
+         u"ZW_ARCHIVE_LEND_TABLE"_s, u"该档案借阅记录删除过程发生错误"_s, u"DataFile/A1"_s},
         {"archive detail",
          [](DeleteCascadeTest& test, Way way) {
              T::archives([&](TArchiveForm& form) {
@@ -377,7 +377,7 @@ std::vector<KindRow> kindRows()
          },
          {u"ZW_ARCHIVE_DETAIL_TABLE DT1"_s, u"ZW_DARCHIVE_MASTER_FILE_TABLE C1"_s,
           u"ZW_DARCHIVE_MASTER_PICTURE_TABLE D1"_s, u"file DataFile/C1"_s, u"file DataFile/D1"_s},
-         u"ZW_DARCHIVE_MASTER_PICTURE_TABLE"_s, u"该档案明细资料的图片资料删除过程发生错误"_s, u"C1"_s},
+         u"ZW_DARCHIVE_MASTER_PICTURE_TABLE"_s, u"该档案明细资料的图片资料删除过程发生错误"_s, u"DataFile/C1"_s},
         {"staged archive",
          [](DeleteCascadeTest& test, Way way) {
              TIntoArchiveForm form;
@@ -406,7 +406,7 @@ std::vector<KindRow> kindRows()
           u"ZW_STUDENTS_SUBJECT_NOTE_TABLE K2"_s, u"file DataFile/S1"_s, u"file DataFile/SA1"_s,
           u"file DataFile/SA9"_s, u"file DataFile/SX1"_s, u"file DataFile/SX2"_s, u"file DataFile/SX9"_s,
           u"file DataFile/X1"_s, u"file DataFile/Y1"_s, u"file DataFile/Y2"_s},
-         u"ZW_STUDENTS_NOTE_TABLE"_s, u"该学生附注删除过程发生错误"_s, u"Y1"_s},
+         u"ZW_STUDENTS_NOTE_TABLE"_s, u"该学生附注删除过程发生错误"_s, u"DataFile/Y1"_s},
         {"teaching teacher",
          studentsList<TSelectStudentsEmployeeForm>(&TStudentsForm::SpeedButton1,
                                                     [](TSelectStudentsEmployeeForm& list) {
@@ -417,7 +417,7 @@ std::vector<KindRow> kindRows()
                                                     }),
          {u"ZW_STUDENTS_EMPLOYEE_TABLE SE1"_s, u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE TF1"_s,
           u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE TP1"_s, u"file DataFile/TF1"_s, u"file DataFile/TP1"_s},
-         u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE"_s, u"该教师的电子文档记录删除过程发生错误"_s, u"TF1"_s},
+         u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE"_s, u"该教师的电子文档记录删除过程发生错误"_s, u"DataFile/TF1"_s},
         {"score",
          studentsList<TSelectStudentsSubjectForm>(&TStudentsForm::SpeedButton9, [](TSelectStudentsSubjectForm& list) {
              return ListAt{list.DBGrid, list.Query, u"SUBJECT_RECORD_ID"_s, u"K1"_s, card<TEditStudentsSubjectForm>()};
@@ -425,7 +425,7 @@ std::vector<KindRow> kindRows()
          {u"ZW_STUDENTS_SUBJECT_TABLE K1"_s, u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE SA1"_s,
           u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE SX1"_s, u"ZW_STUDENTS_SUBJECT_NOTE_TABLE K1"_s,
           u"file DataFile/SA1"_s, u"file DataFile/SX1"_s},
-         u"ZW_STUDENTS_SUBJECT_NOTE_TABLE"_s, u"该学生成绩的考试评语删除过程发生错误"_s, u"SA1"_s},
+         u"ZW_STUDENTS_SUBJECT_NOTE_TABLE"_s, u"该学生成绩的考试评语删除过程发生错误"_s, u"DataFile/SA1"_s},
         {"employee",
          [](DeleteCascadeTest& test, Way way) {
              TEmployeeForm form;
@@ -438,7 +438,7 @@ std::vector<KindRow> kindRows()
          {u"ZW_EMPLOYEE_TABLE E1"_s, u"ZW_EMPLOYEE_NOTE_TABLE E1"_s, u"ZW_EMPLOYEE_MASTER_FILE_TABLE EF1"_s,
           u"ZW_EMPLOYEE_MASTER_PICTURE_TABLE EP1"_s, u"file DataFile/EF1"_s, u"file DataFile/EP1"_s,
           u"file data/E1"_s},
-         u"ZW_EMPLOYEE_NOTE_TABLE"_s, u"该教师的简历和附注删除过程发生错误"_s, u"EF1"_s},
+         u"ZW_EMPLOYEE_NOTE_TABLE"_s, u"该教师的简历和附注删除过程发生错误"_s, u"data/E1"_s},
     };
 }
 
@@ -528,11 +528,14 @@ using DeleteCascadeFiles = DeleteCascadeTable;
 TEST_P(DeleteCascadeFiles, AFileThatCannotBeRemovedIsToldFromTheListAndFromTheCard)
 {
     const KindRow& row = GetParam();
-    const QString path = attachments::StoredPath(row.storedFile);
+    const QString path = installed.programFolder() + u"/"_s + row.storedFile;
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path + u"/in"_s));
     eachWay([&](Way) {
-        EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"请确认是否删除 ?"_s, u"以下文件未能删除："_s + path}));
+        QStringList boxes = dialogs.boxTexts();
+        // A card showing a photo says first that it finds none: a folder stands in its place.
+        boxes.removeIf([](const QString& text) { return text.endsWith(u"的照片文件不存在"_s); });
+        EXPECT_EQ(boxes, (QStringList{u"请确认是否删除 ?"_s, u"以下文件未能删除："_s + path}));
         EXPECT_TRUE(QFileInfo(path).isDir());
     });
 }

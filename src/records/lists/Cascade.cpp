@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "records/attachments/PhotoStore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -154,7 +155,7 @@ CascadeSpec StudentCascade()
          {OwnedStep(u"ZW_STUDENTS_NOTE_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生附注删除过程发生错误"_s),
           OwnedStep(u"ZW_STUDENTS_TABLE", u"STUDENTS_RECORD_ID", {}, u"该学生记录删除过程发生错误"_s)})
         cascade.Steps.push_back(std::move(last));
-    cascade.OwnerFileStored = true;
+    cascade.OwnerPhoto = StudentPhoto().Kind;
     return cascade;
 }
 
@@ -208,9 +209,10 @@ CascadeResult DeleteCascade(db::Database& database, const CascadeSpec& cascade, 
             throw CascadeError(step.FailureMessage, error.message());
         }
     }
-    if (cascade.OwnerFileStored)
+    if (cascade.OwnerPhoto)
         for (const QString& id : ownerIds)
-            if (const QString path = attachments::StoredPath(id); !path.isEmpty())
+            if (const QString path = attachments::PhotoPath(*cascade.OwnerPhoto, attachments::Folder(), DataDir, id);
+                !path.isEmpty())
                 paths << path;
     database.afterCommit([files, paths] { removeFiles(paths, *files); });
     transaction.commit();

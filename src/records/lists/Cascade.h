@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct PhotoKind;
+
 struct AttachmentKind;
 
 namespace db {
@@ -38,7 +40,7 @@ CascadeStep OwnedStep(QStringView table, QStringView ownerColumn, const QString&
 struct CascadeSpec {
     QString Name;
     std::vector<CascadeStep> Steps; // in order; the last one deletes the owner rows themselves
-    bool OwnerFileStored = false;   // the owner's own stored file (a photo named by its id) goes too
+    const PhotoKind* OwnerPhoto = nullptr; // the owner's photo, a file named by its id, goes too
 };
 
 // An archive with its documents and pictures, its details, its lendings, and the documents
