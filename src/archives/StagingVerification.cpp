@@ -74,17 +74,22 @@ StagingVerifier::StagingVerifier(TZWQuery& archive, const TCheckDataArray& check
 
 QString StagingVerifier::BatchText(const BatchVerified& done)
 {
+    const QString counts = u"已审核%1条,没有审核%2条"_s.arg(done.Verified).arg(done.LeftStaged.size());
     QString text;
     if (!done.StorageError.isEmpty())
-        text = done.StorageError + u"\n\r"_s + u"已审核%1条,没有审核%2条"_s.arg(done.Verified).arg(done.LeftStaged.size());
+        text = done.StorageError + u"\n\r"_s + counts;
     else if (done.Messages.isEmpty())
         text = u"数据导入审核完成"_s;
     else
         text = u"数据导入审核完成,没导入的资料是下面的原因造成的"_s + u"\n\r"_s + done.Messages;
     if (!done.StorageError.isEmpty() && !done.Messages.isEmpty())
         text += u"\n\r"_s + done.Messages;
-    if (!done.LeftStaged.isEmpty())
+    if (!done.LeftStaged.isEmpty()) {
+        // A batch that left rows behind says how many went, not only which stayed.
+        if (done.StorageError.isEmpty())
+            text += u"\n\r"_s + counts;
         text += u"\n\r"_s + LeftStagedText(done.LeftStaged);
+    }
     return text;
 }
 

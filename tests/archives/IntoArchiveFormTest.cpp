@@ -210,7 +210,7 @@ TEST_F(IntoArchiveFormTest, BatchVerificationListsTheRefusalsOnceAndBatchDeletio
     form->Button_Other->click();
     EXPECT_EQ(dialogs.boxTexts(),
               QStringList{u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r档案编号重复"
-                          u"\n\r以下资料没有审核,仍在导入资料中：2024000003"_s});
+                          u"\n\r已审核2条,没有审核1条\n\r以下资料没有审核,仍在导入资料中：2024000003"_s});
     EXPECT_EQ(listed(*form), QStringList{u"S2"_s});
     EXPECT_EQ(staged(), (QStringList{u"S2"_s, u"S4"_s}));
 
@@ -245,7 +245,7 @@ TEST_F(IntoArchiveFormTest, ABatchVerificationAsksAQuestionOnceAndItsNoHoldsForT
     EXPECT_EQ(dialogs.boxTexts().front(), u"保密等级重复,是否保存 ?"_s);
     EXPECT_EQ(dialogs.boxTexts().size(), 2) << dialogs.boxTexts().join(u" / "_s).toStdString();
     EXPECT_EQ(dialogs.boxTexts().back(),
-              u"数据导入审核完成\n\r以下资料没有审核,仍在导入资料中：2025000001，2025000003"_s);
+              u"数据导入审核完成\n\r已审核1条,没有审核2条\n\r以下资料没有审核,仍在导入资料中：2025000001，2025000003"_s);
     EXPECT_EQ(staged(), (QStringList{u"S1"_s, u"S3"_s, u"S4"_s}));
     EXPECT_EQ(archived(u"待审二"_s), u"1"_s);
 }

@@ -318,6 +318,7 @@ TEST_F(StagingTest, ABatchVerifiesInChunksAndListsTheReasonsOnceAtTheEnd)
     EXPECT_EQ(done.Refused, 2);
     EXPECT_FALSE(done.Stopped);
     EXPECT_EQ(StagingVerifier::BatchText(done), u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r档案编号重复"
+                                                u"\n\r已审核7条,没有审核2条"
                                                 u"\n\r以下资料没有审核,仍在导入资料中：2024000003，2024000003"_s);
     EXPECT_EQ(stagedIds(), (QStringList{u"T1"_s, u"T2"_s}));
     EXPECT_EQ(list.RecordCount(), 2) << "the list is read again";
