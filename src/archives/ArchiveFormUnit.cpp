@@ -226,7 +226,7 @@ void TArchiveForm::DBGrid1DblClick() { list_->OpenCard(records::CardMode::Show);
 void TArchiveForm::button_deleteClick() { list_->DeleteCurrent(); }
 void TArchiveForm::button_findClick() { list_->Find(); }
 
-ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QString& typeId, const QString& typeName)
+ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QString& typeId)
 {
     ArchiveMoves moves;
     db::Database& database = db::Database::named(db::MainDatabaseName);
@@ -282,7 +282,6 @@ ArchiveMoves TArchiveForm::MoveArchives(const QStringList& recordIds, const QStr
         Query->CommitUpdates();
         Query->GotoBookmark(here);
     }
-    (void)typeName;
     return moves;
 }
 
@@ -312,7 +311,7 @@ void TArchiveForm::button_cancelClick()
     QString typeId, typeName;
     if (!PickType(typeId, typeName))
         return;
-    const ArchiveMoves moves = MoveArchives({id}, typeId, typeName);
+    const ArchiveMoves moves = MoveArchives({id}, typeId);
     if (!moves.StorageError.isEmpty())
         ShowWarningBox(moves.StorageError);
     else if (!moves.Refused.isEmpty())
@@ -339,7 +338,7 @@ void TArchiveForm::batchMove()
     QString typeId, typeName;
     if (!PickType(typeId, typeName))
         return;
-    const ArchiveMoves moves = MoveArchives(list_->ListedKeys(), typeId, typeName);
+    const ArchiveMoves moves = MoveArchives(list_->ListedKeys(), typeId);
     list_->Reopen();
     reportMoves(moves);
 }

@@ -97,7 +97,7 @@ public:
     void Button_OtherClick() override;
     // Moves the archives to the type, each checked in the new type's numbering scope; the
     // moved rows of the list take the type without being written again.
-    ArchiveMoves MoveArchives(const QStringList& recordIds, const QString& typeId, const QString& typeName);
+    ArchiveMoves MoveArchives(const QStringList& recordIds, const QString& typeId);
     void DBGrid1DblClick();
     void DSStateChange();
     void Panel3Resize();
