@@ -715,7 +715,7 @@ TEST_F(ListEdgesTest, ImportWindows)
         {"students' import window",
          [this] {
              TZWQuery& students = pupils();
-             return importWindow(records::StudentImport(), {&students, {{u"YEAR_CLASS_ID"_s, u"001001001"_s}}},
+             return importWindow(records::StudentImport(), {&students, {{u"YEAR_CLASS_ID"_s, u"001001001"_s}}, {}},
                                  [](records::ImportForm& form) {
                                      form.SchoolYear = Year;
                                      form.TargetName = u"一班"_s;
