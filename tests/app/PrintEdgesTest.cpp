@@ -1,0 +1,90 @@
+// The edges of the printing layer's own windows: the template catalogue, the record picker and
+// the dialogs of the template designer. Each maps its own keys; Enter and the close box never
+// confirm a write.
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "EdgeFixture.h"
+#include "framework/controls/ZWEditUnit.h"
+#include "framework/forms/SelectFormUnit.h"
+#include "platform/db/Aliases.h"
+#include "platform/db/DataSet.h"
+#include "printing/SavePrintTableEditFormUnit.h"
+#include "support/WindowEdges.h"
+
+using namespace Qt::StringLiterals;
+using test::Edge;
+
+namespace {
+
+class PrintEdgesTest : public test::EdgeFixture {
+protected:
+    void SetUp() override
+    {
+        EdgeFixture::SetUp();
+        exec(u"INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_ID, PRINT_TYPE, PRINT_NAME) VALUES "
+             "('UserForm', 'BX1', 'M', '用户名单'), ('UserForm', 'BX2', 'M', '花名册')"_s);
+    }
+
+    // The catalogue of the user list's templates as the designer's "打开" shows it.
+    static std::unique_ptr<TSavePrintTableEditForm> catalogue()
+    {
+        auto form = std::make_unique<TSavePrintTableEditForm>();
+        form->PrintIndex = u"UserForm"_s;
+        form->PrintType = u"M"_s;
+        form->TemplateTable = u"SYS_PRINT_DATA_TABLE"_s;
+        form->TodayText = u"2026-12-27"_s;
+        form->show();
+        return form;
+    }
+};
+
+TEST_F(PrintEdgesTest, TemplateCatalogue)
+{
+    const QString closed = u"closed"_s;
+    const QString refused = u"said 必须保存或取消新增、修改的数据"_s;
+    const std::vector<test::EdgeRow> rows = {
+        // Browsing: Enter picks the current template for opening, as "确定[F3]" does; it only
+        // reads, so the designer's key stays. "删除[F7]" asks first (declined here).
+        {"template catalogue, browsing", [] { return catalogue(); },
+         {{Edge::Enter, u"accepted"_s},
+          {Edge::Esc, closed},
+          {Edge::F3, u"accepted"_s},
+          {Edge::F7, u"said 请确认是否删除 ?"_s},
+          {Edge::F12, closed}}},
+        // Renaming the current title: only "保存[F8]" writes it; Enter presses no button, and
+        // every way out is refused until the rename is saved or cancelled.
+        {"template catalogue, renaming",
+         [] {
+             auto form = catalogue();
+             QTest::keyClick(form->DBGrid, Qt::Key_F6);
+             form->ZWDBEdit1->setText(u"新名单"_s);
+             return form;
+         },
+         {{Edge::Esc, refused}, {Edge::CloseBox, refused}, {Edge::F8, u"wrote"_s}, {Edge::F12, refused}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The record picker over a caller's query: F3 and Enter pick the row, F12 and Esc close. The
+// picker only fills a value in its opener, so Enter picking is the opener's key.
+TEST_F(PrintEdgesTest, RecordPicker)
+{
+    sweep({"record picker",
+           [] {
+               auto picker = std::make_unique<TSelectForm>();
+               db::DataSet& query = *picker->Query_Select;
+               query.SetDatabaseName(db::MainDatabaseName);
+               query.SQL() = QStringList{u"SELECT ARCHIVE_TYPE_NAME FROM ZW_ARCHIVE_TYPE_TABLE ORDER BY ORDER_ID"_s};
+               query.Open();
+               picker->show();
+               return picker;
+           },
+           {{Edge::Enter, u"accepted"_s}, {Edge::Esc, u"closed"_s}, {Edge::F3, u"accepted"_s}, {Edge::F12, u"closed"_s}}});
+}
+
+} // namespace
