@@ -120,6 +120,17 @@ void TEnrolForm::showEvent(QShowEvent* event)
     FormShow();
 }
 
+// Esc does nothing: only "关闭F4" ends the set-up, and with it the program, so that a stray key
+// loses neither what was typed nor the run.
+void TEnrolForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TEnrolForm::FormShow() { ZWEdit1->setFocus(); }
 
 bool TEnrolForm::CheckInput()

@@ -23,6 +23,8 @@
 #include "scores/SelectStudentsSubjectFieldFormUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/DeleteDataFormUnit.h"
+#include "shell/EnrolFormUnit.h"
+#include "shell/LogonFormUnit.h"
 #include "shell/PasswordChangeFormUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
 #include "students/SelectStudentsEmployeeFieldFormUnit.h"
@@ -187,6 +189,25 @@ TEST_F(WindowEdgesTest, ShellWindowsWhoseOkWritesOrStartsABatch)
         {"purge of outdated data", [&] { return shown(std::make_unique<TDeleteDataForm>()); }, {}},
         {"password change", [&] { return shown(std::make_unique<TPasswordChangeForm>()); },
          {{Edge::F3, u"said 必须输入老口令"_s}, {Edge::F4, u"closed"_s}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The dialogs that decide whether the program runs. Enter moves to the next entry; F3 logs on or
+// sets up, and with nothing typed says what is missing; F4, Esc at the logon, and the close box
+// end the dialog without writing.
+TEST_F(WindowEdgesTest, LogonAndFirstRunSetUp)
+{
+    const auto shown = [](auto window) {
+        window->show();
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
+    const std::vector<test::EdgeRow> rows = {
+        {"logon", [&] { return shown(std::make_unique<TLogonForm>()); },
+         {{Edge::Esc, u"closed"_s}, {Edge::F3, u"said 错误的用户编号或错误的口令"_s}, {Edge::F4, u"closed"_s}}},
+        {"first-run set-up", [&] { return shown(std::make_unique<TEnrolForm>()); },
+         {{Edge::F3, u"said 必须输入企业名称"_s}, {Edge::F4, u"closed"_s}}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
