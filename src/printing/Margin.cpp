@@ -21,6 +21,9 @@ TMarginForm::TMarginForm(QWidget* owner) : TCorvanForm(owner)
     auto* group = ui::placed<QGroupBox>(this, "GroupBox1", {8, 4, 284, 180});
     group->setTitle(QStringLiteral("输入参数"));
     Controls = printing::placeMarginControls(this, group);
+    // Its OK has the template rewritten: a click confirms it, Enter does not.
+    Controls.BitBtn1->setDefault(false);
+    Controls.BitBtn1->setAutoDefault(false);
     ReportControl1 = new TReportControl(this);
     ReportControl1->hide();
     ui::connectGuarded(Controls.SpeedButton2, &QPushButton::clicked, this, &TMarginForm::SpeedButton2Click);

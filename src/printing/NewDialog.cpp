@@ -38,7 +38,8 @@ TfrmNewTable::TfrmNewTable(QWidget* owner) : QDialog(owner)
     Edit1->setFocus();
 }
 
-// Edit1KeyPress of both edits: digits, Backspace and Enter pass, other characters are swallowed.
+// Edit1KeyPress of both edits: digits, Backspace and Enter pass, other characters are swallowed;
+// Esc and Tab are the dialog's keys, not characters, and pass too.
 bool TfrmNewTable::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -46,7 +47,8 @@ bool TfrmNewTable::eventFilter(QObject* watched, QEvent* event)
         const QString text = key->text();
         const bool passes = text.isEmpty() || (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
                             || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return
-                            || key->key() == Qt::Key_Enter;
+                            || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape
+                            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (!passes)
             return true;
     }

@@ -1,6 +1,7 @@
 // The edges of the printing layer's own windows: the template catalogue, the record picker and
 // the dialogs of the template designer. Each maps its own keys; Enter and the close box never
 // confirm a write.
+#include <QBuffer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -12,7 +13,15 @@
 #include "framework/forms/SelectFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "printing/Border.h"
+#include "printing/Color.h"
+#include "printing/Margin.h"
+#include "printing/NewDialog.h"
+#include "printing/ReportControl.h"
 #include "printing/SavePrintTableEditFormUnit.h"
+#include "printing/SetPrintPaperFormUnit.h"
+#include "printing/diagonal.h"
+#include "printing/vsplit.h"
 #include "support/WindowEdges.h"
 
 using namespace Qt::StringLiterals;
@@ -85,6 +94,53 @@ TEST_F(PrintEdgesTest, RecordPicker)
                return picker;
            },
            {{Edge::Enter, u"accepted"_s}, {Edge::Esc, u"closed"_s}, {Edge::F3, u"accepted"_s}, {Edge::F12, u"closed"_s}}});
+}
+
+template <typename Dialog>
+std::unique_ptr<QWidget> shownDialog()
+{
+    auto dialog = std::make_unique<Dialog>();
+    dialog->show();
+    return dialog;
+}
+
+// The designer's dialogs for the cells and the paper: each hands its values to the grid that
+// the designer edits in memory, nothing is stored until the template is saved, so Enter may
+// confirm them as their default button does.
+TEST_F(PrintEdgesTest, DesignerDialogs)
+{
+    const QString closed = u"closed"_s;
+    const QString accepted = u"accepted"_s;
+    const std::vector<test::EdgeRow> rows = {
+        // Its edits take only digits, but Esc is the dialog's key and cancels.
+        {"new table", shownDialog<TfrmNewTable>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell borders", shownDialog<TBorderForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell colours", shownDialog<TColorForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell diagonals", shownDialog<TDiagonalForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell split", shownDialog<TVSplitForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        // Enter in the width moves on to the height; Esc cancels.
+        {"paper size", shownDialog<TSetPrintPaperForm>, {{Edge::Esc, closed}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+}
+
+// The preview's page set-up: its OK has the run time rewrite the template file, so only a
+// click of "确定" confirms it; Esc cancels as "取消" does.
+TEST_F(PrintEdgesTest, PreviewPageSetup)
+{
+    sweep({"page set-up of the preview",
+           [] {
+               TReportControl grid;
+               grid.NewTable(2, 2);
+               QBuffer buffer;
+               buffer.open(QIODevice::WriteOnly);
+               grid.SaveToStream(buffer, 0);
+               std::unique_ptr<QWidget> form = TMarginForm::CreateForTemplate(nullptr, buffer.data());
+               form->show();
+               return form;
+           },
+           {{Edge::Esc, u"closed"_s}}});
 }
 
 } // namespace
