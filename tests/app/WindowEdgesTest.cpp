@@ -2,6 +2,10 @@
 // F1 to F12 sent to the real window, each doing what the window gives it or nothing, told by
 // rows written, windows opened and messages shown. Enter and the close box never confirm a
 // write or start a batch; a key the window does not map does nothing.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -27,6 +31,7 @@
 #include "shell/LogonFormUnit.h"
 #include "shell/PasswordChangeFormUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
+#include "shell/UserFormUnit.h"
 #include "students/SelectStudentsEmployeeFieldFormUnit.h"
 #include "students/SelectStudentsFieldFormUnit.h"
 #include "students/SelectStudentsYearClassFormUnit.h"
@@ -42,6 +47,14 @@ namespace {
 
 class WindowEdgesTest : public test::EdgeFixture {
 protected:
+    // A key of the user's, through the window's focus control.
+    static void press(QWidget& window, Qt::Key key)
+    {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == &window ? focused : &window, key);
+    }
     // A slot dialog on a stored text row of slot 6 whose caption was blanked: its OK would
     // empty the slot.
     template <typename Dialog>
@@ -211,6 +224,35 @@ TEST_F(WindowEdgesTest, LogonAndFirstRunSetUp)
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
+}
+
+// The user window adding a user, id and name typed: only "保存" writes, and it shows the new
+// user's password, told here by its shape. Enter writes nothing; the frame and "关闭" refuse.
+TEST_F(WindowEdgesTest, UserWindowAddingAUser)
+{
+    const auto typed = [](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    const QString refused = u"said 必须先保存或取消新增的数据或修改后的数据"_s;
+    const test::EdgeRow row{"user window adding a user",
+                            [&] {
+                                auto window = std::make_unique<TUserForm>();
+                                window->show();
+                                press(*window, Qt::Key_F5);
+                                QTest::keyClicks(window->ZWDBEdit1, u"U9"_s);
+                                window->ZWDBEdit2->setFocus();
+                                typed(u"赵九"_s);
+                                return std::unique_ptr<QWidget>(std::move(window));
+                            },
+                            {{Edge::CloseBox, refused},
+                             {Edge::F8, u"wrote; said 新用户的口令是: <口令> "_s},
+                             {Edge::F12, refused}}};
+    const QRegularExpression password(u"新用户的口令是: [A-HJ-NP-Za-km-z2-9]{8} "_s);
+    test::SweepEdges(row, database(), dialogs, [&](QString described) {
+        return described.replace(password, u"新用户的口令是: <口令> "_s);
+    });
 }
 
 } // namespace

@@ -168,6 +168,12 @@ QWidget* shownOfClass(const char* className, const QWidget* besides)
 
 void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dialogs)
 {
+    SweepEdges(row, database, dialogs, {});
+}
+
+void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dialogs,
+                const std::function<QString(const QString& described)>& tell)
+{
     for (Edge edge : AllEdges()) {
         const QString expected = expectedOf(row.expected, edge);
         std::unique_ptr<QWidget> window = row.open();
@@ -180,9 +186,10 @@ void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dia
         dialogs.clear();
         const QPointer<QWidget> alive(window.get());
         const EdgeOutcome outcome = PressEdge(*window, edge, database, dialogs);
+        const QString described = tell ? tell(outcome.Describe()) : outcome.Describe();
         // Told as text: the outcomes are Chinese.
-        EXPECT_TRUE(outcome.Describe() == expected)
-            << row.name << ", " << EdgeName(edge).toStdString() << ": \"" << outcome.Describe().toStdString()
+        EXPECT_TRUE(described == expected)
+            << row.name << ", " << EdgeName(edge).toStdString() << ": \"" << described.toStdString()
             << "\", where \"" << expected.toStdString() << "\"";
         if (!alive) { // a window deleted on close
             (void)window.release();

@@ -56,6 +56,11 @@ struct EdgeRow {
 // the edge and what happened.
 void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dialogs);
 
+// As SweepEdges, each outcome's text passed through tell before it is compared: a text that
+// differs at each run, such as a new user's password, is told by its shape.
+void SweepEdges(const EdgeRow& row, db::Database& database, ScriptedDialogs& dialogs,
+                const std::function<QString(const QString& described)>& tell);
+
 } // namespace test
 
 namespace test {
