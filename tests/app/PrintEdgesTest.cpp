@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "printing/Border.h"
 #include "printing/Color.h"
+#include "printing/creport.h"
 #include "printing/Margin.h"
 #include "printing/NewDialog.h"
 #include "printing/ReportControl.h"
@@ -141,6 +142,42 @@ TEST_F(PrintEdgesTest, PreviewPageSetup)
                return form;
            },
            {{Edge::Esc, u"closed"_s}}});
+}
+
+// The designer with the user list's fields, fresh and with its grid changed: only "保存" (F2)
+// saves, the ways out ask about an unsaved change and write nothing when it is declined.
+TEST_F(PrintEdgesTest, TemplateDesigner)
+{
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    const auto designer = [](bool changed) {
+        return [changed]() -> std::unique_ptr<QWidget> {
+            auto form = std::make_unique<TCreportForm>();
+            form->PrintFields = {{"USE_ID", "编号", "M", true, true}, {"USE_NAME", "姓名", "M", true, true}};
+            form->PrintIndex = u"UserForm"_s;
+            form->PrintType = u"M"_s;
+            form->TemplateTable = u"SYS_PRINT_DATA_TABLE"_s;
+            form->show();
+            if (changed) {
+                form->MakeNewTable(2, 2);
+                form->Saved = false;
+            }
+            return form;
+        };
+    };
+    // F4 drops down the font list that has the focus, as a combo box's key.
+    const QString fontList = u"opened QComboBoxPrivateContainer"_s;
+    const QString unsaved = u"said 保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”"_s;
+    const std::vector<test::EdgeRow> rows = {
+        // Nothing to save: F2 does nothing, the ways out close.
+        {"template designer, fresh", designer(false), {{Edge::Esc, u"closed"_s}, {Edge::F4, fontList}}},
+        // A new table unsaved: the ways out ask (cancelled here, the designer stays); F2 offers
+        // where to save it, as the template has no place yet.
+        {"template designer, changed", designer(true),
+         {{Edge::Esc, unsaved}, {Edge::CloseBox, unsaved}, {Edge::F2, u"opened TSelectItemQueryForm"_s}, {Edge::F4, fontList}}},
+    };
+    for (const test::EdgeRow& row : rows)
+        sweep(row);
+    TReportControl::setPrinterPageSource(nullptr);
 }
 
 } // namespace
