@@ -264,11 +264,9 @@ TEST_F(WindowEdgesTest, UserWindowAddingAUser)
 TEST_F(WindowEdgesTest, CardsOfTheQueryWindows)
 {
     exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
-         "VALUES ('R1', '001', '2024000001', '课程表')"_s);
-    exec(u"INSERT INTO ZW_ARCHIVE_DETAIL_TABLE (ARCHIVE_RECORD_ID, DETAIL_RECORD_ID, DETAIL_ARCHIVE_ID, "
-         "DETAIL_ARCHIVE_NAME) VALUES ('R1', 'D1', '0001', '第一册')"_s);
+         "VALUES ('R2', '002', '2024000002', '聘书')"_s);
     exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, LEND_NAME, LEND_DATE) VALUES "
-         "('L1', 'R1', '周老师', '2026-12-01')"_s);
+         "('L2', 'R2', '王老师', '2026-11-20')"_s);
     exec(u"INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
          "VALUES ('K1', 'S1', '2026-1')"_s);
     const records::FindChoice all{records::FindChoice::AllData, {}, {}};
