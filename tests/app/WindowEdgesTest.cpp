@@ -4,6 +4,7 @@
 // write or start a batch; a key the window does not map does nothing.
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -12,6 +13,7 @@
 #include "EdgeFixture.h"
 #include "archives/ArchiveFormUnit.h"
 #include "archives/IntoArchiveFormUnit.h"
+#include "archives/QueryArchiveLendFormUnit.h"
 #include "archives/SelectArchiveDetailFieldFormUnit.h"
 #include "archives/SelectArchiveFieldFormUnit.h"
 #include "employees/SelectEmployeeFieldFormUnit.h"
@@ -25,6 +27,7 @@
 #include "records/layout/FieldDefinitions.h"
 #include "records/lists/RecordList.h"
 #include "scores/SelectStudentsSubjectFieldFormUnit.h"
+#include "scores/StudentsSubjectSumFormUnit.h"
 #include "shell/DataRebuildFormUnit.h"
 #include "shell/DeleteDataFormUnit.h"
 #include "shell/EnrolFormUnit.h"
@@ -38,6 +41,7 @@
 #include "students/SelectStudentsYearRootFormUnit.h"
 #include "students/SelectYearClassFormUnit.h"
 #include "students/StudentsFormUnit.h"
+#include "support/CodeTreeNodes.h"
 #include "support/WindowEdges.h"
 
 using namespace Qt::StringLiterals;
@@ -253,6 +257,52 @@ TEST_F(WindowEdgesTest, UserWindowAddingAUser)
     test::SweepEdges(row, database(), dialogs, [&](QString described) {
         return described.replace(password, u"新用户的口令是: <口令> "_s);
     });
+}
+
+// The cards that the query windows open, only to look at: the student of a score row, and the
+// archive and the details of a lending. Each maps the keys of its shown buttons only.
+TEST_F(WindowEdgesTest, CardsOfTheQueryWindows)
+{
+    exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
+         "VALUES ('R2', '002', '2024000002', '聘书')"_s);
+    exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, LEND_NAME, LEND_DATE) VALUES "
+         "('L2', 'R2', '王老师', '2026-11-20')"_s);
+    exec(u"INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
+         "VALUES ('K1', 'S1', '2026-1')"_s);
+    const records::FindChoice all{records::FindChoice::AllData, {}, {}};
+    const auto lendings = [all] {
+        auto window = std::make_unique<TQueryArchiveLendForm>();
+        window->AskFind = [all] { return all; };
+        window->AskSort = [] { return 1; };
+        window->show();
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
+    const auto scores = [all] {
+        auto window = std::make_unique<TStudentsSubjectSumForm>();
+        window->AskSchoolYear = [] { return Year; };
+        window->AskFind = [all] { return all; };
+        window->AskSort = [](const QStringList&, const QStringList&) { return QString(); };
+        window->show();
+        test::SelectCodeNode(*window->ZWTreeView, u"001001001"_s);
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
+    const auto clicking = [](const char* button) {
+        return [button](QWidget& opener) {
+            auto* pushed = opener.findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_TRUE(pushed) << button;
+            QTest::mouseClick(pushed, Qt::LeftButton);
+        };
+    };
+    // Only "关闭[F12]" has a key: the student card's attachment and note buttons have none, and
+    // without the lending window's file right the archive card's attachments are off.
+    const std::vector<std::pair<Edge, QString>> closing = {{Edge::F12, u"closed"_s}};
+    const std::vector<test::ModalEdgeRow> rows = {
+        {"student of a score row", scores, clicking("SpeedButton1"), "TShowStudentsForm", {}, closing},
+        {"archive of a lending", lendings, clicking("SpeedButton1"), "TShowArchivesForm", {}, closing},
+        {"details of a lending", lendings, clicking("SpeedButton2"), "TSelectArchivesDetailForm", {}, closing},
+    };
+    for (const test::ModalEdgeRow& row : rows)
+        test::SweepModalEdges(row, database(), dialogs);
 }
 
 } // namespace
