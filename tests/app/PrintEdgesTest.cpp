@@ -17,6 +17,7 @@
 #include "printing/Color.h"
 #include "printing/creport.h"
 #include "printing/Margin.h"
+#include "printing/margink.h"
 #include "printing/NewDialog.h"
 #include "printing/ReportControl.h"
 #include "printing/SavePrintTableEditFormUnit.h"
@@ -142,6 +143,28 @@ TEST_F(PrintEdgesTest, PreviewPageSetup)
                return form;
            },
            {{Edge::Esc, u"closed"_s}}});
+}
+
+// The designer's paper and margins, brought up modally over its grid: OK sets the margins on the
+// grid held in memory (nothing is stored until the template is saved), so Enter may confirm it
+// as its default button; Esc cancels and puts the paper back.
+TEST_F(PrintEdgesTest, DesignerPageSetup)
+{
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    test::SweepModalEdges({"page set-up of the designer",
+                           [] {
+                               auto grid = std::make_unique<TReportControl>();
+                               grid->NewTable(2, 2);
+                               grid->show();
+                               return grid;
+                           },
+                           [](QWidget& opener) {
+                               auto& grid = static_cast<TReportControl&>(opener);
+                               TMarginkForm::Execute(&grid, &grid);
+                           },
+                           "TMarginkForm", {}, {{Edge::Enter, u"accepted"_s}, {Edge::Esc, u"closed"_s}}},
+                          database(), dialogs);
+    TReportControl::setPrinterPageSource(nullptr);
 }
 
 // The designer with the user list's fields, fresh and with its grid changed: only "保存" (F2)
