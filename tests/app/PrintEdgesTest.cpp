@@ -19,6 +19,8 @@
 #include "printing/Margin.h"
 #include "printing/margink.h"
 #include "printing/NewDialog.h"
+#include "printing/Preview.h"
+#include "printing/ReportRunTime.h"
 #include "printing/ReportControl.h"
 #include "printing/SavePrintTableEditFormUnit.h"
 #include "printing/SetPrintPaperFormUnit.h"
@@ -143,6 +145,31 @@ TEST_F(PrintEdgesTest, PreviewPageSetup)
                return form;
            },
            {{Edge::Esc, u"closed"_s}}});
+}
+
+// The preview of one page: its buttons are clicked, it maps no key; Esc closes it.
+TEST_F(PrintEdgesTest, Preview)
+{
+    TReportControl::setPrinterPageSource([] { return std::optional<QSize>(); });
+    sweep({"print preview",
+           [] {
+               auto* runTime = new TReportRunTime;
+               auto preview = std::make_unique<TPreviewForm>(runTime);
+               runTime->setParent(preview.get());
+               TReportControl grid;
+               grid.NewTable(2, 2);
+               auto* page = new QBuffer(preview.get());
+               page->open(QIODevice::ReadWrite);
+               grid.SaveToStream(*page, 0);
+               page->seek(0);
+               preview->PageCount = 1;
+               preview->SetPreviewFlag(true);
+               preview->SetPages({page});
+               preview->show();
+               return std::unique_ptr<QWidget>(std::move(preview));
+           },
+           {{Edge::Esc, u"closed"_s}}});
+    TReportControl::setPrinterPageSource(nullptr);
 }
 
 // The designer's paper and margins, brought up modally over its grid: OK sets the margins on the
