@@ -263,9 +263,14 @@ TEST_F(WindowEdgesTest, UserWindowAddingAUser)
 }
 
 // The cards that the query windows open, only to look at: the student of a score row, and the
-// archive and the details of a lending. Each maps the keys of its shown buttons only.
+// archive and the details of a lending, every right on the archive programs given. Each maps the
+// keys of its shown buttons only.
 TEST_F(WindowEdgesTest, CardsOfTheQueryWindows)
 {
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
+         "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
+         "('U1', 2, 3, '是', '是', '是', '是', '是', '是', '是'), ('U1', 2, 4, '是', '是', '是', '是', '是', '是', '是'), "
+         "('U1', 2, 5, '是', '是', '是', '是', '是', '是', '是'), ('U1', 2, 7, '是', '是', '是', '是', '是', '是', '是')"_s);
     exec(u"INSERT INTO ZW_ARCHIVE_MASTER_TABLE (ARCHIVE_RECORD_ID, ARCHIVE_TYPE_ID, ARCHIVE_ID, ARCHIVE_NAME) "
          "VALUES ('R2', '002', '2024000002', '聘书')"_s);
     exec(u"INSERT INTO ZW_ARCHIVE_LEND_TABLE (LEND_ID, ARCHIVE_RECORD_ID, LEND_NAME, LEND_DATE) VALUES "
@@ -296,12 +301,14 @@ TEST_F(WindowEdgesTest, CardsOfTheQueryWindows)
             QTest::mouseClick(pushed, Qt::LeftButton);
         };
     };
-    // Only "关闭[F12]" has a key: the student card's attachment and note buttons have none, and
-    // without the lending window's file right the archive card's attachments are off.
+    // "关闭[F12]" closes each; the student card's attachment and note buttons have no key, while
+    // the archive card, by the lending window's file right, opens its documents (F5) and pictures (F6).
     const std::vector<std::pair<Edge, QString>> closing = {{Edge::F12, u"closed"_s}};
     const std::vector<test::ModalEdgeRow> rows = {
         {"student of a score row", scores, clicking("SpeedButton1"), "TShowStudentsForm", {}, closing},
-        {"archive of a lending", lendings, clicking("SpeedButton1"), "TShowArchivesForm", {}, closing},
+        {"archive of a lending", lendings, clicking("SpeedButton1"), "TShowArchivesForm", {},
+         {{Edge::F5, u"opened TSelectArchivesMasterFileForm"_s}, {Edge::F6, u"opened TSelectArchiveMasterPictureForm"_s},
+          {Edge::F12, u"closed"_s}}},
         {"details of a lending", lendings, clicking("SpeedButton2"), "TSelectArchivesDetailForm", {}, closing},
     };
     for (const test::ModalEdgeRow& row : rows)
