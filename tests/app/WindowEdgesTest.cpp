@@ -34,6 +34,7 @@
 #include "shell/LogonFormUnit.h"
 #include "shell/PasswordChangeFormUnit.h"
 #include "shell/SetAutoIDFormUnit.h"
+#include "shell/ShowFormUnit.h"
 #include "shell/UserFormUnit.h"
 #include "students/SelectStudentsEmployeeFieldFormUnit.h"
 #include "students/SelectStudentsFieldFormUnit.h"
@@ -211,9 +212,9 @@ TEST_F(WindowEdgesTest, ShellWindowsWhoseOkWritesOrStartsABatch)
         sweep(row);
 }
 
-// The dialogs that decide whether the program runs. Enter moves to the next entry; F3 logs on or
-// sets up, and with nothing typed says what is missing; F4, Esc at the logon, and the close box
-// end the dialog without writing.
+// The windows of the start-up: the splash, and the dialogs that decide whether the program runs.
+// Enter moves to the next entry; F3 logs on or sets up, and with nothing typed says what is
+// missing; F4, Esc at the logon, and the close box end the dialog without writing.
 TEST_F(WindowEdgesTest, LogonAndFirstRunSetUp)
 {
     const auto shown = [](auto window) {
@@ -225,6 +226,8 @@ TEST_F(WindowEdgesTest, LogonAndFirstRunSetUp)
          {{Edge::Esc, u"closed"_s}, {Edge::F3, u"said 错误的用户编号或错误的口令"_s}, {Edge::F4, u"closed"_s}}},
         {"first-run set-up", [&] { return shown(std::make_unique<TEnrolForm>()); },
          {{Edge::F3, u"said 必须输入企业名称"_s}, {Edge::F4, u"closed"_s}}},
+        // The splash of the start-up has no key: it goes when its timer fires.
+        {"splash", [&] { return shown(std::make_unique<TShowForm>(60000)); }, {}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
