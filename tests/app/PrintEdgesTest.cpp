@@ -2,6 +2,7 @@
 // the dialogs of the template designer. Each maps its own keys; Enter and the close box never
 // confirm a write.
 #include <QBuffer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -127,6 +128,18 @@ TEST_F(PrintEdgesTest, DesignerDialogs)
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
+}
+
+// The counts of a new table take digits only, yet Tab still moves on from the lines to the columns.
+TEST_F(PrintEdgesTest, NewTableTabMovesToTheColumns)
+{
+    TfrmNewTable dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Edit1->setFocus();
+    QTest::keyClick(dialog.Edit1, Qt::Key_Tab);
+    EXPECT_TRUE(dialog.Edit2->hasFocus());
 }
 
 // The preview's page set-up: its OK has the run time rewrite the template file, so only a
