@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "StudentFixture.h"
 #include "records/lists/RecordList.h"
@@ -13,6 +15,20 @@
 #include "support/WindowEdges.h"
 
 namespace test {
+
+// The window made and shown, prepared before the show and set after it.
+template <typename Window, typename... Arguments>
+std::unique_ptr<QWidget> Shown(const std::function<void(Window&)>& prepare = {},
+                               const std::function<void(Window&)>& after = {}, Arguments&&... arguments)
+{
+    auto window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
+    if (prepare)
+        prepare(*window);
+    window->show();
+    if (after)
+        after(*window);
+    return window;
+}
 
 class EdgeFixture : public StudentFixture {
 protected:

@@ -83,20 +83,6 @@ namespace {
 
 const records::FindChoice AllData{records::FindChoice::AllData, {}, {}};
 
-// The window made and shown, prepared before the show and set after it.
-template <typename Window, typename... Arguments>
-std::unique_ptr<QWidget> shown(const std::function<void(Window&)>& prepare = {},
-                               const std::function<void(Window&)>& after = {}, Arguments&&... arguments)
-{
-    auto window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
-    if (prepare)
-        prepare(*window);
-    window->show();
-    if (after)
-        after(*window);
-    return window;
-}
-
 // The find that a window asks while it opens is answered "all data"; a later one is the real dialog.
 void answerFirstFind(std::function<records::FindChoice()>& ask)
 {
@@ -118,7 +104,7 @@ void selectFirstType(TZWTreeView& tree)
 // The archive window on the first archive type, ordered by archive number.
 std::unique_ptr<QWidget> archiveWindowOnFirstType()
 {
-    return shown<TArchiveForm>(
+    return test::Shown<TArchiveForm>(
         [](TArchiveForm& window) {
             answerFirstFind(window.List().AskFind);
             window.List().AskSort = [](const QStringList&, const QStringList&) { return u"ARCHIVE_ID"_s; };
@@ -191,7 +177,7 @@ protected:
     TSelectArchivesDetailForm& detailList()
     {
         if (!detailList_) {
-            detailList_ = shown<TSelectArchivesDetailForm>([this](TSelectArchivesDetailForm& list) {
+            detailList_ = test::Shown<TSelectArchivesDetailForm>([this](TSelectArchivesDetailForm& list) {
                 list.ArchiveDataSet = &archives();
                 list.Rights = allRights();
             });
@@ -204,7 +190,7 @@ protected:
     template <typename Designer>
     std::unique_ptr<QWidget> designer()
     {
-        return shown<Designer>([this](Designer& form) {
+        return test::Shown<Designer>([this](Designer& form) {
             const records::FieldCatalogue& catalogue = *form.Kind().Catalogue;
             form.SchoolYear = catalogue.PerSchoolYear ? Year : QString();
             const QString year = catalogue.PerSchoolYear ? u" WHERE YEAR_CLASS_ID = '"_s + Year + u"'"_s : QString();
@@ -230,7 +216,7 @@ protected:
     std::unique_ptr<QWidget> importWindow(const records::ImportKind& kind, const records::ImportTarget& target,
                                           const std::function<void(records::ImportForm&)>& prepare = {})
     {
-        return shown<records::ImportForm>(
+        return test::Shown<records::ImportForm>(
             [&](records::ImportForm&) {},
             [&](records::ImportForm& form) {
                 if (prepare)
@@ -287,18 +273,18 @@ TEST_F(ListEdgesTest, MenuListWindowsMapOnlyTheirOwnKeys)
         // The tree editors add and edit in the window itself: nothing is written before "保存F8".
         // A node in use refuses its delete before any question.
         {"archive-type window",
-         [] { return shown<TArchiveTypeForm>({}, [](TArchiveTypeForm& window) { selectFirstType(*window.ZWTreeView); }); },
+         [] { return test::Shown<TArchiveTypeForm>({}, [](TArchiveTypeForm& window) { selectFirstType(*window.ZWTreeView); }); },
          {{Edge::F7, u"said 档案数据库中有对该档案类别的档案记录，该档案类别不能删除"_s},
           {Edge::F11, u"opened TSelectItemQueryForm"_s},
           {Edge::F12, closed}}},
         {"department window",
-         [] { return shown<TDeptForm>({}, [](TDeptForm& window) { selectFirstType(*window.ZWTreeView); }); },
+         [] { return test::Shown<TDeptForm>({}, [](TDeptForm& window) { selectFirstType(*window.ZWTreeView); }); },
          {{Edge::F7, u"said 教师数据库中有对该记录的引用,记录不能删除"_s},
           {Edge::F11, u"opened TSelectItemQueryForm"_s},
           {Edge::F12, closed}}},
         {"detail query window",
          [] {
-             return shown<TQueryArchiveDetailForm>([](TQueryArchiveDetailForm& window) {
+             return test::Shown<TQueryArchiveDetailForm>([](TQueryArchiveDetailForm& window) {
                  answerFirstFind(window.List().AskFind);
                  window.List().AskSort = [](const QStringList&, const QStringList&) { return QString(); };
              });
@@ -306,7 +292,7 @@ TEST_F(ListEdgesTest, MenuListWindowsMapOnlyTheirOwnKeys)
          {{Edge::F10, u"opened TZWFindForm"_s}, {Edge::F11, u"opened TSelectPrintTableForm"_s}, {Edge::F12, closed}}},
         {"lending query window",
          [] {
-             return shown<TQueryArchiveLendForm>([](TQueryArchiveLendForm& window) {
+             return test::Shown<TQueryArchiveLendForm>([](TQueryArchiveLendForm& window) {
                  answerFirstFind(window.AskFind);
                  window.AskSort = [] { return 1; };
              });
@@ -314,7 +300,7 @@ TEST_F(ListEdgesTest, MenuListWindowsMapOnlyTheirOwnKeys)
          {{Edge::F10, u"opened TZWFindForm"_s}, {Edge::F11, u"opened TSelectPrintTableForm"_s}, {Edge::F12, closed}}},
         {"score statistics",
          [] {
-             return shown<TStudentsSubjectSumForm>([](TStudentsSubjectSumForm& window) {
+             return test::Shown<TStudentsSubjectSumForm>([](TStudentsSubjectSumForm& window) {
                  window.AskSchoolYear = [] { return Year; };
                  answerFirstFind(window.AskFind);
                  window.AskSort = [](const QStringList&, const QStringList&) { return QString(); };
@@ -323,7 +309,7 @@ TEST_F(ListEdgesTest, MenuListWindowsMapOnlyTheirOwnKeys)
          {{Edge::F10, u"opened TZWFindForm"_s}, {Edge::F11, u"opened TSelectPrintTableForm"_s}, {Edge::F12, closed}}},
         {"employee window",
          [] {
-             return shown<TEmployeeForm>([](TEmployeeForm& window) {
+             return test::Shown<TEmployeeForm>([](TEmployeeForm& window) {
                  window.List().AskSort = [](const QStringList&, const QStringList&) { return u"EMPLOYEE_ID"_s; };
              });
          },
@@ -334,7 +320,7 @@ TEST_F(ListEdgesTest, MenuListWindowsMapOnlyTheirOwnKeys)
           {Edge::F10, u"opened TZWFindForm"_s},
           {Edge::F11, u"opened TSelectItemQueryForm"_s},
           {Edge::F12, closed}}},
-        {"user window", [] { return shown<TUserForm>(); },
+        {"user window", [] { return test::Shown<TUserForm>(); },
          {{Edge::F7, u"said 请确认是否删除 ?"_s},
           {Edge::F10, u"opened TZWFindSimpleForm"_s},
           {Edge::F11, u"opened TPrevForm"_s},
@@ -376,7 +362,7 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
     const std::vector<test::EdgeRow> rows = {
         {"detail list of an archive",
          [this] {
-             return shown<TSelectArchivesDetailForm>([this](TSelectArchivesDetailForm& list) {
+             return test::Shown<TSelectArchivesDetailForm>([this](TSelectArchivesDetailForm& list) {
                  list.ArchiveDataSet = &archives();
                  list.Rights = allRights();
              });
@@ -390,7 +376,7 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
           {Edge::F12, closed}}},
         {"lending list of an archive",
          [this] {
-             return shown<TSelectArchivesLendForm>(
+             return test::Shown<TSelectArchivesLendForm>(
                  [this](TSelectArchivesLendForm& list) { list.ArchiveDataSet = &archives(); });
          },
          {{Edge::F5, u"opened TEditArchivesLendForm"_s},
@@ -402,7 +388,7 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
         // closes only after a save or a cancel.
         {"year-class window adding a class",
          [] {
-             return shown<TYearClassForm>(
+             return test::Shown<TYearClassForm>(
                  [](TYearClassForm& dialog) {
                      dialog.AddMode = true;
                      dialog.NodeId = u"001001"_s;
@@ -419,7 +405,7 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
         // Adding and editing happen on the card above the grid; nothing is written before F8.
         {"teaching-teacher window",
          [this] {
-             return shown<TSelectStudentsEmployeeForm>([this](TSelectStudentsEmployeeForm& list) {
+             return test::Shown<TSelectStudentsEmployeeForm>([this](TSelectStudentsEmployeeForm& list) {
                  list.OwnerDataSet = &classes();
                  teacherPicker_ = std::make_unique<TSelectEmployeeForm>();
                  list.TeacherPicker = teacherPicker_.get();
@@ -431,7 +417,7 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
         {"score list of a student",
          [this] {
              TZWQuery& students = pupils();
-             return shown<TSelectStudentsSubjectForm>([&students](TSelectStudentsSubjectForm& list) {
+             return test::Shown<TSelectStudentsSubjectForm>([&students](TSelectStudentsSubjectForm& list) {
                  list.StudentDataSet = &students;
                  list.Rights = allRights();
              });
@@ -444,7 +430,7 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
         // "确定" (F3) hands the chosen students to the copy, which the students window runs.
         {"copy-source window",
          [] {
-             return shown<TSelectStudentsForm>([](TSelectStudentsForm& window) {
+             return test::Shown<TSelectStudentsForm>([](TSelectStudentsForm& window) {
                  window.SchoolYearId = Year;
                  window.AskClass = [] { return std::optional<QString>(u"001001001"_s); };
                  answerFirstFind(window.AskFind);
@@ -452,19 +438,19 @@ TEST_F(ListEdgesTest, ListPopupsAndPickers)
          },
          {{Edge::F3, closed}, {Edge::F10, u"opened TZWFindForm"_s}, {Edge::F12, closed}}},
         // A teacher picked goes into the card being edited: Enter confirms, as "确认[F3]" does.
-        {"teacher picker", [] { return shown<TSelectEmployeeForm>(); },
+        {"teacher picker", [] { return test::Shown<TSelectEmployeeForm>(); },
          {{Edge::Enter, u"accepted"_s}, {Edge::Esc, closed}, {Edge::F3, u"accepted"_s}, {Edge::F12, closed}}},
         // Its pick moves an employee: no default button; Esc cancels.
         {"department picker",
          [] {
-             return shown<TSelectDeptForm>([](TSelectDeptForm& picker) {
+             return test::Shown<TSelectDeptForm>([](TSelectDeptForm& picker) {
                  picker.RootID = u"G001"_s;
                  picker.RootName = u"示范学校"_s;
              });
          },
          {{Edge::Esc, closed}}},
         // Its pick moves archives: no key but Esc, which cancels.
-        {"archive-type picker", [] { return shown<TSelectArchivesTypeForm>(); }, {{Edge::Esc, closed}}},
+        {"archive-type picker", [] { return test::Shown<TSelectArchivesTypeForm>(); }, {{Edge::Esc, closed}}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
@@ -478,7 +464,7 @@ TEST_F(ListEdgesTest, FindWindows)
         {"find window of the archive list",
          [this] {
              TArchiveForm& archives = archiveWindow();
-             return shown<TZWFindForm>([&archives](TZWFindForm& find) {
+             return test::Shown<TZWFindForm>([&archives](TZWFindForm& find) {
                  find.SetFieldsData(archives.List().lists().Fields);
              });
          },
@@ -490,7 +476,7 @@ TEST_F(ListEdgesTest, FindWindows)
         {"quick find of the archive list",
          [this] {
              TArchiveForm& archives = archiveWindow();
-             return shown<TSelectFindArchivesForm>(
+             return test::Shown<TSelectFindArchivesForm>(
                  [&archives](TSelectFindArchivesForm& find) { find.ListQuery = archives.Query; });
          },
          // Enter in the value runs the search, as "确定" does.
@@ -506,7 +492,7 @@ TEST_F(ListEdgesTest, PrintSelectionWindow)
     sweep({"print selection of the archive list",
            [this] {
                TArchiveForm& archives = archiveWindow();
-               return shown<TSelectPrintTableForm>([&archives](TSelectPrintTableForm& window) {
+               return test::Shown<TSelectPrintTableForm>([&archives](TSelectPrintTableForm& window) {
                    records::HandTo(window, records::ArchivePrintRequest(), archives.List().lists(), archives.Query,
                                    allRights());
                });
@@ -523,14 +509,14 @@ TEST_F(ListEdgesTest, MenuAndCardDialogs)
 {
     const QString closed = u"closed"_s;
     const std::vector<test::EdgeRow> rows = {
-        {"about box", [] { return shown<TAboutForm>(); }, {{Edge::Enter, u"accepted"_s}, {Edge::Esc, closed}}},
+        {"about box", [] { return test::Shown<TAboutForm>(); }, {{Edge::Enter, u"accepted"_s}, {Edge::Esc, closed}}},
         // "保存" asks for a text file to write the lines to: only its click does.
         {"problem list",
-         [] { return shown<TErrorMsgForm>({}, [](TErrorMsgForm& log) { log.AddLines({u"第2行: 学号重复"_s}); }); },
+         [] { return test::Shown<TErrorMsgForm>({}, [](TErrorMsgForm& log) { log.AddLines({u"第2行: 学号重复"_s}); }); },
          {{Edge::Esc, closed}}},
         {"value-list editor of the lending card",
          [] {
-             return shown<TSelectEditForm>([](TSelectEditForm& editor) {
+             return test::Shown<TSelectEditForm>([](TSelectEditForm& editor) {
                  editor.SetupTable(u"LEND_NAME"_s, u"借阅人"_s, u"ZW_LEND_NAME_TABLE"_s);
                  editor.Query->OpenQuery();
              });
@@ -540,7 +526,7 @@ TEST_F(ListEdgesTest, MenuAndCardDialogs)
           {Edge::F3, u"accepted"_s},
           {Edge::F7, u"said 请确认是否删除 ?"_s},
           {Edge::F12, closed}}},
-        {"lending-status choice", [] { return shown<TFindStatusForm>(); },
+        {"lending-status choice", [] { return test::Shown<TFindStatusForm>(); },
          {{Edge::Esc, closed}, {Edge::F4, u"opened QComboBoxPrivateContainer"_s}}},
     };
     for (const test::EdgeRow& row : rows)
@@ -589,12 +575,12 @@ TEST_F(ListEdgesTest, SettingsDialogs)
     const std::vector<test::EdgeRow> rows = {
         {"detail title, a new one typed",
          [] {
-             return shown<TSetTitleNameForm>({}, [](TSetTitleNameForm& dialog) { dialog.ZWEdit1->setText(u"卷内目录"_s); });
+             return test::Shown<TSetTitleNameForm>({}, [](TSetTitleNameForm& dialog) { dialog.ZWEdit1->setText(u"卷内目录"_s); });
          },
          {{Edge::Esc, u"closed"_s}}},
         {"date reminder, a column and days chosen",
          [] {
-             return shown<TSetArchivesDatePromptForm>({}, [](TSetArchivesDatePromptForm& dialog) {
+             return test::Shown<TSetArchivesDatePromptForm>({}, [](TSetArchivesDatePromptForm& dialog) {
                  dialog.ZWDBComboBox1->addItems({u"档案日期"_s, QString(), QString()});
                  dialog.ZWDBComboBox1->setCurrentIndex(0);
                  dialog.ZWEdit1->setText(u"30"_s);
@@ -614,7 +600,7 @@ TEST_F(ListEdgesTest, PurgeChoices)
     const QString closed = u"closed"_s;
     const auto yearTyped = [](bool onOk) {
         return [onOk] {
-            return shown<TYearForm>({}, [onOk](TYearForm& dialog) {
+            return test::Shown<TYearForm>({}, [onOk](TYearForm& dialog) {
                 dialog.YearEdit->setText(u"2024"_s);
                 if (onOk)
                     dialog.Button_ok->setFocus();
@@ -631,7 +617,7 @@ TEST_F(ListEdgesTest, PurgeChoices)
                  test::whenShown<TSelectItemForm>([](TSelectItemForm* sort) { sort->Button_ok->click(); });
                  QTest::mouseClick(find->AllDataButton, Qt::LeftButton);
              });
-             return shown<TDeleteArchivesForm>();
+             return test::Shown<TDeleteArchivesForm>();
          },
          // "删除" (F3) asks before it closes with OK; Enter presses nothing.
          {{Edge::F3, u"said 是否要删除全部档案资料(包括档案电子文档资料、档案借阅资料,建议删除前先做个数据备份,"
@@ -651,7 +637,7 @@ TEST_F(ListEdgesTest, WindowsAddingARow)
     const std::vector<test::EdgeRow> rows = {
         {"archive-type window adding a type",
          [] {
-             return shown<TArchiveTypeForm>({}, [](TArchiveTypeForm& window) {
+             return test::Shown<TArchiveTypeForm>({}, [](TArchiveTypeForm& window) {
                  window.ZWTreeView->setCurrentItem(window.ZWTreeView->topLevelItem(0));
                  addNamed(window, u"后勤"_s);
              });
@@ -659,7 +645,7 @@ TEST_F(ListEdgesTest, WindowsAddingARow)
          {{Edge::CloseBox, refused}, {Edge::F8, u"wrote"_s}, {Edge::F12, refused}}},
         {"department window adding a department",
          [] {
-             return shown<TDeptForm>({}, [](TDeptForm& window) {
+             return test::Shown<TDeptForm>({}, [](TDeptForm& window) {
                  window.ZWTreeView->setCurrentItem(window.ZWTreeView->topLevelItem(0));
                  addNamed(window, u"总务处"_s);
              });
@@ -668,7 +654,7 @@ TEST_F(ListEdgesTest, WindowsAddingARow)
         // "关闭[F12]" is disabled while the card above the grid adds.
         {"teaching-teacher window adding a teacher",
          [this] {
-             return shown<TSelectStudentsEmployeeForm>(
+             return test::Shown<TSelectStudentsEmployeeForm>(
                  [this](TSelectStudentsEmployeeForm& list) {
                      list.OwnerDataSet = &classes();
                      teacherPicker_ = std::make_unique<TSelectEmployeeForm>();
@@ -680,7 +666,7 @@ TEST_F(ListEdgesTest, WindowsAddingARow)
          {{Edge::CloseBox, refused}, {Edge::F8, u"wrote"_s}}},
         {"value-list editor adding a value",
          [] {
-             return shown<TSelectEditForm>(
+             return test::Shown<TSelectEditForm>(
                  [](TSelectEditForm& editor) {
                      editor.SetupTable(u"LEND_NAME"_s, u"借阅人"_s, u"ZW_LEND_NAME_TABLE"_s);
                      editor.Query->OpenQuery();
@@ -700,7 +686,7 @@ TEST_F(ListEdgesTest, TemplateTitleDialog)
 {
     sweep({"template title, a title typed",
            [] {
-               return shown<TSavePrintTableForm>({}, [](TSavePrintTableForm& dialog) { dialog.ZWEdit1->setText(u"档案清单"_s); });
+               return test::Shown<TSavePrintTableForm>({}, [](TSavePrintTableForm& dialog) { dialog.ZWEdit1->setText(u"档案清单"_s); });
            },
            // Esc cancels (its Part has it press "确定").
            {{Edge::Esc, u"closed"_s}, {Edge::F3, u"accepted"_s}, {Edge::F12, u"closed"_s}}});
@@ -742,7 +728,7 @@ TEST_F(ListEdgesTest, ImportWindows)
         // A pair added: "确定" would store the map; Esc cancels.
         {"column-map window",
          [this] {
-             return shown<records::ColumnMapForm>(
+             return test::Shown<records::ColumnMapForm>(
                  {},
                  [](records::ColumnMapForm& map) {
                      map.Button_Right1->click();

@@ -101,13 +101,6 @@ TEST_F(PrintEdgesTest, RecordPicker)
            {{Edge::Enter, u"accepted"_s}, {Edge::Esc, u"closed"_s}, {Edge::F3, u"accepted"_s}, {Edge::F12, u"closed"_s}}});
 }
 
-template <typename Dialog>
-std::unique_ptr<QWidget> shownDialog()
-{
-    auto dialog = std::make_unique<Dialog>();
-    dialog->show();
-    return dialog;
-}
 
 // The designer's dialogs for the cells and the paper: each hands its values to the grid that
 // the designer edits in memory, nothing is stored until the template is saved, so Enter may
@@ -118,13 +111,13 @@ TEST_F(PrintEdgesTest, DesignerDialogs)
     const QString accepted = u"accepted"_s;
     const std::vector<test::EdgeRow> rows = {
         // Its edits take only digits, but Esc is the dialog's key and cancels.
-        {"new table", shownDialog<TfrmNewTable>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
-        {"cell borders", shownDialog<TBorderForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
-        {"cell colours", shownDialog<TColorForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
-        {"cell diagonals", shownDialog<TDiagonalForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
-        {"cell split", shownDialog<TVSplitForm>, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"new table", [] { return test::Shown<TfrmNewTable>(); }, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell borders", [] { return test::Shown<TBorderForm>(); }, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell colours", [] { return test::Shown<TColorForm>(); }, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell diagonals", [] { return test::Shown<TDiagonalForm>(); }, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
+        {"cell split", [] { return test::Shown<TVSplitForm>(); }, {{Edge::Enter, accepted}, {Edge::Esc, closed}}},
         // Enter in the width moves on to the height; Esc cancels.
-        {"paper size", shownDialog<TSetPrintPaperForm>, {{Edge::Esc, closed}}},
+        {"paper size", [] { return test::Shown<TSetPrintPaperForm>(); }, {{Edge::Esc, closed}}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);

@@ -189,23 +189,18 @@ TEST_F(WindowEdgesTest, ListWindowsMapOnlyTheirOwnKeys)
 // The shell's windows whose OK writes or starts a batch.
 TEST_F(WindowEdgesTest, ShellWindowsWhoseOkWritesOrStartsABatch)
 {
-    const auto shown = [](auto window) {
-        window->show();
-        return std::unique_ptr<QWidget>(std::move(window));
-    };
     const std::vector<test::EdgeRow> rows = {
-        {"numbering settings", [&] { return shown(std::make_unique<TSetAutoIDForm>()); }, {{Edge::Esc, u"closed"_s}}},
+        {"numbering settings", [] { return test::Shown<TSetAutoIDForm>(); }, {{Edge::Esc, u"closed"_s}}},
         {"verification status",
-         [&] {
-             auto status = std::make_unique<TSetStatusForm>();
-             status->ZWComboBox1->addItems({u"未审核"_s, u"已审核"_s});
-             return shown(std::move(status));
+         [] {
+             return test::Shown<TSetStatusForm>(
+                 [](TSetStatusForm& status) { status.ZWComboBox1->addItems({u"未审核"_s, u"已审核"_s}); });
          },
          // F4 opens the drop-down that has the focus, as any drop-down does.
          {{Edge::Esc, u"closed"_s}, {Edge::F4, u"opened QComboBoxPrivateContainer"_s}}},
-        {"pack and repair", [&] { return shown(std::make_unique<TDataRebuildForm>()); }, {{Edge::Esc, u"closed"_s}}},
-        {"purge of outdated data", [&] { return shown(std::make_unique<TDeleteDataForm>()); }, {}},
-        {"password change", [&] { return shown(std::make_unique<TPasswordChangeForm>()); },
+        {"pack and repair", [] { return test::Shown<TDataRebuildForm>(); }, {{Edge::Esc, u"closed"_s}}},
+        {"purge of outdated data", [] { return test::Shown<TDeleteDataForm>(); }, {}},
+        {"password change", [] { return test::Shown<TPasswordChangeForm>(); },
          {{Edge::F3, u"said 必须输入老口令"_s}, {Edge::F4, u"closed"_s}}},
     };
     for (const test::EdgeRow& row : rows)
@@ -217,17 +212,13 @@ TEST_F(WindowEdgesTest, ShellWindowsWhoseOkWritesOrStartsABatch)
 // missing; F4, Esc at the logon, and the close box end the dialog without writing.
 TEST_F(WindowEdgesTest, LogonAndFirstRunSetUp)
 {
-    const auto shown = [](auto window) {
-        window->show();
-        return std::unique_ptr<QWidget>(std::move(window));
-    };
     const std::vector<test::EdgeRow> rows = {
-        {"logon", [&] { return shown(std::make_unique<TLogonForm>()); },
+        {"logon", [] { return test::Shown<TLogonForm>(); },
          {{Edge::Esc, u"closed"_s}, {Edge::F3, u"said 错误的用户编号或错误的口令"_s}, {Edge::F4, u"closed"_s}}},
-        {"first-run set-up", [&] { return shown(std::make_unique<TEnrolForm>()); },
+        {"first-run set-up", [] { return test::Shown<TEnrolForm>(); },
          {{Edge::F3, u"said 必须输入企业名称"_s}, {Edge::F4, u"closed"_s}}},
         // The splash of the start-up has no key: it goes when its timer fires.
-        {"splash", [&] { return shown(std::make_unique<TShowForm>(60000)); }, {}},
+        {"splash", [] { return test::Shown<TShowForm>({}, {}, 60000); }, {}},
     };
     for (const test::EdgeRow& row : rows)
         sweep(row);
