@@ -1,6 +1,8 @@
 // Drawing record ids.
 #include "framework/data/RecordIds.h"
 
+#include <algorithm>
+
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
@@ -40,34 +42,68 @@ void RecordIds::SetNumbered(bool numbered)
     number_ = 0;
 }
 
-bool RecordIds::taken(const QString& id) const
+bool RecordIds::tableHolds(const QString& id) const
 {
-    if (drawn_.contains(id) || (AlsoTaken && AlsoTaken(id)))
-        return true;
-    if (table_.isEmpty())
-        return false;
     db::Statement probe(db::Database::named(databaseName_),
                         u"SELECT 1 FROM "_s + table_ + u" WHERE "_s + column_ + u" = ?"_s);
     probe.bind(0, id);
     return probe.step();
 }
 
-QString RecordIds::Next(const QDateTime& now)
+// Whether the table holds the id, read with every id of its time code at once: they all begin
+// with the prefix and the code, and what follows is digits, which sort before ':'.
+bool RecordIds::heldWithItsCode(const QString& id)
+{
+    db::Database& database = db::Database::named(databaseName_);
+    if (!database.inTransaction())
+        return tableHolds(id);
+    if (window_.transaction != database.transactionSerial() || window_.code != code_) {
+        window_ = {database.transactionSerial(), code_, {}};
+        db::Statement held(database, u"SELECT "_s + column_ + u" FROM "_s + table_ + u" WHERE "_s + column_ + u" >= ? AND "_s
+                                         + column_ + u" < ?"_s);
+        held.bind(0, prefix_ + code_);
+        held.bind(1, prefix_ + code_ + u':');
+        while (held.step())
+            window_.held.insert(held.text(0));
+    }
+    return window_.held.contains(id);
+}
+
+bool RecordIds::taken(const QString& id)
+{
+    if (drawn_.contains(id) || (AlsoTaken && AlsoTaken(id)))
+        return true;
+    return !table_.isEmpty() && heldWithItsCode(id);
+}
+
+// The time code of a second, converted to local time once for all ids of that second.
+const QString& RecordIds::timeCode(qint64 second)
+{
+    if (second != codedSecond_) {
+        codedSecond_ = second;
+        code_ = QDateTime::fromSecsSinceEpoch(second).toString(u"yyMMddHHmmss"_s);
+    }
+    return code_;
+}
+
+QString RecordIds::Next() { return nextAt(QDateTime::currentSecsSinceEpoch()); }
+
+QString RecordIds::Next(const QDateTime& now) { return nextAt(now.toSecsSinceEpoch()); }
+
+QString RecordIds::nextAt(qint64 second)
 {
     // Whole seconds, so that the time code and the second moved on agree.
-    const QDateTime second = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
-    if (!at_.isValid() || second > at_)
-        at_ = second;
+    at_ = std::max(at_, second);
     const bool numbered = numbered_ && lastNumber_ >= 0;
     const QString suffix = numbered ? QString::number(number_) : QString();
     if (numbered)
         number_ = number_ >= lastNumber_ ? 0 : number_ + 1;
     for (;;) {
-        const QString id = prefix_ + at_.toString(u"yyMMddHHmmss"_s) + suffix;
+        const QString id = prefix_ + timeCode(at_) + suffix;
         if (!taken(id)) {
             drawn_.insert(id);
             return id;
         }
-        at_ = at_.addSecs(1);
+        ++at_;
     }
 }

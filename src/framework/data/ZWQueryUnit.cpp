@@ -700,11 +700,11 @@ bool TZWQuery::ValidateRow()
         QStringList row;
         bool found = false;
         try {
-            found = runCheck(check, &row);
+            found = runCheck(i, check, &row);
             // A key taken meanwhile is drawn anew by its insert rule and tested once more.
             if (found && rule.FailWhenFound && !rule.NoRenumber && ApplyInsertRuleByField(rule.KeyField)) {
                 check = BuildCheckSql(i);
-                found = !check.sql.isEmpty() && runCheck(check, &row);
+                found = !check.sql.isEmpty() && runCheck(i, check, &row);
             }
         } catch (const db::Error& error) {
             if (CollectMessages && !db::storageErrorText(error.code()).isEmpty())
@@ -753,16 +753,18 @@ bool TZWQuery::answer(const QString& question)
     return yes;
 }
 
-bool TZWQuery::runCheck(const CheckSql& check, QStringList* firstRow) const
+bool TZWQuery::runCheck(int index, const CheckSql& check, QStringList* firstRow) const
 {
-    db::Statement statement(db::Database::named(DatabaseName()), check.sql);
+    if (checkStatements_.size() <= size_t(index))
+        checkStatements_.resize(size_t(index) + 1);
+    const db::KeptStatement::Use statement = checkStatements_[size_t(index)].use(db::Database::named(DatabaseName()), check.sql);
     if (!check.values.empty())
-        statement.bindLiterals(check.values);
-    if (!statement.step())
+        statement->bindLiterals(check.values);
+    if (!statement->step())
         return false;
     firstRow->clear();
-    for (int c = 0; c < statement.columnCount(); ++c)
-        firstRow->append(statement.text(c));
+    for (int c = 0; c < statement->columnCount(); ++c)
+        firstRow->append(statement->text(c));
     return true;
 }
 
@@ -888,11 +890,11 @@ void TZWQuery::openShadow(const QString& sql)
 // Only whether the row is there counts: no column of it is read.
 bool TZWQuery::storedRowFound(const KeyWhere& key) const
 {
-    db::Statement probe(db::Database::named(DatabaseName()),
-                        QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + key.condition);
+    const db::KeptStatement::Use probe = storedRowProbe_.use(
+        db::Database::named(DatabaseName()), QStringLiteral("SELECT 1 FROM ") + tableName_ + QStringLiteral("  WHERE ") + key.condition);
     if (!key.values.empty())
-        probe.bindLiterals(key.values);
-    return probe.step();
+        probe->bindLiterals(key.values);
+    return probe->step();
 }
 
 db::Field* TZWQuery::shadowFieldNamed(const QString& name) const

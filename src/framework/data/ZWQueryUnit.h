@@ -23,6 +23,7 @@
 #include "framework/data/ZWQueryStatusUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/KeptStatement.h"
 
 class TZWDataSource;
 class TZWQuery;
@@ -179,7 +180,10 @@ private:
     bool refuseRule(const QString& message);
     void applyCachedUpdates();
     std::optional<KeyFieldValue> keyValueOf(const QString& column) const;
-    bool runCheck(const CheckSql& check, QStringList* firstRow) const;
+    bool runCheck(int index, const CheckSql& check, QStringList* firstRow) const;
+    // Each check rule's query and the probe for a written row, prepared once for many rows.
+    mutable std::vector<db::KeptStatement> checkStatements_;
+    mutable db::KeptStatement storedRowProbe_;
     // The current row's key condition with its values bound (see BuildKeyCondition).
     struct KeyWhere {
         QString condition; // "?" in place of each value

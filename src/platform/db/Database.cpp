@@ -146,6 +146,7 @@ void Database::close()
     pending_.clear();
     // Statements still held elsewhere see the cache gone and finalize their own.
     statements_.reset();
+    finalizeRowStatements();
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
 }
@@ -244,6 +245,7 @@ void Database::startTransaction()
 {
     if (depth_ == 0) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
+        ++transactionSerial_;
         rollbackOnly_ = false;
     }
     ++depth_;
@@ -368,6 +370,57 @@ bool Database::changesSchema(const char* sqliteText)
     return false;
 }
 
+namespace {
+const char* const RowStatementTexts[] = {"SAVEPOINT zw_row", "RELEASE zw_row", "ROLLBACK TO zw_row"};
+} // namespace
+
+sqlite3_stmt* Database::rowStatement(RowStatement which)
+{
+    sqlite3_stmt*& kept = rowStatements_[int(which)];
+    if (!kept) {
+        const char* text = RowStatementTexts[int(which)];
+        if (sqlite3_prepare_v3(handle(), text, -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) != SQLITE_OK) {
+            const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_), QString::fromLatin1(text));
+            sqlite3_finalize(kept);
+            kept = nullptr;
+            throw error;
+        }
+    }
+    return kept;
+}
+
+// Runs the statement; a failure is left to the caller (an undo that cannot do more).
+bool Database::tryRowStatement(RowStatement which)
+{
+    sqlite3_stmt* statement = rowStatement(which);
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+}
+
+void Database::runRowStatement(RowStatement which)
+{
+    sqlite3_stmt* statement = rowStatement(which);
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        sqlite3_reset(statement);
+        return;
+    }
+    // Read before the reset, which would report the error again as its own.
+    const Error error = Error::fromSqlite(sqlite3_extended_errcode(handle_), lastMessage(handle_),
+                                          QString::fromLatin1(RowStatementTexts[int(which)]));
+    sqlite3_reset(statement);
+    noteStatementEnd();
+    throw error;
+}
+
+void Database::finalizeRowStatements()
+{
+    for (sqlite3_stmt*& statement : rowStatements_) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+}
+
 Transaction::Transaction(Database& database) : database_(database) { database_.startTransaction(); }
 
 Transaction::~Transaction()
@@ -390,7 +443,7 @@ Savepoint::Savepoint(Database& database) : database_(database)
         return;
     }
     database_.checkTransaction();
-    database_.exec(QStringLiteral("SAVEPOINT zw_row"));
+    database_.runRowStatement(Database::RowStatement::Begin);
     outerRollbackOnly_ = std::exchange(database_.rollbackOnly_, false);
     firstAction_ = database_.pending_.size();
 }
@@ -409,8 +462,8 @@ void Savepoint::undo()
         return;
     }
     if (!database_.lost_ && database_.handle_) {
-        sqlite3_exec(database_.handle_, "ROLLBACK TO zw_row", nullptr, nullptr, nullptr);
-        sqlite3_exec(database_.handle_, "RELEASE zw_row", nullptr, nullptr, nullptr);
+        database_.tryRowStatement(Database::RowStatement::RollBack);
+        database_.tryRowStatement(Database::RowStatement::Release);
         database_.noteStatementEnd();
     }
     database_.rollbackOnly_ = outerRollbackOnly_;
@@ -429,7 +482,7 @@ void Savepoint::release()
         undo();
         throw Error(InvalidSql, QStringLiteral("Row rolled back by an inner failure"));
     }
-    database_.exec(QStringLiteral("RELEASE zw_row"));
+    database_.runRowStatement(Database::RowStatement::Release);
     database_.rollbackOnly_ = outerRollbackOnly_;
     done_ = true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -93,12 +94,24 @@ public:
     // Counts the schema changes made through this connection, so that what was read of the
     // schema can tell it is out of date.
     quint64 schemaGeneration() const { return schemaGeneration_; }
+    // Counts the outermost transactions begun on this connection: what was read inside one
+    // holds while it is open and this has not changed (no other connection writes meanwhile).
+    quint64 transactionSerial() const { return transactionSerial_; }
     // Whether the SQLite text of a statement changes the schema.
     static bool changesSchema(const char* sqliteText);
 
 private:
     void openFile(bool exclusive);
     void configure();
+
+    // The statements of a row's savepoint, run once per row of a batch: prepared once for the
+    // opening of the connection rather than parsed for every row.
+    enum class RowStatement { Begin, Release, RollBack };
+    void runRowStatement(RowStatement which);
+    bool tryRowStatement(RowStatement which);
+    sqlite3_stmt* rowStatement(RowStatement which);
+    void finalizeRowStatements();
+    sqlite3_stmt* rowStatements_[3] = {};
 
     QString name_;
     QString alias_;
@@ -119,6 +132,7 @@ private:
     std::vector<Closable*> dataSets_;
     std::shared_ptr<StatementCache> statements_;
     quint64 schemaGeneration_ = 0;
+    quint64 transactionSerial_ = 0;
 };
 
 // Scoped transaction: commits only when told, rolls back when left otherwise; joins an

@@ -46,6 +46,7 @@ Statement::Statement(Database& database, const QString& sql) : database_(databas
         prepareLocal(cache);
     }
     changesSchema_ = Database::changesSchema(sqlite3_sql(stmt_));
+    ownLiterals_ = !lifted_.empty();
     bindLifted();
 }
 
@@ -214,7 +215,7 @@ void Statement::bind(int index, const QVariant& raw)
 
 void Statement::bindLiterals(std::vector<LiftedValue> values)
 {
-    if (!lifted_.empty() || sqlite3_bind_parameter_count(stmt_) != int(values.size()))
+    if (ownLiterals_ || sqlite3_bind_parameter_count(stmt_) != int(values.size()))
         throw Error(InvalidSql, QStringLiteral("%1 values for the statement's parameters").arg(values.size()), sql_);
     lifted_ = std::move(values);
     bindLifted();
@@ -281,6 +282,8 @@ void Statement::reset()
     valued_ = 0;
     bindLifted();
 }
+
+void Statement::rewind() { sqlite3_reset(stmt_); }
 
 int Statement::execute()
 {

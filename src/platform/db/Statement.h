@@ -40,8 +40,8 @@ public:
     int parameterIndex(const QString& name) const; // -1 when absent
     void bind(int index, const QVariant& value);
     // The values of literals the caller wrote as "?", bound in their order as the statement's own
-    // lifting binds its literals (and again after each reset); raises db::Error unless the text
-    // has exactly as many parameters.
+    // lifting binds its literals (and again after each reset), in place of those bound before;
+    // raises db::Error unless the text has exactly as many parameters.
     void bindLiterals(std::vector<LiftedValue> values);
     // A cell of a data set as it is stored (see Field::PlainCell).
     void bindCell(int index, const detail::RawValue& cell);
@@ -50,6 +50,9 @@ public:
     // Advances to the next row; false when the statement is done.
     bool step();
     void reset();
+    // Back to the start, the parameters keeping their values (a statement run again with all of
+    // them bound anew).
+    void rewind();
     // Steps to the end; returns the rows changed.
     int execute();
 
@@ -76,6 +79,7 @@ private:
     std::weak_ptr<StatementCache> cache_;
     QByteArray cacheKey_; // empty: not kept after use
     std::vector<LiftedValue> lifted_;
+    bool ownLiterals_ = false; // lifted_ holds the literals of the statement's own text
     // The first 64 parameters bound to a value since the bindings were last cleared (a statement
     // prepared or taken from the cache has them all NULL): binding NULL to another is a no-op.
     quint64 valued_ = 0;

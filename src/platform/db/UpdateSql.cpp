@@ -259,11 +259,14 @@ void UpdateSql::Apply(Database& database, UpdateKind kind, const UpdateRow& row)
         throw Error(InvalidSql, QStringLiteral("No update statement for this kind of change"));
     if (kind != UpdateKind::Insert)
         checkStoredRow(database, sql, row);
-    Statement statement(database, sql);
-    if (!planned || plan.parameters.size() != size_t(statement.parameterCount()))
-        plan = {lines, sql, boundParameters(statement)};
-    bindRow(statement, row, plan.parameters);
-    if (statement.execute() == 0 && kind != UpdateKind::Insert)
+    const KeptStatement::Use statement = plan.statement.use(database, sql);
+    if (!planned || plan.parameters.size() != size_t(statement->parameterCount())) {
+        plan.lines = lines;
+        plan.sql = sql;
+        plan.parameters = boundParameters(*statement);
+    }
+    bindRow(*statement, row, plan.parameters);
+    if (statement->execute() == 0 && kind != UpdateKind::Insert)
         throw recordChanged(sql);
 }
 

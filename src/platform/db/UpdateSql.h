@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/KeptStatement.h"
+
 namespace db {
 
 class Database;
@@ -62,11 +64,13 @@ public:
     };
 
 private:
-    // The parameters of each kind's statement, worked out once for its text.
+    // The parameters of each kind's statement, worked out once for its text, and the statement
+    // kept prepared for the rows after.
     struct ParameterPlan {
         QStringList lines; // a copy: while it shares the statement's lines, they are unchanged
         QString sql;
         std::vector<BoundParameter> parameters;
+        KeptStatement statement;
     };
     mutable ParameterPlan plans_[3];
 };
