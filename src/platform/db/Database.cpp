@@ -35,6 +35,20 @@ LastFound& lastFound()
 
 QString key(const QString& name) { return name.toUpper(); }
 
+// The pages a batch's row savepoint journals stay in memory up to this size. Past it SQLite
+// moves the statement journal into a temporary file, and every later row of the transaction
+// writes its pages there: one row that splits many pages (a copy into a large class) would
+// slow every row after it.
+constexpr int StatementJournalInMemory = 4 * 1024 * 1024;
+
+// Library settings, made before the first connection opens (later they cannot be, and the
+// defaults hold).
+void configureLibrary()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, StatementJournalInMemory) == SQLITE_OK;
+    (void)configured;
+}
+
 QString lastMessage(sqlite3* handle)
 {
     return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("no connection");
@@ -101,6 +115,7 @@ void Database::openFile(bool exclusive)
     const QString file = fileName();
     if (!QFileInfo::exists(file))
         throw Error(OpenFailed, QStringLiteral("Database file not found: %1").arg(QDir::toNativeSeparators(file)));
+    configureLibrary();
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
