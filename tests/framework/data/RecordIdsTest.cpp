@@ -69,4 +69,21 @@ TEST_F(RecordIdsTest, ATakenIdMovesTheTimeCodeOnAndTimeNeverGoesBack)
     EXPECT_EQ(bare.Next(Noon.addSecs(120)), u"E261227120201"_s);
 }
 
+TEST_F(RecordIdsTest, InsideATransactionTheIdsATimeCodeTakesAreFoundAtOnce)
+{
+    db::Database& database = scratch.database();
+    database.exec(u"CREATE TABLE G (ID VARCHAR(16) COLLATE GBK PRIMARY KEY)"_s);
+    db::Transaction transaction(database);
+    for (const QString id : {u"E2612271200001"_s, u"E2612271200012"_s, u"E261227120002"_s, u"E2612271200"_s})
+        database.exec(u"INSERT INTO G VALUES ('"_s + id + u"')"_s);
+    RecordIds numbered(db::MainDatabaseName, u"G"_s, u"ID"_s, u"E"_s);
+    numbered.SetNumbered(true);
+    EXPECT_EQ(numbered.Next(Noon), u"E2612271200000"_s);
+    EXPECT_EQ(numbered.Next(Noon), u"E2612271200011"_s) << "number 1 is taken at noon";
+    EXPECT_EQ(numbered.Next(Noon), u"E2612271200022"_s) << "and number 2 a second later";
+    RecordIds bare(db::MainDatabaseName, u"G"_s, u"ID"_s, u"E"_s);
+    EXPECT_EQ(bare.Next(Noon.addSecs(2)), u"E261227120003"_s);
+    transaction.commit();
+}
+
 } // namespace
