@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QDate>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -128,15 +129,19 @@ TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBac
     EXPECT_TRUE(list->LendListSql.startsWith(u"SELECT LEND_ID, LEND_DATE, LEND_NAME, RETURN_LIMIT_DATE, "_s))
         << "the grid's columns in the field list's order";
     EXPECT_TRUE(list->button_add->isEnabled());
-    onCard(list->button_add, [](TEditArchivesLendForm* card) {
+    // Adding refreshes today's date from the clock.
+    QString today;
+    onCard(list->button_add, [&today](TEditArchivesLendForm* card) {
         EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);
-        EXPECT_EQ(card->ZWDBComboEdit2->text(), u"2026-12-27"_s);
+        today = TodayText;
+        EXPECT_EQ(card->ZWDBComboEdit2->text(), QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+        EXPECT_EQ(card->ZWDBComboEdit2->text(), today);
         EXPECT_FALSE(card->ZWDBEdit1->isReadOnly()) << "numbers are typed";
         set(card, u"LEND_ID", u"J7"_s);
         set(card, u"LEND_NAME", u"王老师"_s);
         card->button_saveClick();
     });
-    EXPECT_EQ(lendings(), (QStringList{u"J7|R1|王老师|2026-12-27|NULL|李老师|2026-12-27|NULL"_s,
+    EXPECT_EQ(lendings(), (QStringList{u"J7|R1|王老师|"_s + today + u"|NULL|李老师|"_s + today + u"|NULL"_s,
                                        u"L1|R1|NULL|NULL|NULL|NULL|NULL|NULL"_s,
                                        u"L2|R2|NULL|NULL|NULL|NULL|NULL|NULL"_s}));
     ASSERT_TRUE(list->Query->Locate(u"LEND_ID"_s, u"J7"_s));
@@ -147,7 +152,7 @@ TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBac
         set(card, u"RETURN_DATE", u"2026-12-30"_s);
         card->button_saveClick();
     });
-    EXPECT_EQ(lendings().front(), u"J7|R1|王老师|2026-12-27|2026-12-30|李老师|2026-12-27|赵老师"_s);
+    EXPECT_EQ(lendings().front(), u"J7|R1|王老师|"_s + today + u"|2026-12-30|李老师|"_s + today + u"|赵老师"_s);
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.boxTexts().join(u'/').toStdString();
 }
 
