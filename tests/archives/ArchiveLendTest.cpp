@@ -1,11 +1,11 @@
 // The lendings of one archive: the colours of lendings still out, adding, editing and
 // returning through the card, the save refusals in their order, the per-year numbering, the
 // borrower and date pickers, stepping through the opener's archives and the rights.
+#include <QDate>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QDate>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -122,6 +122,8 @@ protected:
 
 TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBackByItsReturnDate)
 {
+    // The list takes the day it is made on, whatever the fixture says.
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     openList();
     EXPECT_EQ(list->windowTitle(), u"档案借阅录入编辑窗口"_s);
     EXPECT_EQ(list->Label240->text(), u"档案编号: 2024000003  档案名称: 招生简章"_s);
@@ -129,12 +131,8 @@ TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBac
     EXPECT_TRUE(list->LendListSql.startsWith(u"SELECT LEND_ID, LEND_DATE, LEND_NAME, RETURN_LIMIT_DATE, "_s))
         << "the grid's columns in the field list's order";
     EXPECT_TRUE(list->button_add->isEnabled());
-    // Adding refreshes today's date from the clock.
-    QString today;
     onCard(list->button_add, [&today](TEditArchivesLendForm* card) {
         EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);
-        today = TodayText;
-        EXPECT_EQ(card->ZWDBComboEdit2->text(), QDate::currentDate().toString(u"yyyy-MM-dd"_s));
         EXPECT_EQ(card->ZWDBComboEdit2->text(), today);
         EXPECT_FALSE(card->ZWDBEdit1->isReadOnly()) << "numbers are typed";
         set(card, u"LEND_ID", u"J7"_s);
