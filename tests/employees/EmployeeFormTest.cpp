@@ -26,6 +26,7 @@
 #include "employees/SelectDeptFormUnit.h"
 #include "employees/SelectEmployeeFieldFormUnit.h"
 #include "employees/SetEmployeeFieldFormUnit.h"
+#include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "framework/forms/SetStatusFormUnit.h"
@@ -44,6 +45,7 @@
 #include "records/attachments/AttachmentEditForm.h"
 #include "records/attachments/AttachmentListForm.h"
 #include "records/attachments/PhotoStore.h"
+#include "records/notes/MemoNoteForm.h"
 #include "framework/forms/ZWPopFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "platform/ui/WindowMessages.h"
@@ -605,6 +607,32 @@ TEST_F(EmployeeFormTest, TheStripOpensTheCurrentEmployeesListsAndMemos)
     EXPECT_TRUE(form->SpeedButton2->isEnabled()) << "enabled again after the window";
 }
 
+// The résumé and the note fill their window above the buttons; no line above names the
+// employee.
+TEST_F(EmployeeFormTest, TheResumeAndNoteMemoFillsTheUpperPartWithNoTitleLine)
+{
+    auto form = openOnOneEmployee();
+    exec(u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_RESUME, EMPLOYEE_NOTE) VALUES ('E1', '简历', '附注')"_s);
+    for (const auto& [button, memo] : {std::pair{form->SpeedButton4, u"简历"_s}, std::pair{form->SpeedButton5, u"附注"_s}}) {
+        bool seen = false;
+        test::whenShown<records::MemoNoteForm>([&, memo = memo](records::MemoNoteForm* window) {
+            seen = true;
+            EXPECT_EQ(window->size(), QSize(759, 409));
+            EXPECT_EQ(QRect(window->ZWDBMemo1->mapTo(window, QPoint(0, 0)), window->ZWDBMemo1->size()),
+                      QRect(0, 0, 759, 352));
+            EXPECT_EQ(window->ZWDBMemo1->toPlainText(), memo);
+            for (QWidget* label : window->findChildren<QWidget*>())
+                if (qobject_cast<QLabel*>(label) || qobject_cast<TZW3DLabel*>(label))
+                    EXPECT_FALSE(label->isVisible() && label->mapTo(window, QPoint(0, 0)).y() < 352)
+                        << label->objectName().toStdString();
+            QTest::mouseClick(window->button_close, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
+}
+
 TEST_F(EmployeeFormTest, TheCardChoosesTheDepartmentAndExportsThePhoto)
 {
     addDept(u"001"_s, u"教务处"_s, 1);
@@ -693,6 +721,45 @@ TEST_F(EmployeeFormTest, TheEditorsTakeATypedOrderNumberButNoNoteOrTitle)
               QStringList{u"9876|red.jpg|"_s});
     EXPECT_EQ(rows(u"SELECT PICTURE_ORDER, PICTURE_TITLE_NAME, COALESCE(NOTE, '') FROM ZW_EMPLOYEE_MASTER_PICTURE_TABLE"_s),
               QStringList{u"9876|red.jpg|"_s});
+}
+
+// Both editors name the employee whose file they hold; an export that cannot be written is a
+// copy error in the list, an export error in the document editor, a copy error for pictures.
+TEST_F(EmployeeFormTest, TheEditorsNameTheEmployeeAndAFailedExportSaysTheWindowsText)
+{
+    auto form = openOnOneEmployee();
+    const QString picture = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
+    const QString target = installed.scratchPath(u"no such folder/out.jpg"_s);
+    QStringList said;
+    const auto exportFrom = [&](const AttachmentKind& kind, QWidget* button) {
+        test::whenShown<TSelectItemQueryForm>([&kind](TSelectItemQueryForm* options) {
+            options->RadioGroup->SetItemIndex(kind.ViewFirst ? 1 : 0);
+            options->Button_ok->click();
+        });
+        dialogs.answerPath(target);
+        QTest::mouseClick(button, Qt::LeftButton);
+        said << dialogs.last().text;
+    };
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        auto& list = static_cast<records::AttachmentListForm&>(window);
+        EXPECT_EQ(list.Label240->width(), 769);
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            said << editor->Label24->text();
+            dialogs.answerPath(picture);
+            QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+            exportFrom(editor->Kind(), editor->ZWDBComboEdit1->Button());
+            editor->close();
+        });
+        QTest::mouseClick(list.button_add, Qt::LeftButton);
+        exportFrom(*list.Kind().Kind, list.button_find);
+        window.close();
+    };
+    form->SpeedButtonClick(EmployeeButton::Documents);
+    form->SpeedButtonClick(EmployeeButton::Pictures);
+    EXPECT_EQ(said, (QStringList{u"教务处 张三"_s, u"电子文档导出错误"_s, u"电子文档复制错误"_s, u"教务处 张三"_s,
+                                 u"图片文件复制错误"_s, u"图片文件复制错误"_s}));
 }
 
 // A file replaced in either editor, the write then refused by the database and cancelled: the
