@@ -368,16 +368,17 @@ TEST_F(StudentCardTest, TheSexIsTextWhileBrowsingAndADropDownWhileEditing)
     EXPECT_TRUE(form->button_photo->isEnabled());
 }
 
-// The program-wide captions as the students window left them, back after the test.
-struct KeptCaptions {
+// The caption of the value-list column 2 as the students window stored it from its layout; the
+// captions are back as they were after the test.
+struct ListCaption {
+    explicit ListCaption(const QString& caption) { StudentsFieldCaptions[u"STUDENTS_TEXT_FIELD2"_s] = caption; }
+    ~ListCaption() { StudentsFieldCaptions = kept; }
     TFieldCaptions kept = StudentsFieldCaptions;
-    ~KeptCaptions() { StudentsFieldCaptions = kept; }
 };
 
 TEST_F(StudentCardTest, DatesAndValueListsPickOnlyWhileEditing)
 {
-    const KeptCaptions keep;
-    StudentsFieldCaptions[u"STUDENTS_TEXT_FIELD2"_s] = u"民族"_s;
+    const ListCaption caption(u"民族"_s);
     database().exec("INSERT INTO ZW_STUDENTS_TEXT_FIELD2_TABLE (STUDENTS_TEXT_FIELD2) VALUES ('回族')");
     openList();
     auto form = card();
@@ -434,8 +435,7 @@ TEST_F(StudentCardTest, DatesAndValueListsPickOnlyWhileEditing)
 // students window stored it, not with the label of its slot.
 TEST_F(StudentCardTest, APickByTheButtonLeavesTheFocusAndOneByEnterMovesItOn)
 {
-    const KeptCaptions keep;
-    StudentsFieldCaptions[u"STUDENTS_TEXT_FIELD2"_s] = u"族别"_s;
+    const ListCaption caption(u"族别"_s);
     database().exec("INSERT INTO ZW_STUDENTS_TEXT_FIELD2_TABLE (STUDENTS_TEXT_FIELD2) VALUES ('回族'), ('汉族')");
     openList();
     auto form = card();

@@ -58,6 +58,17 @@ void typeText(QWidget* widget, const QString& text)
 
 enum class Family { First, Label };
 
+// A case's name as a test name: what is not a letter or digit becomes "_".
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 struct KeyCase {
     const char* name;
     Family family;
@@ -110,13 +121,7 @@ TEST_P(KeyFilterTest, TypedKeysGiveText)
 }
 
 INSTANTIATE_TEST_SUITE_P(EditTypes, KeyFilterTest, ::testing::ValuesIn(keyCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName<KeyCase>);
 
 // ---- keys, pastes and drops judged by the text as it will stand
 
@@ -222,13 +227,7 @@ TEST_P(SelectionEntryTest, TheSelectionIsReplacedBeforeTheFilterJudges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, SelectionEntryTest, ::testing::ValuesIn(selectionCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName<SelectionCase>);
 
 TEST(ZWEditTest, LimitsByTypeAndByGbkBytes)
 {
