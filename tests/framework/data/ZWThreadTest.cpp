@@ -142,8 +142,11 @@ TEST(ZWThreadTest, AMessageDuringTheWorkStandsInFrontOfTheProgressWindow)
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
     });
-    ShowErrorBoxFor(&window, "不能读备份的文件");
-    ShowWarningBox("数据备份失败");
+    // As a window manager that leaves the focus where it was does.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+    ShowErrorBox("不能读备份的文件");
+    ShowWarningBoxFor(&window, "数据备份失败");
     EXPECT_EQ(shown, QStringList({"不能读备份的文件", "数据备份失败"}));
     EXPECT_TRUE(form->isVisible());
     progress.Stop();
