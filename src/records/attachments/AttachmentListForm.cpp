@@ -29,6 +29,10 @@ namespace records {
 namespace {
 const int ViewOnlyViewLeft = 315;
 const int ViewOnlyCloseLeft = 391;
+
+// A row of buttons stands centred under the grid, four pixels to the left: at 145 and 259 in
+// a window 830 wide, at 125 and 239 in one 790 wide.
+int rowLeft(int windowWidth, int buttons) { return (windowWidth - buttons * 76) / 2 - 4; }
 } // namespace
 
 AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* owner)
@@ -39,11 +43,15 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
     const OwnerListFrame frame = FrameOwnerList(this, kind.Width, kind.Height);
     Panel240 = frame.panel;
     Label240 = frame.title;
+    if (kind.TitleWidth > 0)
+        Label240->setGeometry((kind.Width - kind.TitleWidth) / 2, 0, kind.TitleWidth, Label240->height());
     Button_Print->hide();
     button_Ok->hide();
     button_find->setText(kind.Kind->ViewChoice);
-    PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close}, 145, 4);
-    const OwnerSteps steps = AddOwnerSteps(this, Panel2, kind.StepRowTop, &OwnerDataSet, [this] { LoadAttachments(); });
+    PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close},
+                   rowLeft(kind.Width, 7), 4);
+    const OwnerSteps steps = AddOwnerSteps(this, Panel2, kind.StepRowTop, &OwnerDataSet, [this] { LoadAttachments(); },
+                                           rowLeft(kind.Width, 4));
     button1_first = steps.first;
     button1_prior = steps.prior;
     button1_next = steps.next;
@@ -170,16 +178,18 @@ QString AttachmentListForm::field(const QString& name) const
 
 void AttachmentListForm::openEditor(bool adding)
 {
-    std::unique_ptr<TZWBasePopEditShowForm> editor = NewEditor(adding);
+    std::unique_ptr<TAttachmentEditForm> editor = NewEditor(adding);
     if (!editor) // a list opened only to view has no editor
         return;
     editor->EditDataSet = Query;
     editor->Rights = Rights;
+    // The editor says whose file it holds: the owner the list shows now.
+    editor->OwnerTitle = Label240->text();
     ForceForegroundFocus(editor.get());
     editor->ShowModal();
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> AttachmentListForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> AttachmentListForm::NewEditor(bool adding)
 {
     auto editor = std::make_unique<TAttachmentEditForm>(*kind_.Kind);
     editor->OpenForAdd = adding;
@@ -200,7 +210,8 @@ void AttachmentListForm::button_editClick()
 
 void AttachmentListForm::button_findClick()
 {
-    ViewOrExport(this, *kind_.Kind, field(kind_.Kind->KeyField), field(kind_.Kind->TitleField), QString());
+    const AttachmentKind& kind = *kind_.Kind;
+    ViewOrExport(this, kind, field(kind.KeyField), field(kind.TitleField), QString(), kind.ListExportError);
 }
 
 void AttachmentListForm::DBGridDblClick()
