@@ -7,7 +7,7 @@ TSelectArchiveMasterPictureForm::TSelectArchiveMasterPictureForm(QWidget* owner,
 {
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> TSelectArchiveMasterPictureForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> TSelectArchiveMasterPictureForm::NewEditor(bool adding)
 {
     return NewAttachmentEditor<TEditArchivePictureForm>(adding, *Kind().Kind);
 }

@@ -7,7 +7,7 @@ TSelectArchivesMasterFileForm::TSelectArchivesMasterFileForm(QWidget* owner, con
 {
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> TSelectArchivesMasterFileForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> TSelectArchivesMasterFileForm::NewEditor(bool adding)
 {
     return NewAttachmentEditor<TEditArchivesFileForm>(adding, *Kind().Kind);
 }

@@ -10,5 +10,5 @@ public:
                                           const records::AttachmentListKind& kind = records::attachmentLists::ArchiveDocuments());
 
 protected:
-    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
+    std::unique_ptr<TAttachmentEditForm> NewEditor(bool adding) override;
 };

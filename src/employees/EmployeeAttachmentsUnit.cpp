@@ -22,7 +22,7 @@ TSelectEmployeeFileForm::TSelectEmployeeFileForm(QWidget* owner)
 {
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> TSelectEmployeeFileForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> TSelectEmployeeFileForm::NewEditor(bool adding)
 {
     return NewAttachmentEditor<TEditEmployeeFileForm>(adding, *employees::EmployeeDocuments().Kind);
 }
@@ -32,7 +32,7 @@ TSelectEmployeePictureForm::TSelectEmployeePictureForm(QWidget* owner)
 {
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> TSelectEmployeePictureForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> TSelectEmployeePictureForm::NewEditor(bool adding)
 {
     return NewAttachmentEditor<TEditEmployeePictureForm>(adding, *employees::EmployeePictures().Kind);
 }

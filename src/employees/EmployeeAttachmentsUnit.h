@@ -27,7 +27,7 @@ public:
     explicit TSelectEmployeeFileForm(QWidget* owner = nullptr);
 
 protected:
-    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
+    std::unique_ptr<TAttachmentEditForm> NewEditor(bool adding) override;
 };
 
 class TSelectEmployeePictureForm : public records::AttachmentListForm {
@@ -36,5 +36,5 @@ public:
     explicit TSelectEmployeePictureForm(QWidget* owner = nullptr);
 
 protected:
-    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
+    std::unique_ptr<TAttachmentEditForm> NewEditor(bool adding) override;
 };

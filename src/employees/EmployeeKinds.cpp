@@ -173,6 +173,7 @@ records::AttachmentListKind attachmentList(const QString& table, const QString& 
     list.StepsOwners = false;
     list.Width = 790;
     list.Height = 450;
+    list.TitleWidth = 769;
     return list;
 }
 

@@ -41,7 +41,7 @@ TSelectStudentsSubjectFileForm::TSelectStudentsSubjectFileForm(QWidget* owner)
 {
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> TSelectStudentsSubjectFileForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> TSelectStudentsSubjectFileForm::NewEditor(bool adding)
 {
     return NewAttachmentEditor<TEditStudentsSubjectFileForm>(adding, *records::attachmentLists::ScoreDocuments().Kind);
 }

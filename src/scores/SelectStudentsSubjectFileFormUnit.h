@@ -39,5 +39,5 @@ public:
     explicit TSelectStudentsSubjectFileForm(QWidget* owner = nullptr);
 
 protected:
-    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
+    std::unique_ptr<TAttachmentEditForm> NewEditor(bool adding) override;
 };

@@ -17,7 +17,7 @@ TSelectStudentsSubjectPictureForm::TSelectStudentsSubjectPictureForm(QWidget* ow
 {
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> TSelectStudentsSubjectPictureForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> TSelectStudentsSubjectPictureForm::NewEditor(bool adding)
 {
     return NewAttachmentEditor<TEditStudentsSubjectPictureForm>(adding, *records::attachmentLists::ScorePictures().Kind);
 }

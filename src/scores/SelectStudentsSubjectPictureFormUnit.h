@@ -17,7 +17,7 @@ public:
     explicit TSelectStudentsSubjectPictureForm(QWidget* owner = nullptr);
 
 protected:
-    std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding) override;
+    std::unique_ptr<TAttachmentEditForm> NewEditor(bool adding) override;
 };
 
 // The documents or pictures of the current score record of scores, its student's class and name

@@ -1,6 +1,7 @@
 // The lendings of one archive: the colours of lendings still out, adding, editing and
 // returning through the card, the save refusals in their order, the per-year numbering, the
 // borrower and date pickers, stepping through the opener's archives and the rights.
+#include <QDate>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +122,8 @@ protected:
 
 TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBackByItsReturnDate)
 {
+    // The list takes the day it is made on, whatever the fixture says.
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     openList();
     EXPECT_EQ(list->windowTitle(), u"档案借阅录入编辑窗口"_s);
     EXPECT_EQ(list->Label240->text(), u"档案编号: 2024000003  档案名称: 招生简章"_s);
@@ -128,15 +131,15 @@ TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBac
     EXPECT_TRUE(list->LendListSql.startsWith(u"SELECT LEND_ID, LEND_DATE, LEND_NAME, RETURN_LIMIT_DATE, "_s))
         << "the grid's columns in the field list's order";
     EXPECT_TRUE(list->button_add->isEnabled());
-    onCard(list->button_add, [](TEditArchivesLendForm* card) {
+    onCard(list->button_add, [&today](TEditArchivesLendForm* card) {
         EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);
-        EXPECT_EQ(card->ZWDBComboEdit2->text(), u"2026-12-27"_s);
+        EXPECT_EQ(card->ZWDBComboEdit2->text(), today);
         EXPECT_FALSE(card->ZWDBEdit1->isReadOnly()) << "numbers are typed";
         set(card, u"LEND_ID", u"J7"_s);
         set(card, u"LEND_NAME", u"王老师"_s);
         card->button_saveClick();
     });
-    EXPECT_EQ(lendings(), (QStringList{u"J7|R1|王老师|2026-12-27|NULL|李老师|2026-12-27|NULL"_s,
+    EXPECT_EQ(lendings(), (QStringList{u"J7|R1|王老师|"_s + today + u"|NULL|李老师|"_s + today + u"|NULL"_s,
                                        u"L1|R1|NULL|NULL|NULL|NULL|NULL|NULL"_s,
                                        u"L2|R2|NULL|NULL|NULL|NULL|NULL|NULL"_s}));
     ASSERT_TRUE(list->Query->Locate(u"LEND_ID"_s, u"J7"_s));
@@ -147,7 +150,7 @@ TEST_F(ArchiveLendTest, ANewLendingIsTheArchivesWithTodayAndTheStampsAndComesBac
         set(card, u"RETURN_DATE", u"2026-12-30"_s);
         card->button_saveClick();
     });
-    EXPECT_EQ(lendings().front(), u"J7|R1|王老师|2026-12-27|2026-12-30|李老师|2026-12-27|赵老师"_s);
+    EXPECT_EQ(lendings().front(), u"J7|R1|王老师|"_s + today + u"|2026-12-30|李老师|"_s + today + u"|赵老师"_s);
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.boxTexts().join(u'/').toStdString();
 }
 

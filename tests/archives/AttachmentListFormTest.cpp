@@ -121,6 +121,7 @@ protected:
         const QString path = source(GetParam().fileName);
         test::whenShown<TAttachmentEditForm>([this, path](TAttachmentEditForm* editor) {
             EXPECT_EQ(list->Query->State(), db::DataSetState::Insert);
+            EXPECT_EQ(editor->Label24->text(), list->Label240->text()) << "the editor names the archive";
             dialogs.answerPath(path);
             editor->ChooseFile();
             editor->button_saveClick();

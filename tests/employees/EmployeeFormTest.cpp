@@ -695,6 +695,45 @@ TEST_F(EmployeeFormTest, TheEditorsTakeATypedOrderNumberButNoNoteOrTitle)
               QStringList{u"9876|red.jpg|"_s});
 }
 
+// Both editors name the employee whose file they hold; an export that cannot be written is a
+// copy error in the list, an export error in the document editor, a copy error for pictures.
+TEST_F(EmployeeFormTest, TheEditorsNameTheEmployeeAndAFailedExportSaysTheWindowsText)
+{
+    auto form = openOnOneEmployee();
+    const QString picture = pictureFile(u"red.jpg"_s, Qt::red, "JPEG");
+    const QString target = installed.scratchPath(u"no such folder/out.jpg"_s);
+    QStringList said;
+    const auto exportFrom = [&](const AttachmentKind& kind, QWidget* button) {
+        test::whenShown<TSelectItemQueryForm>([&kind](TSelectItemQueryForm* options) {
+            options->RadioGroup->SetItemIndex(kind.ViewFirst ? 1 : 0);
+            options->Button_ok->click();
+        });
+        dialogs.answerPath(target);
+        QTest::mouseClick(button, Qt::LeftButton);
+        said << dialogs.last().text;
+    };
+    form->ShowPopup = [&](EmployeeButton, ZWPopForm& window) {
+        window.show();
+        auto& list = static_cast<records::AttachmentListForm&>(window);
+        EXPECT_EQ(list.Label240->width(), 769);
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            said << editor->Label24->text();
+            dialogs.answerPath(picture);
+            QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+            exportFrom(editor->Kind(), editor->ZWDBComboEdit1->Button());
+            editor->close();
+        });
+        QTest::mouseClick(list.button_add, Qt::LeftButton);
+        exportFrom(*list.Kind().Kind, list.button_find);
+        window.close();
+    };
+    form->SpeedButtonClick(EmployeeButton::Documents);
+    form->SpeedButtonClick(EmployeeButton::Pictures);
+    EXPECT_EQ(said, (QStringList{u"教务处 张三"_s, u"电子文档导出错误"_s, u"电子文档复制错误"_s, u"教务处 张三"_s,
+                                 u"图片文件复制错误"_s, u"图片文件复制错误"_s}));
+}
+
 // A file replaced in either editor, the write then refused by the database and cancelled: the
 // row and the stored file stay as they were, and no staged copy is left.
 TEST_F(EmployeeFormTest, ARefusedWriteThenCancelKeepsTheOldFileInEitherEditor)

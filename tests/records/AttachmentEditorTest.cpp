@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -270,6 +271,35 @@ TEST_P(AttachmentRefusedWriteTest, ThenCancelKeepsTheOldFile)
         EXPECT_EQ(fileBytes(attachments::StoredPath(id)), replaced);
         EXPECT_EQ(storedFiles(), QStringList{id});
     });
+}
+
+// An export that cannot be written: the list calls the failed copy a copy, the document editor
+// an export; pictures say "复制错误" in both.
+TEST_P(AttachmentEditorTest, AFailedExportSaysTheWindowsOwnText)
+{
+    const QString target = installed.scratchPath(u"no such folder/out.bin"_s);
+    const int exportChoice = kind().ViewFirst ? 2 : 1;
+    const auto exportFrom = [&](QWidget* button) {
+        test::whenShown<TSelectItemQueryForm>([exportChoice](TSelectItemQueryForm* options) {
+            options->RadioGroup->SetItemIndex(exportChoice - 1);
+            options->Button_ok->click();
+        });
+        dialogs.answerPath(target);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return dialogs.last().text;
+    };
+    QStringList said;
+    showList([&](records::AttachmentListForm* list) {
+        addStored(list);
+        said << exportFrom(list->button_find);
+        inEditor(list->button_edit, [&](TAttachmentEditForm* editor) {
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+            said << exportFrom(editor->ZWDBComboEdit1->Button());
+        });
+    });
+    EXPECT_EQ(said, kind().Pictures ? (QStringList{u"图片文件复制错误"_s, u"图片文件复制错误"_s})
+                                    : (QStringList{u"电子文档复制错误"_s, u"电子文档导出错误"_s}));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 std::string caseName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; }

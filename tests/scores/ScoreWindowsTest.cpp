@@ -319,6 +319,34 @@ TEST_F(ScoreWindowsTest, ACancelledFileChoiceLeavesNoDocumentRow)
               QStringList{u"0"_s});
 }
 
+// The score's documents and pictures: the lists 790 wide and 460 high, the editors they open
+// naming the student and the term whose file they hold.
+TEST_F(ScoreWindowsTest, TheEditorsNameTheStudentAndTheTermOfTheScore)
+{
+    database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
+                    "VALUES ('S1', '1', '2024-1')");
+    showList();
+    QStringList titles;
+    const auto throughEditor = [&](records::AttachmentListForm* attachments, int editorHeight) {
+        EXPECT_EQ(attachments->size(), QSize(790, 460));
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            titles << editor->Label24->text();
+            EXPECT_EQ(editor->size(), QSize(807, editorHeight));
+            if (editorHeight == 177)
+                grab(editor, u"score_document_editor"_s);
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+            editor->close();
+        });
+        QTest::mouseClick(attachments->button_add, Qt::LeftButton);
+        attachments->close();
+    };
+    test::whenShown<TSelectStudentsSubjectFileForm>([&](auto* documents) { throughEditor(documents, 177); });
+    QTest::mouseClick(list->button_File, Qt::LeftButton);
+    test::whenShown<TSelectStudentsSubjectPictureForm>([&](auto* pictures) { throughEditor(pictures, 185); });
+    QTest::mouseClick(list->button_Picture, Qt::LeftButton);
+    EXPECT_EQ(titles, (QStringList{u"一班  张三  2024-1"_s, u"一班  张三  2024-1"_s}));
+}
+
 // Without the add right the pictures are only viewed; with it a file that is no picture is refused.
 TEST_F(ScoreWindowsTest, PicturesAreOnlyViewedWithoutTheAddRightAndMustBePictures)
 {

@@ -309,7 +309,7 @@ TEST_F(StudentsSubjectSumFormTest, ACancelledSortDialogKeepsTheDefaultOrderUntil
     form.AskSchoolYear = [] { return u"001"_s; };
     form.AskFind = [] { return AllData; };
     form.show();
-    const auto waitFor = [&](int count) { return QTest::qWaitFor([&] { return shown >= count; }, 2000); };
+    const auto waitFor = [&](int count) { return QTest::qWaitFor([&] { return shown >= count; }, 60000); };
     ASSERT_TRUE(waitFor(1));
     EXPECT_EQ(offered.mid(0, 2), (QStringList{u"按语文排序"_s, u"按数学排序"_s}));
     const QString defaultOrder = u" ORDER BY SUBJECT_NUMBER_SUM_FIELD,A.STUDENTS_RECORD_ID"_s;

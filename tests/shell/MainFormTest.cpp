@@ -363,7 +363,7 @@ TEST_F(MainFormTest, TheWindowAReminderOpensComesToTheFrontAboveTheMainWindow)
     dialogs.answerYes();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.calls().empty(); }, 60000));
     dialogs.onCall = nullptr;
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_TRUE(mainShownWhenAsked);

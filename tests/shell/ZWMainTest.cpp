@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -224,7 +225,8 @@ TEST_F(ZWMainTest, ASecondStartSaysSoAndRaisesTheFirst)
     TZWMain second(&secondWindow);
     EXPECT_FALSE(second.CheckSingleInstance(title));
     EXPECT_EQ(dialogs.texts(), QStringList{u"程序已经运行"_s});
-    EXPECT_TRUE(raised.wait(5000));
+    // The request crosses a socket and the window system: wait for the state, not for a time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !raised.isEmpty() && !firstWindow.isMinimized(); }, 120000));
     EXPECT_FALSE(firstWindow.isMinimized());
 }
 

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWRightsUnit.h"
@@ -221,6 +223,31 @@ TEST_P(StudentSideAttachments, WithoutTheAddRightOnlyStudentListsHideTheirEditin
             }
         },
         false);
+}
+
+// The list is 790 by 450 under its owner's line; the editor it opens says whose file it holds,
+// over the title, the note at Top 28 and the order number at Top 48, with two rows of buttons.
+TEST_P(StudentSideAttachments, TheEditorNamesTheOwnerWhoseFileItHolds)
+{
+    const KindCase& c = GetParam();
+    const bool pictures = c.list().Kind->Pictures;
+    showList([&](records::AttachmentListForm* list) {
+        EXPECT_EQ(list->size(), QSize(790, 450));
+        EXPECT_EQ(list->Label240->width(), c.owner == Owner::Teacher ? 769 : 775);
+        test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+            EXPECT_EQ(editor->Label24->text(), QString::fromUtf8(c.title));
+            EXPECT_EQ(editor->size(), QSize(807, pictures ? 185 : 177));
+            EXPECT_EQ(editor->ZWDBEdit2->y(), 28);
+            EXPECT_EQ(editor->ZWDBEdit1->y(), 48);
+            EXPECT_EQ(editor->button_close->y(), editor->button1_last->y());
+            EXPECT_GT(editor->button1_first->y(), editor->Button_add->y());
+            if (c.owner == Owner::Student && pictures)
+                EXPECT_TRUE(editor->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_picture_editor.png")));
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+            editor->close();
+        });
+        QTest::mouseClick(list->button_add, Qt::LeftButton);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(SixKinds, StudentSideAttachments, testing::ValuesIn(Cases),

@@ -27,18 +27,18 @@ namespace {
 // What the documents and the pictures of every kind share: fields and texts.
 struct KindTexts {
     const char16_t *key, *title, *order, *titleCaption, *noFile, *noun, *saveError, *exportDone, *exportError,
-        *viewError, *viewChoice, *exportChoice;
+        *listExportError, *viewError, *viewChoice, *exportChoice;
     bool pictures;
 };
 
 const KindTexts DocumentTexts{u"FILE_RECORD_ID",   u"FILE_TITLE_NAME", u"FILE_ORDER",         u"文件名称",
                               u"必须选择要保存的电子文档", u"电子文档",  u"电子文档保存过程发生错误", u"电子文档成功导出到：",
-                              u"电子文档导出错误",  u"电子文档复制错误", u"浏览电子文档",          u"导出电子文档",
-                              false};
+                              u"电子文档导出错误",  u"电子文档复制错误", u"电子文档复制错误", u"浏览电子文档",
+                              u"导出电子文档",       false};
 const KindTexts PictureTexts{u"PICTURE_RECORD_ID", u"PICTURE_TITLE_NAME", u"PICTURE_ORDER",      u"图片名称",
                              u"必须选择要保存的图片文件", u"图片文件",      u"图片文件保存过程发生错误", u"图片文件成功导出到：",
-                             u"图片文件复制错误",   u"图片文件复制错误",   u"浏览图片",              u"导出图片",
-                             true};
+                             u"图片文件复制错误",   u"图片文件复制错误",   u"图片文件复制错误", u"浏览图片",
+                             u"导出图片",           true};
 
 AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString& owner, const QString& ownerTable,
                         const QString& prefix, const QString& windowCaption, bool noteTyped, int orderDigits)
@@ -59,6 +59,7 @@ AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString&
     kind.SaveError = QString::fromUtf16(t.saveError);
     kind.ExportDone = QString::fromUtf16(t.exportDone);
     kind.ExportError = QString::fromUtf16(t.exportError);
+    kind.ListExportError = QString::fromUtf16(t.listExportError);
     kind.ViewError = QString::fromUtf16(t.viewError);
     kind.ViewChoice = QString::fromUtf16(t.viewChoice);
     kind.ExportChoice = QString::fromUtf16(t.exportChoice);

@@ -32,7 +32,8 @@ struct AttachmentKind {
     QString FileNoun;          // "电子文档" / "图片文件": the replace question and the missing file
     QString SaveError;         // the copy into the store failed
     QString ExportDone;        // followed by the chosen path
-    QString ExportError;
+    QString ExportError;       // a failed export from the editor
+    QString ListExportError;   // the same from the list, which calls it a failed copy
     QString ViewError;
     QString ViewChoice, ExportChoice;
     bool ViewFirst = false;    // the order of the two choices of the option window

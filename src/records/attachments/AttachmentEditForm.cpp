@@ -27,25 +27,47 @@ namespace {
 
 QString quoted(const QString& text) { return u"\""_s + text + u"\""_s; }
 
+// The frame: the owner's title line, the fields (the picture editor's a little taller), and
+// two rows of buttons, the five that change the row over the steps and the close.
+constexpr int FrameWidth = 807;
+constexpr int TitleWidth = 793;
+constexpr int TitleHeight = 32;
+constexpr int ButtonsHeight = 70;
+constexpr int FieldLeft = 59;
+
+void placeRow(std::initializer_list<QPushButton*> buttons, int top)
+{
+    int left = 213;
+    for (QPushButton* button : buttons) {
+        button->setGeometry(left, top, 76, 25);
+        left += 76;
+    }
+}
+
 } // namespace
 
 TAttachmentEditForm::TAttachmentEditForm(const AttachmentKind& kind, QWidget* owner)
     : TZWBasePopEditShowForm(owner), kind_(kind)
 {
     setWindowTitle(kind.WindowCaption);
-    resize(830, 150);
-    Panel1->setGeometry(0, 0, 830, 110);
-    Panel2->setGeometry(0, 110, 830, 40);
+    const int fieldsHeight = kind.Pictures ? 83 : 75;
+    resize(FrameWidth, TitleHeight + fieldsHeight + ButtonsHeight);
+    Label24 = ui::placed<QLabel>(this, "Label24", {(FrameWidth - TitleWidth) / 2, 0, TitleWidth, TitleHeight});
+    Label24->setAlignment(Qt::AlignCenter);
+    Panel1->setGeometry(0, TitleHeight, FrameWidth, fieldsHeight);
+    Panel2->setGeometry(0, TitleHeight + fieldsHeight, FrameWidth, ButtonsHeight);
     Button_Print->setVisible(false);
     button_Ok->setVisible(false);
-    ui::placed<QLabel>(Panel1, "Label1", {8, 12, 60, 20})->setText(kind.TitleCaption);
-    ui::placed<QLabel>(Panel1, "Label2", {8, 40, 60, 20})->setText(u"序号"_s);
-    ui::placed<QLabel>(Panel1, "Label3", {8, 68, 60, 20})->setText(u"备注"_s);
-    ZWDBComboEdit1 = ui::placed<TZWDBComboEdit>(Panel1, "ZWDBComboEdit1", {72, 10, 740, 21});
+    placeRow({Button_add, button_edit, button_delete, button_save, button_cancel}, 9);
+    placeRow({button1_first, button1_prior, button1_next, button1_last, button_close}, 36);
+    ui::placed<QLabel>(Panel1, "Label1", {8, 8, 50, 20})->setText(kind.TitleCaption);
+    ui::placed<QLabel>(Panel1, "Label3", {8, 28, 50, 20})->setText(u"备注"_s);
+    ui::placed<QLabel>(Panel1, "Label2", {8, 48, 50, 20})->setText(u"序号"_s);
+    ZWDBComboEdit1 = ui::placed<TZWDBComboEdit>(Panel1, "ZWDBComboEdit1", {FieldLeft, 8, 740, 20});
     ZWDBComboEdit1->SetButtonHint(u"电子文件选择"_s);
     ZWDBComboEdit1->OnButtonClick = [this] { Guarded([this] { ZWDBComboEdit1ButtonClick(); }); };
-    ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit1", {72, 38, 120, 21});
-    ZWDBEdit2 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit2", {72, 66, 740, 21});
+    ZWDBEdit2 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit2", {FieldLeft, 28, 740, 20});
+    ZWDBEdit1 = ui::placed<TZWDBEdit>(Panel1, "ZWDBEdit1", {FieldLeft, 48, kind.Pictures ? 102 : 158, 20});
     for (auto* control : std::initializer_list<ZWBoundProperties*>{ZWDBComboEdit1, ZWDBEdit1, ZWDBEdit2})
         control->SetDataSource(DS);
     // The title is only ever the chosen file's name, and its button chooses while editing and
@@ -92,6 +114,7 @@ void TAttachmentEditForm::FormShow()
 {
     TZWBasePopEditShowForm::FormShow();
     move(x(), 50);
+    Label24->setText(OwnerTitle);
     if (OpenForAdd)
         Button_addClick();
     else if (OpenForEdit)
@@ -223,5 +246,6 @@ void TAttachmentEditForm::ChooseFile()
 
 void TAttachmentEditForm::ViewOrExport()
 {
-    records::ViewOrExport(this, kind_, recordId(), title(), kind_.Pictures ? attachments::PictureFilter : QString());
+    records::ViewOrExport(this, kind_, recordId(), title(), kind_.Pictures ? attachments::PictureFilter : QString(),
+                          kind_.ExportError);
 }

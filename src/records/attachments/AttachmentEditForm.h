@@ -10,6 +10,7 @@
 #include "framework/data/AttachmentStore.h"
 #include "framework/forms/ZWBasePopEditShowFormUnit.h"
 
+class QLabel;
 class TZWDBComboEdit;
 class TZWDBEdit;
 
@@ -19,6 +20,7 @@ public:
     TAttachmentEditForm(const AttachmentKind& kind, QWidget* owner = nullptr);
     ~TAttachmentEditForm() override;
 
+    QLabel* Label24;                // the owner, whose file this is
     TZWDBComboEdit* ZWDBComboEdit1; // the title; its button chooses, views or exports
     TZWDBEdit* ZWDBEdit1;           // "序号"
     TZWDBEdit* ZWDBEdit2;           // "备注"
@@ -26,6 +28,7 @@ public:
     // Set by the opening list before the editor is shown, with EditDataSet and the rights key.
     bool OpenForAdd = false;
     bool OpenForEdit = false;
+    QString OwnerTitle; // the list's title line
 
     const AttachmentKind& Kind() const { return kind_; }
 
@@ -59,7 +62,7 @@ private:
 // The editor of the type for an attachment list of the kind, told to append a row (adding) or
 // to edit the current one when it is shown.
 template <typename Editor>
-std::unique_ptr<TZWBasePopEditShowForm> NewAttachmentEditor(bool adding, const AttachmentKind& kind)
+std::unique_ptr<TAttachmentEditForm> NewAttachmentEditor(bool adding, const AttachmentKind& kind)
 {
     auto editor = std::make_unique<Editor>(nullptr, kind);
     editor->OpenForAdd = adding;

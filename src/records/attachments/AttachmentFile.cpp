@@ -20,6 +20,7 @@ struct StoredRow {
     const AttachmentKind& kind;
     const QString& recordId;
     const QString& title;
+    const QString& exportError;
 
     bool fileThere() const
     {
@@ -38,7 +39,7 @@ struct StoredRow {
         if (attachments::CopyOut(recordId, target))
             ShowWarningBoxFor(owner, kind.ExportDone + target);
         else
-            ShowWarningBoxFor(owner, kind.ExportError);
+            ShowWarningBoxFor(owner, exportError);
     }
 
     // The copy is named by the title reduced to a safe name.
@@ -71,7 +72,7 @@ struct StoredRow {
 } // namespace
 
 void ViewOrExport(QWidget* owner, const AttachmentKind& kind, const QString& recordId, const QString& title,
-                  const QString& exportFilter)
+                  const QString& exportFilter, const QString& exportError)
 {
     if (title.isEmpty()) {
         if (kind.Pictures)
@@ -83,7 +84,7 @@ void ViewOrExport(QWidget* owner, const AttachmentKind& kind, const QString& rec
     const int choice = SelectOption2(first, second, u"操作选择窗口"_s);
     if (choice == 0)
         return;
-    const StoredRow row{owner, kind, recordId, title};
+    const StoredRow row{owner, kind, recordId, title, exportError};
     if ((choice == 1) == kind.ViewFirst)
         row.view(exportFilter);
     else

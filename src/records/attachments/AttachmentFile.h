@@ -13,8 +13,9 @@ namespace records {
 // with the id and title. An empty title (also no row at all) does nothing, for pictures after
 // "没有保存的图片". The export's save dialog proposes the title's safe name with the filter.
 // A view copies the file to the temporary folder under the title's safe name and opens it
-// (pictures in the picture window); a file the desktop would run is exported instead.
+// (pictures in the picture window); a file the desktop would run is exported instead. A failed
+// export says exportError: the list and the editor word it each in their own way.
 void ViewOrExport(QWidget* owner, const AttachmentKind& kind, const QString& recordId, const QString& title,
-                  const QString& exportFilter);
+                  const QString& exportFilter, const QString& exportError);
 
 } // namespace records

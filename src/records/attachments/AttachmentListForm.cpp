@@ -39,6 +39,8 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
     const OwnerListFrame frame = FrameOwnerList(this, kind.Width, kind.Height);
     Panel240 = frame.panel;
     Label240 = frame.title;
+    if (kind.TitleWidth > 0)
+        Label240->setGeometry((kind.Width - kind.TitleWidth) / 2, 0, kind.TitleWidth, Label240->height());
     Button_Print->hide();
     button_Ok->hide();
     button_find->setText(kind.Kind->ViewChoice);
@@ -170,16 +172,18 @@ QString AttachmentListForm::field(const QString& name) const
 
 void AttachmentListForm::openEditor(bool adding)
 {
-    std::unique_ptr<TZWBasePopEditShowForm> editor = NewEditor(adding);
+    std::unique_ptr<TAttachmentEditForm> editor = NewEditor(adding);
     if (!editor) // a list opened only to view has no editor
         return;
     editor->EditDataSet = Query;
     editor->Rights = Rights;
+    // The editor says whose file it holds: the owner the list shows now.
+    editor->OwnerTitle = Label240->text();
     ForceForegroundFocus(editor.get());
     editor->ShowModal();
 }
 
-std::unique_ptr<TZWBasePopEditShowForm> AttachmentListForm::NewEditor(bool adding)
+std::unique_ptr<TAttachmentEditForm> AttachmentListForm::NewEditor(bool adding)
 {
     auto editor = std::make_unique<TAttachmentEditForm>(*kind_.Kind);
     editor->OpenForAdd = adding;
@@ -200,7 +204,8 @@ void AttachmentListForm::button_editClick()
 
 void AttachmentListForm::button_findClick()
 {
-    ViewOrExport(this, *kind_.Kind, field(kind_.Kind->KeyField), field(kind_.Kind->TitleField), QString());
+    const AttachmentKind& kind = *kind_.Kind;
+    ViewOrExport(this, kind, field(kind.KeyField), field(kind.TitleField), QString(), kind.ListExportError);
 }
 
 void AttachmentListForm::DBGridDblClick()

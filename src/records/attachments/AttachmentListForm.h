@@ -14,7 +14,7 @@
 #include "records/attachments/AttachmentListKinds.h"
 
 class QLabel;
-class TZWBasePopEditShowForm;
+class TAttachmentEditForm;
 namespace db {
 class DataSet;
 }
@@ -60,7 +60,7 @@ public:
 protected:
     // The kind's editor, told to append a row (adding) or to edit the current one when shown;
     // the shared editor unless a subsystem names its own.
-    virtual std::unique_ptr<TZWBasePopEditShowForm> NewEditor(bool adding);
+    virtual std::unique_ptr<TAttachmentEditForm> NewEditor(bool adding);
     // The line above the grid: by default the owner's number and name under the kind's captions.
     virtual QString OwnerTitle() const { return ownerTitle(); }
 

@@ -115,6 +115,7 @@ struct OwnerList {
     const char16_t *table, *formName, *caption, *layoutTable, *layoutFormName, *emptyEdit, *number, *name,
         *separator;
     bool steps, hides;
+    int titleWidth = 775;
 };
 
 AttachmentListKind ownerList(const OwnerList& o)
@@ -134,6 +135,9 @@ AttachmentListKind ownerList(const OwnerList& o)
     list.OwnerSeparator = text(o.separator);
     list.StepsOwners = o.steps;
     list.HidesEditingWithoutRight = o.hides;
+    list.Width = 790;
+    list.Height = 450;
+    list.TitleWidth = o.titleWidth;
     return list;
 }
 
@@ -154,10 +158,10 @@ const OwnerList OwnerLists[] = {
      u"", true, false},
     {u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"SelectStudentsEmployeeFileForm", u"电子文档保存浏览窗口",
      u"SYS_SELECT_EMPLOYEE_FILE_TABLE", u"SelectEmployeeFileForm", u"没有授课教师电子文档资料", u"",
-     u"STUDENTS_EMPLOYEE_NAME", u" ", false, false},
+     u"STUDENTS_EMPLOYEE_NAME", u" ", false, false, 769},
     {u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE", u"SelectStudentsEmployeePictureForm",
      u"授课教师图片资料保存浏览窗口", u"SYS_SELECT_EMPLOYEE_PICTURE_TABLE", u"SelectEmployeePictureForm",
-     u"没有员工图片资料", u"", u"STUDENTS_EMPLOYEE_NAME", u" ", false, false},
+     u"没有员工图片资料", u"", u"STUDENTS_EMPLOYEE_NAME", u" ", false, false, 769},
 };
 
 const std::vector<AttachmentListKind>& ownerLists()

@@ -51,6 +51,8 @@ struct AttachmentListKind {
     // The first/prior/next/last buttons step through the opener's owners.
     bool StepsOwners = true;
     int Width = 830, Height = 500;
+    // The owner's title line, centred over the grid: this wide, or (0) the window's width.
+    int TitleWidth = 0;
     // Without AddRight the editing buttons are hidden and view and close move left, rather
     // than standing disabled.
     bool HidesEditingWithoutRight = false;
