@@ -319,8 +319,8 @@ TEST_F(ScoreWindowsTest, ACancelledFileChoiceLeavesNoDocumentRow)
               QStringList{u"0"_s});
 }
 
-// The score's documents and pictures: the lists 790 wide and 460 high, the editors they open
-// naming the student and the term whose file they hold.
+// The score's documents and pictures: the lists 790 wide and 460 high with their buttons
+// centred, the editors they open naming the student and the term whose file they hold.
 TEST_F(ScoreWindowsTest, TheEditorsNameTheStudentAndTheTermOfTheScore)
 {
     database().exec("INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD) "
@@ -329,6 +329,8 @@ TEST_F(ScoreWindowsTest, TheEditorsNameTheStudentAndTheTermOfTheScore)
     QStringList titles;
     const auto throughEditor = [&](records::AttachmentListForm* attachments, int editorHeight) {
         EXPECT_EQ(attachments->size(), QSize(790, 460));
+        EXPECT_EQ(attachments->button_add->x(), 125) << "the buttons centred under the grid";
+        EXPECT_EQ(attachments->button1_first->x(), 239);
         test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
             titles << editor->Label24->text();
             EXPECT_EQ(editor->size(), QSize(807, editorHeight));

@@ -29,6 +29,10 @@ namespace records {
 namespace {
 const int ViewOnlyViewLeft = 315;
 const int ViewOnlyCloseLeft = 391;
+
+// A row of buttons stands centred under the grid, four pixels to the left: at 145 and 259 in
+// a window 830 wide, at 125 and 239 in one 790 wide.
+int rowLeft(int windowWidth, int buttons) { return (windowWidth - buttons * 76) / 2 - 4; }
 } // namespace
 
 AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* owner)
@@ -44,8 +48,10 @@ AttachmentListForm::AttachmentListForm(const AttachmentListKind& kind, QWidget* 
     Button_Print->hide();
     button_Ok->hide();
     button_find->setText(kind.Kind->ViewChoice);
-    PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close}, 145, 4);
-    const OwnerSteps steps = AddOwnerSteps(this, Panel2, kind.StepRowTop, &OwnerDataSet, [this] { LoadAttachments(); });
+    PlaceButtonRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, button_close},
+                   rowLeft(kind.Width, 7), 4);
+    const OwnerSteps steps = AddOwnerSteps(this, Panel2, kind.StepRowTop, &OwnerDataSet, [this] { LoadAttachments(); },
+                                           rowLeft(kind.Width, 4));
     button1_first = steps.first;
     button1_prior = steps.prior;
     button1_next = steps.next;
