@@ -1,6 +1,8 @@
 // The score statistics window's statements and lists.
 #include "ScoreStatistics.h"
 
+#include "ScoreTotals.h"
+
 #include "framework/data/FieldEntry.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "records/layout/Catalogues.h"
@@ -16,7 +18,6 @@ const QString MasterSet = u"M"_s;
 const QString DetailSet = u"D"_s;
 const QString AverageField = u"SUBJECT_NUMBER_AVG_FIELD"_s;
 const QString SumField = u"SUBJECT_NUMBER_SUM_FIELD"_s;
-const QString NoteField = u"SUBJECT_TEXT_NOTE"_s;
 const QString TermField = u"SUBJECT_YEAR_FIELD"_s;
 constexpr int ListSize = 66;
 constexpr int ScoreColumnCount = 36;
@@ -50,21 +51,6 @@ void put(TPrintFieldsArray& list, int at, const QString& name, const QString& ca
     list[size_t(at)] = {name, caption, set, true, true};
 }
 
-// The layout's columns, 平均分 and 总分 in the note's place (before it), else after the
-// sixth layout column.
-QStringList arrangedColumns(const std::vector<records::FieldDefinition>& rows)
-{
-    QStringList columns;
-    for (const records::FieldDefinition& row : rows)
-        columns << row.FieldName;
-    int at = int(columns.indexOf(NoteField));
-    if (at < 0)
-        at = std::min<int>(int(columns.size()), 6);
-    columns.insert(at, SumField);
-    columns.insert(at, AverageField);
-    return columns;
-}
-
 } // namespace
 
 QString FieldTypeLetter(const QString& fieldType)
@@ -76,9 +62,10 @@ QString FieldTypeLetter(const QString& fieldType)
     return u"C"_s;
 }
 
-ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scoreRows, const StudentCaptions& students)
+// "struct": ScoreTotals.h has a function of the same name.
+struct ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scoreRows, const StudentCaptions& students)
 {
-    ScoreColumns c;
+    struct ScoreColumns c;
     c.DetailFields.resize(ListSize);
     c.AverageFields.resize(ListSize);
     c.DetailPrintFields.resize(ListSize);
@@ -139,7 +126,7 @@ ScoreColumns BuildScoreColumns(const std::vector<records::FieldDefinition>& scor
     for (const QString& name : {u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s})
         if (!(name == u"STUDENTS_ID"_s ? students.Id : students.Name).isEmpty())
             c.DetailColumns << name;
-    c.DetailColumns << arrangedColumns(scoreRows);
+    c.DetailColumns << ColumnsWithTotals(scoreRows);
     for (const QString& name : {u"EDIT_NAME"_s, u"EDIT_DATE"_s, u"CREATE_NAME"_s, u"CREATE_DATE"_s,
                                 u"YEAR_CLASS_ID"_s, u"STUDENTS_RECORD_ID"_s, u"SUBJECT_RECORD_ID"_s})
         c.DetailColumns << name;

@@ -169,6 +169,22 @@ QStringList ScoreColumns(const std::vector<records::FieldDefinition>& layout)
     return columns;
 }
 
+QStringList ColumnsWithTotals(const std::vector<records::FieldDefinition>& layout)
+{
+    const QString average = u"SUBJECT_NUMBER_AVG_FIELD"_s, total = u"SUBJECT_NUMBER_SUM_FIELD"_s;
+    QStringList columns;
+    for (const records::FieldDefinition& row : layout)
+        if (row.FieldName != average && row.FieldName != total && !columns.contains(row.FieldName))
+            columns << row.FieldName;
+    // Without a note they follow the sixth layout column, however many come after it.
+    qsizetype at = columns.indexOf(u"SUBJECT_TEXT_NOTE"_s);
+    if (at < 0)
+        at = std::min<qsizetype>(columns.size(), 6);
+    columns.insert(at, total);
+    columns.insert(at, average);
+    return columns;
+}
+
 ScoreTotal TotalOf(const QStringList& scoreColumns, const std::function<QString(const QString& column)>& valueOf)
 {
     // Scores are typed in decimals and summed and divided as the clerk does, in decimal: a

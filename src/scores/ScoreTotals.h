@@ -24,6 +24,11 @@ QString RoundedTenths(double value);
 // The score columns (SUBJECT_NUMBER_FIELD1 … 36) a layout defines, in its order.
 QStringList ScoreColumns(const std::vector<records::FieldDefinition>& layout);
 
+// The layout's columns in slot order with SUBJECT_NUMBER_AVG_FIELD and SUBJECT_NUMBER_SUM_FIELD
+// before the note, or after the sixth column in a layout without a note row: where the score
+// list and the score statistics show 平均分 and 总分. Each column is taken once.
+QStringList ColumnsWithTotals(const std::vector<records::FieldDefinition>& layout);
+
 struct ScoreTotal {
     double Total = 0;
     int Columns = 0;      // the layout's score columns, filled or not

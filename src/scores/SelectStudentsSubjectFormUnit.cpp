@@ -225,21 +225,13 @@ void TSelectStudentsSubjectForm::FormShow()
 QStringList TSelectStudentsSubjectForm::ArrangeFields() const
 {
     QStringList columns;
-    bool noted = false;
-    for (const records::FieldDefinition& row : records::DefinitionRows(*QyFieldName, records::ScoreCatalogue())) {
-        if (row.FieldName == NoteColumn) {
-            noted = true;
-            continue;
-        }
-        if (row.FieldName != AverageColumn && row.FieldName != TotalColumn && !columns.contains(row.FieldName) &&
-            scoreTableColumns().contains(row.FieldName))
-            columns << row.FieldName;
-    }
-    columns << AverageColumn << TotalColumn;
-    if (noted)
-        columns << NoteColumn;
+    const QStringList table = scoreTableColumns();
+    for (const QString& column :
+         scores::ColumnsWithTotals(records::DefinitionRows(*QyFieldName, records::ScoreCatalogue())))
+        if (table.contains(column) && !Stamps.contains(column))
+            columns << column;
     columns << Stamps;
-    for (const QString& column : scoreTableColumns())
+    for (const QString& column : table)
         if (!columns.contains(column))
             columns << column;
     return columns;

@@ -56,8 +56,9 @@ public:
     // Titles the window and reads the current student's scores again.
     void OpenScoreList();
     void ResetFieldLists();
-    // The list's columns in their default order: the layout's up to the note, 平均分, 总分,
-    // the note, the four stamps; then every other column of the record, unlisted.
+    // The list's columns in their default order: the layout's with 平均分 and 总分 before the
+    // note (after the sixth without one), the four stamps; then every other column of the
+    // record, unlisted.
     QStringList ArrangeFields() const;
 
     void button_addClick() override;

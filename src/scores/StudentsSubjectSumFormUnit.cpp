@@ -309,10 +309,12 @@ void TStudentsSubjectSumForm::button_printClick()
     ShowPrint(window);
 }
 
+// A card over no record would show an empty student: the list window's own word for an
+// empty list instead.
 void TStudentsSubjectSumForm::SpeedButton1Click()
 {
     if (!Query->Active() || Query->IsEmpty()) {
-        ShowWarningBox(u"没有学生考试成绩记录,不能显示学生资料"_s);
+        ShowWarningBox(u"没有数据记录"_s);
         return;
     }
     ShowStudentRecord(this, *Query, *QyStudentsField);

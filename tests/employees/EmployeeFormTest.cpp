@@ -26,6 +26,7 @@
 #include "employees/SelectDeptFormUnit.h"
 #include "employees/SelectEmployeeFieldFormUnit.h"
 #include "employees/SetEmployeeFieldFormUnit.h"
+#include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/forms/SelectItemQueryFormUnit.h"
 #include "framework/forms/SetStatusFormUnit.h"
@@ -44,6 +45,7 @@
 #include "records/attachments/AttachmentEditForm.h"
 #include "records/attachments/AttachmentListForm.h"
 #include "records/attachments/PhotoStore.h"
+#include "records/notes/MemoNoteForm.h"
 #include "framework/forms/ZWPopFormUnit.h"
 #include "shell/DeleteDataUnit.h"
 #include "platform/ui/WindowMessages.h"
@@ -603,6 +605,32 @@ TEST_F(EmployeeFormTest, TheStripOpensTheCurrentEmployeesListsAndMemos)
                                   u"SelectEmployeePictureForm 员工图片资料保存浏览窗口"_s, u"SetResumeForm 员工简历录入编辑窗口"_s,
                                   u"SetNoteForm 学员附注录入编辑窗口"_s}));
     EXPECT_TRUE(form->SpeedButton2->isEnabled()) << "enabled again after the window";
+}
+
+// The résumé and the note fill their window above the buttons; no line above names the
+// employee.
+TEST_F(EmployeeFormTest, TheResumeAndNoteMemoFillsTheUpperPartWithNoTitleLine)
+{
+    auto form = openOnOneEmployee();
+    exec(u"INSERT INTO ZW_EMPLOYEE_NOTE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_RESUME, EMPLOYEE_NOTE) VALUES ('E1', '简历', '附注')"_s);
+    for (const auto& [button, memo] : {std::pair{form->SpeedButton4, u"简历"_s}, std::pair{form->SpeedButton5, u"附注"_s}}) {
+        bool seen = false;
+        test::whenShown<records::MemoNoteForm>([&, memo = memo](records::MemoNoteForm* window) {
+            seen = true;
+            EXPECT_EQ(window->size(), QSize(759, 409));
+            EXPECT_EQ(QRect(window->ZWDBMemo1->mapTo(window, QPoint(0, 0)), window->ZWDBMemo1->size()),
+                      QRect(0, 0, 759, 352));
+            EXPECT_EQ(window->ZWDBMemo1->toPlainText(), memo);
+            for (QWidget* label : window->findChildren<QWidget*>())
+                if (qobject_cast<QLabel*>(label) || qobject_cast<TZW3DLabel*>(label))
+                    EXPECT_FALSE(label->isVisible() && label->mapTo(window, QPoint(0, 0)).y() < 352)
+                        << label->objectName().toStdString();
+            QTest::mouseClick(window->button_close, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u"; "_s).toStdString();
 }
 
 TEST_F(EmployeeFormTest, TheCardChoosesTheDepartmentAndExportsThePhoto)

@@ -24,6 +24,7 @@
 #include "records/layout/FieldDefinitions.h"
 #include "records/attachments/AttachmentEditForm.h"
 #include "scores/EditStudentsSubjectFormUnit.h"
+#include "scores/ScoreTotals.h"
 #include "scores/SelectStudentsSubjectFieldFormUnit.h"
 #include "scores/SelectStudentsSubjectFileFormUnit.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
@@ -112,6 +113,31 @@ TEST_F(ScoreWindowsTest, ASchoolYearWithoutLayoutIsSeededOnceAndListsItsColumns)
     list.reset();
     showList();
     EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM SYS_STUDENTS_SUBJECT_FIELD_TABLE"_s), QStringList{u"15"_s});
+}
+
+// Without a note row 平均分 and 总分 follow the sixth layout column, or the last of a shorter
+// layout.
+TEST_F(ScoreWindowsTest, WithoutANoteTheAverageAndTotalFollowTheSixthColumn)
+{
+    const QStringList stamps{u"修改人员"_s, u"修改日期"_s, u"建档人员"_s, u"建档日期"_s};
+    const struct {
+        const char* removed;
+        QStringList columns;
+    } cases[] = {
+        {"FIELD_NAME = 'SUBJECT_TEXT_NOTE'",
+         QStringList{u"学期"_s, u"语文"_s, u"数学"_s, u"英语"_s, u"物理"_s, u"化学"_s, u"平均分"_s, u"总分"_s,
+                     u"政治"_s, u"地理"_s, u"历史"_s, u"生物"_s, u"音乐"_s, u"体育"_s, u"美术"_s, u"微机"_s}
+             + stamps},
+        {"FIELD_ORDER > 3", QStringList{u"学期"_s, u"语文"_s, u"数学"_s, u"平均分"_s, u"总分"_s} + stamps},
+    };
+    for (const auto& [removed, columns] : cases) {
+        list.reset();
+        database().exec(u"DELETE FROM SYS_STUDENTS_SUBJECT_FIELD_TABLE"_s);
+        ASSERT_TRUE(scores::SeedScoreLayout(database(), u"001"_s));
+        database().exec(u"DELETE FROM SYS_STUDENTS_SUBJECT_FIELD_TABLE WHERE "_s + QString::fromLatin1(removed));
+        showList();
+        EXPECT_EQ(shownColumns(), columns) << removed;
+    }
 }
 
 TEST_F(ScoreWindowsTest, AnEmptyListRefusesEditCommentDocumentsAndPictures)

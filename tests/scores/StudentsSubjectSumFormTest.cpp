@@ -5,6 +5,7 @@
 // averages.
 #include <QAction>
 #include <QDir>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include "shell/MainFormUnit.h"
 #include "students/SelectStudentsYearRootFormUnit.h"
 #include "students/ShowStudentsFormUnit.h"
+#include "support/PaintedTexts.h"
 #include "support/WhenShown.h"
 
 using namespace Qt::StringLiterals;
@@ -346,10 +348,14 @@ TEST_F(StudentsSubjectSumFormTest, TheCardIsTheRecordsStudentsAndTheAttachmentsT
     const std::pair<QPushButton*, QString> refusals[] = {
         {empty->SpeedButton3, u"没有学生考试成绩记录,不能有相关电子文档"_s},
         {empty->SpeedButton2, u"没有学生考试成绩记录,不能有相关图片资料"_s},
+        {empty->SpeedButton1, u"没有数据记录"_s},
     };
     for (const auto& [button, message] : refusals) {
-        button->click();
-        EXPECT_EQ(dialogs.last().text, message);
+        dialogs.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+        EXPECT_FALSE(test::shownWindow<TShowStudentsForm>());
+        EXPECT_FALSE(test::shownWindow<records::AttachmentListForm>());
     }
     EXPECT_EQ(sortsAsked, 0) << "a cancelled first find asks no order";
 
@@ -381,6 +387,68 @@ TEST_F(StudentsSubjectSumFormTest, TheCardIsTheRecordsStudentsAndTheAttachmentsT
     EXPECT_FALSE(withoutRight->SpeedButton3->isEnabled());
     EXPECT_FALSE(withoutRight->SpeedButton2->isEnabled());
     EXPECT_TRUE(withoutRight->SpeedButton1->isEnabled());
+}
+
+// Averages of thirds, with eight decimals, in score columns the layout makes 8 characters
+// wide: the cell shows the number's leading digits cut at its end with "…", never its tail
+// as if that were all of it.
+TEST_F(StudentsSubjectSumFormTest, AClassAverageTooWideForItsColumnKeepsItsLeadingDigitsOnScreen)
+{
+    database().exec(u"INSERT INTO ZW_YEAR_CLASS_TABLE (YEAR_CLASS_ID, PRIOR_ID, YEAR_CLASS_NAME, ORDER_ID) VALUES "
+                    "('001001003', '001001', '三班', 3)"_s);
+    database().exec(u"INSERT INTO ZW_STUDENTS_TABLE (STUDENTS_RECORD_ID, YEAR_CLASS_ID, STUDENTS_ID, STUDENTS_NAME) VALUES "
+                    "('6', '001001003', '00006', '周一'), ('7', '001001003', '00007', '吴二'), "
+                    "('8', '001001003', '00008', '郑三')"_s);
+    database().exec(u"INSERT INTO ZW_STUDENTS_SUBJECT_TABLE (SUBJECT_RECORD_ID, STUDENTS_RECORD_ID, SUBJECT_YEAR_FIELD, "
+                    "SUBJECT_NUMBER_FIELD1, SUBJECT_NUMBER_FIELD2, SUBJECT_NUMBER_SUM_FIELD) VALUES "
+                    "('T1', '6', '上学期', 80, 74, 154), ('T2', '7', '上学期', 85, 74, 159), "
+                    "('T3', '8', '上学期', 85, 75, 160)"_s);
+    database().exec(u"UPDATE SYS_STUDENTS_SUBJECT_FIELD_TABLE SET FIELD_DISPLAY_WIDTH = 8 WHERE YEAR_CLASS_ID = '001' "
+                    "AND FIELD_NAME IN ('SUBJECT_NUMBER_FIELD1', 'SUBJECT_NUMBER_FIELD2')"_s);
+    auto form = open(u"001"_s, AllData);
+    select(*form, u"001001003"_s);
+    QTest::mouseClick(form->RadioButton4, Qt::LeftButton, {}, QPoint(8, form->RadioButton4->height() / 2));
+    ASSERT_TRUE(form->DBGrid1->isVisible());
+    ASSERT_EQ(form->QySum->RecordCount(), 1);
+    TZWNDBGrid& grid = *form->DBGrid1;
+    const auto shownIn = [&](int column) {
+        return test::PaintedTextIn(test::PaintedTexts(*grid.viewport()), grid.visualRect(grid.model()->index(0, column)));
+    };
+    form->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR) + u"/students_subject_sum_averages.png"_s);
+    for (const auto& [name, value] : {std::pair{u"SUBJECT_NUMBER_FIELD1"_s, u"83.33333333"_s},
+                                      std::pair{u"SUBJECT_NUMBER_FIELD2"_s, u"74.33333333"_s}}) {
+        db::Field* field = form->QySum->FieldByName(name);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->DisplayText(), value) << "nothing rounded, at most eight decimals";
+        const int column = grid.Model()->columnOf(field);
+        const QRect cell = grid.visualRect(grid.model()->index(0, column));
+        const test::PaintedText shown = shownIn(column);
+        EXPECT_GE(shown.rect.left(), cell.left()) << shown.text.toStdString() << " starts outside its cell";
+        EXPECT_LE(shown.rect.right(), cell.right() + 1) << shown.text.toStdString();
+        ASSERT_TRUE(shown.text.endsWith(u'…')) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.size() > 2 && value.startsWith(shown.text.chopped(1))) << shown.text.toStdString();
+        // Widened, the column shows the whole number.
+        grid.setColumnWidth(column, cell.width() * 2);
+        EXPECT_EQ(shownIn(column).text, value);
+    }
+}
+
+// Without a note row 平均分 and 总分 follow the sixth layout column of the details.
+TEST_F(StudentsSubjectSumFormTest, WithoutANoteTheAverageAndTotalFollowTheSixthColumn)
+{
+    database().exec(u"DELETE FROM SYS_STUDENTS_SUBJECT_FIELD_TABLE WHERE FIELD_NAME = 'SUBJECT_TEXT_NOTE'"_s);
+    auto form = open(u"001"_s, AllData);
+    QStringList captions;
+    const TZWNDBGrid& grid = *form->DBGrid2;
+    for (int visual = 0; visual < grid.model()->columnCount(); ++visual)
+        if (const int i = grid.horizontalHeader()->logicalIndex(visual); !grid.isColumnHidden(i))
+            captions << grid.model()->headerData(i, Qt::Horizontal).toString();
+    const int term = int(captions.indexOf(u"学期"_s));
+    ASSERT_GE(term, 0) << captions.join(u' ').toStdString();
+    EXPECT_EQ(captions.mid(term, 9), (QStringList{u"学期"_s, u"语文"_s, u"数学"_s, u"英语"_s, u"物理"_s, u"化学"_s,
+                                                  u"平均分"_s, u"总分"_s, u"政治"_s}))
+        << captions.join(u' ').toStdString();
+    EXPECT_FALSE(captions.contains(u"备注"_s));
 }
 
 // The averages view prints and exports the class averages, the details view the records.

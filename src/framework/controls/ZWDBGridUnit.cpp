@@ -121,7 +121,7 @@ void TZWDBGrid::PaintCellValue(QPainter& painter, const QRect& rect, db::Field& 
             painter.drawImage(rect, image);
         return;
     default:
-        painter.drawText(rect.adjusted(2, 0, -2, 0), int(field.Alignment() | Qt::AlignVCenter), field.DisplayText());
+        PaintCellText(painter, rect, field.Alignment(), field.DisplayText());
     }
 }
 

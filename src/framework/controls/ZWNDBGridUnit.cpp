@@ -105,6 +105,19 @@ void PaintLedgerCells(QPainter& painter, const QRect& rect, const LedgerDigits& 
     painter.restore();
 }
 
+// ---- cell texts
+
+QString FittedCellText(const QFontMetrics& metrics, const QString& text, int width)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+void PaintCellText(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text)
+{
+    const QRect inner = rect.adjusted(2, 0, -2, 0);
+    painter.drawText(inner, int(alignment | Qt::AlignVCenter), FittedCellText(painter.fontMetrics(), text, inner.width()));
+}
+
 // ---- column widths
 
 int ColumnWidthForChars(const QTableView& grid, int column, int chars)
@@ -723,8 +736,7 @@ void TZWNDBGrid::paintFooter(QPainter& painter)
                              palette().color(QPalette::ButtonText));
         } else if (footers_.contains(field->FieldName())) {
             painter.setPen(palette().color(QPalette::ButtonText));
-            painter.drawText(rect.adjusted(2, 0, -2, 0), int(footers_[field->FieldName()].alignment | Qt::AlignVCenter),
-                             text);
+            PaintCellText(painter, rect, footers_[field->FieldName()].alignment, text);
         }
         painter.setPen(rule);
         painter.drawLine(rect.right(), 0, rect.right(), height);
@@ -786,7 +798,7 @@ void TZWNDBGrid::PaintCellValue(QPainter& painter, const QRect& rect, db::Field&
                          attr.textColor);
         return;
     }
-    painter.drawText(rect.adjusted(2, 0, -2, 0), int(field.Alignment() | Qt::AlignVCenter), field.DisplayText());
+    PaintCellText(painter, rect, field.Alignment(), field.DisplayText());
 }
 
 void TZWNDBGrid::ApplyCellAttr(db::Field* field, ZWCellAttr& attr, QStyle::State state)

@@ -21,6 +21,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/ui/Tag.h"
 
+class QFontMetrics;
 class QPainter;
 
 // What a window may change before a data cell's text is written.
@@ -53,6 +54,13 @@ void PaintLedgerCells(QPainter& painter, const QRect& rect, const LedgerDigits& 
                       const QColor& textColor);
 
 // ---- cell painting
+
+// The text a cell shows in a width: the whole text when it fits, else its start with "…".
+// Clipped instead, a right-aligned number would lose its leading digits unseen and read as
+// another number.
+QString FittedCellText(const QFontMetrics& metrics, const QString& text, int width);
+// A cell's text inside its 2-pixel margins, fitted as above.
+void PaintCellText(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text);
 
 // What a grid over a data set does for the painting of its data cells.
 class ZWCellPainting {

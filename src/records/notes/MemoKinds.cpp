@@ -40,6 +40,7 @@ const MemoKind& ScoreComment()
 namespace {
 
 // The résumé and the note of an employee share one row, so each window leaves the other's.
+// Their windows name no owner: the memo fills them above the buttons.
 MemoKind employeeMemo(const QString& name, const QString& column, const QString& caption)
 {
     return {.Name = name,
@@ -47,6 +48,7 @@ MemoKind employeeMemo(const QString& name, const QString& column, const QString&
             .Key = u"EMPLOYEE_RECORD_ID"_s,
             .MemoColumn = column,
             .Caption = caption,
+            .TitleLine = false,
             .DeletesOnlyItsColumn = true,
             .MemoColumns = {u"EMPLOYEE_RESUME"_s, u"EMPLOYEE_NOTE"_s}};
 }

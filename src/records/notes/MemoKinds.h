@@ -15,6 +15,7 @@ struct MemoKind {
     QString MemoColumn; // the one column this window shows and writes
     QString Caption;    // the window's caption
     bool CreatesRow = true; // "编辑[F6]" on an owner without a row appends one
+    bool TitleLine = true;  // a line above the memo names the owner; without it the memo fills the window's upper part
     // The row carries other memos as well (MemoColumns): deleting empties only this window's
     // column, and the row goes once all of its memos are empty.
     bool DeletesOnlyItsColumn = false;

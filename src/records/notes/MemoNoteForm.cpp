@@ -24,12 +24,15 @@ MemoNoteForm::MemoNoteForm(const MemoKind& kind, QWidget* owner) : TZWBasePopFor
     setObjectName(u"MemoNoteForm"_s);
     setWindowTitle(kind.Caption);
     resize(759, 409);
-    Panel1->setGeometry(0, 0, 759, 347);
-    Panel2->setGeometry(0, 347, 759, 62);
-    Label24 = ui::placed<TZW3DLabel>(Panel1, "Label24", {0, 0, 759, 30});
+    const int upper = kind.TitleLine ? 347 : 352;
+    const int title = kind.TitleLine ? 30 : 0;
+    Panel1->setGeometry(0, 0, 759, upper);
+    Panel2->setGeometry(0, upper, 759, 409 - upper);
+    Label24 = ui::placed<TZW3DLabel>(Panel1, "Label24", {0, 0, 759, title});
     Label24->SetAutoSize(false);
     Label24->SetAlignment(taCenter);
-    ZWDBMemo1 = ui::placed<TZWDBMemo>(Panel1, "ZWDBMemo1", {0, 30, 759, 317});
+    Label24->setVisible(kind.TitleLine);
+    ZWDBMemo1 = ui::placed<TZWDBMemo>(Panel1, "ZWDBMemo1", {0, title, 759, upper - title});
     ZWDBMemo1->SetDataSource(DS);
     ZWDBMemo1->SetDataField(kind.MemoColumn);
     for (QPushButton* hidden : {Button_add, button_find, Button_Print, button_Ok})

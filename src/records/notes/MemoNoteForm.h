@@ -30,7 +30,7 @@ public:
     db::DataSet* OwnerDataSet = nullptr; // set by the caller; not owned
     QString OwnerKey;                    // used when there is no owner data set
 
-    TZW3DLabel* Label24; // the title line naming the owner
+    TZW3DLabel* Label24; // the title line naming the owner; hidden for a kind without one
     TZWDBMemo* ZWDBMemo1;
     QPushButton* button1_first;
     QPushButton* button1_prior;
