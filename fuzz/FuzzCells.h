@@ -39,7 +39,8 @@ inline void checkCell(const excel::Cell& cell, bool serialValues)
         break;
     case excel::CellType::Text: break;
     }
-    if (!ok)
+    // Only a number is ever read at 15 digits.
+    if (!ok || (cell.rounded && cell.type != excel::CellType::Number))
         std::abort();
 }
 

@@ -43,6 +43,15 @@ QString textOf(const db::DataSet& row, const QString& column)
     return field ? field->AsString().trimmed() : QString();
 }
 
+QString numberCaption() { return ArchiveIdCaption.isEmpty() ? u"档案编号"_s : ArchiveIdCaption; }
+
+// A staged row by its number; one still without a number by its name, so the clerk finds it.
+QString rowNamed(const db::DataSet& row)
+{
+    const QString number = textOf(row, u"ARCHIVE_ID"_s);
+    return number.isEmpty() ? u"（没有%1）"_s.arg(numberCaption()) + textOf(row, u"ARCHIVE_NAME"_s) : number;
+}
+
 } // namespace
 
 const QString StagingVerifier::SaveFailedText = u"数据保存过程发生错误"_s;
@@ -107,7 +116,7 @@ QString StagingVerifier::LeftStagedText(const QStringList& numbers)
 QString StagingVerifier::missingColumn(const db::DataSet& staged) const
 {
     if (textOf(staged, u"ARCHIVE_ID"_s).isEmpty())
-        return u"必须输入"_s + (ArchiveIdCaption.isEmpty() ? u"档案编号"_s : ArchiveIdCaption);
+        return u"必须输入"_s + numberCaption();
     if (textOf(staged, u"ARCHIVE_NAME"_s).isEmpty())
         return u"必须输入"_s + (ArchiveNameCaption.isEmpty() ? u"档案名称"_s : ArchiveNameCaption);
     return {};
@@ -244,7 +253,7 @@ BatchVerified StagingVerifier::VerifyAll(TZWQuery& staged, TZWThread& progress)
     // The staged rows by their numbers, to name those left staged.
     QStringList numbers;
     for (staged.First(); !staged.Eof(); staged.Next())
-        numbers << textOf(staged, u"ARCHIVE_ID"_s);
+        numbers << rowNamed(staged);
     staged.First();
     BatchRun batch(db::Database::named(archive_.DatabaseName()), ChunkRows);
     batch.Window = &progress;

@@ -39,7 +39,7 @@ struct BatchVerified {
     bool Stopped = false;
     QString Messages;        // the refusals' reasons, each once, lines separated by LF CR
     QString StorageError;    // what ended the batch, when the database refused it
-    QStringList LeftStaged;  // the numbers of the rows still staged, in list order
+    QStringList LeftStaged;  // the rows still staged, in list order, by number (by name without one)
 };
 
 class StagingVerifier {

@@ -449,6 +449,73 @@ TEST_F(IntoArchiveFormTest, TheImportWindowsBoxesStandUnderTheirLabelsInTheEditC
     EXPECT_EQ(staged().size(), 4) << "a map closed without OK imports nothing";
 }
 
+// A sheet column mapped to the number gives the staged row the sheet's number, none for an
+// empty cell, in place of the number the import draws. Such a row is staged all the same; a
+// verification takes it only once the clerk has given it a number on the staging card (not a
+// number the archive has): until then it stays staged, says why and is named among the rows left.
+TEST_F(IntoArchiveFormTest, AnEmptyNumberCellStagesTheRowWithoutANumberUntilTheCardGivesItOne)
+{
+    const QString path = installed.dataFolder() + u"/导入.xlsx"_s;
+    test::writeWorkbook(path, std::vector<QStringList>{{u"编号"_s, u"名称"_s},
+                                                       {u"2025100001"_s, u"有号"_s},
+                                                       {u" "_s, u"无号"_s},
+                                                       {u"2025100003"_s, u"也有号"_s}});
+    records::ColumnMap({{u"ARCHIVE_ID"_s, u"编号"_s}, {u"ARCHIVE_NAME"_s, u"名称"_s}}).Replace(database(), records::ArchiveImport());
+    auto form = open();
+    select(*form, u"001002"_s);
+    test::EveryShown<TErrorMsgForm> logs([](TErrorMsgForm* log) { log->Button_Close->click(); });
+    test::onceShown<records::ImportForm>([&](records::ImportForm* import) {
+        dialogs.answerPath(path);
+        import->ZWComboEdit1Button->click();
+        test::whenShown<records::ColumnMapForm>([](records::ColumnMapForm* map) { map->Button_ok->click(); });
+        dialogs.answerYes();
+        import->Button_ok->click();
+    });
+    form->button_add->click();
+    EXPECT_EQ(logs.count(), 0) << "no row failed";
+    const QString staging = u"SELECT coalesce(ARCHIVE_ID, '<none>')||'|'||ARCHIVE_NAME FROM ZW_TARCHIVE_MASTER_TABLE "
+                            "WHERE ARCHIVE_TYPE_ID = '001002' ORDER BY rowid"_s;
+    ASSERT_EQ(rows(staging), (QStringList{u"2025100001|有号"_s, u"<none>|无号"_s, u"2025100003|也有号"_s}));
+
+    // The batch verifies the numbered rows, and says why the other one stays and which it is.
+    dialogs.clear();
+    form->AskBatch = [] { return 1; };
+    form->Button_Other->click();
+    EXPECT_EQ(dialogs.boxTexts(),
+              QStringList{u"数据导入审核完成,没导入的资料是下面的原因造成的\n\r必须输入档案编号"
+                          u"\n\r已审核2条,没有审核1条\n\r以下资料没有审核,仍在导入资料中：（没有档案编号）无号"_s});
+    ASSERT_EQ(rows(staging), QStringList{u"<none>|无号"_s});
+    EXPECT_EQ(archived(u"无号"_s), u"0"_s);
+    dialogs.clear();
+    form->button_check->click();
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"必须输入档案编号"_s, u"数据保存过程发生错误"_s}));
+    dialogs.clear();
+
+    // On the card: a number the archive has is refused, a free one saved and verified.
+    QStringList seen;
+    test::onceShown<TEditIntoArchivesForm>([&](TEditIntoArchivesForm* card) {
+        QWidget* number = card->PlacedControl(u"ARCHIVE_ID"_s);
+        ASSERT_TRUE(number);
+        number->setFocus();
+        test::typeText(number, u"2025100001"_s);
+        card->button_save->click();
+        seen << dialogs.boxTexts();
+        dialogs.clear();
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        test::typeText(number, u"2025100002"_s);
+        card->button_save->click();
+        QTest::mouseClick(card->button_Ok, Qt::LeftButton);
+        seen << dialogs.boxTexts();
+        card->button_close->click();
+    });
+    form->button_edit->click();
+    EXPECT_EQ(seen, QStringList{u"档案编号重复"_s});
+    EXPECT_TRUE(rows(staging).isEmpty());
+    EXPECT_EQ(rows(u"SELECT ARCHIVE_ID FROM ZW_ARCHIVE_MASTER_TABLE WHERE ARCHIVE_NAME = '无号'"_s),
+              QStringList{u"2025100002"_s});
+}
+
 // An import onto a disk that fills up: the run ends with the full disk's text in place of the
 // done text, and the staging store holds exactly the rows the counts report.
 TEST_F(IntoArchiveFormTest, AnImportOntoAFullDiskStoresExactlyTheRowsItReports)
@@ -519,6 +586,8 @@ TEST_F(IntoArchiveFormTest, AFailedClearingSaysSoAndKeepsTheImportWindowOpen)
     exec(u"CREATE TRIGGER KEEP_STAGED BEFORE DELETE ON ZW_TARCHIVE_MASTER_TABLE BEGIN SELECT RAISE(ABORT, 'kept'); END"_s);
     auto form = open();
     select(*form, u"001002"_s);
+    // The 18-digit number is logged as read at 15 digits.
+    test::EveryShown<TErrorMsgForm> logs([](TErrorMsgForm* log) { log->Button_Close->click(); });
     bool sampleFirst = false, stillOpen = false;
     int progress = 1;
     test::onceShown<records::ImportForm>([&](records::ImportForm* import) {
@@ -547,6 +616,7 @@ TEST_F(IntoArchiveFormTest, AFailedClearingSaysSoAndKeepsTheImportWindowOpen)
     EXPECT_EQ(rows(u"SELECT ARCHIVE_TYPE_ID||'|'||ARCHIVE_ID||'|'||ARCHIVE_NAME FROM ZW_TARCHIVE_MASTER_TABLE "
                    "ORDER BY ARCHIVE_ID"_s),
               (QStringList{u"002001|2025000004|别类"_s, u"001002|420112201107059000|新来的"_s}));
+    EXPECT_EQ(logs.count(), 1);
 }
 
 // The staging list prints under its own print index, with its Excel export.

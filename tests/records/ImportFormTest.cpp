@@ -148,17 +148,32 @@ TEST_F(ImportFormTest, TheSampleRowsStandInTheSheetsPlaceUntilAWorkbookOpens)
     EXPECT_EQ(dialogs.boxTexts(), QStringList{u"Excel文件:"_s + broken + u"\r\n"_s + ImportForm::OpenFailedText});
 }
 
-// A number cell of 18 digits is stored as the spreadsheet shows it, in 15 significant digits.
-TEST_F(ImportFormTest, ALongNumberCellIsStoredAsTheSpreadsheetShowsIt)
+// A number cell of 16 or more digits is stored as the spreadsheet shows it, in 15 significant
+// digits, and the log says so for that cell, so the clerk stores such numbers as text; a
+// number of 15 digits and the same digits as text go in whole and unnoted.
+TEST_F(ImportFormTest, ALongNumberCellIsStoredAsTheSpreadsheetShowsItAndTheLogSaysSo)
 {
     storeMap(Map);
     const QString path = installed.dataFolder() + u"/数字.xlsx"_s;
-    test::writeWorkbook(path, test::WorkbookRows{{u"编号"_s, u"名称"_s}, {420112201107059008.0, u"甲"_s}});
+    test::writeWorkbook(path, test::WorkbookRows{{u"编号"_s, u"名称"_s},
+                                                 {420112201107059008.0, u"甲"_s},
+                                                 {999999999999999.0, u"乙"_s},
+                                                 {u"420112201107059008"_s, u"丙"_s},
+                                                 {1234567890123450.0, u"丁"_s}});
     const auto form = openWindow(path);
     test::whenShown<ColumnMapForm>([](ColumnMapForm* map) { map->Button_ok->click(); });
     dialogs.answerYes();
+    QStringList logLines;
+    test::onceShown<TErrorMsgForm>([&](TErrorMsgForm* log) {
+        logLines = log->Memo1->toPlainText().split(u'\n');
+        log->Button_Close->click();
+    });
     form->Button_ok->click();
-    EXPECT_EQ(stored(), QStringList{u"420112201107059000|甲"_s});
+    EXPECT_EQ(stored(), (QStringList{u"420112201107059000|甲"_s, u"999999999999999|乙"_s, u"420112201107059008|丙"_s,
+                                     u"1234567890123450|丁"_s}));
+    EXPECT_EQ(logLines, (QStringList{u"第2行 “编号”列的数字超过15位有效数字,已按15位读入,请在Excel中把该列存为文本"_s,
+                                     u"第5行 “编号”列的数字超过15位有效数字,已按15位读入,请在Excel中把该列存为文本"_s}));
+    EXPECT_EQ(form->Result()->Imported, 4);
 }
 
 // Each refusal in the kind's order; the window stays open with the focus on the file name.

@@ -260,7 +260,8 @@ TEST_F(StudentImportTest, TheMapIsKeptPerSchoolYearAndTheQuestionNamesTheClass)
     EXPECT_TRUE(rows(u"SELECT *"_s + Imported).isEmpty());
 }
 
-// A number cell of 18 digits reads as the spreadsheet shows it, in 15 significant digits.
+// A number cell of 18 digits reads as the spreadsheet shows it, in 15 significant digits, and
+// the log tells the clerk to store the column as text.
 TEST_F(StudentImportTest, AnIdentityNumberTypedAsANumberIsStoredAsTheSpreadsheetShowsIt)
 {
     const QString path = installed.scratchPath(u"身份证.xlsx"_s);
@@ -269,6 +270,7 @@ TEST_F(StudentImportTest, AnIdentityNumberTypedAsANumberIsStoredAsTheSpreadsheet
         .Replace(database(), records::StudentImport(), u"001"_s);
     importInto(FirstClass, path, [](records::ColumnMapForm* dialog) { dialog->Button_ok->click(); });
     EXPECT_EQ(rows(u"SELECT STUDENTS_ID, STUDENTS_TEXT_NOTE"_s + Imported), QStringList{u"01|420112201107059000"_s});
+    EXPECT_EQ(logged, QStringList{u"第2行 “身份证”列的数字超过15位有效数字,已按15位读入,请在Excel中把该列存为文本"_s});
 }
 
 } // namespace

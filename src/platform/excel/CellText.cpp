@@ -84,6 +84,11 @@ QString numberText(double value)
     return QString::fromLatin1(buffer, shortest.ptr - buffer);
 }
 
+bool pastShownDigits(double value)
+{
+    return std::isfinite(value) && std::fabs(value) >= 1e15;
+}
+
 bool readsAsDate(double serial, DateKind kind, bool base1904)
 {
     if (kind == DateKind::None || !std::isfinite(serial))

@@ -14,6 +14,10 @@ enum class DateKind { None, Date, Time, DateTime, Elapsed, ElapsedSeconds };
 // shows: 3 → "3", 0.1 + 0.2 → "0.3", 1e-7 → "1e-07". Fixed notation from 1e-6 to 1e21, padded
 // with zeros past those digits: 420112201107059008 → "420112201107059000".
 QString numberText(double value);
+// Whether a number has more digits before its point than the 15 a workbook keeps (from 1e15
+// on): its text then ends in zeros where the digits typed may have differed, as a spreadsheet
+// keeps 15 significant digits of what is typed and the file holds no more.
+bool pastShownDigits(double value);
 
 // A date serial as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" (the date alone at
 // midnight) by kind, a duration as "36:30" or "36:30:15"; serials that read as no date

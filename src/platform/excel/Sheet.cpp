@@ -5,16 +5,23 @@
 
 namespace excel {
 
-QStringView Sheet::stored(int sheetRow, int column) const
+qsizetype Sheet::storedIndex(int sheetRow, int column) const
 {
     if (sheetRow < 0 || sheetRow >= rows() || column < 0)
-        return {};
+        return -1;
     const auto first = cellColumns_.begin() + rowStarts_[sheetRow];
     const auto last = sheetRow + 1 < rows() ? cellColumns_.begin() + rowStarts_[sheetRow + 1] : cellColumns_.end();
     const auto found = std::lower_bound(first, last, column);
     if (found == last || *found != column)
+        return -1;
+    return found - cellColumns_.begin();
+}
+
+QStringView Sheet::stored(int sheetRow, int column) const
+{
+    const qsizetype index = storedIndex(sheetRow, column);
+    if (index < 0)
         return {};
-    const size_t index = size_t(found - cellColumns_.begin());
     const quint32 begin = index > 0 ? cellEnds_[index - 1] : 0;
     return QStringView(text_).mid(begin, cellEnds_[index] - begin);
 }
@@ -34,6 +41,12 @@ QString Sheet::cell(int row, int column) const
     return stored(row + 1, column).toString();
 }
 
+bool Sheet::roundedNumber(int row, int column) const
+{
+    const qsizetype index = rounded_.empty() ? -1 : storedIndex(row + 1, column);
+    return index >= 0 && std::binary_search(rounded_.begin(), rounded_.end(), quint32(index));
+}
+
 QStringList Sheet::row(int row) const
 {
     QStringList cells;
@@ -48,12 +61,14 @@ void Sheet::beginRow()
     rowStarts_.push_back(quint32(cellEnds_.size()));
 }
 
-void Sheet::addCell(int column, QStringView text)
+void Sheet::addCell(int column, QStringView text, bool roundedNumber)
 {
     if (text.isEmpty() || rowStarts_.empty() || column < 0 || column > 0xFFFF)
         return;
     if (cellColumns_.size() > rowStarts_.back() && cellColumns_.back() >= column)
         return; // a column given twice keeps its first text
+    if (roundedNumber)
+        rounded_.push_back(quint32(cellEnds_.size()));
     text_.append(text);
     cellEnds_.push_back(quint32(text_.size()));
     cellColumns_.push_back(quint16(column));
@@ -68,6 +83,7 @@ void Sheet::finish()
     cellEnds_.shrink_to_fit();
     cellColumns_.shrink_to_fit();
     rowStarts_.shrink_to_fit();
+    rounded_.shrink_to_fit();
     titles_.clear();
     for (int column = 0; column < columns_; ++column) {
         const QStringView title = stored(0, column);

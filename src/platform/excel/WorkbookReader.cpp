@@ -70,7 +70,7 @@ Sheet readInOrder(const QString& fileName)
             ++row;
         }
         column = cell.column;
-        sheet.addCell(cell.column, cell.text);
+        sheet.addCell(cell.column, cell.text, cell.rounded);
     });
     sheet.finish();
     return sheet;
@@ -85,6 +85,7 @@ Sheet readGathered(const QString& fileName)
         int column;
         qsizetype begin;
         qsizetype end;
+        bool rounded;
     };
     QString text;
     std::vector<Placed> cells;
@@ -92,7 +93,7 @@ Sheet readGathered(const QString& fileName)
         checkTextSize(text.size() + cell.text.size(), fileName);
         const qsizetype begin = text.size();
         text.append(cell.text);
-        cells.push_back({cell.row, cell.column, begin, text.size()});
+        cells.push_back({cell.row, cell.column, begin, text.size(), cell.rounded});
     });
     std::stable_sort(cells.begin(), cells.end(), [](const Placed& a, const Placed& b) {
         return std::pair(a.row, a.column) < std::pair(b.row, b.column);
@@ -104,7 +105,7 @@ Sheet readGathered(const QString& fileName)
             sheet.beginRow();
             ++row;
         }
-        sheet.addCell(cell.column, QStringView(text).mid(cell.begin, cell.end - cell.begin));
+        sheet.addCell(cell.column, QStringView(text).mid(cell.begin, cell.end - cell.begin), cell.rounded);
     }
     sheet.finish();
     return sheet;

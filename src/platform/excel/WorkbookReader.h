@@ -1,9 +1,9 @@
 // Reads the first sheet of a workbook, .xls or .xlsx by the file's content, as text, by one
 // rule for both: dates "YYYY-MM-DD" (with " HH:MM:SS" when they hold a time), durations as
-// "[h]:mm" shows them, booleans "TRUE"/"FALSE", numbers to 15 significant digits, error
-// values and empty cells empty; formulas give their stored results. A file that is missing,
-// damaged, password-protected, too large, in a code page the system cannot convert or no
-// workbook raises excel::Error with its name.
+// "[h]:mm" shows them, booleans "TRUE"/"FALSE", numbers to 15 significant digits (those of 16
+// or more digits marked, Sheet::roundedNumber), error values and empty cells empty; formulas
+// give their stored results. A file that is missing, damaged, password-protected, too large,
+// in a code page the system cannot convert or no workbook raises excel::Error with its name.
 #pragma once
 
 #include <QString>
@@ -24,6 +24,7 @@ struct Cell {
     QStringView text;
     CellType type;
     QStringView format; // the number format code where the file names one (.xlsx only)
+    bool rounded = false; // a number cell of 16 or more digits, read at 15 (pastShownDigits)
 };
 
 using CellVisitor = std::function<void(const Cell&)>;

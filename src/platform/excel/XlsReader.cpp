@@ -271,17 +271,18 @@ private:
         return {row, column, xfKind(in.u16())};
     }
 
-    void deliver(const CellPlace& at, const QString& text, CellType type)
+    void deliver(const CellPlace& at, const QString& text, CellType type, bool rounded = false)
     {
         pendingString_.reset();
         if (inSheet_ && !text.isEmpty())
-            visit_(Cell{at.row, at.column, text, type, {}});
+            visit_(Cell{at.row, at.column, text, type, {}, rounded});
     }
 
     void deliverNumber(const CellPlace& at, double value)
     {
         const bool date = readsAsDate(value, at.kind, base1904_);
-        deliver(at, serialText(value, date ? at.kind : DateKind::None, base1904_), date ? CellType::Date : CellType::Number);
+        deliver(at, serialText(value, date ? at.kind : DateKind::None, base1904_), date ? CellType::Date : CellType::Number,
+                !date && pastShownDigits(value));
     }
 
     void number(const Record& record)

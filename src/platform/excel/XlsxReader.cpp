@@ -473,6 +473,7 @@ private:
         const QStringView format = style ? QStringView(style->format) : QStringView();
         QString text;
         CellType type = CellType::Text;
+        bool rounded = false;
         switch (type_) {
         case ValueType::Shared: {
             qsizetype index = 0;
@@ -500,13 +501,14 @@ private:
             const DateKind kind = ok && style && readsAsDate(number, style->kind, workbook_.base1904) ? style->kind : DateKind::None;
             text = !ok ? QString::fromUtf8(value_) : serialText(number, kind, workbook_.base1904);
             type = kind == DateKind::None ? CellType::Number : CellType::Date;
+            rounded = ok && type == CellType::Number && pastShownDigits(number);
             break;
         }
         case ValueType::Error:
             break; // error values carry no data and read as empty
         }
         if (!text.isEmpty())
-            visit_(Cell{row_, column_, text, type, format});
+            visit_(Cell{row_, column_, text, type, format, rounded});
     }
 
     const Workbook& workbook_;

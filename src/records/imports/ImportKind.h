@@ -61,6 +61,10 @@ struct ImportKind {
     // The number a stored row must have (empty: none required) and its caption in the log.
     QString NumberColumn;
     QString NumberCaption;
+    // Rows staged for a later verification: a mapped number cell takes the place of the number
+    // the insert rules drew also when it is empty, and the row is kept without a number (the
+    // clerk gives it one on the staging card before it is verified).
+    bool StagedWithoutNumber = false;
 
     // The failed row's two lines: RowLogHead + the row's second cell, then RowLogFailure.
     QString RowLogHead;

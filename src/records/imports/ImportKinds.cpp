@@ -70,6 +70,7 @@ ImportKind makeArchiveImport()
     k.ExcludedColumns = {u"ARCHIVE_TYPE_NAME"_s};
     k.NumberColumn = u"ARCHIVE_ID"_s;
     k.NumberCaption = u"档案编号"_s;
+    k.StagedWithoutNumber = true;
     k.RowLogHead = u"档案记录:"_s;
     k.RowLogFailure = u"该档案资料导入过程发生错误，没能导入到临时库中"_s;
     k.DoneText = u"档案资料导入完成"_s;

@@ -261,7 +261,8 @@ bool ImportRun::visitRow(State& state, int row)
 }
 
 // The row's mapped cells, trimmed and read for their columns; a cell a column cannot take
-// is left empty and noted, a text too long for its column is cut and noted.
+// is left empty and noted, a text too long for its column is cut and noted, and so is a
+// number longer than a workbook keeps.
 std::vector<QString> ImportRun::rowValues(State& state, int row) const
 {
     std::vector<QString> values;
@@ -269,6 +270,9 @@ std::vector<QString> ImportRun::rowValues(State& state, int row) const
     for (const Binding& binding : state.bindings) {
         QString value = ImportTrimmed(sheet_.cell(row, binding.column));
         const auto note = [&](const QString& text) { state.result.Log << rowHead(row) + text; };
+        // The file holds no more than 15 digits of it; stored as text, the number keeps them all.
+        if (binding.kind != CellKind::Date && sheet_.roundedNumber(row, binding.column))
+            note(u"\u201c%1\u201d列的数字超过15位有效数字,已按15位读入,请在Excel中把该列存为文本"_s.arg(binding.title));
         if (value.isEmpty() || binding.kind == CellKind::Text) {
             if (binding.width > 0 && db::gbk::byteLength(value) > binding.width) {
                 note(u"\u201c%1\u201d列超过%2个字节,已截断导入"_s.arg(binding.title).arg(binding.width));
@@ -332,8 +336,8 @@ void ImportRun::importRow(State& state, int row, const std::vector<QString>& val
 }
 
 // Appends the row (its insert rules give its record id), gives it the window's columns and
-// the mapped cells (an empty cell leaves what the insert rules gave), and posts it through
-// the rules.
+// the mapped cells (an empty cell leaves what the insert rules gave, but a staged row's
+// number), and posts it through the rules.
 void ImportRun::writeRow(State& state, const std::vector<QString>& values)
 {
     TZWQuery& query = *target_.Query;
@@ -343,15 +347,20 @@ void ImportRun::writeRow(State& state, const std::vector<QString>& values)
     for (const auto& [column, value] : target_.Fixed)
         query.FieldByName(column)->SetAsString(value);
     for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].isEmpty())
+        if (values[i].isEmpty()) {
+            if (kind_.StagedWithoutNumber && state.bindings[i].target == kind_.NumberColumn)
+                query.FieldByName(kind_.NumberColumn)->Clear();
             continue;
+        }
         // Refused here rather than by the field, which would name the column by its field name.
         if (const Binding& binding = state.bindings[i]; binding.kind == CellKind::Text)
             if (const QString refusal = db::textRefusal(binding.caption, values[i]); !refusal.isEmpty())
                 throw db::Error(db::InvalidValue, refusal);
         query.FieldByName(state.bindings[i].target)->SetAsString(values[i]);
     }
-    if (const db::Field* number = kind_.NumberColumn.isEmpty() ? nullptr : query.FindField(kind_.NumberColumn);
+    if (const db::Field* number = kind_.NumberColumn.isEmpty() || kind_.StagedWithoutNumber
+                                      ? nullptr
+                                      : query.FindField(kind_.NumberColumn);
         number && ImportTrimmed(number->AsString()).isEmpty())
         throw MissingNumber();
     query.PostRow();

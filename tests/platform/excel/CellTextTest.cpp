@@ -24,6 +24,19 @@ TEST(ExcelCellText, NumbersInShortestText)
         EXPECT_EQ(excel::numberText(c.value), c.text) << c.text;
 }
 
+// From 1e15 on a number has 16 or more digits before its point, more than a workbook keeps;
+// the noise of a sum past the 15th digit is no long number.
+TEST(ExcelCellText, NumbersOf16DigitsOrMoreArePastTheDigitsShown)
+{
+    const struct { double value; bool past; } cases[] = {
+        {999999999999999.0, false}, {1e15, true}, {-1e15, true}, {1234567890123450.0, true},
+        {420112201107059008.0, true}, {1e21, true}, {999999999999999.9, false}, {0.1 + 0.2, false},
+        {1.0 / 3, false}, {12.5, false}, {0, false}, {1.0 / 0.0, false}, {-1.0 / 0.0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(excel::pastShownDigits(c.value), c.past) << excel::numberText(c.value).toStdString();
+}
+
 TEST(ExcelCellText, SerialsAsIsoText)
 {
     const struct { double serial; DateKind kind; bool base1904; const char* text; } cases[] = {

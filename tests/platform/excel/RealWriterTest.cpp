@@ -61,6 +61,9 @@ TEST_P(RealWriterTest, EveryCellReadsAsTheCaseTable)
         EXPECT_EQ(sheet.cell(row, 0), label);
         EXPECT_EQ(sheet.cell(row, 1), different == c.differences.end() ? text : different->second)
             << label.toStdString();
+        // The 18-digit number alone is marked as read at 15 digits.
+        EXPECT_EQ(sheet.roundedNumber(row, 1), label == "大数") << label.toStdString();
+        EXPECT_FALSE(sheet.roundedNumber(row, 0));
     }
     EXPECT_EQ(sheet.cell(20, LastColumn), "末列值");
     EXPECT_EQ(sheet.row(19), QStringList(LastColumn + 1, QString()));

@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <functional>
 
+#include "BiffBuilder.h"
 #include "WorkbookFixtures.h"
 #include "platform/excel/Error.h"
 #include "platform/excel/WorkbookReader.h"
+#include "platform/excel/WorkbookWriter.h"
 
 namespace {
 
@@ -76,6 +78,57 @@ TEST(WorkbookReaderVisit, CellsComeRowByRowWithTheirKind)
     const std::vector<std::pair<QString, excel::CellType>> expected{
         {"富文本 ", excel::CellType::Text}, {"TRUE", excel::CellType::Boolean}, {"1904-01-01", excel::CellType::Date}};
     EXPECT_EQ(seen, expected);
+}
+
+// A number cell of 16 or more digits reads at 15 and is marked so, in both formats, by one
+// rule: also the 16-digit number a spreadsheet has already cut to 15 digits, and one under the
+// text format; 15 digits, the same digits stored as text and a sum's noise are not marked.
+TEST(WorkbookReaderLongNumbers, NumbersPast15DigitsAreMarkedInBothFormats)
+{
+    const struct { double value; bool textFormat; const char* text; bool rounded; } numbers[] = {
+        {420112201107059008.0, false, "420112201107059000", true}, {1234567890123450.0, false, "1234567890123450", true},
+        {-1e15, true, "-1000000000000000", true}, {999999999999999.0, false, "999999999999999", false},
+        {0.1 + 0.2, false, "0.3", false},
+    };
+    const QString digitsAsText = "420112201107059008";
+    QTemporaryDir dir;
+    excel::WorkbookWriter writer(dir.filePath("long.xlsx"), "号码");
+    using namespace fixtures::biff;
+    const auto label = [](int row, const QString& text) { return record(0x0204, u16(row) + u16(0) + u16(0) + wide(text)); };
+    // A bare BIFF8 sheet: XF 1 carries the text format "@" (49).
+    QByteArray biff = record(0x0809, u16(0x0600) + u16(0x10) + u32(0) + u32(6))
+        + record(0x00E0, u16(0) + u16(0) + QByteArray(16, '\0')) + record(0x00E0, u16(0) + u16(49) + QByteArray(16, '\0'));
+    writer.writeText(1, 1, "号码");
+    biff += label(0, "号码");
+    int row = 0;
+    for (const auto& c : numbers) {
+        ++row;
+        writer.writeNumber(row + 1, 1, c.value, c.textFormat ? excel::WorkbookWriter::TextFormat : excel::WorkbookWriter::General);
+        biff += record(0x0203, u16(row) + u16(0) + u16(c.textFormat ? 1 : 0) + f64(c.value));
+    }
+    ++row;
+    writer.writeText(row + 1, 1, digitsAsText);
+    writer.close();
+    biff += label(row, digitsAsText);
+    // An RK cell of 2^50 (.xls only).
+    biff += record(0x027E, u16(++row) + u16(0) + u16(0) + u32(0x43100000)) + record(0x000A);
+    for (const QString& file : {dir.filePath("long.xlsx"), fixtures::writeFile(dir.path(), "long.xls", biff)}) {
+        SCOPED_TRACE(file.toStdString());
+        const excel::Sheet sheet = excel::readFirstSheet(file);
+        int at = 0;
+        for (const auto& c : numbers) {
+            EXPECT_EQ(sheet.cell(at, 0), c.text);
+            EXPECT_EQ(sheet.roundedNumber(at++, 0), c.rounded) << c.text;
+        }
+        EXPECT_EQ(sheet.cell(at, 0), digitsAsText);
+        EXPECT_FALSE(sheet.roundedNumber(at++, 0)) << "a text keeps its digits";
+        if (file.endsWith(".xls")) {
+            EXPECT_EQ(sheet.cell(at, 0), "1125899906842620");
+            EXPECT_TRUE(sheet.roundedNumber(at, 0));
+        }
+        EXPECT_FALSE(sheet.roundedNumber(at + 1, 0)) << "past the sheet";
+        EXPECT_FALSE(sheet.roundedNumber(0, 1)) << "past the columns";
+    }
 }
 
 // Runs the body in a child whose address space may grow by no more than 512 MB and exits
