@@ -2,7 +2,6 @@
 #include "scores/ScoreWindowsUnit.h"
 
 #include "framework/data/ZWQueryUnit.h"
-#include "records/lists/RecordList.h"
 #include "scores/SelectStudentsSubjectFormUnit.h"
 #include "scores/StudentsSubjectSumFormUnit.h"
 #include "shell/MainFormUnit.h"
@@ -10,9 +9,10 @@
 
 std::map<QString, std::function<QWidget*(TMainForm*)>> ScoreWindowMakers()
 {
-    // The students window's "学生考试成绩" opens the current student's scores, its captions with them.
+    // The students window's "学生考试成绩" opens the current student's scores, with the print
+    // fields of its registration form for their captions.
     StudentScoresOpener() = [](TStudentsForm& students) {
-        ShowStudentScores(&students, *students.Query, students.List().lists().PrintFields);
+        ShowStudentScores(&students, *students.Query, students.RegistrationPrintFields());
     };
     return {{QStringLiteral("StudentsSubjectSumForm"),
              [](TMainForm* main) -> QWidget* { return OpenStudentsSubjectSumForm(main); }}};

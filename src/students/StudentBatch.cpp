@@ -1,9 +1,13 @@
 // The students' batches.
 #include "students/StudentBatch.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/RecordIds.h"
@@ -65,19 +69,66 @@ StudentBatchOutcome runBatch(db::Database& database, const QStringList& ids, con
     return outcome;
 }
 
+// What the photo folder's refusal of a write tells the user, when it refused for want of room
+// or rights; empty for another failure.
+QString folderRefusal(int error, const QString& folder)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return db::storageErrorText(db::DiskFull);
+    if (error == EROFS || error == EACCES || error == EPERM)
+        return u"文件夹 "_s + QDir(folder).absolutePath() + u" 不能写入,请检查它的写入权限和磁盘空间"_s;
+    return {};
+}
+
+// Writes the bytes to a new file at the path; 0, or the errno of the write that failed (the
+// file then removed).
+int writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0)
+        return errno;
+    int error = 0;
+    for (qsizetype at = 0; at < bytes.size() && !error;) {
+        const ssize_t written = ::write(file, bytes.constData() + at, size_t(bytes.size() - at));
+        if (written > 0)
+            at += written;
+        else if (written < 0 && errno != EINTR)
+            error = errno;
+    }
+    if (::close(file) != 0 && !error)
+        error = errno;
+    if (error)
+        ::unlink(name.constData());
+    return error;
+}
+
 // The copy's photo, put in place under a temporary name and renamed, so that no committed copy
 // names a half-written file; removed again when the row or its chunk is undone. False when it
-// could not be copied.
+// could not be copied; a photo folder that refuses the write for want of room or rights ends
+// the batch (StorageStop), as the database's own storage errors do.
 bool copyPhoto(db::Database& database, const QString& from, const QString& to)
 {
     const QString source = attachments::StoredPath(from);
     const QString target = attachments::StoredPath(to);
     if (source.isEmpty() || target.isEmpty() || QFileInfo::exists(target))
         return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
     const QString partial = target + u".part"_s;
     QFile::remove(partial);
-    if (!QFile::copy(source, partial) || !QFile::rename(partial, target)) {
+    int error = writeNewFile(partial, bytes);
+    if (!error && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        error = errno;
         QFile::remove(partial);
+    }
+    if (error) {
+        if (const QString refusal = folderRefusal(error, QFileInfo(target).path()); !refusal.isEmpty())
+            throw StorageStop{refusal};
         return false;
     }
     database.afterRollback([target] { QFile::remove(target); });
@@ -129,8 +180,10 @@ StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids,
     });
 }
 
-StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sourceIds, const QString& targetClass,
-                                 const QDateTime& now, const StudentProgress& progress, int chunkSize)
+namespace {
+
+StudentBatchOutcome copyStudents(db::Database& database, const QStringList& sourceIds, const QString& targetClass,
+                                 const QDateTime& now, bool numbered, const StudentProgress& progress, int chunkSize)
 {
     QStringList copied;
     for (const QString& column : studentColumns(database))
@@ -142,9 +195,10 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
                                    ":STATUS, :NAME, :DATE FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = :SOURCE "
                                    "RETURNING STUDENTS_PICTURE"_s
                                        .arg(columns));
-    // Many copies a second: each id carries the copy's running number.
+    // Many copies a second: each id of a class's copy carries the copy's running number; a
+    // single copy's is the time code alone, as a card's new student's.
     RecordIds recordIds(database.databaseName(), u"ZW_STUDENTS_TABLE"_s, u"STUDENTS_RECORD_ID"_s, u"E"_s);
-    recordIds.SetNumbered(true);
+    recordIds.SetNumbered(numbered);
     const QString path = ClassOrderPath(database, targetClass);
     int order = NextStudentOrderId(database, targetClass).mid(path.size()).toInt();
     const QString failed = u"该学生复制过程发生错误"_s;
@@ -182,6 +236,20 @@ StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sour
     for (const int row : outcome.DoneRows)
         outcome.NewIds << drawn.value(row);
     return outcome;
+}
+
+} // namespace
+
+StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sourceIds, const QString& targetClass,
+                                 const QDateTime& now, const StudentProgress& progress, int chunkSize)
+{
+    return copyStudents(database, sourceIds, targetClass, now, true, progress, chunkSize);
+}
+
+StudentBatchOutcome CopyStudent(db::Database& database, const QString& sourceId, const QString& targetClass,
+                                const QDateTime& now)
+{
+    return copyStudents(database, {sourceId}, targetClass, now, false, {}, StudentChunkSize);
 }
 
 StudentBatchOutcome VerifyStudents(db::Database& database, const QStringList& ids, const QString& state,

@@ -37,10 +37,15 @@ QString NextStudentOrderId(db::Database& database, const QString& classId);
 StudentBatchOutcome MoveStudents(db::Database& database, const QStringList& ids, const QString& targetClass,
                                  const StudentProgress& progress = {}, int chunkSize = StudentChunkSize);
 // Copies the students into the class as new, unverified rows (their number, name and the other
-// columns kept, the photo file copied when there is one and the target has none).
+// columns kept, the photo file copied when there is one and the target has none); their record
+// ids carry the running number. A photo folder full or not writable ends the copy with its
+// storage text.
 StudentBatchOutcome CopyStudents(db::Database& database, const QStringList& sourceIds, const QString& targetClass,
                                  const QDateTime& now, const StudentProgress& progress = {},
                                  int chunkSize = StudentChunkSize);
+// The same for one student, whose record id is the time code alone.
+StudentBatchOutcome CopyStudent(db::Database& database, const QString& sourceId, const QString& targetClass,
+                                const QDateTime& now);
 // Sets the state on every student whose state differs, with the user and date; the others
 // keep their verifier.
 StudentBatchOutcome VerifyStudents(db::Database& database, const QStringList& ids, const QString& state,

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -140,7 +141,7 @@ TStudentsForm::TStudentsForm(QWidget* owner) : TZWDForm(owner), ZWThread(std::ma
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(DS);
     MarkUnverifiedStudents(*DBGrid1, *Query);
-    ui::connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    DBGrid1->viewport()->installEventFilter(this);
     Panel6 = ui::placed<QWidget>(Panel4, "Panel6", {0, 384, 538, ButtonRowHeight});
     SpeedButton2 = rowButton(Panel6, "SpeedButton2", u"班级资料"_s, 0);
     SpeedButton1 = rowButton(Panel6, "SpeedButton1", u"授课教师资料"_s, 1);
@@ -285,10 +286,10 @@ void TStudentsForm::FormShow()
             SchoolYearId = SelectedNodeId.left(3);
         }
     LoadLayout();
-    // A cancelled first find shows no rows and asks no sort order.
+    // A cancelled first find shows no rows and asks no sort order; the find line stays bare.
     const records::FindChoice choice = list_->AskFind();
     if (choice.Outcome == records::FindChoice::Cancelled) {
-        list_->statement().FindNothing();
+        list_->statement().FindPreset(list_->kind().NoRowsCondition, ZW3DLabel1->Caption());
         list_->statement().SetSort(u"STUDENTS_NAME"_s);
     } else {
         list_->statement().FindWhere(choice.WhereList, choice.ConditionText);
@@ -433,7 +434,23 @@ void TStudentsForm::button_editClick()
     OpenCard(records::CardMode::Edit);
 }
 
-void TStudentsForm::DBGrid1DblClick() { button_editClick(); }
+// Unlike the edit button, the double click opens the card on an empty list too, where the
+// clerk may add the class's first student.
+void TStudentsForm::DBGrid1DblClick()
+{
+    if (Query->Active())
+        OpenCard(records::CardMode::Edit);
+}
+
+bool TStudentsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        DBGrid1DblClick();
+        return true;
+    }
+    return TZWDForm::eventFilter(watched, event);
+}
 
 // The student card over the window's list, its rules shared; the list stands on the card's last
 // row afterwards.
@@ -540,8 +557,10 @@ void TStudentsForm::batchCopy(bool all, const QString& caption)
         return;
     const StudentBatchOutcome outcome =
         runWithProgress(u"正在复制......"_s, int(sources->size()), [&](const auto& progress) {
-            return CopyStudents(db::Database::named(db::MainDatabaseName), *sources, SelectedNodeId,
-                                QDateTime::currentDateTime(), progress);
+            db::Database& database = db::Database::named(db::MainDatabaseName);
+            const QDateTime now = QDateTime::currentDateTime();
+            return all ? CopyStudents(database, *sources, SelectedNodeId, now, progress)
+                       : CopyStudent(database, sources->value(0), SelectedNodeId, now);
         });
     list_->Reopen();
     ReportBatch(outcome, all ? u"复制完成"_s : QString());
@@ -610,15 +629,15 @@ bool TStudentsForm::FillRegistrationRow()
     const QString id = list_->CurrentKey();
     QMap<QString, QByteArray> pictures;
     const QString extension = Query->FieldByName(u"STUDENTS_PICTURE"_s)->AsString().toUpper();
-    if (!extension.isEmpty()) {
+    // Only the three picture kinds print; another extension prints without photo, its file
+    // never opened.
+    if (extension == u".BMP"_s || extension == u".JPG"_s || extension == u".JPEG"_s) {
         QFile photo(attachments::StoredPath(id));
         if (!photo.open(QIODevice::ReadOnly)) {
             ShowWarningBox(u"图形文件装载过程发生错误"_s);
             return false;
         }
-        // Only the three picture kinds print; another extension prints without photo.
-        if (extension == u".BMP"_s || extension == u".JPG"_s || extension == u".JPEG"_s)
-            pictures.insert(u"STUDENTS_PHOTO"_s, photo.readAll());
+        pictures.insert(u"STUDENTS_PHOTO"_s, photo.readAll());
     }
     const QString note = SelectValue(db::MainDatabaseName,
                                      u"SELECT STUDENTS_NOTE FROM ZW_STUDENTS_NOTE_TABLE WHERE STUDENTS_RECORD_ID = :ID"_s,

@@ -108,6 +108,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A double click anywhere in the grid, on a row or on none (an empty list), opens the card.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The windows the tool bar and the buttons under the grid open.

@@ -11,6 +11,7 @@
 
 #include "EdgeFixture.h"
 #include "framework/controls/ZWEditUnit.h"
+#include "framework/controls/ZWTreeViewUnit.h"
 #include "framework/forms/SelectFormUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
@@ -27,6 +28,10 @@
 #include "printing/SetPrintPaperFormUnit.h"
 #include "printing/diagonal.h"
 #include "printing/vsplit.h"
+#include "scores/ScoreWindowsUnit.h"
+#include "scores/SelectStudentsSubjectFormUnit.h"
+#include "support/CodeTreeNodes.h"
+#include "support/WhenShown.h"
 #include "support/WindowEdges.h"
 
 using namespace Qt::StringLiterals;
@@ -234,6 +239,38 @@ TEST_F(PrintEdgesTest, TemplateDesigner)
     for (const test::EdgeRow& row : rows)
         sweep(row);
     TReportControl::setPrinterPageSource(nullptr);
+}
+
+// "学生考试成绩" hands the score windows the registration form's print fields (the note among
+// them, each for the master band only), which caption the student columns of the score prints.
+TEST_F(PrintEdgesTest, TheScoreWindowsTakeTheRegistrationPrintFields)
+{
+    exec(u"INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, DElETE_RIGHT, "
+         "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT, CURRENCY_RIGHT) VALUES "
+         "('U1', 1, 4, '是', '是', '是', '是', '是', '是', '是')"_s);
+    (void)ScoreWindowMakers();
+    const auto window = students();
+    auto& form = static_cast<TStudentsForm&>(*window);
+    ASSERT_NE(test::SelectCodeNode(*form.ZWTreeView, u"001001001"_s), nullptr);
+    const auto entry = [](const TPrintFields& field) {
+        return field.FieldName + u'|' + field.Caption + u'|' + QString::number(field.MasterField) +
+               QString::number(field.DetailField);
+    };
+    QStringList handed;
+    test::whenShown<TSelectStudentsSubjectForm>([&](TSelectStudentsSubjectForm* scores) {
+        for (const TPrintFields& field : scores->StudentPrintFields)
+            if (!field.FieldName.isEmpty())
+                handed << entry(field);
+        scores->close();
+    });
+    QTest::mouseClick(form.SpeedButton9, Qt::LeftButton);
+    StudentScoresOpener() = nullptr;
+    QStringList registration;
+    for (const TPrintFields& field : form.RegistrationPrintFields())
+        if (!field.FieldName.isEmpty())
+            registration << entry(field);
+    EXPECT_EQ(handed, registration);
+    EXPECT_TRUE(handed.contains(u"STUDENTS_NOTE|学生附注|10"_s)) << handed.join(u", "_s).toStdString();
 }
 
 } // namespace

@@ -659,8 +659,8 @@ TEST_F(EmployeeFormTest, TheCardChoosesTheDepartmentAndExportsThePhoto)
         card->close();
     });
     form->DBGrid1DblClick();
-    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片成功导出到："_s + target + u".JPG"_s});
-    EXPECT_TRUE(QFile::exists(target + u".JPG"_s));
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片成功导出到："_s + target});
+    EXPECT_TRUE(QFile::exists(target)) << "the name as typed";
     EXPECT_EQ(rows(u"SELECT COMPANY_ID FROM ZW_EMPLOYEE_TABLE"_s), QStringList{u"002"_s});
 }
 

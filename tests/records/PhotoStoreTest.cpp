@@ -194,7 +194,7 @@ TEST_P(PhotoStoreTest, TheFileGoesOnlyWhenTheRowsChangeCommits)
     EXPECT_EQ(storedExtension(), QString());
 }
 
-TEST_P(PhotoStoreTest, ExportCopiesThePhotoUnderItsExtension)
+TEST_P(PhotoStoreTest, ExportCopiesThePhotoToTheNameChosen)
 {
     PhotoStore photos = store();
     load(photos, picture(u"face.jpg"_s, "JPEG", {12, 9}));
@@ -202,10 +202,11 @@ TEST_P(PhotoStoreTest, ExportCopiesThePhotoUnderItsExtension)
     EXPECT_EQ(PhotoStore::ExportName(u"a/../b"_s, u".JPG"_s).contains(u'/'), false);
 
     const QString bare = installed.scratchPath(u"out"_s);
-    test::writeFile(bare + u".JPG"_s); // replaced without a question
-    EXPECT_TRUE(photos.Export(u"R1"_s, u".JPG"_s, bare));
-    EXPECT_EQ(dialogs.texts(), QStringList{u"图片成功导出到："_s + bare + u".JPG"_s});
-    QFile exported(bare + u".JPG"_s), stored(photos.Path(u"R1"_s));
+    test::writeFile(bare); // replaced without a question
+    EXPECT_TRUE(photos.Export(u"R1"_s, bare));
+    EXPECT_EQ(dialogs.texts(), QStringList{u"图片成功导出到："_s + bare});
+    EXPECT_FALSE(QFile::exists(bare + u".JPG"_s));
+    QFile exported(bare), stored(photos.Path(u"R1"_s));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(exported.readAll(), stored.readAll());
 }
@@ -215,7 +216,7 @@ TEST_P(PhotoStoreTest, MissingAndBrokenFilesAreToldNotFatal)
     PhotoStore photos = store();
     const QString gone = installed.scratchPath(u"gone.jpg"_s);
     EXPECT_FALSE(photos.ReadChosen(gone).has_value());
-    EXPECT_FALSE(photos.Export(u"R1"_s, u".JPG"_s, installed.scratchPath(u"x.jpg"_s)));
+    EXPECT_FALSE(photos.Export(u"R1"_s, installed.scratchPath(u"x.jpg"_s)));
     EXPECT_TRUE(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).isNull());
 
     const QString broken = installed.writeScratch(u"broken.JPG"_s, "not a picture");

@@ -279,6 +279,27 @@ TEST_F(StudentPhotoTest, ThePhotoButtonOffersItsChoicesByTheAddRight)
     EXPECT_EQ(dialogs.boxTexts(), QStringList{u"没有照片"_s});
 }
 
+// The export writes the name as the clerk typed it, whatever its extension or none: nothing is
+// added or changed behind the clerk's back, and no other file appears.
+TEST_F(StudentPhotoTest, TheExportWritesTheNameAsTyped)
+{
+    givePhoto(u"1"_s, u".JPG"_s, "JPEG", Qt::red);
+    auto form = card("1", false);
+    int tried = 0;
+    for (const char* typed : {"张三照片", "out.png", "out.JPG", "out.jpg.bak"}) {
+        SCOPED_TRACE(typed);
+        const QString folder = installed.scratchPath(u"export-%1"_s.arg(++tried));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = QDir(folder).filePath(QString::fromUtf8(typed));
+        dialogs.clear();
+        dialogs.answerPath(target);
+        QTest::mouseClick(form->button_photo, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片成功导出到："_s + target});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromUtf8(typed)});
+        EXPECT_EQ(test::fileBytes(target), photoBytes("1"));
+    }
+}
+
 // A deleted student's photo goes after the delete; a student kept keeps it.
 TEST_F(StudentPhotoTest, DeletingAStudentRemovesItsPhotoAfterTheDelete)
 {

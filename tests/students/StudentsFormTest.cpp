@@ -10,6 +10,8 @@
 #include <QTreeWidgetItem>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -60,6 +62,7 @@
 #include "support/CodeTreeNodes.h"
 #include "support/FullDiskImport.h"
 #include "support/RefusedPhoto.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/WhenShown.h"
 
@@ -316,6 +319,36 @@ protected:
         form.button_edit->click();
         return loaded;
     }
+    // "从选择的班级复制全部学生" or "从选择的班级复制一个学生" chosen in the real option window, the
+    // source class picked in the copy window's class picker, every student found and, for one,
+    // the student of that id made current before "确定".
+    static void copyThroughTheWindows(TStudentsForm& form, bool all, const QString& sourceClass,
+                                      const QString& current = {})
+    {
+        test::onceShown<TSelectItemQueryForm>([all](TSelectItemQueryForm* choice) {
+            choice->RadioGroup->SetItemIndex(all ? 2 : 3);
+            choice->Button_ok->click();
+        });
+        test::onceShown<TSelectStudentsYearClassForm>([sourceClass](TSelectStudentsYearClassForm* picker) {
+            EXPECT_NE(test::SelectCodeNode(*picker->ZWTreeView, sourceClass), nullptr);
+            picker->Button_ok->click();
+        });
+        test::onceShown<TZWFindForm>([](TZWFindForm* find) { QTest::mouseClick(find->AllDataButton, Qt::LeftButton); });
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, current] {
+            TSelectStudentsForm* window = test::shownWindow<TSelectStudentsForm>();
+            if (!window || test::shownWindow<TSelectStudentsYearClassForm>() || test::shownWindow<TZWFindForm>() ||
+                !window->Query->Active() || window->Query->IsEmpty())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (!current.isEmpty())
+                EXPECT_TRUE(window->Query->Locate(u"STUDENTS_RECORD_ID"_s, current));
+            window->button_Ok->click();
+        });
+        poll->start(5);
+        form.button_save->click();
+    }
     int sortsAsked = 0;
 };
 
@@ -336,6 +369,10 @@ TEST_F(StudentsWindowTest, ACancelledFirstFindShowsNothingAndAsksNoSortOrder)
     EXPECT_EQ(form->SchoolYearId, u"001"_s);
     EXPECT_EQ(sortsAsked, 0);
     EXPECT_EQ(listed(*form), 0);
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s) << "the find line stays as it was";
+    selectFirstClass(*form);
+    EXPECT_EQ(listed(*form), 0) << "no rows until a find";
+    EXPECT_EQ(form->ZW3DLabel1->Caption(), u"查找条件："_s);
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID = '001'"_s), QStringList{u"9"_s});
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM SYS_STUDENTS_FIELD_TABLE WHERE YEAR_CLASS_ID LIKE 'G%'"_s), QStringList{u"0"_s})
         << "no layout for the pseudo school years";
@@ -432,6 +469,74 @@ TEST_F(StudentsWindowTest, TheButtonsOpenTheirWindowsOnTheCurrentStudent)
     form->Button_OtherClick();
     EXPECT_EQ(dialogs.last().text, u"只有系统管理员才能设置"_s);
     EXPECT_FALSE(form->button_check->isEnabled()) << "no verify right";
+}
+
+// A double click on the grid opens the card on the current student, and on an empty list the
+// card over no rows, where the class's first student can be added; the edit button does
+// nothing there.
+TEST_F(StudentsWindowTest, ADoubleClickOpensTheCardAlsoOnAnEmptyList)
+{
+    auto form = open(records::FindChoice::Cancelled);
+    selectFirstClass(*form);
+    ASSERT_EQ(listed(*form), 0);
+    int cards = 0;
+    bool emptyAndBrowsing = false;
+    test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* card) {
+        ++cards;
+        emptyAndBrowsing = card->EditDataSet->IsEmpty() && card->EditDataSet->State() == db::DataSetState::Browse &&
+                           !card->button_save->isEnabled();
+        card->close();
+    });
+    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(cards, 1);
+    EXPECT_TRUE(emptyAndBrowsing);
+    EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u"/"_s).toStdString();
+    form->button_edit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(cards, 1) << "the edit button opens no card on an empty list";
+
+    auto listing = open(records::FindChoice::AllData);
+    selectFirstClass(*listing);
+    ASSERT_EQ(listed(*listing), 2);
+    const QRect second = listing->DBGrid1->visualRect(listing->DBGrid1->model()->index(1, 1));
+    QString shownId;
+    test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* card) {
+        shownId = card->EditDataSet->FieldByName(u"STUDENTS_RECORD_ID"_s)->AsString();
+        card->close();
+    });
+    QTest::mouseClick(listing->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(listing->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(shownId, u"S2"_s);
+}
+
+// "从选择的班级复制一个学生" gives the copy the time code alone as its record id (13 characters);
+// "从选择的班级复制全部学生" gives each copy the running number behind it, from 0.
+TEST_F(StudentsWindowTest, AOneStudentCopyHasNoRunningNumberACopyOfAllDoes)
+{
+    exec(u"INSERT INTO ZW_STUDENTS_TABLE (YEAR_CLASS_ID, STUDENTS_RECORD_ID, STUDENTS_ID, STUDENTS_NAME, STATUS) "
+         "VALUES ('001001002', 'S5', '00005', '钱七', '未审核')"_s);
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    const QString newIds = u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001001' "
+                           "AND STUDENTS_RECORD_ID NOT IN ('S1', 'S2') ORDER BY STUDENTS_ORDER_ID"_s;
+
+    copyThroughTheWindows(*form, false, u"001001002"_s, u"S5"_s);
+    const QStringList one = rows(newIds);
+    ASSERT_EQ(one.size(), 1) << dialogs.texts().join(u"; "_s).toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^E\\d{12}$"_s).match(one[0]).hasMatch()) << one[0].toStdString();
+    EXPECT_EQ(rows(u"SELECT STUDENTS_NAME FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = '%1'"_s.arg(one[0])),
+              QStringList{u"钱七"_s});
+    EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u"/"_s).toStdString();
+
+    copyThroughTheWindows(*form, true, u"001001002"_s);
+    QStringList all = rows(newIds);
+    all.removeOne(one[0]);
+    ASSERT_EQ(all.size(), 2) << dialogs.texts().join(u"; "_s).toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(QRegularExpression(u"^E\\d{12}%1$"_s.arg(i)).match(all[i]).hasMatch()) << all[i].toStdString();
+    }
+    EXPECT_EQ(dialogs.boxTexts().value(0), u"复制完成"_s);
 }
 
 // A copy made with the school year selected stays in its source's class and takes the next
@@ -661,6 +766,59 @@ TEST_F(StudentsWindowTest, AFailedRenameOfTheStoredPhotoIsToldAndKeepsTheOldOne)
     EXPECT_EQ(form->Query->FieldByName(u"STUDENTS_PICTURE"_s)->AsString(), extension.value(0));
 }
 
+// "打印单个学生登记表": the photo prints from the three picture kinds only; another extension
+// prints without photo and without a word, its file never looked for, while a picture's
+// missing file is told and the list itself printed.
+struct RegistrationPhoto {
+    const char* Name;
+    const char* Extension;
+    const char* File; // the stored file's format; null: no file, "" a file not a picture
+    bool Buffered;
+    bool Photo;
+    const char* Told;
+};
+
+const RegistrationPhoto RegistrationPhotos[] = {
+    {"png without file", ".PNG", nullptr, true, false, ""},
+    {"gif over a file", ".GIF", "", true, false, ""},
+    {"jpeg", ".JPG", "JPEG", true, true, ""},
+    {"jpeg without file", ".JPG", nullptr, false, false, "图形文件装载过程发生错误"},
+};
+
+TEST_F(StudentsWindowTest, TheRegistrationCardPrintsOnlyAPicturesPhoto)
+{
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    for (const RegistrationPhoto& photo : RegistrationPhotos) {
+        SCOPED_TRACE(photo.Name);
+        const QString path = attachments::StoredPath(u"S1"_s);
+        QFile::remove(path);
+        if (photo.File && *photo.File)
+            test::writeNoisyPhoto(path, 20);
+        else if (photo.File)
+            ASSERT_TRUE(test::writeFile(path, "not a picture"));
+        exec(u"UPDATE ZW_STUDENTS_TABLE SET STUDENTS_PICTURE = '%1' WHERE STUDENTS_RECORD_ID = 'S1'"_s.arg(
+            QString::fromLatin1(photo.Extension)));
+        form->List().Reopen();
+        ASSERT_TRUE(form->Query->Locate(u"STUDENTS_RECORD_ID"_s, u"S1"_s));
+        test::onceShown<TSelectItemQueryForm>([](TSelectItemQueryForm* choice) {
+            EXPECT_EQ(choice->windowTitle(), u"打印选择窗口"_s);
+            choice->RadioGroup->SetItemIndex(1);
+            choice->Button_ok->click();
+        });
+        bool buffered = false, withPhoto = false;
+        form->ShowPrint = [&](TSelectPrintTableForm& window) {
+            buffered = window.BookmarkDataSet == form->QyPrint;
+            withPhoto = buffered && !form->QyPrint->FieldByName(u"STUDENTS_PHOTO"_s)->AsBytes().isEmpty();
+        };
+        dialogs.clear();
+        form->button_print->click();
+        EXPECT_EQ(buffered, photo.Buffered);
+        EXPECT_EQ(withPhoto, photo.Photo);
+        EXPECT_EQ(dialogs.boxTexts().join(u"/"_s), QString::fromUtf8(photo.Told));
+    }
+}
+
 // "从选择的班级移动全部学生" chosen in the real option window, the class picker then closed by its
 // frame: nothing moves and nothing is reported.
 TEST_F(StudentsWindowTest, ClosingTheClassPickerOfAMoveMovesNobody)
@@ -750,6 +908,102 @@ TEST_F(StudentsWindowTest, ACopyOntoAFullDiskStoresExactlyTheCountedCopiesWithTh
     const QStringList ids = rows(u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE"_s);
     for (const QString& file : QDir(installed.dataFileFolder()).entryList(QDir::Files))
         EXPECT_TRUE(ids.contains(file)) << file.toStdString();
+}
+
+// A copy of a class whose photos go to a photo folder that fills up or is read-only: the first
+// photo it cannot write ends the copy with the storage's text and the true counts, as a full
+// database does, not with a message for every student left; each counted copy has its photo
+// file, and no partial file is left.
+struct PhotoFolderFault {
+    const char* Name;
+    QByteArray Disk;
+    bool ReadOnly;
+};
+
+const PhotoFolderFault PhotoFolderFaults[] = {
+    {"full photo folder", "size=64k", false},
+    {"read-only photo folder", "size=1m", true},
+};
+
+TEST_F(StudentsWindowTest, APhotoFolderThatRefusesTheCopysPhotosEndsTheCopyOnce)
+{
+    for (const PhotoFolderFault& fault : PhotoFolderFaults) {
+        SCOPED_TRACE(fault.Name);
+        test::SmallDisk disk(fault.Disk);
+        if (!disk.mounted()) {
+            RecordProperty(fault.Name, "no small disk here: not run");
+            continue;
+        }
+        const QString programFolder = ProgramDir;
+        struct Back {
+            const QString& folder;
+            ~Back() { ProgramDir = folder; }
+        } back{programFolder};
+        ProgramDir = disk.folder();
+        ASSERT_TRUE(QDir().mkpath(attachments::Folder()));
+        exec(u"DELETE FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = '001001002' OR STUDENTS_RECORD_ID NOT LIKE 'S_'"_s);
+        QStringList sources;
+        for (int i = 0; i < 4; ++i) {
+            const QString id = u"P%1"_s.arg(i);
+            exec(u"INSERT INTO ZW_STUDENTS_TABLE (YEAR_CLASS_ID, STUDENTS_RECORD_ID, STUDENTS_ID, STUDENTS_NAME, "
+                 "STATUS, STUDENTS_PICTURE) VALUES ('001001002', '%1', '1000%2', '学生%2', '未审核', '.JPG')"_s
+                     .arg(id)
+                     .arg(i));
+            ASSERT_TRUE(test::writeFile(attachments::StoredPath(id), QByteArray(12000, char('a' + i))));
+            sources << id;
+        }
+        if (fault.ReadOnly)
+            ASSERT_TRUE(disk.remountReadOnly());
+        auto form = open(records::FindChoice::AllData);
+        selectFirstClass(*form);
+        dialogs.clear();
+        copyThroughTheWindows(*form, true, u"001001002"_s);
+
+        const QStringList copies = rows(u"SELECT STUDENTS_RECORD_ID FROM ZW_STUDENTS_TABLE WHERE YEAR_CLASS_ID = "
+                                        "'001001001' AND STUDENTS_RECORD_ID NOT IN ('S1', 'S2')"_s);
+        ASSERT_EQ(dialogs.boxTexts().size(), 1) << dialogs.boxTexts().join(u"/"_s).toStdString();
+        const QString text = dialogs.boxTexts().front();
+        const QString storage = fault.ReadOnly ? u"文件夹 "_s + QDir(attachments::Folder()).absolutePath() +
+                                                     u" 不能写入,请检查它的写入权限和磁盘空间"_s
+                                               : db::storageErrorText(db::DiskFull);
+        EXPECT_TRUE(text.startsWith(storage + u"\r\n"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"已完成%1个学生,未完成%2个学生"_s.arg(copies.size()).arg(4 - copies.size())))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(u"该学生的照片复制过程发生错误"_s)) << text.toStdString();
+        EXPECT_LT(copies.size(), 4);
+        if (fault.ReadOnly)
+            EXPECT_TRUE(copies.isEmpty());
+        else
+            EXPECT_GT(copies.size(), 0) << "what fitted was copied";
+        for (const QString& copy : copies)
+            EXPECT_TRUE(stored(copy)) << copy.toStdString();
+        QStringList files = QDir(attachments::Folder()).entryList(QDir::Files);
+        for (const QString& id : sources + copies)
+            files.removeOne(id);
+        EXPECT_EQ(files, QStringList{}) << "no partial file";
+    }
+}
+
+// A source photo that cannot be read (its name holds a folder) is told for its student, and
+// the copy goes on with the others.
+TEST_F(StudentsWindowTest, AnUnreadableSourcePhotoIsToldForItsStudentAndTheCopyGoesOn)
+{
+    exec(u"UPDATE ZW_STUDENTS_TABLE SET STUDENTS_PICTURE = '.JPG' WHERE STUDENTS_RECORD_ID = 'S3'"_s);
+    ASSERT_TRUE(QDir().mkpath(attachments::StoredPath(u"S3"_s)));
+    exec(u"INSERT INTO ZW_STUDENTS_TABLE (YEAR_CLASS_ID, STUDENTS_RECORD_ID, STUDENTS_ID, STUDENTS_NAME, STATUS, "
+         "STUDENTS_PICTURE) VALUES ('001001002', 'S5', '00005', '钱七', '未审核', '.JPG')"_s);
+    storeFile(u"S5"_s);
+    auto form = open(records::FindChoice::AllData);
+    selectFirstClass(*form);
+    dialogs.clear();
+    copyThroughTheWindows(*form, true, u"001001002"_s);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"已完成1个学生,未完成1个学生\r\n学号: 00003\r\n姓名: 王五\r\n"
+                                              "该学生的照片复制过程发生错误"_s});
+    const QStringList copies = rows(u"SELECT STUDENTS_RECORD_ID || '|' || STUDENTS_NAME FROM ZW_STUDENTS_TABLE WHERE "
+                                    "YEAR_CLASS_ID = '001001001' AND STUDENTS_RECORD_ID NOT IN ('S1', 'S2')"_s);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies[0].endsWith(u"|钱七"_s));
+    EXPECT_TRUE(stored(copies[0].section(u'|', 0, 0)));
 }
 
 // The students window's import onto a disk that is full: the run says so once in place of the

@@ -105,6 +105,9 @@ BatchOutcome BatchRun::Run(int rows, const std::function<QString(int row)>& acti
             }
         } catch (const db::Abort&) {
             ++outcome.Refused;
+        } catch (const StorageStop& stop) {
+            outcome.StorageError = stop.Text;
+            break;
         } catch (const db::Error& error) {
             if (EndsBatch(database_, error)) {
                 stopOn(error);

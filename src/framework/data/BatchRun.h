@@ -16,6 +16,12 @@ class Database;
 class Error;
 }
 
+// Thrown by a row's action when a file the row needs cannot be written for want of room or
+// rights: it ends the batch as a storage error of the database does, told by its text.
+struct StorageStop {
+    QString Text;
+};
+
 struct BatchOutcome {
     int Done = 0;         // rows whose writes were committed
     int Refused = 0;      // rows refused, each undone by itself
@@ -45,8 +51,9 @@ public:
     std::function<QString(int row, const db::Error& error)> FailureText;
 
     // Runs the action for rows 0 to rows-1 in order. The action returns empty when the row is
-    // done, or the refusal's text; db::Abort refuses it without a text. Storage errors stop the
-    // batch: its chunk commits what was done before, if the database still can.
+    // done, or the refusal's text; db::Abort refuses it without a text. Storage errors (and a
+    // StorageStop) stop the batch: its chunk commits what was done before, if the database
+    // still can.
     BatchOutcome Run(int rows, const std::function<QString(int row)>& action);
     // The same over keys.
     BatchOutcome Run(const QStringList& keys, const std::function<QString(const QString& key)>& action);

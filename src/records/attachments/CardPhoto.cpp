@@ -181,7 +181,7 @@ void CardPhoto::Export()
                                                      PhotoStore::ExportName(field(spec_.NameColumn), extension));
     if (target.isEmpty())
         return;
-    PhotoStore(spec_).Export(key(), extension, target);
+    PhotoStore(spec_).Export(key(), target);
 }
 
 void CardPhoto::Show() const { ShowRowPhoto(spec_, image_, rows_.data()); }

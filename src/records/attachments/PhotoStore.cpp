@@ -215,20 +215,18 @@ QString PhotoStore::ExportName(const QString& ownerName, const QString& extensio
     return attachments::SafeFileName(ownerName + extension);
 }
 
-bool PhotoStore::Export(const QString& key, const QString& extension, const QString& target) const
+bool PhotoStore::Export(const QString& key, const QString& target) const
 {
     if (!Exists(key)) {
         ShowWarningBox(u'"' + key + u"\"图片文件不存在"_s);
         return false;
     }
-    QString chosen = target;
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += extension;
-    if (!attachments::CopyFileOut(Path(key), chosen)) {
+    // Written to the name as the user typed it: nothing is added to or changed in it.
+    if (!attachments::CopyFileOut(Path(key), target)) {
         ShowErrorBox(u"图片导出错误"_s);
         return false;
     }
-    ShowWarningBox(u"图片成功导出到："_s + chosen);
+    ShowWarningBox(u"图片成功导出到："_s + target);
     return true;
 }
 

@@ -81,9 +81,9 @@ public:
     QImage Picture(const QString& key, const QString& extension, const QString& ownerName) const;
     // The export's proposed file name: the owner's name with the photo's extension.
     static QString ExportName(const QString& ownerName, const QString& extension);
-    // Copies the photo to the target (replacing it), the extension added when the target has
-    // none; false when the photo is missing or the copy failed. Each outcome is told.
-    bool Export(const QString& key, const QString& extension, const QString& target) const;
+    // Copies the photo to the target as named (replacing it); false when the photo is missing
+    // or the copy failed. Each outcome is told.
+    bool Export(const QString& key, const QString& target) const;
 
 private:
     // A BMP or JPEG as the extension says; null for another extension; nullopt when it fails.
