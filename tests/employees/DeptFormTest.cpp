@@ -160,6 +160,32 @@ TEST_F(DeptFormTest, TheDepartmentNameTakesTwentyCharacters)
     form->button_cancelClick();
 }
 
+// The order number as a user types it over its own selection: a letter is refused at once,
+// not at the save, and a digit or a minus replaces the number.
+TEST_F(DeptFormTest, ALetterTypedOverTheSelectedOrderNumberIsRefused)
+{
+    addDept(u"001"_s, u"甲"_s, 1);
+    auto form = open();
+    select(*form->ZWTreeView, u"001"_s);
+    QTest::mouseClick(form->button_edit, Qt::LeftButton);
+    TZWDBEdit* order = form->ZWDBEdit3;
+    order->setFocus();
+    const auto overAll = [order](const char* keys) {
+        QTest::keyClick(order, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(order, keys);
+        return order->text();
+    };
+    EXPECT_EQ(overAll("a"), u"1"_s);
+    EXPECT_EQ(overAll("-"), u"-"_s);
+    EXPECT_EQ(overAll("7"), u"7"_s);
+    EXPECT_EQ(overAll("q"), u"7"_s);
+    form->ZWDBEdit1->setFocus();
+    EXPECT_EQ(order->text(), u"7"_s) << "left, the field keeps its number";
+    QTest::keyClick(form->ZWDBEdit1, Qt::Key_F8);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(depts(), QStringList{u"001 G001 7 甲"_s});
+}
+
 TEST_F(DeptFormTest, SavingTheSchoolRenamesTheOrganisationAndTheMainWindow)
 {
     QMainWindow main;

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -235,9 +237,9 @@ TEST_F(EmployeeFormTest, TheCardOpensCentredOnTheMainWindowAtItsTop)
 }
 
 // The pickers: the buttons show what they pick, the value list opens on the field's value, a
-// choice moves the focus on (so Enter does not open the picker again), and the sex drop-down
-// opens from the keyboard.
-TEST_F(EmployeeFormTest, APickedValueMovesTheFocusOnAndTheListOpensOnTheFieldsValue)
+// choice by Enter moves the focus on (so Enter does not open the picker again), one by the
+// button leaves it where it was, and the sex drop-down opens from the keyboard.
+TEST_F(EmployeeFormTest, AValuePickedByEnterMovesTheFocusOnAndTheListOpensOnTheFieldsValue)
 {
     addDept(u"001"_s, u"教务处"_s, 1);
     addEmployee(u"1"_s, u"张三"_s, u"001"_s);
@@ -273,7 +275,7 @@ TEST_F(EmployeeFormTest, APickedValueMovesTheFocusOnAndTheListOpensOnTheFieldsVa
         });
         QTest::mouseClick(birthday->Button(), Qt::LeftButton);
         EXPECT_EQ(card->EditDataSet->FieldByName(u"EMPLOYEE_BIRTHDAY"_s)->AsString(), u"1980-05-06"_s);
-        EXPECT_EQ(card->focusWidget(), card->PlacedControl(u"EMPLOYEE_CARD_ID"_s));
+        EXPECT_EQ(card->focusWidget(), birthday);
 
         auto* sex = qobject_cast<QComboBox*>(card->PlacedControl(u"EMPLOYEE_SEX"_s));
         ASSERT_TRUE(sex);
@@ -285,6 +287,44 @@ TEST_F(EmployeeFormTest, APickedValueMovesTheFocusOnAndTheListOpensOnTheFieldsVa
         card->close();
     });
     form->DBGrid1DblClick();
+}
+
+// 基本工资 on a new employee as a user types it: a letter typed over the selected number is
+// refused, a digit, a minus or a pasted number replaces it, and the card saves the number.
+TEST_F(EmployeeFormTest, ALetterTypedOverTheSelectedSalaryIsRefused)
+{
+    auto form = openOnOneEmployee();
+    test::whenShown<TEditEmployeeForm>([&](TEditEmployeeForm* card) {
+        card->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        ASSERT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);
+        auto* salary = qobject_cast<QLineEdit*>(card->PlacedControl(u"EMPLOYEE_NUMBER_FIELD3"_s));
+        ASSERT_TRUE(salary);
+        salary->setFocus();
+        const auto overAll = [salary](const QString& keys) {
+            QTest::keyClick(salary, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(salary, keys);
+            return salary->text();
+        };
+        QTest::keyClicks(salary, u"7"_s);
+        EXPECT_EQ(overAll(u"q"_s), u"7"_s);
+        EXPECT_EQ(overAll(u"-"_s), u"-"_s);
+        EXPECT_EQ(overAll(u"12.5a"_s), u"12.5"_s);
+        QApplication::clipboard()->setText(u"x"_s);
+        QTest::keyClick(salary, Qt::Key_A, Qt::ControlModifier);
+        QTest::keySequence(salary, QKeySequence::Paste);
+        EXPECT_EQ(salary->text(), u"12.5"_s);
+        type(*card, u"EMPLOYEE_ID"_s, u"2"_s);
+        type(*card, u"EMPLOYEE_NAME"_s, u"李四"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Browse);
+        card->close();
+    });
+    form->DBGrid1DblClick();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(rows(u"SELECT EMPLOYEE_NUMBER_FIELD3 FROM ZW_EMPLOYEE_TABLE WHERE EMPLOYEE_NAME = '李四'"_s),
+              QStringList{u"12.5"_s});
 }
 
 // Through the card's photo button: a new photo whose row change the database refuses leaves the

@@ -4,6 +4,7 @@
 // withdrawn when the card closes; closing and the function keys.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/data/SelectDateUnit.h"
 #include "framework/data/SelectEditFormUnit.h"
+#include "framework/data/ZWStateUnit.h"
 #include "platform/db/Field.h"
 #include "records/layout/Catalogues.h"
 #include "records/layout/FieldDefinitions.h"
@@ -366,8 +368,17 @@ TEST_F(StudentCardTest, TheSexIsTextWhileBrowsingAndADropDownWhileEditing)
     EXPECT_TRUE(form->button_photo->isEnabled());
 }
 
+// The caption of the value-list column 2 as the students window stored it from its layout; the
+// captions are back as they were after the test.
+struct ListCaption {
+    explicit ListCaption(const QString& caption) { StudentsFieldCaptions[u"STUDENTS_TEXT_FIELD2"_s] = caption; }
+    ~ListCaption() { StudentsFieldCaptions = kept; }
+    TFieldCaptions kept = StudentsFieldCaptions;
+};
+
 TEST_F(StudentCardTest, DatesAndValueListsPickOnlyWhileEditing)
 {
+    const ListCaption caption(u"民族"_s);
     database().exec("INSERT INTO ZW_STUDENTS_TEXT_FIELD2_TABLE (STUDENTS_TEXT_FIELD2) VALUES ('回族')");
     openList();
     auto form = card();
@@ -414,6 +425,94 @@ TEST_F(StudentCardTest, DatesAndValueListsPickOnlyWhileEditing)
     EXPECT_TRUE(stay);
     EXPECT_EQ(field("STUDENTS_BIRTHDAY"), u""_s);
     EXPECT_TRUE(dialogs.boxTexts().isEmpty());
+    rows->CancelRow();
+}
+
+// The pickers as a user reaches them. A pick by the field's button or its key leaves the focus
+// where it is (in the field the click went to, not on the next one); Enter moves it on after a
+// choice and keeps it after a cancel; a list that cannot be opened is told once and moves
+// nothing. The list is titled, and refuses a duplicate, with the column's caption as the
+// students window stored it, not with the label of its slot.
+TEST_F(StudentCardTest, APickByTheButtonLeavesTheFocusAndOneByEnterMovesItOn)
+{
+    const ListCaption caption(u"族别"_s);
+    database().exec("INSERT INTO ZW_STUDENTS_TEXT_FIELD2_TABLE (STUDENTS_TEXT_FIELD2) VALUES ('回族'), ('汉族')");
+    openList();
+    auto form = card();
+    form->show();
+    // The card comes back to the front when a picker closes, as the window manager brings it.
+    const auto activate = [&form] {
+        QApplication::setActiveWindow(form.get());
+        return QTest::qWaitForWindowActive(form.get());
+    };
+    ASSERT_TRUE(activate());
+    form->button_edit->click();
+    auto* list = control<TZWDBComboEdit>(*form, "ZWDBComboEdit_STUDENTS_TEXT_FIELD2");
+    auto* date = control<TZWDBComboEdit>(*form, "ZWDBComboEdit_STUDENTS_BIRTHDAY");
+    QWidget* name = control(*form, "ZWDBEdit5");
+    QWidget* afterList = control(*form, "ZWDBEdit_STUDENTS_TEXT_FIELD3");
+    ASSERT_TRUE(list && date && name && afterList);
+
+    name->setFocus();
+    QString title;
+    test::whenShown<TSelectEditForm>([&](TSelectEditForm* editor) {
+        title = editor->windowTitle();
+        QTest::keyClick(editor, Qt::Key_F5);
+        for (QChar c : u"汉族"_s) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor->ZWDBEdit1, &press);
+        }
+        QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+        QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+        editor->Query->Locate(u"STUDENTS_TEXT_FIELD2"_s, u"回族"_s);
+        QTest::keyClick(editor, Qt::Key_F3);
+    });
+    QTest::mouseClick(list->Button(), Qt::LeftButton);
+    ASSERT_TRUE(activate());
+    EXPECT_EQ(title, u"族别数据选择编辑窗口"_s);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"族别重复"_s});
+    EXPECT_EQ(field("STUDENTS_TEXT_FIELD2"), u"回族"_s);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "a value taken by the button";
+    test::whenShown<TSelectEditForm>([](TSelectEditForm* editor) {
+        editor->Query->Locate(u"STUDENTS_TEXT_FIELD2"_s, u"汉族"_s);
+        QTest::keyClick(editor, Qt::Key_F3);
+    });
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(activate());
+    EXPECT_EQ(field("STUDENTS_TEXT_FIELD2"), u"汉族"_s);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "a value taken by the button's key";
+    test::whenShown<TDateForm>([](TDateForm* picker) {
+        picker->SetDate(QDate(2011, 9, 1));
+        QTest::keyClick(picker, Qt::Key_F3);
+    });
+    QTest::mouseClick(date->Button(), Qt::LeftButton);
+    ASSERT_TRUE(activate());
+    EXPECT_EQ(field("STUDENTS_BIRTHDAY"), u"2011-09-01"_s);
+    EXPECT_EQ(QApplication::focusWidget(), date) << "a date taken by the button";
+
+    list->setFocus();
+    test::whenShown<TSelectEditForm>([](TSelectEditForm* editor) { QTest::keyClick(editor, Qt::Key_F12); });
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(activate());
+    EXPECT_EQ(QApplication::focusWidget(), list) << "Enter, the list closed without a choice";
+    test::whenShown<TSelectEditForm>([](TSelectEditForm* editor) {
+        editor->Query->Locate(u"STUDENTS_TEXT_FIELD2"_s, u"回族"_s);
+        QTest::keyClick(editor, Qt::Key_F3);
+    });
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(activate());
+    EXPECT_EQ(field("STUDENTS_TEXT_FIELD2"), u"回族"_s);
+    EXPECT_EQ(QApplication::focusWidget(), afterList) << "Enter, a value taken";
+
+    database().exec("DROP TABLE ZW_STUDENTS_TEXT_FIELD2_TABLE");
+    dialogs.clear();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "Enter, the list could not be opened";
+    QTest::mouseClick(list->Button(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "the button, the list could not be opened";
+    EXPECT_EQ(dialogs.boxTexts(), (QStringList{u"数据库操作过程发生错误"_s, u"数据库操作过程发生错误"_s}));
+    EXPECT_EQ(field("STUDENTS_TEXT_FIELD2"), u"回族"_s);
     rows->CancelRow();
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -28,14 +29,13 @@ namespace {
 struct KeySet {
     TEditTypes type;
     const char* accepted;
-    bool selectionBypass; // a selection from the first character lets any key pass
 };
 
 const KeySet keySets[] = {
-    {etInteger, "-0123456789", true},
-    {etFloat, "-0123456789,.", true},
-    {etDate, "-0123456789/", false},
-    {etTime, "0123456789:", false},
+    {etInteger, "-0123456789"},
+    {etFloat, "-0123456789,."},
+    {etDate, "-0123456789/"},
+    {etTime, "0123456789:"},
 };
 
 const KeySet* keySetOf(TEditTypes type, bool filterTime)
@@ -52,11 +52,10 @@ const KeySet* keySetOf(TEditTypes type, bool filterTime)
 
 bool IsNumericEditType(TEditTypes type) { return type == etInteger || type == etFloat || type == etDate; }
 
-QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool selectionAtStart, bool filterTime,
-                    int& maxLength)
+QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool filterTime, int& maxLength)
 {
     const KeySet* set = keySetOf(type, filterTime);
-    if (!set || (set->selectionBypass && selectionAtStart))
+    if (!set)
         return key;
     const QChar minus = u'-';
     if (type == etInteger && (text.contains(minus) || key == minus) && maxLength == 0)
@@ -135,11 +134,7 @@ void ZWFocusLook::exitLook()
 
 // ---- the filtered line edit
 
-ZWLineEdit::ZWLineEdit(QWidget* parent) : QLineEdit(parent)
-{
-    // Drops would bypass the filter and the limit.
-    setAcceptDrops(false);
-}
+ZWLineEdit::ZWLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
 namespace {
 
@@ -179,21 +174,23 @@ void ZWLineEdit::setTextLocked(bool locked)
     updateTextReadOnly();
 }
 
+QString ZWLineEdit::keptText() const
+{
+    QString kept = text();
+    if (hasSelectedText())
+        kept.remove(selectionStart(), selectedText().size());
+    return kept;
+}
+
 QChar ZWLineEdit::filtered(QChar key)
 {
-    const bool selectionAtStart = hasSelectedText() && selectionStart() == 0;
-    return FilterEditKey(EditType, key, text(), selectionAtStart, filtersTime(), maxLength_);
+    return FilterEditKey(EditType, key, keptText(), filtersTime(), maxLength_);
 }
 
 bool ZWLineEdit::insertChecked(QChar key)
 {
-    if (maxLength_ > 0) {
-        QString result = text();
-        if (hasSelectedText())
-            result.remove(selectionStart(), selectedText().size());
-        if (db::gbk::byteLength(result) + db::gbk::byteLength(QString(key)) > maxLength_)
-            return false;
-    }
+    if (maxLength_ > 0 && db::gbk::byteLength(keptText()) + db::gbk::byteLength(QString(key)) > maxLength_)
+        return false;
     insert(QString(key));
     emit textEdited(text());
     return true;
@@ -218,6 +215,21 @@ void ZWLineEdit::Paste()
     if (!beginChange())
         return;
     insertText(QApplication::clipboard()->text());
+}
+
+// A drop is inserted where it falls, through the filter and the limit, as a copy: the text
+// dragged from this edit stays where it was.
+void ZWLineEdit::dropEvent(QDropEvent* event)
+{
+    const QString dropped = event->mimeData()->text();
+    if (dropped.isEmpty() || !beginChange()) {
+        event->ignore();
+        return;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    insertText(dropped);
 }
 
 void ZWLineEdit::keyPressEvent(QKeyEvent* event)

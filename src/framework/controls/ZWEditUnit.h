@@ -32,12 +32,11 @@ using TSelectEvent = std::function<void(bool& value)>;
 inline constexpr QChar RejectedKey = QChar(15);
 
 // The key filter of the numeric edit types: the key as accepted (a "," or "." becomes the
-// decimal separator), or RejectedKey. The text is the control's whole text; a selection that
-// starts at the first character lets integer and decimal keys pass unfiltered. The time type
-// is filtered only in the caption-label family (filterTime). An integer field that gets a
-// minus sign and has no limit gets the limit 11.
-QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool selectionAtStart, bool filterTime,
-                    int& maxLength);
+// decimal separator), or RejectedKey. The text is what stays of the control's text beside the
+// key (its selection removed, since the key replaces it), so the key is judged by the text as
+// it will stand. The time type is filtered only in the caption-label family (filterTime). An
+// integer field that gets a minus sign and has no limit gets the limit 11.
+QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, bool filterTime, int& maxLength);
 bool IsNumericEditType(TEditTypes type);
 
 // Input methods: Linux offers no per-control choice, so the installed list holds only the
@@ -89,8 +88,8 @@ public:
     void SetLookColor(const QColor& colour) override { SetColor(colour); }
 };
 
-// A line edit whose typing and pasting go through its edit type's filter and its limit in
-// GBK bytes (refused at a character boundary), and only while the control may change.
+// A line edit whose typing, pasting and drops go through its edit type's filter and its limit
+// in GBK bytes (refused at a character boundary), and only while the control may change.
 class ZWLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -113,6 +112,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Whether the text may change now; a bound edit first asks its data set to edit.
     virtual bool beginChange() { return !isReadOnly() && (!OnBeginChange || OnBeginChange()); }
     // A bound edit locks its text outside editing.
@@ -130,6 +130,8 @@ protected:
     bool insertText(const QString& text);
 
 private:
+    // The text as it stays when a key is inserted now: the selection goes.
+    QString keptText() const;
     bool insertChecked(QChar key);
     QChar filtered(QChar key);
     int maxLength_ = 0;

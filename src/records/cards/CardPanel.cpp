@@ -8,7 +8,6 @@
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWQueryUnit.h"
 #include "framework/data/ZWStateUnit.h"
-#include "framework/forms/ZWChildUnit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/db/Field.h"
 #include "records/cards/CardPickers.h"
@@ -117,41 +116,46 @@ void CardPanel::hookPickers()
                 hookPicker(edit, planned.Column);
 }
 
+namespace {
+
+// A pick started by Enter: the focus moves on after a value taken or nothing to pick, and
+// stays after a cancelled pick and after one whose list could not be opened.
+bool staysAfter(const std::function<bool()>& pick)
+{
+    bool stay = true;
+    ui::guarded([&] { stay = pick(); });
+    return stay;
+}
+
+} // namespace
+
 // The date picker on a date column, the value list on a picked one: the button opens it while
-// editing; Enter opens it on an empty date edit, and on a value-list edit always. After a
-// choice the focus moves on; it stays when the picker was cancelled.
+// editing and leaves the focus where it is; Enter opens it on an empty date edit, and on a
+// value-list edit always.
 void CardPanel::hookPicker(TZWDBComboEdit* edit, const QString& column)
 {
     const CatalogueColumn* entry = kind_.Catalogue->find(column);
     if (!entry)
         return;
+    std::function<bool()> pick;
+    std::function<bool()> pickOnEnter;
     if (entry->FieldType == u"Date"_s) {
         edit->SetGlyph(DateGlyph());
-        edit->OnButtonClick = [this, edit, column] {
-            ui::guarded([&] {
-                if (Editing() && !PickDateInto(edit, column))
-                    MoveFocusOn(edit);
-            });
-        };
-        edit->OnSelect = [this, edit, column](bool& stay) {
-            stay = false;
-            if (Editing() && edit->text().trimmed().isEmpty())
-                ui::guarded([&] { stay = PickDateInto(edit, column); });
-        };
+        pick = [this, edit, column] { return PickDateInto(edit, column); };
+        pickOnEnter = [this, edit, pick] { return edit->text().trimmed().isEmpty() && pick(); };
     } else if (entry->Picks == PickFrom::ValueList) {
         const QString table = entry->ValueListTable();
         edit->SetGlyphKind(gkEllipsis);
-        edit->OnButtonClick = [this, edit, column, table] {
-            ui::guarded([&] {
-                if (Editing() && !PickValueInto(column, CaptionOf(column), table))
-                    MoveFocusOn(edit);
-            });
-        };
-        edit->OnSelect = [this, column, table](bool& stay) {
-            stay = false;
-            ui::guarded([&] { stay = PickValueInto(column, CaptionOf(column), table); });
-        };
+        pick = [this, column, table] { return PickValueInto(column, ListCaptionOf(column), table); };
+        pickOnEnter = pick;
+    } else {
+        return;
     }
+    edit->OnButtonClick = [this, pick] {
+        if (Editing())
+            ui::guarded(pick);
+    };
+    edit->OnSelect = [this, pickOnEnter](bool& stay) { stay = Editing() && staysAfter(pickOnEnter); };
 }
 
 bool CardPanel::Editing() const { return RowsEditing(dataSet_()); }
@@ -168,7 +172,7 @@ bool CardPanel::PickDateInto(TZWDBComboEdit* edit, const QString& column) const
 
 bool CardPanel::PickValueInto(const QString& column, const QString& caption, const QString& table) const
 {
-    return records::PickValueInto(panel_->window(), dataSet_(), column, caption, table);
+    return records::PickValueInto(panel_->window(), dataSet_(), column, caption, table, CaptionOf(column));
 }
 
 QWidget* CardPanel::PlacedControl(const QString& column) const
@@ -191,6 +195,11 @@ QWidget* CardPanel::PlacedControl(const QString& column) const
 }
 
 QLabel* CardPanel::SlotLabel(int slot) const { return qobject_cast<QLabel*>(binder_.Label(slot)); }
+
+QString CardPanel::ListCaptionOf(const QString& column) const
+{
+    return kind_.ListCaption ? kind_.ListCaption(column) : CaptionOf(column);
+}
 
 QString CardPanel::CaptionOf(const QString& column) const
 {

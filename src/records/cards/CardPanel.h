@@ -40,11 +40,14 @@ public:
     const SlotPlan& Plan() const { return plan_; }
     // The caption of the slot the column stands on, else the column's own name in the catalogue.
     QString CaptionOf(const QString& column) const;
+    // The caption a value list of the column is titled with: the kind's program-wide caption
+    // of the column at this moment, else the slot's.
+    QString ListCaptionOf(const QString& column) const;
 
     bool Editing() const;
     void WriteField(const QString& column, const QString& text) const;
     // The picker of a date or value-list edit; true when it was cancelled or its value refused
-    // as too long for the column (the focus stays).
+    // as too long for the column (the focus stays). A refusal names the column by its slot.
     bool PickDateInto(TZWDBComboEdit* edit, const QString& column) const;
     bool PickValueInto(const QString& column, const QString& caption, const QString& table) const;
 

@@ -39,7 +39,8 @@ bool PickDateInto(TZWQuery* rows, TZWDBComboEdit* edit, const QString& column)
     return false;
 }
 
-bool PickValueInto(QWidget* owner, TZWQuery* rows, const QString& column, const QString& caption, const QString& table)
+bool PickValueInto(QWidget* owner, TZWQuery* rows, const QString& column, const QString& caption, const QString& table,
+                   const QString& shownAs)
 {
     if (!RowsEditing(rows))
         return false;
@@ -55,7 +56,8 @@ bool PickValueInto(QWidget* owner, TZWQuery* rows, const QString& column, const 
     const QString value = editor.CurrentValue();
     db::Field* field = rows->FieldByName(column);
     if (!fits(*field, value)) {
-        ShowWarningBox(u"所选的值超过\u201c%1\u201d的宽度%2个字节,不能使用"_s.arg(caption).arg(field->Size()));
+        ShowWarningBox(u"所选的值超过\u201c%1\u201d的宽度%2个字节,不能使用"_s.arg(shownAs.isEmpty() ? caption : shownAs)
+                          .arg(field->Size()));
         return true;
     }
     field->SetAsString(value);

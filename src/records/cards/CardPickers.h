@@ -16,9 +16,11 @@ bool RowsEditing(const TZWQuery* rows);
 // The date picked from the edit's date (today when it has none) into the column; true when
 // the pick was cancelled, so the focus stays. Outside editing nothing happens (false).
 bool PickDateInto(TZWQuery* rows, TZWDBComboEdit* edit, const QString& column);
-// The value list of the column in its table, opened on the column's value, its chosen value into the column; true when it
-// was cancelled or the value refused as wider than the column (never cut). Outside editing
-// nothing happens (false).
-bool PickValueInto(QWidget* owner, TZWQuery* rows, const QString& column, const QString& caption, const QString& table);
+// The value list of the column in its table, titled with the caption and opened on the
+// column's value, its chosen value into the column; true when it was cancelled or the value
+// refused as wider than the column (never cut), the refusal naming the column as shownAs (the
+// caption when empty). Outside editing nothing happens (false).
+bool PickValueInto(QWidget* owner, TZWQuery* rows, const QString& column, const QString& caption, const QString& table,
+                   const QString& shownAs = {});
 
 } // namespace records

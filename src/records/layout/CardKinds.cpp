@@ -2,6 +2,7 @@
 // cell says which reading was taken.
 #include "CardKinds.h"
 
+#include "framework/data/ZWStateUnit.h"
 #include "records/layout/Catalogues.h"
 #include "records/layout/SlotPlan.h"
 #include "records/layout/SlotPlanner.h"
@@ -49,6 +50,17 @@ SlotPlacerSpec sexBox(PlacerRole role, const QStringList& kinds, const QString& 
     return {role, kinds, {column}, box(), {}, 1, 36, false};
 }
 
+// The captions the value lists of each card take their titles from.
+QString archiveCaption(const QString& column)
+{
+    return column == u"ARCHIVE_NAME"_s ? ArchiveNameCaption : ArchiveFieldCaptions.value(column);
+}
+QString detailCaption(const QString& column) { return ArchiveDetailFieldCaptions.value(column); }
+QString studentCaption(const QString& column) { return StudentsFieldCaptions.value(column); }
+QString employeeCaption(const QString& column) { return EmployeeFieldCaptions.value(column); }
+QString scoreCaption(const QString& column) { return ExamScoreFieldCaptions.value(column); }
+QString teachingTeacherCaption(const QString& column) { return TeachingTeacherFieldCaptions.value(column); }
+
 // A card over the catalogue: its slot count, the note line on the row under the grid.
 CardKind cardOf(const QString& name, const FieldCatalogue& catalogue)
 {
@@ -90,6 +102,7 @@ CardKind archiveCard(const QString& name, const FieldCatalogue& catalogue, const
     kind.Frame = {807, 32, 144, 72};
     // The detail card requires its number only; the archive cards the name as well.
     kind.Required = {id};
+    kind.ListCaption = prefix.isEmpty() ? &archiveCaption : &detailCaption;
     if (prefix.isEmpty()) {
         kind.Required << archiveName;
         kind.CopyExcluded = {u"ARCHIVE_RECORD_ID"_s};
@@ -160,6 +173,7 @@ CardKind makeEditStudents(const QString& name)
     // card only and "T"/"B" to the stand-alone card only.
     CardKind kind = personCard(name, StudentCatalogue(), u"STUDENTS_"_s, 16, {u"学员编号"_s, u"学员名称"_s}, true);
     kind.Required = {u"STUDENTS_ID"_s, u"STUDENTS_NAME"_s};
+    kind.ListCaption = &studentCaption;
     // A copy is a new student: its id, order number, status and stamps are its own, and it has
     // no photo. The number follows the insert rules under automatic numbering (left out there by
     // the card, which knows the rules).
@@ -178,6 +192,7 @@ CardKind makeEmployee()
     kind.ShowTop = 50; // as the employee card's own show handler says
     kind.Frame = {950, 32, 234, 72};
     kind.Required = {u"EMPLOYEE_ID"_s, u"EMPLOYEE_NAME"_s};
+    kind.ListCaption = &employeeCaption;
     // A copy is a new employee: its own id, order number, stamps, and no photo (the file is
     // named by the source's id).
     kind.CopyExcluded = {u"EMPLOYEE_RECORD_ID"_s, u"EMPLOYEE_ORDER_ID"_s, u"EMPLOYEE_PICTURE"_s, u"CREATE_NAME"_s,
@@ -202,6 +217,7 @@ CardKind makeScore()
     };
     kind.FirstHiddenLabel = 3;
     kind.ShowTop = 50; // the score card's own show handler
+    kind.ListCaption = &scoreCaption;
     return kind;
 }
 
@@ -231,6 +247,7 @@ CardKind makeTeachingTeacher()
     kind.FirstHiddenLabel = 3;
     kind.FirstWideningSlot = 2;
     kind.PanelHeightBase = 25;
+    kind.ListCaption = &teachingTeacherCaption;
     return kind;
 }
 

@@ -112,6 +112,8 @@ struct CardFrame {
 // A step only one kind has, run on the plan after the labels are hidden and the controls
 // widened, in place of the note rule.
 using NoteHook = void (*)(SlotPlan& plan, const CardKind& kind);
+// The program-wide caption of a column, as its list window last stored it from the layout.
+using ColumnCaption = QString (*)(const QString& column);
 
 struct CardKind {
     QString Name;
@@ -131,6 +133,7 @@ struct CardKind {
     CardFrame Frame;
     QStringList Required;       // columns a save refuses to leave empty, tested in this order
     QStringList CopyExcluded;   // columns a copy of a record never takes from its source
+    ColumnCaption ListCaption = nullptr; // titles a value list, read at the pick; none: the slot's caption
 
     const FixedSlot* fixedColumn(const QString& column) const;
     const FixedSlot* fixedSlot(int slot) const;

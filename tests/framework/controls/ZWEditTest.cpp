@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -57,6 +58,17 @@ void typeText(QWidget* widget, const QString& text)
 
 enum class Family { First, Label };
 
+// A case's name as a test name: what is not a letter or digit becomes "_".
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 struct KeyCase {
     const char* name;
     Family family;
@@ -71,7 +83,7 @@ const KeyCase keyCases[] = {
     {"integer digits and a minus anywhere", Family::First, etInteger, "", false, "12-", "12-"},
     {"integer second minus refused", Family::First, etInteger, "12-", false, "-3", "12-3"},
     {"integer letters and blanks refused", Family::First, etInteger, "", false, "1a b2", "12"},
-    {"integer selection from the start lets one key pass", Family::First, etInteger, "77", true, "ab", "a"},
+    {"integer letters over the whole text refused", Family::First, etInteger, "77", true, "ab", "77"},
     {"decimal comma and stop give one separator", Family::First, etFloat, "", false, "3,5.", "3.5"},
     {"decimal stop then comma", Family::First, etFloat, "", false, "1.2,3", "1.23"},
     {"decimal second minus refused", Family::First, etFloat, "-1", false, "-2", "-12"},
@@ -109,13 +121,113 @@ TEST_P(KeyFilterTest, TypedKeysGiveText)
 }
 
 INSTANTIATE_TEST_SUITE_P(EditTypes, KeyFilterTest, ::testing::ValuesIn(keyCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         caseName<KeyCase>);
+
+// ---- keys, pastes and drops judged by the text as it will stand
+
+enum class Entry { Typed, Pasted, Dropped };
+enum class Kind { Edit, CaptionLabel, ComboBox };
+
+// A drop of the text at the edit's right end, as a drag from another window delivers it.
+void drop(QWidget* edit, const QString& text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at(edit->width() - 2, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
+}
+
+struct SelectionCase {
+    const char* name;
+    Kind kind;
+    TEditTypes type;
+    const char* start;
+    const char* selected; // the part of start selected before the entry
+    Entry entry;
+    const char* input;
+    const char* expected;
+};
+
+const SelectionCase selectionCases[] = {
+    {"a letter over the whole number", Kind::Edit, etInteger, "77", "77", Entry::Typed, "q", "77"},
+    {"a digit over the whole number", Kind::Edit, etInteger, "77", "77", Entry::Typed, "5", "5"},
+    {"a minus over the only minus", Kind::Edit, etInteger, "-7", "-", Entry::Typed, "-", "-7"},
+    {"a minus beside a minus kept", Kind::Edit, etInteger, "-12", "2", Entry::Typed, "-", "-12"},
+    {"a point over the separator", Kind::Edit, etFloat, "12.5", ".5", Entry::Typed, ".", "12."},
+    {"a point beside a separator kept", Kind::Edit, etFloat, "1.25", "5", Entry::Typed, ".", "1.25"},
+    {"a letter over a date", Kind::Edit, etDate, "2011-01-02", "2011", Entry::Typed, "x", "2011-01-02"},
+    {"digits over a full date's day", Kind::Edit, etDate, "2011-01-02", "02", Entry::Typed, "03", "2011-01-03"},
+    {"caption-label letter over the number", Kind::CaptionLabel, etInteger, "77", "77", Entry::Typed, "q", "77"},
+    {"caption-label digit over the decimal", Kind::CaptionLabel, etFloat, "3.5", "3.5", Entry::Typed, "7", "7"},
+    {"combo box letter over the number", Kind::ComboBox, etInteger, "77", "77", Entry::Typed, "q", "77"},
+    {"combo box minus over the number", Kind::ComboBox, etFloat, "-1.5", "-1.5", Entry::Typed, "-", "-"},
+    {"a letter pasted over the number", Kind::Edit, etInteger, "77", "77", Entry::Pasted, "q", "77"},
+    {"a number pasted over the number", Kind::Edit, etInteger, "77", "77", Entry::Pasted, "-35", "-35"},
+    {"a decimal pasted over the decimal", Kind::CaptionLabel, etFloat, "1.5", "1.5", Entry::Pasted, "2.25", "2.25"},
+    {"a pasted point beside a separator kept", Kind::ComboBox, etFloat, "1.5", "5", Entry::Pasted, "x.7", "1.7"},
+    {"a dropped letter", Kind::Edit, etInteger, "77", "", Entry::Dropped, "q", "77"},
+    {"a dropped number where it falls", Kind::Edit, etInteger, "77", "", Entry::Dropped, "1a2", "7712"},
+    {"a dropped minus beside a minus", Kind::CaptionLabel, etInteger, "-7", "", Entry::Dropped, "-8", "-78"},
+    {"a dropped point beside a separator", Kind::ComboBox, etFloat, "1.2", "", Entry::Dropped, ".5", "1.25"},
+    {"a drop beside a selection", Kind::Edit, etFloat, "1.2", "1.2", Entry::Dropped, "3x", "1.23"},
+};
+
+class SelectionEntryTest : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SelectionEntryTest, TheSelectionIsReplacedBeforeTheFilterJudges)
+{
+    const SelectionCase& c = GetParam();
+    Window window;
+    ZWLineEdit* edit = nullptr;
+    QWidget* focused = nullptr;
+    switch (c.kind) {
+    case Kind::Edit:
+    case Kind::CaptionLabel: {
+        TZWEdit* plain = c.kind == Kind::Edit ? static_cast<TZWEdit*>(window.add<TZWEdit>("ZWEdit1"))
+                                              : window.add<TZWLComboEdit>("ZWLComboEdit1");
+        plain->EditType = c.type;
+        edit = plain;
+        focused = plain;
+        break;
+    }
+    case Kind::ComboBox: {
+        auto* box = window.add<TZWComboBox>("ZWComboBox1");
+        box->SetEditType(c.type);
+        edit = box->Edit();
+        focused = box;
+        break;
+    }
+    }
+    edit->setText(c.start);
+    window.focus(focused);
+    const QString start = c.start;
+    const QString selected = c.selected;
+    if (selected.isEmpty())
+        edit->deselect();
+    else
+        edit->setSelection(int(start.indexOf(selected)), int(selected.size()));
+    switch (c.entry) {
+    case Entry::Typed:
+        QTest::keyClicks(edit, c.input);
+        break;
+    case Entry::Pasted:
+        QApplication::clipboard()->setText(c.input);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        break;
+    case Entry::Dropped:
+        drop(edit, c.input);
+        break;
+    }
+    EXPECT_EQ(edit->text(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SelectionEntryTest, ::testing::ValuesIn(selectionCases),
+                         caseName<SelectionCase>);
 
 TEST(ZWEditTest, LimitsByTypeAndByGbkBytes)
 {
@@ -306,6 +418,7 @@ TEST(ZWEditTest, NoDirectInputBlocksTypingPastingAndCutting)
     edit->selectAll();
     QTest::keySequence(edit, QKeySequence::Cut);
     QTest::keyClick(edit, Qt::Key_Backspace);
+    drop(edit, "dropped");
     EXPECT_EQ(edit->text(), "keep");
     QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
     edit->Button()->click();
