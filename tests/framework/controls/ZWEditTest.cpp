@@ -461,6 +461,7 @@ TEST_F(BoundEditTest, TypingStartsEditingUnlessReadOnly)
     edit->end(false);
     edit->SetReadOnly(true);
     QTest::keyClicks(edit, "9");
+    drop(edit, "9");
     EXPECT_EQ(set.State(), db::DataSetState::Browse);
     EXPECT_EQ(edit->text(), "A1");
 
@@ -468,6 +469,8 @@ TEST_F(BoundEditTest, TypingStartsEditingUnlessReadOnly)
     QTest::keyClicks(edit, "9");
     EXPECT_EQ(set.State(), db::DataSetState::Edit);
     EXPECT_EQ(edit->text(), "A19");
+    drop(edit, "8");
+    EXPECT_EQ(edit->text(), "A198") << "a drop goes where typing goes";
     EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled)) << "a text field keeps its input method";
 
     // Escape brings the field's value back and selects it.
