@@ -1,14 +1,20 @@
 // The archive-type tree editor: tree codes and sibling numbers of new types, the four-level
 // limit, the sibling check, the delete guards, and the print list with its two reports.
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "ExportScratch.h"
 #include "archives/ArchiveTypeFormUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWTreeViewUnit.h"
@@ -295,6 +301,52 @@ TEST_F(ArchiveTypeFormTest, PreviewOffersTheExcelExport)
     form->button_printClick();
     EXPECT_TRUE(seen);
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// With no program for the workbook, the question and the save dialog belong to the preview
+// (modal and on top, it would hide them otherwise); the dialog offers the report's title and the
+// saved workbook is an ordinary file of the user's, made as the umask says.
+TEST_F(ArchiveTypeFormTest, TheWorkbookIsSavedFromThePreviewUnderTheReportsTitle)
+{
+    type("001", "G001", 1, "文书", "公文");
+    auto form = open();
+    ExportScratch scratch;
+    scratch.opens = false;
+    const QString target = QDir(scratch.folder()).filePath("saved.xlsx");
+    test::whenShown<TSelectItemQueryForm>([](TSelectItemQueryForm* window) {
+        window->RadioGroup->SetItemIndex(1);
+        window->Button_ok->click();
+    });
+    QPointer<TPrevForm> preview;
+    std::vector<bool> ownedByPreview;
+    QString offered;
+    dialogs.onCall = [&](const ScriptedDialogs::Call& call) {
+        ownedByPreview.push_back(call.owner && call.owner == preview.data());
+        if (call.kind == ScriptedDialogs::Kind::SaveFile)
+            offered = call.text;
+    };
+    const mode_t umask = ::umask(027);
+    std::function<void()> exportFromPreview = [&] {
+        preview = test::shownWindow<TPrevForm>();
+        if (!preview) {
+            QTimer::singleShot(0, exportFromPreview);
+            return;
+        }
+        dialogs.answerYes();
+        dialogs.answerPath(target);
+        QTest::mouseClick(preview->Button_Excel, Qt::LeftButton);
+        preview->CloseSBClick();
+    };
+    QTimer::singleShot(0, exportFromPreview);
+    form->button_printClick();
+    ::umask(umask);
+
+    EXPECT_EQ(dialogs.texts().value(0), "没有可以打开Excel文件的程序,是否将导出的数据保存到文件中 ?");
+    EXPECT_EQ(ownedByPreview, (std::vector<bool>{true, true}));
+    EXPECT_EQ(QFileInfo(offered).fileName(), "档案类别列表.xlsx");
+    struct stat saved {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &saved), 0);
+    EXPECT_EQ(saved.st_mode & 0777, 0640u);
 }
 
 TEST_F(ArchiveTypeFormTest, EmptyTreePrintsNothing)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -16,7 +17,9 @@
 #include <memory>
 #include <sqlite3.h>
 
+#include "FolderSnapshot.h"
 #include "ShellTestBase.h"
+#include "framework/data/TZWThreadFormUnit.h"
 #include "framework/data/OpenDirFormUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/forms/ZWBaseFormUnit.h"
@@ -593,6 +596,50 @@ TEST_F(MainFormTest, ARestoreSaysToStartAgainAndOffersToDoIt)
         EXPECT_TRUE(database().isOpen());
     }
     RestartAfterExit = false;
+}
+
+// A chosen file that is no backup: each message comes once and goes on its first press, the
+// one said while the progress window is up stands in front of it, owned by it; the restore
+// ends and the data folder stays as it was.
+TEST_F(MainFormTest, RestoringAFileThatIsNoBackupSaysSoOnceInFrontOfTheProgressWindow)
+{
+    backUpAsAdministrator();
+    SaveSetting(u"不自动数据备份"_s, u"是"_s);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString chosen = installed.scratchPath(u"名单.txt"_s);
+    ASSERT_TRUE(test::writeFile(chosen, "学号,姓名\n0001,张三\n"));
+    const test::FolderSnapshot before = test::snapshot(installed.dataFolder());
+
+    dialogs.showRealBoxes();
+    dialogs.answerPath(chosen);
+    QStringList inFront;
+    test::EveryShown<QMessageBox> boxes([&](QMessageBox* box) {
+        EXPECT_EQ(QApplication::activeModalWidget(), box);
+        if (auto* progress = test::shownWindow<TThreadForm>()) {
+            inFront << progress->windowTitle() + u": "_s + box->text();
+            EXPECT_EQ(box->parentWidget(), progress);
+            EXPECT_EQ(box->windowHandle()->transientParent(), progress->windowHandle());
+            EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        }
+        QAbstractButton* button = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, button->mapTo(box, button->rect().center()));
+    });
+    trigger(u"N22"_s);
+
+    const QStringList texts = dialogs.boxTexts();
+    ASSERT_EQ(texts.size(), 4) << qPrintable(texts.join(u'|'));
+    EXPECT_EQ(texts[0], u"这个备份文件没有校验清单,不能检查它是否完好"_s);
+    EXPECT_TRUE(texts[1].startsWith(u"如果进行恢复操作"_s));
+    EXPECT_EQ(texts[2], u"不能读备份的文件"_s);
+    EXPECT_EQ(texts[3], u"备份的数据库文件恢复失败"_s);
+    EXPECT_EQ(boxes.count(), 4);
+    EXPECT_EQ(inFront, QStringList{u"正在恢复数据.....: 不能读备份的文件"_s});
+    EXPECT_EQ(test::shownWindow<TThreadForm>(), nullptr);
+    EXPECT_EQ(test::snapshot(installed.dataFolder()), before);
+    EXPECT_EQ(CurrentUserId, u"ADMIN"_s);
+    EXPECT_FALSE(RestartAfterExit);
+    EXPECT_TRUE(database().isOpen());
 }
 
 TEST_F(MainFormTest, AnOpenedWindowIsPlacedOverTheMainWindowAndKeptAboveItOnly)

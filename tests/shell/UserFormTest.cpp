@@ -372,6 +372,33 @@ TEST_F(UserFormTest, TheUserListReportFillsItsPageAndExportsToAWorkbook)
 
 namespace {
 
+// The users' preview is not modal, yet with no program for the workbook the save dialog belongs
+// to it too and offers the list's title.
+TEST_F(UserFormTest, TheUserListIsSavedFromItsPreviewUnderItsTitle)
+{
+    ExportScratch scratch;
+    scratch.opens = false;
+    form->button_print->click();
+    QPointer<TPrevForm> preview = PrevForm;
+    ASSERT_TRUE(preview);
+    const QString target = scratch.folder() + u"/users.xlsx"_s;
+    bool ownedByPreview = false;
+    dialogs.onCall = [&](const ScriptedDialogs::Call& call) {
+        if (call.kind == ScriptedDialogs::Kind::SaveFile)
+            ownedByPreview = call.owner && call.owner == preview.data();
+    };
+    dialogs.answerYes();
+    dialogs.answerPath(target);
+    QTest::mouseClick(preview->Button_Excel, Qt::LeftButton);
+    dialogs.onCall = nullptr;
+    EXPECT_TRUE(ownedByPreview);
+    EXPECT_TRUE(dialogs.last().text.endsWith(u"/用户列表.xlsx"_s)) << qPrintable(dialogs.last().text);
+    EXPECT_TRUE(QFile::exists(target));
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+}
+
 TEST_F(UserFormTest, FindNarrowsTheListAndAllDataBringsEveryUserBack)
 {
     test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) {

@@ -116,6 +116,8 @@ bool ScriptedDialogs::showBox(QWidget* owner, const QString& caption, const QStr
 {
     const Kind kind = boxKind(icon);
     record({kind, caption, text, {}, icon, owner});
+    if (realBoxes_)
+        return ui::Dialogs::system().showBox(owner, caption, text, icon);
     if (kind != Kind::Question)
         return true;
     const auto answer = take(kind, caption + QStringLiteral(": ") + text);
@@ -125,6 +127,8 @@ bool ScriptedDialogs::showBox(QWidget* owner, const QString& caption, const QStr
 ui::Dialogs::Reply ScriptedDialogs::askYesNoCancel(QWidget* owner, const QString& caption, const QString& text)
 {
     record({Kind::Question, caption, text, {}, Icon::Warning, owner});
+    if (realBoxes_)
+        return ui::Dialogs::system().askYesNoCancel(owner, caption, text);
     const auto answer = take(Kind::Question, caption + QStringLiteral(": ") + text);
     if (!answer || answer->cancelled)
         return Reply::Cancel;

@@ -46,6 +46,9 @@ public:
     // From now on a dialog asked with no answer queued is declined (No, Cancel, no file)
     // instead of failing the test: for sweeps that only look at what is asked.
     void declineUnqueued() { declineUnqueued_ = true; }
+    // From now on the message boxes are the real ones, still recorded, and need no answer
+    // queued: for tests that look at a box on the screen and press its buttons.
+    void showRealBoxes() { realBoxes_ = true; }
 
     // Runs while a dialog is "shown", after the call is recorded (to look at the screen then).
     std::function<void(const Call&)> onCall;
@@ -84,6 +87,7 @@ private:
     std::vector<Call> calls_;
     std::deque<Answer> answers_;
     bool declineUnqueued_ = false;
+    bool realBoxes_ = false;
 };
 
 // Names for failure messages.

@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
 
+#include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWStateUnit.h"
 #include "platform/db/DataSet.h"
@@ -68,10 +70,12 @@ bool TZWExcel::NeedsTextFormat(const QString& value)
     return length > 10 || ((length == 9 || length == 10) && !value.contains(QLatin1Char('.')));
 }
 
+QString TZWExcel::WorkbookTitle() const { return WorkbookWriter::sheetName(ReportName.trimmed()); }
+
 QString TZWExcel::NewWorkbookFile() const
 {
     const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
-    QTemporaryFile file(QDir(folder).filePath(WorkbookWriter::sheetName(ReportName.trimmed()) + "-XXXXXX.xlsx"));
+    QTemporaryFile file(QDir(folder).filePath(WorkbookTitle() + "-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
         throw excel::Error(excel::Error::CannotOpen, file.fileTemplate());
@@ -122,20 +126,23 @@ void TZWExcel::Export(const TExcelFieldArray& fields, const TExcelFieldArray& he
 }
 
 // No program opens the workbook: rather than leave it in the temporary folder, it is saved
-// where the user chooses.
+// where the user chooses, under the report's title. The save dialog stands in front of the
+// window that exports (a preview that stays on top would hide it otherwise); the saved copy is
+// an ordinary file of the user's, not the private temporary one.
 void TZWExcel::OfferToSave() const
 {
     if (!ShowQuestionBox(NoProgramText))
         return;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QDir folder(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
-    const QString target = ui::Dialogs::saveFileName(nullptr, QString(), QStringLiteral("Excel文件|*.xlsx"),
-                                                     folder.filePath(QFileInfo(lastWorkbook_).fileName()));
+    const QString target = ui::Dialogs::saveFileName(qobject_cast<QWidget*>(parent()), QString(),
+                                                     QStringLiteral("Excel文件|*.xlsx"),
+                                                     folder.filePath(WorkbookTitle() + QStringLiteral(".xlsx")));
     if (target.isEmpty())
         return;
-    // The save dialog asked before an existing file was chosen.
-    QFile::remove(target);
-    if (!QFile::copy(lastWorkbook_, target))
+    // The save dialog asked before an existing file was chosen; that file is replaced only by
+    // a whole copy.
+    if (!attachments::CopyReplacing(lastWorkbook_, target))
         ShowWarningBox(QStringLiteral("文件保存失败: ") + QDir::toNativeSeparators(target));
 }
 

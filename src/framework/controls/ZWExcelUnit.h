@@ -49,6 +49,9 @@ private:
     int WriteHeaderLines(excel::WorkbookWriter& writer, const TExcelFieldArray& headerLines);
     int WriteRecords(excel::WorkbookWriter& writer, const TExcelFieldArray& fields, int titleRow);
     void WriteFooterLines(excel::WorkbookWriter& writer, const TExcelFieldArray& footerLines, int row);
+    // The report's name as a file name: the saved workbook's, and the temporary one's before
+    // its random part.
+    QString WorkbookTitle() const;
     QString NewWorkbookFile() const;
     void OfferToSave() const;
 

@@ -48,12 +48,14 @@ QWidget* activeForm()
     return window ? window : QApplication::activeModalWidget();
 }
 
-// The owner of a box, brought forward first.
+// The owner of a box, brought forward first: the window the box will stand in front of, not
+// one that a progress window or a modal preview blocks.
 QWidget* focusedOwner(QWidget* owner)
 {
-    if (owner)
-        ForceForegroundFocus(owner);
-    return owner;
+    QWidget* chosen = ui::Dialogs::ownerFor(owner);
+    if (chosen)
+        ForceForegroundFocus(chosen);
+    return chosen;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The real dialogs (Qt's message box and common dialogs) and the service switch.
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
 #include <QDir>
@@ -80,6 +81,15 @@ QString startPath(const QString& start)
     return QDir::isRelativePath(start) ? QDir::home().filePath(start) : start;
 }
 
+// A dialog of a window that stays on top stays on top too: else a window manager may keep it
+// behind its owner, out of sight while it takes the keys.
+void keepInFront(QDialog& dialog)
+{
+    const QWidget* owner = dialog.parentWidget();
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 class SystemDialogs final : public Dialogs {
 public:
     bool showBox(QWidget* owner, const QString& caption, const QString& text, Icon icon) override
@@ -102,6 +112,7 @@ public:
                        const QString& start) override
     {
         QFileDialog dialog(owner, caption, startPath(start), qtFilter(filter));
+        keepInFront(dialog);
         dialog.setProxyModel(new FileColumns(&dialog));
         // The detail view's date column holds a whole date and time, beside a narrower name.
         if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -128,15 +139,23 @@ public:
 
     std::optional<QColor> chooseColour(QWidget* owner, const QString& caption, const QColor& initial) override
     {
-        const QColor chosen = QColorDialog::getColor(initial, owner, caption);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+        QColorDialog dialog(initial, owner);
+        dialog.setWindowTitle(caption);
+        keepInFront(dialog);
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+            return std::nullopt;
+        return dialog.selectedColor();
     }
 
     std::optional<QFont> chooseFont(QWidget* owner, const QString& caption, const QFont& initial) override
     {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, initial, owner, caption);
-        return ok ? std::optional<QFont>(chosen) : std::nullopt;
+        QFontDialog dialog(initial, owner);
+        if (!caption.isEmpty())
+            dialog.setWindowTitle(caption);
+        keepInFront(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.selectedFont();
     }
 
     bool setUpPrinter(QWidget* owner, const QString& caption, QPrinter& printer, PrinterKind kind) override
@@ -145,11 +164,13 @@ public:
             QPageSetupDialog dialog(&printer, owner);
             if (!caption.isEmpty())
                 dialog.setWindowTitle(caption);
+            keepInFront(dialog);
             return dialog.exec() == QDialog::Accepted;
         }
         QPrintDialog dialog(&printer, owner);
         if (!caption.isEmpty())
             dialog.setWindowTitle(caption);
+        keepInFront(dialog);
         return dialog.exec() == QDialog::Accepted;
     }
 };
@@ -162,12 +183,31 @@ Dialogs*& installed()
 
 } // namespace
 
+Dialogs& Dialogs::system()
+{
+    static SystemDialogs real;
+    return real;
+}
+
 Dialogs& Dialogs::service()
 {
-    static SystemDialogs system;
     if (Dialogs* implementation = installed())
         return *implementation;
-    return system;
+    return system();
+}
+
+QWidget* Dialogs::ownerFor(QWidget* owner)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return owner ? owner : QApplication::activeWindow();
+    // The owner's window is free only when the modal window is the window itself or one it
+    // opened: the windows it blocks are the others.
+    for (QWidget* window = owner ? owner->window() : nullptr; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (window == modal)
+            return owner;
+    return modal;
 }
 
 Dialogs* Dialogs::install(Dialogs* implementation)
@@ -179,22 +219,22 @@ Dialogs* Dialogs::install(Dialogs* implementation)
 
 void Dialogs::warning(QWidget* owner, const QString& caption, const QString& text)
 {
-    service().showBox(owner, caption, text, Icon::Warning);
+    service().showBox(ownerFor(owner), caption, text, Icon::Warning);
 }
 
 void Dialogs::error(QWidget* owner, const QString& caption, const QString& text)
 {
-    service().showBox(owner, caption, text, Icon::Error);
+    service().showBox(ownerFor(owner), caption, text, Icon::Error);
 }
 
 bool Dialogs::question(QWidget* owner, const QString& caption, const QString& text)
 {
-    return service().showBox(owner, caption, text, Icon::Question);
+    return service().showBox(ownerFor(owner), caption, text, Icon::Question);
 }
 
 Dialogs::Reply Dialogs::yesNoCancel(QWidget* owner, const QString& caption, const QString& text)
 {
-    return service().askYesNoCancel(owner, caption, text);
+    return service().askYesNoCancel(ownerFor(owner), caption, text);
 }
 
 Dialogs::Reply Dialogs::askYesNoCancel(QWidget* owner, const QString& caption, const QString& text)
@@ -210,32 +250,32 @@ Dialogs::Reply Dialogs::askYesNoCancel(QWidget* owner, const QString& caption, c
 
 QString Dialogs::openFileName(QWidget* owner, const QString& caption, const QString& filter, const QString& start)
 {
-    return service().chooseFile(FileKind::Open, owner, caption, filter, start);
+    return service().chooseFile(FileKind::Open, ownerFor(owner), caption, filter, start);
 }
 
 QString Dialogs::saveFileName(QWidget* owner, const QString& caption, const QString& filter, const QString& start)
 {
-    return service().chooseFile(FileKind::Save, owner, caption, filter, start);
+    return service().chooseFile(FileKind::Save, ownerFor(owner), caption, filter, start);
 }
 
 QString Dialogs::folder(QWidget* owner, const QString& caption, const QString& start)
 {
-    return service().chooseFile(FileKind::Folder, owner, caption, {}, start);
+    return service().chooseFile(FileKind::Folder, ownerFor(owner), caption, {}, start);
 }
 
 std::optional<QColor> Dialogs::colour(QWidget* owner, const QString& caption, const QColor& initial)
 {
-    return service().chooseColour(owner, caption, initial);
+    return service().chooseColour(ownerFor(owner), caption, initial);
 }
 
 std::optional<QFont> Dialogs::font(QWidget* owner, const QString& caption, const QFont& initial)
 {
-    return service().chooseFont(owner, caption, initial);
+    return service().chooseFont(ownerFor(owner), caption, initial);
 }
 
 bool Dialogs::printerSetup(QWidget* owner, QPrinter& printer, PrinterKind kind, const QString& caption)
 {
-    return service().setUpPrinter(owner, caption, printer, kind);
+    return service().setUpPrinter(ownerFor(owner), caption, printer, kind);
 }
 
 QString Dialogs::qtFilter(const QString& filter)

@@ -27,6 +27,14 @@ public:
     // Puts an implementation in place (nullptr brings back the real dialogs); returns the
     // one it replaces. The caller keeps ownership.
     static Dialogs* install(Dialogs* implementation);
+    // The real dialogs, whatever is installed (a double may hand some dialogs on to them).
+    static Dialogs& system();
+
+    // The window a dialog asked for by `owner` belongs to, so that it opens in front of what the
+    // user sees: the window shown modally last (a progress window, a modal preview) unless the
+    // owner lies within it, since that window blocks every other; else the owner; else the
+    // active window. The shorthands below hand every dialog this owner.
+    static QWidget* ownerFor(QWidget* owner);
 
     // A modal, topmost box. A question offers Yes and No and answers true only for Yes
     // (closing it counts as No); the other kinds offer OK and answer true.

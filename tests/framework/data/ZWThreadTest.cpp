@@ -1,12 +1,16 @@
 // The progress component and its window.
 #include <QApplication>
+#include <QMessageBox>
+#include <QWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "framework/data/TZWThreadFormUnit.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "framework/data/ZWThreadUnit.h"
+#include "support/WhenShown.h"
 
 namespace {
 
@@ -111,6 +115,41 @@ TEST(ZWThreadTest, OtherWindowsTakeNoInputWhileShown)
     progress.Stop();
     clickStart();
     EXPECT_EQ(starts, 1);
+}
+
+// A message of the work stands in front of its progress window, owned by it, whatever window
+// asked for it, and goes on its first press as the window system delivers it; the progress
+// window stays beneath.
+TEST(ZWThreadTest, AMessageDuringTheWorkStandsInFrontOfTheProgressWindow)
+{
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TZWThread progress;
+    progress.Caption = "正在恢复数据.....";
+    ASSERT_TRUE(progress.Start());
+    TThreadForm* form = progress.Form();
+    QStringList shown;
+    test::EveryShown<QMessageBox> boxes([&](QMessageBox* box) {
+        shown << box->text();
+        EXPECT_EQ(QApplication::activeModalWidget(), box);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        EXPECT_EQ(box->parentWidget(), form);
+        EXPECT_EQ(box->windowHandle()->transientParent(), form->windowHandle());
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(form->isVisible());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+    });
+    // As a window manager that leaves the focus where it was does.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+    ShowErrorBox("不能读备份的文件");
+    ShowWarningBoxFor(&window, "数据备份失败");
+    EXPECT_EQ(shown, QStringList({"不能读备份的文件", "数据备份失败"}));
+    EXPECT_TRUE(form->isVisible());
+    progress.Stop();
 }
 
 TEST(ZWThreadTest, NestedStartIsRefused)

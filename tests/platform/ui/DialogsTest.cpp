@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -214,6 +215,68 @@ TEST(DialogsTest, RealFileDialogListsFilesInChinese)
     const QString subModified = QFileInfo(folder.filePath("sub")).lastModified().toString("yyyy-MM-dd HH:mm");
     EXPECT_EQ(rows, (QStringList{"a.zwq|3 KB|" + modified, "sub||文件夹|" + subModified}))
         << rows.join(", ").toStdString();
+}
+
+// A window shown modally last (a progress window, a modal preview, both on top) blocks every
+// other: a dialog asked for by a window behind it, or by no window, opens in front of it, owned
+// by it and on top like it; a window it opened keeps its own dialogs.
+TEST(DialogsTest, ADialogOpensInFrontOfTheWindowShownModallyLast)
+{
+    QWidget behind;
+    behind.show();
+    QWidget front(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    front.setWindowModality(Qt::ApplicationModal);
+    front.show();
+    QWidget opened(&front, Qt::Window);
+    opened.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        QWidget* owner;
+    };
+    const Case cases[] = {
+        {"box of a window behind", [&] { ui::Dialogs::warning(&behind, "提示信息", "不能读备份的文件"); }, &front},
+        {"box of no window", [] { ui::Dialogs::error(nullptr, "错误信息", "失败"); }, &front},
+        {"save dialog of no window", [] { ui::Dialogs::saveFileName(nullptr, {}, "Excel文件|*.xlsx", "a.xlsx"); }, &front},
+        {"folder dialog of a window behind", [&] { ui::Dialogs::folder(&behind, "选择目录"); }, &front},
+        {"box of a window it opened", [&] { ui::Dialogs::warning(&opened, "提示信息", "完成"); }, &opened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            EXPECT_EQ(dialog->parentWidget(), c.owner);
+            ASSERT_NE(dialog->windowHandle(), nullptr);
+            EXPECT_EQ(dialog->windowHandle()->transientParent(), c.owner->windowHandle());
+            EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_TRUE(front.isVisible());
+            dialog->reject();
+        });
+        c.ask();
+        EXPECT_TRUE(seen);
+    }
+}
+
+// Without a modal window a dialog of no window belongs to the active one.
+TEST(DialogsTest, ADialogOfNoWindowBelongsToTheActiveWindow)
+{
+    QWidget active(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    active.show();
+    active.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+    QWidget* owner = nullptr;
+    bool topmost = false;
+    answerRealFileDialog([&](QFileDialog* dialog) {
+        owner = dialog->parentWidget();
+        topmost = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
+    ui::Dialogs::saveFileName(nullptr, {}, "Excel文件|*.xlsx", "a.xlsx");
+    EXPECT_EQ(owner, &active);
+    EXPECT_TRUE(topmost);
 }
 
 TEST(DialogsTest, WindowsFiltersBecomeQtFilters)
