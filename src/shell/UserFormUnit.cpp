@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include "framework/controls/ZWEditUnit.h"
@@ -20,6 +21,9 @@
 #include "framework/forms/ZWPageControlUnit.h"
 #include "platform/db/Aliases.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/report/DataSetRows.h"
 #include "platform/report/Preview.h"
@@ -34,8 +38,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString AllUsersSql = u"SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID"_s;
-const QString FindHead = u"SELECT * FROM SYS_USER_TABLE WHERE "_s;
+// What the window reads of a user: never the password hash, which only statements of its own
+// read and write, so no grid, report or accessibility reader of the window can reach it.
+const QString UserColumns = u"USE_ID, USE_NAME, SYS_USER, STOP_RIGHT, NOTE, CREATE_NAME, CREATE_DATE, EDIT_NAME, EDIT_DATE"_s;
+const QString UsersSql = u"SELECT "_s + UserColumns + u" FROM SYS_USER_TABLE"_s;
+const QString AllUsersSql = UsersSql + u" ORDER BY USE_ID"_s;
+const QString FindHead = UsersSql + u" WHERE "_s;
 const QString FindOrder = u" ORDER BY USE_ID"_s;
 const QString Active = u"有效"_s;
 const QString Stopped = u"停用"_s;
@@ -139,7 +147,6 @@ void TUserForm::FormCreate()
         FieldEntry(u"CREATE_DATE"_s, u"建档日期"_s, u"D"_s),
         FieldEntry(u"EDIT_NAME"_s, u"修改人员"_s, u"C"_s),
         FieldEntry(u"EDIT_DATE"_s, u"修改日期"_s, u"D"_s),
-        FieldEntry(u"USE_PASSWORD"_s, u"用户口令"_s, u"C"_s).Shown(false).Width(-1),
     };
     checkData_ = TCheckDataArray{DuplicateCheck(u"SYS_USER_TABLE"_s, u"USE_ID"_s, u"用户编号重复"_s),
                                  DuplicateCheck(u"SYS_USER_TABLE"_s, u"USE_NAME"_s, u"用户名称重复"_s)};
@@ -151,8 +158,9 @@ void TUserForm::FormCreate()
     ZWDBComboBox1->addItems({Active, Stopped});
     FindDialog->SetFieldsData(fieldsData_);
     FindDialog->AllDataSql = AllUsersSql;
-    Query->SQL() = QStringList{u"SELECT  *  FROM  SYS_USER_TABLE"_s};
+    // Naming the table makes its statement "SELECT * FROM" the table: the columns come after.
     Query->SetTableName(u"SYS_USER_TABLE"_s);
+    Query->SQL() = QStringList{UsersSql};
     setUpdateStatements();
     PageControl1->DataSources[0] = DS;
     PageControl1->HookChanging();
@@ -180,7 +188,6 @@ void TUserForm::FormShow()
     DS->RightAdd = DS->RightEdit = DS->RightDelete = DS->RightPrint = true;
     DS->ApplyRights();
     insertData_ = TInsertDataArray{
-        {.FieldName = u"USE_PASSWORD"_s, .Caption = u"用户口令"_s, .Kind = u"A"_s},
         {.FieldName = u"CREATE_NAME"_s, .Caption = u"建档人员"_s, .Value = CurrentUserName, .Kind = u"A"_s},
         {.FieldName = u"CREATE_DATE"_s, .Caption = u"建档日期"_s, .Value = TodayText, .Kind = u"A"_s},
         {.FieldName = u"STOP_RIGHT"_s, .Caption = u"用户状态"_s, .Value = Active, .Kind = u"A"_s},
@@ -230,6 +237,8 @@ void TUserForm::QueryBeforePost()
 {
     // A new user's id is stored in upper case; an existing id is left exactly as stored.
     const bool inserting = Query->State() == db::DataSetState::Insert;
+    if (rowWrite_ && !*rowWrite_)
+        rowWrite_->emplace(db::Database::named(db::MainDatabaseName));
     for (const QString& name : {u"USE_ID"_s, u"USE_NAME"_s}) {
         if (name == u"USE_ID"_s && !inserting)
             continue;
@@ -258,8 +267,8 @@ void TUserForm::DBGrid1ApplyCellAttr(db::Field*, ZWCellAttr& attr, bool selected
 void TUserForm::refreshStamps()
 {
     RefreshToday();
-    insertData_[1].Value = CurrentUserName;
-    insertData_[2].Value = TodayText;
+    insertData_[0].Value = CurrentUserName;
+    insertData_[1].Value = TodayText;
     editData_[0].Value = CurrentUserName;
     editData_[1].Value = TodayText;
 }
@@ -273,7 +282,6 @@ void TUserForm::button_addClick()
 {
     // Every new user gets a password of their own, shown once and stored only as its hash.
     password_ = NewInitialPassword();
-    insertData_[0].Value = HashPassword(password_);
     refreshStamps();
     ZWDBEdit1->SetReadOnly(false);
     ZWDBEdit1->SetLookColors(EditColor, FocusColor);
@@ -304,15 +312,44 @@ void TUserForm::button_saveClick()
         Query->FieldByName(u"STOP_RIGHT"_s)->SetAsString(Active);
         ZWDBComboBox1->setCurrentText(Active);
     }
+    // A new user's row and its password hash are stored together. The transaction opens as the
+    // row is written (QueryBeforePost), after the checks, so no refusal is shown while it holds
+    // the database.
+    std::optional<db::Transaction> write;
+    rowWrite_ = &write;
+    const auto forget = qScopeGuard([this] { rowWrite_ = nullptr; });
     TZWDForm::button_saveClick();
     // A refused insert stays open: its password is shown when it is finally stored.
     if (Query->State() == db::DataSetState::Insert)
         return;
-    if (newUser_)
+    const bool stored = !newUser_ || !write || storePassword(write);
+    if (stored && write)
+        write->commit();
+    if (stored && newUser_)
         ShowWarningBox(u"新用户的口令是: "_s + password_ + u" "_s);
     newUser_ = false;
     password_.clear();
-    insertData_[0].Value.clear();
+}
+
+// False when the hash cannot be written: the new row goes back with it and the list is read
+// again, so that it shows no user the table does not hold.
+bool TUserForm::storePassword(std::optional<db::Transaction>& write)
+{
+    try {
+        db::Statement update(db::Database::named(db::MainDatabaseName),
+                             u"UPDATE SYS_USER_TABLE SET USE_PASSWORD = :HASH WHERE USE_ID = :USE_ID"_s);
+        update.bind(u"HASH"_s, HashPassword(password_));
+        update.bind(u"USE_ID"_s, Query->FieldByName(u"USE_ID"_s)->AsString());
+        update.execute();
+        return true;
+    } catch (const db::Error& error) {
+        write.reset();
+        Query->CloseQuery();
+        Query->OpenQuery();
+        const QString storage = db::storageErrorText(error.code());
+        ShowWarningBox(storage.isEmpty() ? u"数据保存过程发生错误"_s : storage);
+        return false;
+    }
 }
 
 void TUserForm::button_cancelClick()
@@ -321,7 +358,6 @@ void TUserForm::button_cancelClick()
     if (Query->State() != db::DataSetState::Insert) {
         newUser_ = false;
         password_.clear();
-        insertData_[0].Value.clear();
     }
 }
 

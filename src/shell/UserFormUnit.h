@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "framework/data/ZWFun.h"
 #include "framework/forms/ZWDFormUnit.h"
@@ -25,6 +26,7 @@ struct ZWCellAttr;
 namespace db {
 class DataSet;
 class Field;
+class Transaction;
 }
 namespace report {
 class ListReport;
@@ -96,6 +98,8 @@ private:
     void showRights();
     // Shows the boxes as stored; a failed write is said.
     void rightsWritten(bool written);
+    // Writes the new user's password hash inside the row's write.
+    bool storePassword(std::optional<db::Transaction>& write);
     void fillUsers();
     QString currentUserId() const;
     QString currentGroupId() const;
@@ -111,6 +115,8 @@ private:
     QStringList userIds_;
     QStringList programIds_;
     QString password_;
+    // The write of the row being saved, opened when the row is written.
+    std::optional<db::Transaction>* rowWrite_ = nullptr;
     bool userClicked_ = false;
     bool programClicked_ = false;
     bool newUser_ = false;

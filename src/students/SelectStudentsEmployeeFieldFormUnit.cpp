@@ -1,14 +1,13 @@
 // The teaching-teacher slot dialog.
 #include "SelectStudentsEmployeeFieldFormUnit.h"
 
-#include "records/layout/Catalogues.h"
+#include "records/layout/DesignerKinds.h"
 
 using namespace Qt::StringLiterals;
 
 TSelectStudentsEmployeeFieldForm::TSelectStudentsEmployeeFieldForm(QWidget* owner)
-    : SlotDialogForm(records::TeachingTeacherCatalogue(), owner)
+    : SlotDialogForm(records::TeachingTeacherDesigner(), owner)
 {
     setObjectName(u"SelectStudentsEmployeeFieldForm"_s);
     setWindowTitle(u"字段选择窗口"_s);
-    placeInOneRow();
 }

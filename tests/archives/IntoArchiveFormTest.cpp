@@ -401,6 +401,54 @@ TEST_F(IntoArchiveFormTest, TheImportClearsTheFirstLevelsStagedRowsOnlyAfterYes)
     EXPECT_EQ(listed(*form).size(), 1);
 }
 
+// The import window shows its two boxes under their labels; they, the grids and the map
+// dialog's choices and lists are in the edit colour, focused or not.
+TEST_F(IntoArchiveFormTest, TheImportWindowsBoxesStandUnderTheirLabelsInTheEditColour)
+{
+    const QString path = installed.dataFolder() + u"/导入.xlsx"_s;
+    test::writeWorkbook(path, test::WorkbookRows{{u"编号"_s, u"名称"_s}, {u"2025100001"_s, u"新来的"_s}});
+    const auto base = [](const QWidget* widget) { return widget->palette().color(QPalette::Base); };
+    const auto focused = [](QWidget* widget) {
+        widget->activateWindow();
+        widget->setFocus();
+        return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000);
+    };
+    auto form = open();
+    select(*form, u"001002"_s);
+    bool mapShown = false;
+    test::onceShown<records::ImportForm>([&](records::ImportForm* import) {
+        ASSERT_TRUE(import->ZWComboEdit2);
+        const std::pair<QLabel*, QLineEdit*> boxes[] = {{import->Label56, import->ZWComboEdit1},
+                                                       {import->Label5, import->ZWComboEdit2}};
+        for (const auto& [label, box] : boxes) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->geometry().bottom(), box->y());
+            EXPECT_EQ(label->x(), box->x());
+            EXPECT_TRUE(focused(box));
+            EXPECT_EQ(base(box), EditColor);
+        }
+        EXPECT_EQ(base(import->DBGridShow), EditColor);
+        EXPECT_EQ(base(import->DBGrid1), EditColor);
+        dialogs.answerPath(path);
+        import->ZWComboEdit1Button->click();
+        test::whenShown<records::ColumnMapForm>([&](records::ColumnMapForm* map) {
+            mapShown = true;
+            for (QWidget* choice : std::initializer_list<QWidget*>{map->ZWComboBox1, map->ZWComboBox2, map->ZWListBox1,
+                                                                 map->ZWListBox2}) {
+                SCOPED_TRACE(choice->metaObject()->className());
+                EXPECT_EQ(base(choice), EditColor);
+                EXPECT_TRUE(focused(choice));
+                EXPECT_EQ(base(choice), EditColor);
+            }
+            map->Button_Close->click();
+        });
+        import->Button_ok->click();
+    });
+    form->button_add->click();
+    EXPECT_TRUE(mapShown);
+    EXPECT_EQ(staged().size(), 4) << "a map closed without OK imports nothing";
+}
+
 // A sheet column mapped to the number gives the staged row the sheet's number, none for an
 // empty cell, in place of the number the import draws. Such a row is staged all the same; a
 // verification takes it only once the clerk has given it a number on the staging card (not a

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "framework/controls/ZWEditUnit.h"
 #include "platform/db/Aliases.h"
@@ -34,9 +35,18 @@ public:
 protected:
     std::unique_ptr<SlotDialogForm> createSlotDialog() override
     {
-        return std::make_unique<SlotDialogForm>(*Kind().Catalogue, this);
+        return std::make_unique<SlotDialogForm>(Kind(), this);
     }
 };
+
+// The designer whose slot dialog offers the catalogue.
+const DesignerKind& designerOf(const FieldCatalogue& catalogue)
+{
+    for (const DesignerKind* kind : AllDesignerKinds())
+        if (kind->Catalogue == &catalogue)
+            return *kind;
+    throw std::logic_error("no designer offers the catalogue");
+}
 
 class LayoutDesignerTest : public test::InstalledDatabaseTest {
 protected:
@@ -96,7 +106,7 @@ TEST_F(LayoutDesignerTest, FixedColumnsKeepToTheirSlotsOfTheCatalogue)
         for (const CatalogueColumn& column : c.catalogue.Columns)
             layout.Remove(column.FieldName);
         dialogs.clear();
-        SlotDialogForm dialog(c.catalogue);
+        SlotDialogForm dialog(designerOf(c.catalogue));
         dialog.SlotNo = QString::number(c.slot);
         dialog.SchoolYear = u"G1"_s;
         dialog.show();
@@ -142,7 +152,7 @@ TEST_F(LayoutDesignerTest, PickingMakesDTOnlyOfColumnsThatMayBePicked)
         const QString preset = QString::fromUtf8(c.preset);
         if (!preset.isEmpty())
             layout.Write({preset, u"旧"_s, u"String"_s, u"4"_s, u"2"_s, u"B"_s, u"否"_s, u"10"_s, {}});
-        SlotDialogForm dialog(c.catalogue);
+        SlotDialogForm dialog(designerOf(c.catalogue));
         dialog.SlotNo = u"10"_s;
         dialog.SchoolYear = u"G1"_s;
         if (!preset.isEmpty())

@@ -598,9 +598,28 @@ TEST_F(MainFormTest, ARestoreSaysToStartAgainAndOffersToDoIt)
     RestartAfterExit = false;
 }
 
+// Leaves the activation with the window when a progress window shows, as a window manager that
+// keeps the focus where the user left it does.
+class FocusStaysOn : public QObject {
+public:
+    explicit FocusStaysOn(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~FocusStaysOn() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TThreadForm*>(watched))
+            QApplication::setActiveWindow(window_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 // A chosen file that is no backup: each message comes once and goes on its first press, the
-// one said while the progress window is up stands in front of it, owned by it; the restore
-// ends and the data folder stays as it was.
+// one said while the progress window is up stands in front of it, owned by it, though the focus
+// stayed on the main window; the restore ends and the data folder stays as it was.
 TEST_F(MainFormTest, RestoringAFileThatIsNoBackupSaysSoOnceInFrontOfTheProgressWindow)
 {
     backUpAsAdministrator();
@@ -611,6 +630,7 @@ TEST_F(MainFormTest, RestoringAFileThatIsNoBackupSaysSoOnceInFrontOfTheProgressW
     ASSERT_TRUE(test::writeFile(chosen, "学号,姓名\n0001,张三\n"));
     const test::FolderSnapshot before = test::snapshot(installed.dataFolder());
 
+    FocusStaysOn focus(form.get());
     dialogs.showRealBoxes();
     dialogs.answerPath(chosen);
     QStringList inFront;

@@ -1,4 +1,5 @@
 // The user window: the user rules on its list page, the rights page, and the clean-up at close.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -166,6 +167,66 @@ TEST_F(UserFormTest, NewUsersGetTheirOwnPasswordShownOnceAndCanLogOnWithIt)
     dialogs.clear();
     EXPECT_EQ(logOn(u"U02"_s, first), QDialog::Accepted);
     EXPECT_NE(logOn(u"U03"_s, first), QDialog::Accepted);
+}
+
+// No password hash reaches the window: no cell of its grid's model, shown or hidden, holds
+// one, before or after a user is added, edited or found. The hash of an added user is stored
+// all the same, an edit keeps it, and the user logs on and changes the password.
+TEST_F(UserFormTest, NoPasswordHashReachesTheWindowAndPasswordsStillWork)
+{
+    const auto expectNoHash = [this](const char* when) {
+        SCOPED_TRACE(when);
+        const QStringList hashes = test::rowTexts(database(), u"SELECT USE_PASSWORD FROM SYS_USER_TABLE"_s);
+        const QAbstractItemModel* model = form->DBGrid1->model();
+        ASSERT_NE(model, nullptr);
+        ASSERT_GT(model->rowCount(), 0);
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells << model->headerData(column, Qt::Horizontal).toString();
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole),
+                                       int(Qt::AccessibleTextRole), int(Qt::AccessibleDescriptionRole)})
+                    cells << model->index(row, column).data(role).toString();
+        }
+        for (const QString& hash : hashes) {
+            ASSERT_TRUE(hash.startsWith(u"$argon2"_s)) << "every user has a hash";
+            // Its salt and digest, the part after the last "$", stand in no cell either.
+            const QString digest = hash.section(u'$', -1);
+            for (const QString& cell : cells) {
+                EXPECT_FALSE(cell.contains(u"$argon2"_s)) << cell.toStdString();
+                EXPECT_FALSE(cell.contains(digest)) << cell.toStdString();
+            }
+        }
+        EXPECT_EQ(form->Query->FindField(u"USE_PASSWORD"_s), nullptr);
+    };
+    expectNoHash("opened");
+    const QString password = addUser(u"U02"_s, u"李四"_s);
+    ASSERT_EQ(password.size(), 8);
+    expectNoHash("added");
+    locate(u"U02"_s);
+    form->button_edit->click();
+    set(u"NOTE"_s, u"新来的"_s);
+    form->button_save->click();
+    expectNoHash("edited");
+    test::whenShown<TZWFindSimpleForm>([](TZWFindSimpleForm* w) { w->AllDataButton->click(); });
+    form->button_find->click();
+    expectNoHash("found");
+    dialogs.clear();
+    EXPECT_EQ(logOn(u"U02"_s, password), QDialog::Accepted);
+
+    // The new user changes the password in the password window.
+    logOnAs(u"U02"_s, false);
+    auto* change = new TPasswordChangeForm;
+    change->setAttribute(Qt::WA_DeleteOnClose);
+    change->show();
+    change->ZWEdit1->setText(password);
+    change->ZWEdit2->setText(u"new2"_s);
+    change->ZWEdit3->setText(u"new2"_s);
+    dialogs.clear();
+    QTest::mouseClick(change->Button_ok, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"口令改变成功"_s});
+    EXPECT_EQ(logOn(u"U02"_s, u"new2"_s), QDialog::Accepted);
+    EXPECT_NE(logOn(u"U02"_s, password), QDialog::Accepted);
 }
 
 TEST_F(UserFormTest, TheAdministratorCanBeNeitherStoppedNorDeleted)

@@ -14,6 +14,7 @@
 #include "platform/db/Aliases.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/Frames.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/designers/SlotDialogForm.h"
@@ -47,6 +48,8 @@ LayoutDesignerForm::LayoutDesignerForm(const DesignerKind& kind, QWidget* owner)
       binder_(Panel_Slots, kind.ButtonPrefix)
 {
     setWindowTitle(kind.Caption);
+    if (kind.MinimiseBox)
+        setWindowFlags(ui::MinimisableDialog);
     setFixedSize(kind.ClientSize);
     const int width = kind.ClientSize.width();
     const int slotsHeight = kind.ClientSize.height() - BottomHeight;

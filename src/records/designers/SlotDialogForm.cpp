@@ -2,6 +2,7 @@
 #include "SlotDialogForm.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -14,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/ui/Frames.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 #include "records/layout/SlotKinds.h"
@@ -37,8 +39,10 @@ db::Database& mainDatabase() { return db::Database::named(db::MainDatabaseName);
 
 } // namespace
 
-SlotDialogForm::SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner) : QDialog(owner), catalogue_(catalogue)
+SlotDialogForm::SlotDialogForm(const DesignerKind& kind, QWidget* owner) : QDialog(owner), catalogue_(*kind.Catalogue)
 {
+    if (kind.MinimiseBox)
+        setWindowFlags(ui::MinimisableDialog);
     setFixedSize(300, 190);
     label(this, "Label1", u"字段名称"_s, {16, 16, 80, 20});
     label(this, "Label2", u"字段选择"_s, {16, 44, 80, 20});
@@ -72,6 +76,10 @@ SlotDialogForm::SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner) 
     ui::connectGuarded(ZWComboBox1, &QComboBox::currentTextChanged, this, &SlotDialogForm::ZWComboBox1Change);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &SlotDialogForm::Button_okClick);
     ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &SlotDialogForm::Button_CloseClick);
+    if (kind.OneRowSlotDialog) {
+        placeInOneRow();
+        dropDownWhileTyping();
+    }
 }
 
 void SlotDialogForm::placeInOneRow()
@@ -84,8 +92,21 @@ void SlotDialogForm::placeInOneRow()
         inputs[i]->setGeometry(34 + 101 * i, 32, 100, 20);
     }
     CheckBox1->setGeometry(34, 56, 97, 17);
+    CheckBox2->setGeometry(135, 56, 100, 17);
     Button_ok->setGeometry(107, 110, 75, 25);
     Button_Close->setGeometry(187, 110, 75, 25);
+}
+
+// The choices that begin with what is typed drop down under the box; the typing stays in it.
+void SlotDialogForm::dropDownWhileTyping()
+{
+    QCompleter* completer = ZWComboBox1->completer();
+    if (!completer) {
+        completer = new QCompleter(ZWComboBox1->model(), ZWComboBox1);
+        ZWComboBox1->setCompleter(completer);
+    }
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 FieldDefinitions SlotDialogForm::definitions() const { return {mainDatabase(), catalogue_, SchoolYear}; }

@@ -9,6 +9,7 @@
 
 #include "records/layout/FieldCatalogue.h"
 #include "records/layout/FieldDefinitions.h"
+#include "records/layout/SlotKinds.h"
 
 class QCheckBox;
 class QPushButton;
@@ -17,12 +18,11 @@ class TZWEdit;
 
 namespace records {
 
-struct SlotPreset;
-
 class SlotDialogForm : public QDialog {
     Q_OBJECT
 public:
-    SlotDialogForm(const FieldCatalogue& catalogue, QWidget* owner = nullptr);
+    // The dialog of the designer's kind: its catalogue's columns in the frame the kind gives.
+    SlotDialogForm(const DesignerKind& kind, QWidget* owner = nullptr);
 
     TZWEdit* ZWEdit1;          // caption, at most 12 GBK bytes
     TZWComboBox* ZWComboBox1;  // column choice, typing allowed
@@ -57,12 +57,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // The frame of the dialogs that set caption, choice and mode side by side in one row.
-    void placeInOneRow();
 
     const FieldCatalogue& catalogue() const { return catalogue_; }
 
 private:
+    // The frame of the dialogs that set caption, choice and mode side by side in one row.
+    void placeInOneRow();
+    void dropDownWhileTyping();
     FieldDefinitions definitions() const;
     // True when the slot was emptied and the dialog may close.
     bool emptySlot();

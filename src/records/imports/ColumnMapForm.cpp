@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/data/ZWFunFileUnit.h"
+#include "framework/data/ZWStateUnit.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Guarded.h"
 #include "records/layout/FieldDefinitions.h"
@@ -82,10 +84,13 @@ void ColumnMapForm::buildControls()
 {
     Label3 = new QLabel(u"EXCEL字段"_s, this);
     Label1 = new QLabel(kind_.MapColumnsHeading, this);
-    ZWComboBox1 = new QComboBox(this);
-    ZWComboBox2 = new QComboBox(this);
-    ZWListBox1 = new QListWidget(this);
-    ZWListBox2 = new QListWidget(this);
+    ZWComboBox1 = new TZWComboBox(this);
+    ZWComboBox2 = new TZWComboBox(this);
+    ZWListBox1 = new TZWListBox(this);
+    ZWListBox2 = new TZWListBox(this);
+    // The choices and the pairs keep the edit colour, focused or not.
+    for (ZWLookControl* control : std::initializer_list<ZWLookControl*>{ZWComboBox1, ZWComboBox2, ZWListBox1, ZWListBox2})
+        control->SetLookColors(EditColor, EditColor);
     Button_Right1 = new QToolButton(this);
     Button_Right1->setText(u"+"_s);
     Button_Right1->setToolTip(u"增加导入字段"_s);

@@ -9,13 +9,12 @@
 #include <QStringList>
 #include <vector>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ImportKind.h"
 
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QToolButton;
 
@@ -45,10 +44,10 @@ public:
     ColumnMapForm(const ImportKind& kind, db::Database& database, const QStringList& sheetTitles,
                   const QString& schoolYear = {}, QWidget* owner = nullptr);
 
-    QComboBox* ZWComboBox1;  // sheet titles
-    QListWidget* ZWListBox1; // chosen sheet titles
-    QComboBox* ZWComboBox2;  // captions of the record's columns
-    QListWidget* ZWListBox2; // chosen captions, row by row paired with ZWListBox1
+    TZWComboBox* ZWComboBox1; // sheet titles
+    TZWListBox* ZWListBox1;   // chosen sheet titles
+    TZWComboBox* ZWComboBox2; // captions of the record's columns
+    TZWListBox* ZWListBox2;   // chosen captions, row by row paired with ZWListBox1
     QLabel* Label3;          // "EXCEL字段"
     QLabel* Label1;          // the kind's column heading
     QLabel* Label2;

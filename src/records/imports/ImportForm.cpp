@@ -2,10 +2,10 @@
 #include "ImportForm.h"
 
 #include <QAbstractTableModel>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "framework/controls/ZWNDBGridUnit.h"
 #include "framework/data/TZWThreadFormUnit.h"
 #include "framework/data/ZWDataSourceUnit.h"
@@ -27,6 +28,7 @@
 #include "platform/excel/Error.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Frames.h"
 #include "platform/ui/Guarded.h"
 #include "records/imports/ColumnMapForm.h"
 #include "records/layout/FieldDefinitions.h"
@@ -84,8 +86,7 @@ ImportForm::ImportForm(const ImportKind& kind, db::Database& database, ImportTar
       model_(new SheetModel(this))
 {
     setWindowTitle(kind_.Caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::MinimisableDialog);
     buildControls();
     openSample();
     setFixedSize(880, 480);
@@ -96,37 +97,43 @@ ImportForm::ImportForm(const ImportKind& kind, db::Database& database, ImportTar
 
 ImportForm::~ImportForm() = default;
 
+TZWEdit* ImportForm::chooserBox(QGridLayout* boxes, int place, QLabel* label, const char* name, QToolButton*& button)
+{
+    auto* box = new TZWEdit(this);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(true);
+    box->ColorOnFocus = EditColor;
+    button = new QToolButton(this);
+    button->setText(u"..."_s);
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    const bool over = kind_.LabelsOverBoxes;
+    const int column = over ? place : 2 * place;
+    boxes->addWidget(label, 0, column);
+    boxes->addLayout(row, over ? 1 : 0, over ? column : column + 1);
+    boxes->setColumnStretch(over ? column : column + 1, 1);
+    return box;
+}
+
 void ImportForm::buildControls()
 {
+    auto* top = new QGridLayout;
     Label56 = new QLabel(kind_.FileLabel, this);
-    ZWComboEdit1 = new QLineEdit(this);
-    ZWComboEdit1->setObjectName(u"ZWComboEdit1"_s);
-    ZWComboEdit1->setReadOnly(true);
-    ZWComboEdit1Button = new QToolButton(this);
-    ZWComboEdit1Button->setText(u"..."_s);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Label56);
-    top->addWidget(ZWComboEdit1, 1);
-    top->addWidget(ZWComboEdit1Button);
+    ZWComboEdit1 = chooserBox(top, 0, Label56, "ZWComboEdit1", ZWComboEdit1Button);
     if (!kind_.TargetLabel.isEmpty()) {
         Label5 = new QLabel(kind_.TargetLabel, this);
-        ZWComboEdit2 = new QLineEdit(this);
-        ZWComboEdit2->setObjectName(u"ZWComboEdit2"_s);
-        ZWComboEdit2->setReadOnly(true);
-        ZWComboEdit2Button = new QToolButton(this);
-        ZWComboEdit2Button->setText(u"..."_s);
+        ZWComboEdit2 = chooserBox(top, 1, Label5, "ZWComboEdit2", ZWComboEdit2Button);
         ui::connectGuarded(ZWComboEdit2Button, &QToolButton::clicked, this, [this] {
             if (PickTarget)
                 PickTarget();
         });
-        top->addWidget(Label5);
-        top->addWidget(ZWComboEdit2, 1);
-        top->addWidget(ZWComboEdit2Button);
     }
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setModel(model_);
+    SetGridColour(DBGrid1, EditColor);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Every sheet column is shown 15 characters wide.

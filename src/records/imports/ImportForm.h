@@ -10,11 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "framework/controls/ZWEditUnit.h"
 #include "records/imports/ImportKind.h"
 #include "records/imports/ImportRun.h"
 
+class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedLayout;
@@ -57,10 +58,10 @@ public:
     void ShowTarget(const QString& text);
 
     QLabel* Label56;
-    QLineEdit* ZWComboEdit1; // the workbook's path, read-only
+    TZWEdit* ZWComboEdit1; // the workbook's path, read-only
     QToolButton* ZWComboEdit1Button;
     QLabel* Label5 = nullptr;
-    QLineEdit* ZWComboEdit2 = nullptr; // the target, read-only
+    TZWEdit* ZWComboEdit2 = nullptr; // the target, read-only
     QToolButton* ZWComboEdit2Button = nullptr;
     QTableView* DBGrid1;
     // The picture of a workbook (the sample rows of ZW_INTO_ARCHIVE_SHOW_TABLE), in DBGrid1's
@@ -84,6 +85,9 @@ public:
 
 private:
     void buildControls();
+    // A read-only box naming what was chosen, with the button that chooses it, under or
+    // beside its label as the kind places it.
+    TZWEdit* chooserBox(QGridLayout* boxes, int place, QLabel* label, const char* name, QToolButton*& button);
     void openWorkbook(const QString& path);
     void openSample();
     bool refusedStart();

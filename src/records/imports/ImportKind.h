@@ -46,6 +46,8 @@ struct ImportKind {
     // The label of the box naming the target the rows go to, chosen in the window; empty
     // where the opener fixes the target.
     QString TargetLabel;
+    // The labels stand over their boxes; otherwise each stands beside its box.
+    bool LabelsOverBoxes = false;
     // The checks of "start", in their order, each with its refusal.
     std::vector<StartRefusal> StartRefusals;
     // Asked before the run; %1 stands for the target's name where the question names one.

@@ -53,6 +53,7 @@ ImportKind makeArchiveImport()
     k.Caption = u"档案资料从Excel文件导入临时中转库窗口"_s;
     k.FileLabel = u"选择记录挡案资料的Excel文件"_s;
     k.TargetLabel = u"档案类别选择"_s;
+    k.LabelsOverBoxes = true;
     k.FileFilter = u"Excel|*.doc;*.xls;*.docx;*.xlsx"_s;
     k.StartRefusals = {{StartCheck::FileChosen, u"必须选择要导入档案资料的Excel文件"_s},
                        {StartCheck::SheetOpen, u"没有打开Excel文件"_s},

@@ -94,6 +94,7 @@ DesignerKind makeArchiveDesigner()
 DesignerKind makeDetailDesigner()
 {
     DesignerKind kind = archiveDesigner(u"TSetArchiveDetailFieldForm"_s, ArchiveDetailCatalogue(), u"DETAIL_"_s);
+    kind.OneRowSlotDialog = true;
     // An empty layout shows the archive designer's old captions; nothing moves.
     kind.EmptyCaptions = {{1, u"档案编号"_s}, {2, u"档案名称"_s}, {5, u"档案日期"_s},
                           {6, u"存放位置"_s}, {7, u"保密等级"_s}, {12, u"备注"_s}};
@@ -115,6 +116,8 @@ DesignerKind personDesigner(const QString& name, const QString& caption, const F
                             const QString& prefix, int numberCount, bool sexPicked, std::vector<SlotPreset> presets)
 {
     DesignerKind kind = designerOf(name, caption, 330, catalogue);
+    kind.MinimiseBox = true;
+    kind.OneRowSlotDialog = true;
     const QStringList texts = numbered(prefix + u"TEXT_FIELD"_s, 16);
     const QStringList tb = {u"T"_s, u"B"_s};
     const QString sex = prefix + u"SEX"_s;
@@ -148,6 +151,8 @@ DesignerKind makeTeachingTeacherDesigner()
 {
     DesignerKind kind = designerOf(u"TSetStudentsEmployeeFieldForm"_s, u"授课教师资料字段设置窗口"_s, 233,
                                    TeachingTeacherCatalogue());
+    kind.MinimiseBox = true;
+    kind.OneRowSlotDialog = true;
     // The preview keeps the cards' grid from Top 10, and its note line at Top 110.
     kind.Geometry.NoteTop = 110;
     const QStringList texts = numbered(u"STUDENTS_E_TEXT_FIELD"_s, 8);
@@ -170,6 +175,8 @@ DesignerKind makeTeachingTeacherDesigner()
 DesignerKind makeScoreDesigner()
 {
     DesignerKind kind = designerOf(u"TSetStudentsSubjectFieldForm"_s, u"学生成绩字段"_s, 330, ScoreCatalogue());
+    kind.MinimiseBox = true;
+    kind.OneRowSlotDialog = true;
     const QStringList texts = numbered(u"SUBJECT_TEXT_FIELD"_s, 4);
     // The term and the note stand where the form puts them; no placer moves them.
     kind.Placers = {

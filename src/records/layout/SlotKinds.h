@@ -172,6 +172,11 @@ struct DesignerKind {
     std::vector<SlotPreset> Presets;
     std::vector<int> DisabledButtons;
     QString Hint;                   // the red line under the slots
+    // The frames: a minimise box on the designer and on its slot dialog; the slot dialog with
+    // caption, choice and mode side by side under their labels (369 × 149), its choice list
+    // dropping down as the user types.
+    bool MinimiseBox = false;
+    bool OneRowSlotDialog = false;
 
     QRect buttonRect(int slot) const;
 };
