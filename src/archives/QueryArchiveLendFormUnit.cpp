@@ -135,11 +135,11 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner)
 
     FindFormDialog = new TFindFormDialog(this);
     AskFind = [this] { return records::RunFindDialog(*FindFormDialog); };
-    // The lists' sort dialog, which can be left without a choice.
+    // The lists' sort dialog under the kind's title, which can be left without a choice.
     AskSort = [this] {
-        const QStringList captions{u"借阅编号"_s, u"借阅日期"_s, ArchiveIdCaption, ArchiveNameCaption};
-        const QStringList& orders = statement_.kind().TrailingSortColumns;
-        return int(orders.indexOf(records::RunTitledSortDialog(captions, orders, u"排序选择窗口"_s))) + 1;
+        const records::ListKind& kind = statement_.kind();
+        const QStringList& orders = kind.TrailingSortColumns;
+        return int(orders.indexOf(records::RunTitledSortDialog(sortCaptions(), orders, kind.SortTitle))) + 1;
     };
 
     if (FitToMainClient(*this))
@@ -162,6 +162,20 @@ TQueryArchiveLendForm::TQueryArchiveLendForm(QWidget* owner)
         FindFormDialogPopupWindow(value, id, fieldName);
     };
     PrepareArchiveTypeTree(*ZWTreeView, [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); });
+}
+
+// Each of the kind's orders is named after its first column, as the field list captions it:
+// the archive's number and name by the archive definitions.
+QStringList TQueryArchiveLendForm::sortCaptions() const
+{
+    QStringList captions;
+    for (const QString& order : statement_.kind().TrailingSortColumns) {
+        const QString first = order.section(u',', 0, 0).section(u'.', -1);
+        const auto entry = std::find_if(lists_.Fields.begin(), lists_.Fields.end(),
+                                        [&first](const TFieldsData& field) { return field.FieldName == first; });
+        captions << (entry == lists_.Fields.end() ? QString() : entry->Caption);
+    }
+    return captions;
 }
 
 bool TQueryArchiveLendForm::hasNode() const { return ZWTreeView->currentItem() != nullptr; }

@@ -69,6 +69,7 @@ private:
     void layoutPanels();
     void takeFind(const records::FindChoice& choice, bool firstShow);
     void askSort();
+    QStringList sortCaptions() const;
     void arrangeColumns();
     bool hasNode() const;
 

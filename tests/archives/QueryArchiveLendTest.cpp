@@ -349,6 +349,21 @@ SortAction order(int number)
     };
 }
 
+// What the sort dialog showed, its title and its options in their order, before it was answered.
+struct SortSeen {
+    QString title;
+    std::vector<QString> items;
+};
+SortAction seeing(SortSeen& seen, SortAction answer)
+{
+    return [&seen, answer](TSelectItemForm* sort) {
+        seen.title = sort->windowTitle();
+        for (QRadioButton* item : sort->findChildren<QRadioButton*>())
+            seen.items.push_back(item->text());
+        answer(sort);
+    };
+}
+
 void closeSort(TSelectItemForm* sort) { sort->close(); }
 void escapeSort(TSelectItemForm* sort) { QTest::keyClick(sort, Qt::Key_Escape); }
 
@@ -392,20 +407,41 @@ protected:
 
 TEST_F(LendWindowTest, TheFirstShowAsksTheFindThenTheOrder)
 {
-    std::vector<QString> items;
-    QString title;
-    auto form = showAnswering(&allData, [&](TSelectItemForm* sort) {
-        title = sort->windowTitle();
-        for (QRadioButton* item : sort->findChildren<QRadioButton*>())
-            items.push_back(item->text());
-        EXPECT_TRUE(sort->findChild<QRadioButton*>(u"RadioItem1"_s)->isChecked());
-        order(2)(sort);
-    });
-    EXPECT_EQ(title, u"排序选择窗口"_s);
-    EXPECT_EQ(items, (std::vector<QString>{u"按借阅编号排序"_s, u"按借阅日期排序"_s, u"按档案编号排序"_s, u"按档案名称排序"_s}));
+    SortSeen seen;
+    auto form = showAnswering(&allData, seeing(seen, [](TSelectItemForm* sort) {
+                                  EXPECT_TRUE(sort->findChild<QRadioButton*>(u"RadioItem1"_s)->isChecked());
+                                  order(2)(sort);
+                              }));
+    EXPECT_EQ(seen.title, u"排序选择窗口"_s);
+    EXPECT_EQ(seen.items, (std::vector<QString>{u"按借阅编号排序"_s, u"按借阅日期排序"_s, u"按档案编号排序"_s, u"按档案名称排序"_s}));
     EXPECT_EQ(sql(*form), text(Base + ByDate));
     EXPECT_EQ(caption(*form), QString()) << "all data at the first show leaves the line empty";
     EXPECT_EQ(listed(*form), (QStringList{u"L5"_s, u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s}));
+}
+
+// The orders are named after their first columns: the archive's number and name as the archive
+// definitions caption them, "按" and "排序" alone for a number they leave undefined.
+TEST_F(LendWindowTest, TheSortChoicesNameTheArchiveColumnsAsTheDefinitionsCaptionThem)
+{
+    const struct {
+        const char* idCaption; // "": no definition of the number
+        const char* third;
+    } cases[] = {{"案卷号", "按案卷号排序"}, {"", "按排序"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.third);
+        exec(u"DELETE FROM SYS_ARCHIVE_FIELD_TABLE"_s);
+        exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_ORDER) "
+             "VALUES ('ARCHIVE_NAME', '案卷题名', 2)"_s);
+        if (*c.idCaption)
+            exec(u"INSERT INTO SYS_ARCHIVE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, FIELD_ORDER) VALUES "
+                 "('ARCHIVE_ID', '"_s + QString::fromUtf8(c.idCaption) + u"', 1)"_s);
+        SortSeen seen;
+        auto form = showAnswering(&allData, seeing(seen, order(3)));
+        EXPECT_EQ(seen.title, u"排序选择窗口"_s);
+        EXPECT_EQ(seen.items, (std::vector<QString>{u"按借阅编号排序"_s, u"按借阅日期排序"_s, QString::fromUtf8(c.third),
+                                               u"按案卷题名排序"_s}));
+        EXPECT_EQ(sql(*form), text(Base + ByArchive));
+    }
 }
 
 // A node lists its subtree in the order chosen, without asking again; the root every type.

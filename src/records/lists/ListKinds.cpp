@@ -282,6 +282,7 @@ ListKind makeLendQueryList()
     // Unordered until an order is chosen; each order names its tie-breakers, and the window
     // names each after its first column.
     kind.SortHead = u"  ORDER BY "_s;
+    kind.SortTitle = u"排序选择窗口"_s;
     kind.TrailingSortColumns = {u"A.LEND_ID,A.LEND_DATE,B.ARCHIVE_ID"_s, u"A.LEND_DATE,A.LEND_ID,B.ARCHIVE_ID"_s,
                                 u"B.ARCHIVE_ID,A.LEND_ID,A.LEND_DATE"_s, u"B.ARCHIVE_NAME,A.LEND_ID,A.LEND_DATE"_s};
     kind.Print = &LendQueryPrintRequest();

@@ -45,6 +45,7 @@ struct ListKind {
     // a choice may name several columns, separated by commas.
     QStringList TrailingSortCaptions;
     QStringList TrailingSortColumns;
+    QString SortTitle = QStringLiteral("排序方式选择"); // the sort dialog's caption
     QStringList LeadingColumns; // the list's first fields, before those of the definition rows
     QStringList WrittenColumns; // the stored columns the list's update statements write
     QString NoNodeMessage;  // the card asked for without a tree node

@@ -64,7 +64,9 @@ RecordList::RecordList(const ListKind& kind, TZWQuery& list, db::DataSet& defini
       caption_(caption), statement_(kind)
 {
     AskFind = [this] { return RunFindDialog(find_); };
-    AskSort = &RunSortDialog;
+    AskSort = [this](const QStringList& captions, const QStringList& columns) {
+        return RunTitledSortDialog(captions, columns, kind_.SortTitle);
+    };
     list_.SetTableName(kind_.Table);
     list_.DBNGride = &grid_;
     grid_.LayoutFormName = kind_.FormName;
