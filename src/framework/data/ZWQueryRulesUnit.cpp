@@ -95,9 +95,8 @@ InsertKind InsertKindOf(const QString& kind)
         {"B", InsertKind::Copied},       {"C", InsertKind::Counter},      {"Y", InsertKind::YearCounter},
         {"M", InsertKind::MonthCounter}, {"D", InsertKind::DayCounter},
     };
-    const QString upper = kind.toUpper();
     for (const auto& k : kinds)
-        if (upper == QLatin1String(k.letter))
+        if (kind.compare(QLatin1String(k.letter), Qt::CaseInsensitive) == 0)
             return k.kind;
     return InsertKind::Unknown;
 }

@@ -851,15 +851,16 @@ QString TZWQuery::keyCondition(std::vector<db::LiftedValue>* bound)
                 copied[0] = RetargetStatementLine(copied[0], tableName_);
             return copied;
         };
-        made = {true, source.InsertSQL, source.ModifySQL, source.DeleteSQL, UpDateTable, tableName_, {}, {}};
+        made = {true, source.InsertSQL, source.ModifySQL, source.DeleteSQL, UpDateTable, tableName_, {}, false, {}};
         shadowUpdate_->InsertSQL = copy(source.InsertSQL);
         shadowUpdate_->ModifySQL = copy(source.ModifySQL);
         shadowUpdate_->DeleteSQL = copy(source.DeleteSQL);
         for (const QString& line : shadowUpdate_->ModifySQL)
             made.modify += QLatin1Char(' ') + line;
         made.terms = KeyTermsOf(made.modify);
+        made.modifies = !made.modify.trimmed().isEmpty();
     }
-    if (!made.modify.trimmed().isEmpty())
+    if (made.modifies)
         shadowHead_ = QStringLiteral("SELECT * FROM ");
     return BuildKeyCondition(made.terms, made.modify, [this](const QString& column) { return keyValueOf(column); }, SqlType, bound);
 }

@@ -238,6 +238,7 @@ private:
         bool retargeted = false;
         QString table;
         QString modify;
+        bool modifies = false; // the modify text is not blank
         std::vector<KeyTerm> terms;
     } keyStatements_;
     QStringList oldValues_;
