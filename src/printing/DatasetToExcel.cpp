@@ -70,7 +70,7 @@ void TDatasetToExcel::SaveToFile(const QString& fileName, const TExcelFieldArray
     if (!file.open(QIODevice::WriteOnly))
         throw excel::Error(excel::Error::CannotOpen, fileName, file.errorString());
     SaveToStream(file);
-    if (!file.commit())
+    if (!CommitWhole(file))
         throw excel::Error(excel::Error::WriteFailed, fileName, file.errorString());
     ShowWarningBox(QStringLiteral("数据成功导出到：") + fileName);
 }

@@ -28,6 +28,7 @@
 #include "records/attachments/AttachmentEditForm.h"
 #include "records/attachments/AttachmentListForm.h"
 #include "support/InstalledDatabase.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 
@@ -45,6 +46,7 @@ struct EditorCase {
     const char* columns; // the grid's visible columns
     bool byTitle;        // ordered by order number, then title
     bool doubleClick;    // a double click views or exports
+    bool exportFiltered; // the editor's export offers the picture filter
 };
 
 void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
@@ -52,18 +54,18 @@ void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
 namespace lists = records::attachmentLists;
 
 const EditorCase Cases[] = {
-    {"archive_documents", &lists::ArchiveDocuments, false, 0, "文件名称,备注,序号,建档人员,建档日期,修改人员,修改日期", false, false},
-    {"archive_pictures", &lists::ArchivePictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", false, false},
-    {"detail_documents", &lists::ArchiveDetailDocuments, false, 0, "文件名称,备注,建档人员,建档日期,修改人员,修改日期", false, true},
-    {"detail_pictures", &lists::ArchiveDetailPictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", false, true},
-    {"student_documents", &lists::StudentDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"student_pictures", &lists::StudentPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"class_documents", &lists::ClassDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"class_pictures", &lists::ClassPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"teacher_documents", &lists::TeacherDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"teacher_pictures", &lists::TeacherPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"score_documents", &lists::ScoreDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
-    {"score_pictures", &lists::ScorePictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true},
+    {"archive_documents", &lists::ArchiveDocuments, false, 0, "文件名称,备注,序号,建档人员,建档日期,修改人员,修改日期", false, false, false},
+    {"archive_pictures", &lists::ArchivePictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", false, false, true},
+    {"detail_documents", &lists::ArchiveDetailDocuments, false, 0, "文件名称,备注,建档人员,建档日期,修改人员,修改日期", false, true, false},
+    {"detail_pictures", &lists::ArchiveDetailPictures, false, 0, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", false, true, true},
+    {"student_documents", &lists::StudentDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"student_pictures", &lists::StudentPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"class_documents", &lists::ClassDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"class_pictures", &lists::ClassPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"teacher_documents", &lists::TeacherDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"teacher_pictures", &lists::TeacherPictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"score_documents", &lists::ScoreDocuments, true, 5, "序号,文件名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
+    {"score_pictures", &lists::ScorePictures, true, 4, "序号,图片名称,备注,建档人员,建档日期,修改人员,修改日期", true, true, false},
 };
 
 QByteArray pictureBytes(const QColor& colour)
@@ -136,6 +138,28 @@ protected:
         });
         return list->Query->FieldByName(kind().KeyField)->AsString();
     }
+    // The stored file exported to the target through the button (the list's view-or-export
+    // button, the editor's title button): the option window answered with the export, the
+    // save dialog with the target. What the window said last.
+    QString exportFrom(QWidget* button, const QString& target)
+    {
+        const int exportChoice = kind().ViewFirst ? 2 : 1;
+        test::whenShown<TSelectItemQueryForm>([exportChoice](TSelectItemQueryForm* options) {
+            options->RadioGroup->SetItemIndex(exportChoice - 1);
+            options->Button_ok->click();
+        });
+        dialogs.answerPath(target);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return dialogs.last().text;
+    }
+    // The editor of the list's current row, shown only to export through its title button.
+    void exportFromEditor(records::AttachmentListForm* list, const std::function<void(TAttachmentEditForm*)>& act)
+    {
+        inEditor(list->button_edit, [&](TAttachmentEditForm* editor) {
+            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+            act(editor);
+        });
+    }
     static void retype(QWidget* edit, const QString& text)
     {
         edit->setFocus();
@@ -147,7 +171,7 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<db::DataSet> owners;
     // The stored file and the one that replaces it.
-    const QByteArray old = GetParam().list().Kind->Pictures ? pictureBytes(Qt::red) : QByteArray("old");
+    QByteArray old = GetParam().list().Kind->Pictures ? pictureBytes(Qt::red) : QByteArray("old");
     const QByteArray replaced = GetParam().list().Kind->Pictures ? pictureBytes(Qt::blue) : QByteArray("new");
 };
 
@@ -278,28 +302,69 @@ TEST_P(AttachmentRefusedWriteTest, ThenCancelKeepsTheOldFile)
 TEST_P(AttachmentEditorTest, AFailedExportSaysTheWindowsOwnText)
 {
     const QString target = installed.scratchPath(u"no such folder/out.bin"_s);
-    const int exportChoice = kind().ViewFirst ? 2 : 1;
-    const auto exportFrom = [&](QWidget* button) {
-        test::whenShown<TSelectItemQueryForm>([exportChoice](TSelectItemQueryForm* options) {
-            options->RadioGroup->SetItemIndex(exportChoice - 1);
-            options->Button_ok->click();
-        });
-        dialogs.answerPath(target);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return dialogs.last().text;
-    };
     QStringList said;
     showList([&](records::AttachmentListForm* list) {
         addStored(list);
-        said << exportFrom(list->button_find);
-        inEditor(list->button_edit, [&](TAttachmentEditForm* editor) {
-            QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
-            said << exportFrom(editor->ZWDBComboEdit1->Button());
+        said << exportFrom(list->button_find, target);
+        exportFromEditor(list, [&](TAttachmentEditForm* editor) {
+            said << exportFrom(editor->ZWDBComboEdit1->Button(), target);
         });
     });
     EXPECT_EQ(said, kind().Pictures ? (QStringList{u"图片文件复制错误"_s, u"图片文件复制错误"_s})
                                     : (QStringList{u"电子文档复制错误"_s, u"电子文档导出错误"_s}));
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// An export over a file the clerk already has, from the list and from the editor: when the
+// disk takes only part of the copy, the old file stays byte for byte with nothing beside it and
+// the window says its own failure text; once the copy fits, it replaces the old file. The list's
+// save dialog offers no filter, the editor's the one its kind gives.
+TEST_P(AttachmentEditorTest, AnExportReplacesAnExistingFileOnlyWithAWholeCopy)
+{
+    // Larger than a few of the copy's blocks, so that the limit stops it part way.
+    old.append(QByteArray(300000, 'z'));
+    const QString folder = installed.scratchPath(u"exports"_s);
+    const QString target = QDir(folder).filePath(u"out.bin"_s);
+    const QByteArray clerks = "the clerk's own file";
+    ASSERT_TRUE(test::writeFile(target, clerks));
+    const auto folderHolds = [&] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const auto lastSaveFilter = [&] {
+        for (auto call = dialogs.calls().rbegin(); call != dialogs.calls().rend(); ++call)
+            if (call->kind == ScriptedDialogs::Kind::SaveFile)
+                return call->filter;
+        return u"<no save dialog>"_s;
+    };
+    const auto failedExport = [&](QWidget* button) {
+        const test::FileSizeLimit fullDisk(old.size() / 3);
+        return exportFrom(button, target);
+    };
+    QStringList failures, filters;
+    showList([&](records::AttachmentListForm* list) {
+        addStored(list);
+        failures << failedExport(list->button_find);
+        filters << lastSaveFilter();
+        EXPECT_EQ(test::fileBytes(target), clerks);
+        EXPECT_EQ(folderHolds(), QStringList{u"out.bin"_s});
+        exportFromEditor(list, [&](TAttachmentEditForm* editor) {
+            failures << failedExport(editor->ZWDBComboEdit1->Button());
+            filters << lastSaveFilter();
+            EXPECT_EQ(test::fileBytes(target), clerks);
+            EXPECT_EQ(folderHolds(), QStringList{u"out.bin"_s});
+        });
+
+        EXPECT_EQ(exportFrom(list->button_find, target), kind().ExportDone + target);
+        EXPECT_EQ(test::fileBytes(target), old);
+        ASSERT_TRUE(test::writeFile(target, clerks));
+        exportFromEditor(list, [&](TAttachmentEditForm* editor) {
+            EXPECT_EQ(exportFrom(editor->ZWDBComboEdit1->Button(), target), kind().ExportDone + target);
+        });
+        EXPECT_EQ(test::fileBytes(target), old);
+        EXPECT_EQ(folderHolds(), QStringList{u"out.bin"_s});
+    });
+    EXPECT_EQ(failures, (QStringList{kind().ListExportError, kind().ExportError}));
+    EXPECT_EQ(filters, (QStringList{QString(), GetParam().exportFiltered ? attachments::PictureFilter : QString()}));
 }
 
 std::string caseName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; }

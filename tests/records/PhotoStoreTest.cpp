@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/data/AttachmentStore.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -221,7 +222,7 @@ TEST_P(PhotoStoreTest, MissingAndBrokenFilesAreToldNotFatal)
 
     const QString broken = installed.writeScratch(u"broken.JPG"_s, "not a picture");
     EXPECT_FALSE(photos.ReadChosen(broken).has_value());
-    ASSERT_TRUE(attachments::CopyReplacing(broken, photos.Path(u"R1"_s)));
+    ASSERT_TRUE(CopyReplacing(broken, photos.Path(u"R1"_s)));
     EXPECT_TRUE(photos.Picture(u"R1"_s, u".JPG"_s, u"张三"_s).isNull());
 
     EXPECT_EQ(dialogs.texts(), (QStringList{u"照片文件:"_s + gone + u"\r\n该照片文件不存在"_s, u"\"R1\"图片文件不存在"_s,

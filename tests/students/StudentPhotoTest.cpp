@@ -19,6 +19,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Guarded.h"
 #include "students/EditStudentsFormUnit.h"
+#include "support/FileSizeLimit.h"
 #include "support/WhenShown.h"
 #include "support/TestFiles.h"
 
@@ -298,6 +299,36 @@ TEST_F(StudentPhotoTest, TheExportWritesTheNameAsTyped)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromUtf8(typed)});
         EXPECT_EQ(test::fileBytes(target), photoBytes("1"));
     }
+}
+
+// An export over a file the clerk already has: when the disk takes only part of the copy, the
+// old file stays byte for byte with nothing beside it and the failure is told; a copy that fits
+// replaces it.
+TEST_F(StudentPhotoTest, AnExportReplacesAnExistingFileOnlyWithAWholeCopy)
+{
+    givePhoto(u"1"_s, u".BMP"_s, "BMP", Qt::red);
+    auto form = card("1", false);
+    const QString folder = installed.scratchPath(u"exports"_s);
+    const QString target = QDir(folder).filePath(u"张三.BMP"_s);
+    const QByteArray clerks = "the clerk's own picture";
+    ASSERT_TRUE(test::writeFile(target, clerks));
+    const auto held = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList before = held();
+    {
+        const test::FileSizeLimit fullDisk(photoBytes("1").size() / 3);
+        dialogs.answerPath(target);
+        QTest::mouseClick(form->button_photo, Qt::LeftButton);
+    }
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片导出错误"_s});
+    EXPECT_EQ(test::fileBytes(target), clerks);
+    EXPECT_EQ(held(), before);
+
+    dialogs.clear();
+    dialogs.answerPath(target);
+    QTest::mouseClick(form->button_photo, Qt::LeftButton);
+    EXPECT_EQ(dialogs.boxTexts(), QStringList{u"图片成功导出到："_s + target});
+    EXPECT_EQ(test::fileBytes(target), photoBytes("1"));
+    EXPECT_EQ(held(), before);
 }
 
 // A deleted student's photo goes after the delete; a student kept keeps it.

@@ -142,7 +142,7 @@ void TZWExcel::OfferToSave() const
         return;
     // The save dialog asked before an existing file was chosen; that file is replaced only by
     // a whole copy.
-    if (!attachments::CopyReplacing(lastWorkbook_, target))
+    if (!CopyReplacing(lastWorkbook_, target))
         ShowWarningBox(QStringLiteral("文件保存失败: ") + QDir::toNativeSeparators(target));
 }
 

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QDesktopServices>
 #include <QUrl>
 #include <filesystem>
@@ -70,31 +69,32 @@ AttachmentKind makeKind(const KindTexts& t, const QString& table, const QString&
 }
 
 // One owner's documents and pictures: the owner's key and table, the two id prefixes and
-// the two editors' captions.
+// the two editors' captions, whether the picture editor's export offers the picture filter.
 struct OwnerKinds {
     const char16_t *documents, *pictures, *owner, *ownerTable, *documentPrefix, *picturePrefix, *documentCaption,
         *pictureCaption;
     bool noteTyped;
     int documentDigits, pictureDigits;
+    bool picturesExportFiltered;
 };
 
 // Ids of different kinds may share a prefix: a new id is checked against the stored files too.
 const OwnerKinds Owners[] = {
     {u"ZW_MARCHIVE_MASTER_FILE_TABLE", u"ZW_MARCHIVE_MASTER_PICTURE_TABLE", u"ARCHIVE_RECORD_ID",
-     u"ZW_ARCHIVE_MASTER_TABLE", u"A", u"B", u"档案电子文档保存窗口", u"档案图片保存窗口", false, 0, 0},
+     u"ZW_ARCHIVE_MASTER_TABLE", u"A", u"B", u"档案电子文档保存窗口", u"档案图片保存窗口", false, 0, 0, true},
     {u"ZW_DARCHIVE_MASTER_FILE_TABLE", u"ZW_DARCHIVE_MASTER_PICTURE_TABLE", u"DETAIL_RECORD_ID",
-     u"ZW_ARCHIVE_DETAIL_TABLE", u"C", u"D", u"档案电子文档保存窗口", u"档案图片保存窗口", false, 0, 0},
+     u"ZW_ARCHIVE_DETAIL_TABLE", u"C", u"D", u"档案电子文档保存窗口", u"档案图片保存窗口", false, 0, 0, true},
     {u"ZW_STUDENTS_MASTER_FILE_TABLE", u"ZW_STUDENTS_MASTER_PICTURE_TABLE", u"STUDENTS_RECORD_ID",
-     u"ZW_STUDENTS_TABLE", u"Y", u"X", u"学生电子文档保存窗口", u"学生图片保存窗口", true, 5, 4},
+     u"ZW_STUDENTS_TABLE", u"Y", u"X", u"学生电子文档保存窗口", u"学生图片保存窗口", true, 5, 4, false},
     {u"ZW_CLASS_MASTER_FILE_TABLE", u"ZW_CLASS_MASTER_PICTURE_TABLE", u"YEAR_CLASS_ID", u"ZW_YEAR_CLASS_TABLE",
-     u"C", u"L", u"斑级电子文档保存窗口", u"班级图片保存窗口", true, 5, 4},
+     u"C", u"L", u"斑级电子文档保存窗口", u"班级图片保存窗口", true, 5, 4, false},
     {u"ZW_STUDENTS_EMPLOYEE_MASTER_FILE_TABLE", u"ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE",
      u"STUDENTS_EMPLOYEE_ID", u"ZW_STUDENTS_EMPLOYEE_TABLE", u"C", u"G", u"授课教师电子文档保存窗口",
-     u"授课教师图片保存窗口", true, 5, 4},
+     u"授课教师图片保存窗口", true, 5, 4, false},
     {u"ZW_STUDENTS_SUBJECT_MASTER_FILE_TABLE", u"ZW_STUDENTS_SUBJECT_MASTER_PICTURE_TABLE", u"SUBJECT_RECORD_ID",
-     u"ZW_STUDENTS_SUBJECT_TABLE", u"SA", u"SX", u"学生成绩电子文档保存窗口", u"学生成绩图片保存窗口", true, 5, 4},
+     u"ZW_STUDENTS_SUBJECT_TABLE", u"SA", u"SX", u"学生成绩电子文档保存窗口", u"学生成绩图片保存窗口", true, 5, 4, false},
     {u"ZW_EMPLOYEE_MASTER_FILE_TABLE", u"ZW_EMPLOYEE_MASTER_PICTURE_TABLE", u"EMPLOYEE_RECORD_ID",
-     u"ZW_EMPLOYEE_TABLE", u"F", u"G", u"员工电子文档保存窗口", u"员工图片保存窗口", false, 4, 4},
+     u"ZW_EMPLOYEE_TABLE", u"F", u"G", u"员工电子文档保存窗口", u"员工图片保存窗口", false, 4, 4, false},
 };
 
 std::vector<AttachmentKind> makeKinds()
@@ -106,6 +106,8 @@ std::vector<AttachmentKind> makeKinds()
                                  text(o.documentPrefix), text(o.documentCaption), o.noteTyped, o.documentDigits));
         kinds.push_back(makeKind(PictureTexts, text(o.pictures), text(o.owner), text(o.ownerTable),
                                  text(o.picturePrefix), text(o.pictureCaption), o.noteTyped, o.pictureDigits));
+        if (o.picturesExportFiltered)
+            kinds.back().EditorExportFilter = PictureFilter;
     }
     return kinds;
 }
@@ -251,25 +253,6 @@ QString SafeFileName(const QString& title)
     return name;
 }
 
-bool CopyReplacing(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (target.isEmpty() || !QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 16);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError)
-            return false; // the temporary file goes with `out`
-        if (out.write(block) != block.size())
-            return false;
-    }
-    return out.commit();
-}
-
 QString StagedPath(const QString& target) { return target.isEmpty() ? QString() : target + u".new"_s; }
 
 namespace {
@@ -330,9 +313,7 @@ bool CopyFileOut(const QString& stored, const QString& target)
 {
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(stored).absoluteFilePath())
         return true;
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        return false;
-    return QFile::copy(stored, target);
+    return CopyReplacing(stored, target);
 }
 
 bool CopyOut(const QString& recordId, const QString& target) { return CopyFileOut(StoredPath(recordId), target); }

@@ -37,6 +37,9 @@ struct AttachmentKind {
     QString ViewError;
     QString ViewChoice, ExportChoice;
     bool ViewFirst = false;    // the order of the two choices of the option window
+    // The filter of the editor's save dialog for an export: the picture filter for the
+    // archives' pictures, none for the other kinds (the lists never offer one).
+    QString EditorExportFilter;
     // What the editor lets be typed while a row is added or edited: the note, and the order
     // number with at most this many digits (0: shown only). The title never: it is the name
     // of the file chosen, so a row with a title has its stored file.
@@ -105,9 +108,6 @@ QString TitleOfPath(const QString& path);
 // parts, no control characters, never "." or ".." or empty ("attachment" then).
 QString SafeFileName(const QString& title);
 
-// Copies the file to the target through a temporary file beside it, which replaces the
-// target only once complete: a failed copy leaves the old one. False for an empty target.
-bool CopyReplacing(const QString& source, const QString& target);
 // Where a chosen file waits beside the stored file it is to replace, until its row is written.
 QString StagedPath(const QString& target);
 
@@ -130,7 +130,8 @@ private:
     QString staged_, target_, aside_;
     bool applied_ = false, hadOld_ = false;
 };
-// Copies a stored file out (replacing the target); false when it failed.
+// Copies a stored file out, replacing the target only with a whole copy (CopyReplacing);
+// false when it failed, and the target is then as it was.
 bool CopyFileOut(const QString& stored, const QString& target);
 bool CopyOut(const QString& recordId, const QString& target);
 // The temporary copy's path for viewing: TempDir + the title's safe name.

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <algorithm>
@@ -542,15 +543,17 @@ bool within(const QString& path, const QString& folder)
     return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
 }
 
+// A copy keeps the mode of its source, as the copies of the data folder need.
 bool copyFile(const QString& source, const QString& target)
 {
     if (samePath(source, target))
         return false;
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return false;
-    if (QFileInfo(target).isDir() || (QFileInfo::exists(target) && !QFile::remove(target)))
+    if (QFileInfo(target).isDir() || !CopyReplacing(source, target))
         return false;
-    return QFile::copy(source, target);
+    QFile::setPermissions(target, QFileInfo(source).permissions());
+    return true;
 }
 
 bool copyFolder(const QString& source, const QString& target)
@@ -570,6 +573,33 @@ bool copyFolder(const QString& source, const QString& target)
 }
 
 } // namespace
+
+bool CopyReplacing(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (target.isEmpty() || !QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError)
+            return false; // the temporary file goes with `out`
+        if (out.write(block) != block.size())
+            return false;
+    }
+    return CommitWhole(out);
+}
+
+bool CommitWhole(QSaveFile& file)
+{
+    // Commit writes the last buffered block as it closes the file and does not notice when that
+    // write falls short; a flush first does. Not committed, the temporary goes with the file.
+    return file.flush() && file.commit();
+}
+
 
 QString ProgramDirFromDataDir(const QString& dataDir)
 {

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QMenuBar;
+class QSaveFile;
 class QToolBar;
 class QWidget;
 
@@ -120,9 +121,18 @@ QString GetTempDir();
 // Deletes the stray table files (".DB", ".MB", any case) of a folder, "SYS_BACK_TABLE.DB"
 // excepted. The data folder itself and the database file are never touched.
 void DeleteTableFiles(const QString& folder);
+// Copies the file to the target through a temporary file beside it, which takes the target's
+// place only once whole: a failed copy leaves the old target as it was and nothing beside it.
+// The copy gets the mode of the file it replaces, a new one the mode the umask leaves for a
+// new file. False for an empty target.
+bool CopyReplacing(const QString& source, const QString& target);
+// Puts a save file written whole in place of its target: false, with the target as it was,
+// when any of its writes failed, the last one too.
+bool CommitWhole(QSaveFile& file);
 // Copies a file or a whole folder, replacing files without asking and making folders as
-// needed. Onto an existing folder the source is copied into it under its own name; otherwise
-// the destination becomes the copy. False when anything could not be copied.
+// needed; each file is copied as by CopyReplacing and keeps its source's mode. Onto an
+// existing folder the source is copied into it under its own name; otherwise the destination
+// becomes the copy. False when anything could not be copied.
 bool CopyFiles(const QString& source, const QString& destination);
 
 // ---- tree codes (year classes, departments, archive types: "G001" is the root, level 0;

@@ -233,7 +233,7 @@ void TAttachmentEditForm::ChooseFile()
     if (EditDataSet->State() == db::DataSetState::Insert && staged_.isEmpty())
         renewTakenId();
     const QString staged = attachments::StagedPath(attachments::StoredPath(recordId()));
-    if (!attachments::CopyReplacing(path, staged)) {
+    if (!CopyReplacing(path, staged)) {
         ShowErrorBoxFor(this, kind_.SaveError);
         button_cancelClick();
         return;
@@ -246,6 +246,5 @@ void TAttachmentEditForm::ChooseFile()
 
 void TAttachmentEditForm::ViewOrExport()
 {
-    records::ViewOrExport(this, kind_, recordId(), title(), kind_.Pictures ? attachments::PictureFilter : QString(),
-                          kind_.ExportError);
+    records::ViewOrExport(this, kind_, recordId(), title(), kind_.EditorExportFilter, kind_.ExportError);
 }

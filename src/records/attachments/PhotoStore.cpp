@@ -143,7 +143,7 @@ bool PhotoStore::Store(const QString& source, const QString& key, const std::fun
         return false;
     // Staged beside the photo, so the row's old photo stays whole until its change commits.
     const QString staged = attachments::StagedPath(target);
-    if (!attachments::CopyReplacing(source, staged)) {
+    if (!CopyReplacing(source, staged)) {
         tellRefused(source, u"文件夹 "_s + QFileInfo(target).absolutePath() + u" 不能写入,请检查它的写入权限和磁盘空间"_s);
         return false;
     }
