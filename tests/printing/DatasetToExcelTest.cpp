@@ -2,7 +2,9 @@
 // range of integer cells, the refusals that leave an existing file alone, and the file read
 // back through the workbook reader.
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +14,7 @@
 #include "platform/excel/Error.h"
 #include "platform/excel/XlsReader.h"
 #include "printing/DatasetToExcel.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
@@ -172,6 +175,26 @@ TEST_F(DatasetToExcelTest, AFileThatCannotBeWrittenRaisesAndTheCurrentRowIsKept)
     exportToBytes({{"N", "", "N"}});
     EXPECT_EQ(query.RecNo(), 2);
     EXPECT_FALSE(query.ControlsDisabled());
+}
+
+// A disk that takes only part of the workbook (here its last block, which is written as the file
+// is put in place): the export raises, and the file that was there stays as it was, with nothing
+// beside it.
+TEST_F(DatasetToExcelTest, AWorkbookCutShortRaisesAndKeepsTheFileThatWasThere)
+{
+    const qsizetype whole = exportToBytes({{"N", "", "N"}, {"NAME", "", "NAME"}}).size();
+    dialogs.clear();
+    const QString file = scratch.filePath("kept.xls");
+    ASSERT_TRUE(test::writeFile(file, "the user's own file"));
+    const QDir folder = QFileInfo(file).dir();
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    {
+        const test::FileSizeLimit fullDisk(whole / 2);
+        EXPECT_THROW(exporter.SaveToFile(file, {{"N", "", "N"}, {"NAME", "", "NAME"}}, {}, {}), excel::Error);
+    }
+    EXPECT_EQ(test::fileBytes(file), "the user's own file");
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -13,11 +14,13 @@
 #include <unistd.h>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "support/ScriptedDialogs.h"
 #include "framework/data/ZWFunFileUnit.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/Tag.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -362,6 +365,39 @@ TEST_F(ZWFunFileFilesTest, CopyFilesCopiesFilesAndWholeFolders)
     for (const Case& c : cases) {
         EXPECT_EQ(CopyFiles(path(c.from), path(c.to)), c.ok) << c.name;
         EXPECT_EQ(read(c.check), c.contents) << c.name;
+    }
+}
+
+// The copies of the data folder keep their files' modes, over a file of another mode too.
+TEST_F(ZWFunFileFilesTest, CopiedFilesKeepTheirSourcesMode)
+{
+    write("src/a.txt", "a");
+    write("dest/a.txt", "old");
+    const QFile::Permissions ownerAndGroup = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                             QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path("src/a.txt"), ownerAndGroup));
+    EXPECT_TRUE(CopyFiles(path("src/a.txt"), path("new/a.txt")));
+    EXPECT_TRUE(CopyFiles(path("src/a.txt"), path("dest/a.txt")));
+    EXPECT_EQ(QFileInfo(path("new/a.txt")).permissions(), ownerAndGroup);
+    EXPECT_EQ(QFileInfo(path("dest/a.txt")).permissions(), ownerAndGroup);
+    EXPECT_EQ(read("dest/a.txt"), "a");
+}
+
+// A copy the disk takes only part of, of a file or of a folder, leaves the file it was to
+// replace as it was and nothing beside it.
+TEST_F(ZWFunFileFilesTest, ACopyCutShortKeepsTheFileItWasToReplace)
+{
+    write("src/big.bin", QByteArray(200000, 'b'));
+    write("dest/src/big.bin", "old");
+    // Both end in dest/src/big.bin.
+    for (const auto& [from, to] : {std::pair{"src/big.bin", "dest/src"}, std::pair{"src", "dest"}}) {
+        SCOPED_TRACE(from);
+        {
+            const test::FileSizeLimit fullDisk(50000);
+            EXPECT_FALSE(CopyFiles(path(from), path(to)));
+        }
+        EXPECT_EQ(read("dest/src/big.bin"), "old");
+        EXPECT_EQ(entries("dest/src"), QStringList{"big.bin"});
     }
 }
 
