@@ -45,7 +45,7 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, co
 
 } // namespace
 
-TSelectFindArchivesForm::TSelectFindArchivesForm(QWidget* owner) : QDialog(owner)
+TSelectFindArchivesForm::TSelectFindArchivesForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"SelectFindArchivesForm"_s);
     setWindowTitle(u"档案快速查找窗口"_s);
@@ -76,15 +76,12 @@ void TSelectFindArchivesForm::FormCreate()
     ZWComboEdit1->setText(GetSetting(FieldSetting));
 }
 
-void TSelectFindArchivesForm::showEvent(QShowEvent* event)
+void TSelectFindArchivesForm::FormShow()
 {
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
-    FormShow();
+    YearEdit->setFocus();
 }
-
-void TSelectFindArchivesForm::FormShow() { YearEdit->setFocus(); }
 
 bool TSelectFindArchivesForm::eventFilter(QObject* watched, QEvent* event)
 {

@@ -3,8 +3,9 @@
 // statement of the window's list. The window's own find, type and sort stay as they were.
 #pragma once
 
-#include <QDialog>
 #include <optional>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QKeyEvent;
 class QPushButton;
@@ -12,7 +13,7 @@ class TZWComboEdit;
 class TZWEdit;
 class TZWQuery;
 
-class TSelectFindArchivesForm : public QDialog {
+class TSelectFindArchivesForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSelectFindArchivesForm(QWidget* owner = nullptr);
@@ -29,7 +30,7 @@ public:
     QString FindCaption;           // what the caller shows above its grid after OK
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void PickFindField();
     void ZWComboEdit1ButtonClick();
     void YearEditKeyDown(QKeyEvent* event);
@@ -38,7 +39,6 @@ public:
     void Button_CloseClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -25,7 +25,7 @@ const QString NoReminder = u"否"_s;
 
 } // namespace
 
-TSetArchivesDatePromptForm::TSetArchivesDatePromptForm(QWidget* owner) : QDialog(owner)
+TSetArchivesDatePromptForm::TSetArchivesDatePromptForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"SetArchivesDatePromptForm"_s);
     setWindowTitle(u"档案提醒字段选择设置窗口"_s);
@@ -40,12 +40,6 @@ TSetArchivesDatePromptForm::TSetArchivesDatePromptForm(QWidget* owner) : QDialog
     // "确定" stores the reminder: Enter does not press it.
     Button_ok->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetArchivesDatePromptForm::Button_okClick);
-}
-
-void TSetArchivesDatePromptForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TSetArchivesDatePromptForm::FormShow()

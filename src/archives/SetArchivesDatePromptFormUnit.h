@@ -3,13 +3,13 @@
 // cancels, so nothing is stored from a dialog that was merely closed.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/SetUpDialog.h"
 
 class QPushButton;
 class TZWComboBox;
 class TZWEdit;
 
-class TSetArchivesDatePromptForm : public QDialog {
+class TSetArchivesDatePromptForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSetArchivesDatePromptForm(QWidget* owner = nullptr);
@@ -18,11 +18,8 @@ public:
     TZWEdit* ZWEdit1;           // days
     QPushButton* Button_ok;
 
-    void FormShow();
+    void FormShow() override;
     void Button_okClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // The archive window's "设置档案提醒字段": offers the layout's date columns and stores the

@@ -48,7 +48,7 @@ bool RenameArchiveDetailTitle(const QString& title)
     return true;
 }
 
-TSetTitleNameForm::TSetTitleNameForm(QWidget* owner) : QDialog(owner)
+TSetTitleNameForm::TSetTitleNameForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"SetTitleNameForm"_s);
     setWindowTitle(u"标题编辑修改窗口"_s);
@@ -67,12 +67,6 @@ TSetTitleNameForm::TSetTitleNameForm(QWidget* owner) : QDialog(owner)
         button->setAutoDefault(false);
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, &TSetTitleNameForm::Button_okClick);
     ui::connectGuarded(Button_Close, &QPushButton::clicked, this, &TSetTitleNameForm::Button_CloseClick);
-}
-
-void TSetTitleNameForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TSetTitleNameForm::FormShow()

@@ -3,8 +3,9 @@
 // rights the main window checks and from which it reads the title at start.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QPushButton;
 class TZWEdit;
@@ -17,7 +18,7 @@ QString DetailTitleRefusal(const QString& title);
 // changed, when the program row could not be renamed.
 bool RenameArchiveDetailTitle(const QString& title);
 
-class TSetTitleNameForm : public QDialog {
+class TSetTitleNameForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSetTitleNameForm(QWidget* owner = nullptr);
@@ -26,11 +27,8 @@ public:
     QPushButton* Button_ok;
     QPushButton* Button_Close;
 
-    void FormShow();
+    void FormShow() override;
     // Stores the title and closes; a refusal or a failed rename is shown and the dialog stays.
     void Button_okClick();
     void Button_CloseClick() { reject(); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

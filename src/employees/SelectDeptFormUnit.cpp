@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-TSelectDeptForm::TSelectDeptForm(QWidget* owner) : QDialog(owner)
+TSelectDeptForm::TSelectDeptForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"SelectDeptForm"_s);
     setWindowTitle(u"部门选择窗口"_s);
@@ -35,12 +35,6 @@ TSelectDeptForm::TSelectDeptForm(QWidget* owner) : QDialog(owner)
     ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
     ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
     connect(ZWTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { ZWTreeView->SetNodeImage(node, 0); });
-}
-
-void TSelectDeptForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 // The tree of the last use stays while the school was picked; otherwise it is built again.

@@ -5,14 +5,15 @@
 // or a double click.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QPushButton;
 class QTreeWidgetItem;
 class TZWTreeView;
 
-class TSelectDeptForm : public QDialog {
+class TSelectDeptForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSelectDeptForm(QWidget* owner = nullptr);
@@ -26,13 +27,10 @@ public:
     QPushButton* Button_ok;
     QPushButton* Button_Close;
 
-    void FormShow();
+    void FormShow() override;
     void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void ZWTreeViewChange(QTreeWidgetItem* node);
     void Button_okClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // The picker's answer: false when it was closed without a pick.

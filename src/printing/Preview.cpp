@@ -25,7 +25,7 @@ constexpr int LowestZoom = 10;
 
 } // namespace
 
-TPreviewForm::TPreviewForm(TReportRunTime* runTime, QWidget* owner) : QDialog(owner), runTime_(runTime)
+TPreviewForm::TPreviewForm(TReportRunTime* runTime, QWidget* owner) : ui::SetUpDialog(owner), runTime_(runTime)
 {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("打印预览"));
@@ -282,9 +282,8 @@ void TPreviewForm::resizeEvent(QResizeEvent* event)
     fit();
 }
 
-void TPreviewForm::showEvent(QShowEvent* event)
+void TPreviewForm::FormShow()
 {
-    QDialog::showEvent(event);
     SetEditable(Editable);
     SetEditTemplateVisible(EditTemplateVisible);
 }

@@ -3,8 +3,9 @@
 // prints with a choice of pages and changes the template's page set-up.
 #pragma once
 
-#include <QDialog>
 #include <vector>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QBuffer;
 class QLabel;
@@ -13,7 +14,7 @@ class QToolButton;
 class TReportControl;
 class TReportRunTime;
 
-class TPreviewForm : public QDialog {
+class TPreviewForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TPreviewForm(TReportRunTime* runTime, QWidget* owner = nullptr);
@@ -66,7 +67,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

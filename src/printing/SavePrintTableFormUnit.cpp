@@ -7,7 +7,7 @@
 #include "platform/ui/Guarded.h"
 #include "printing/FunctionKeys.h"
 
-TSavePrintTableForm::TSavePrintTableForm(QWidget* owner) : QDialog(owner)
+TSavePrintTableForm::TSavePrintTableForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setWindowTitle(QStringLiteral("报表模板标题录入编辑选择窗口"));
     setFixedSize(360, 104);
@@ -41,8 +41,7 @@ void TSavePrintTableForm::Button_okClick()
     accept();
 }
 
-void TSavePrintTableForm::showEvent(QShowEvent* event)
+void TSavePrintTableForm::FormShow()
 {
-    QDialog::showEvent(event);
     ZWEdit1->setFocus();
 }

@@ -2,12 +2,12 @@
 // catalogue. Esc closes it as Cancel: it never stores anything by itself.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/SetUpDialog.h"
 
 class QPushButton;
 class TZWEdit;
 
-class TSavePrintTableForm : public QDialog {
+class TSavePrintTableForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSavePrintTableForm(QWidget* owner = nullptr);
@@ -25,5 +25,5 @@ public:
     void Button_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 };

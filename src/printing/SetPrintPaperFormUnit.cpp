@@ -15,7 +15,7 @@
 
 using ui::placed;
 
-TSetPrintPaperForm::TSetPrintPaperForm(QWidget* owner) : QDialog(owner)
+TSetPrintPaperForm::TSetPrintPaperForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(QStringLiteral("SetPrintPaperForm"));
     setWindowTitle(QStringLiteral("自定义纸张大小设置窗口"));
@@ -42,9 +42,8 @@ TSetPrintPaperForm::TSetPrintPaperForm(QWidget* owner) : QDialog(owner)
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TSetPrintPaperForm::showEvent(QShowEvent* event)
+void TSetPrintPaperForm::FormShow()
 {
-    QDialog::showEvent(event);
     ZWEdit1->setFocus();
 }
 

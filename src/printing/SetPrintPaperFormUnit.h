@@ -2,12 +2,12 @@
 // millimetres. "确定" refuses an empty size; "关闭" and Esc close without a size.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/SetUpDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TSetPrintPaperForm : public QDialog {
+class TSetPrintPaperForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSetPrintPaperForm(QWidget* owner = nullptr);
@@ -20,6 +20,6 @@ public:
     void Button_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -48,7 +48,7 @@ QString repairTable(db::Database& database, const QString& table, bool& pagesLef
 
 } // namespace
 
-TDataRebuildForm::TDataRebuildForm(QWidget* owner) : QDialog(owner)
+TDataRebuildForm::TDataRebuildForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"DataRebuildForm"_s);
     setWindowTitle(u"数据修复管理窗口"_s);
@@ -91,12 +91,6 @@ TDataRebuildForm::TDataRebuildForm(QWidget* owner) : QDialog(owner)
     ui::connectGuarded(Button_ok, &QPushButton::clicked, this, [this] { Button_okClick(); });
     ui::connectGuarded(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
     ShowErrorLog = [](const QStringList& lines) { ShowWarningBox(lines.join(u"\r\n"_s)); };
-}
-
-void TDataRebuildForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 // Esc closes the window: it never starts a repair.

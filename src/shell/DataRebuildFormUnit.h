@@ -4,15 +4,16 @@
 #pragma once
 
 #include <QDateTime>
-#include <QDialog>
 #include <QStringList>
 #include <functional>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TDataRebuildForm : public QDialog {
+class TDataRebuildForm : public ui::SetUpDialog {
 public:
     explicit TDataRebuildForm(QWidget* owner = nullptr);
 
@@ -27,7 +28,7 @@ public:
     std::function<void(const QStringList& lines)> ShowErrorLog;
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
-    void FormShow();
+    void FormShow() override;
     void Button_okClick();
     void Button_CloseClick();
     // True when the copy of the data folder was made.
@@ -42,7 +43,6 @@ public:
     static inline const QString StructureText = QStringLiteral(" 数据文件数据结构错误，不能修复！");
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

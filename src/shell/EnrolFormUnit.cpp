@@ -61,7 +61,7 @@ TZWEdit* makeEdit(QWidget* parent, int maxBytes, bool secret)
 
 } // namespace
 
-TEnrolForm::TEnrolForm(QWidget* owner) : QDialog(owner)
+TEnrolForm::TEnrolForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setWindowTitle(u"注册窗口"_s);
     setFixedSize(420, 260);
@@ -112,12 +112,6 @@ void TEnrolForm::FormCreate()
     ZWComboBox1->addItems({QString(), QString()});
     ZWComboBox1->setCurrentIndex(-1);
     ZWComboBox1->setEditText(QString());
-}
-
-void TEnrolForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 // Esc does nothing: only "关闭F4" ends the set-up, and with it the program, so that a stray key

@@ -3,9 +3,10 @@
 // the missing rows of the report catalogue and logs the administrator on.
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 #include <functional>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -21,7 +22,7 @@ struct TCatalogueRow {
 };
 extern const TCatalogueRow DefaultReports[15];
 
-class TEnrolForm : public QDialog {
+class TEnrolForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TEnrolForm(QWidget* owner = nullptr);
@@ -39,7 +40,7 @@ public:
     std::function<void()> RunNumberingSettings;
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void Button_OkClick();
     void Button_CloseClick();
 
@@ -53,7 +54,6 @@ public:
     static const int RightPairs[15][2];
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-TLogonForm::TLogonForm(QWidget* owner) : QDialog(owner)
+TLogonForm::TLogonForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setWindowTitle(u"用户登陆窗口"_s);
     setFixedSize(360, 190);
@@ -63,12 +63,6 @@ void TLogonForm::FormCreate()
     FillComboItems(UserIDBox, *users, u"USE_NAME"_s);
     UserIDBox->setCurrentIndex(-1);
     UserIDBox->setEditText(QString());
-}
-
-void TLogonForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TLogonForm::FormShow() { UserIDBox->setFocus(); }

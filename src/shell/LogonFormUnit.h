@@ -2,14 +2,14 @@
 // part of the run-time state. The fourth failure ends the dialog with Cancel.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/SetUpDialog.h"
 
 class QLabel;
 class QPushButton;
 class TZWComboBox;
 class TZWEdit;
 
-class TLogonForm : public QDialog {
+class TLogonForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TLogonForm(QWidget* owner = nullptr);
@@ -23,7 +23,7 @@ public:
     QPushButton* ButtonCancel;
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void ButtonOKClick();
     void ButtonCancelClick();
     int Failures() const { return failures_; }
@@ -31,7 +31,6 @@ public:
     static constexpr int AllowedFailures = 3;
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Fills the run-time state and answers true when the text names an active user whose

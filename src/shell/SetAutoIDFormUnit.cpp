@@ -20,7 +20,7 @@ const QString No = u"否"_s;
 
 } // namespace
 
-TSetAutoIDForm::TSetAutoIDForm(QWidget* owner) : QDialog(owner)
+TSetAutoIDForm::TSetAutoIDForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setWindowTitle(u"编号方式设置窗口"_s);
     // No close box: the ways out are "确定" and Esc, which saves nothing.
@@ -59,13 +59,6 @@ std::array<TSetAutoIDForm::Switch, 6> TSetAutoIDForm::switches() const
              {u"过期未还提醒"_s, CheckBox4, false},
              {u"不自动数据备份"_s, CheckBox5, true},
              {u"教师编号"_s, CheckBox6, false}}};
-}
-
-void TSetAutoIDForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TSetAutoIDForm::FormShow()

@@ -3,14 +3,15 @@
 // Esc, the only other way out, closes it saving nothing.
 #pragma once
 
-#include <QDialog>
 #include <array>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QCheckBox;
 class QPushButton;
 class RadioGroupBox;
 
-class TSetAutoIDForm : public QDialog {
+class TSetAutoIDForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSetAutoIDForm(QWidget* owner = nullptr);
@@ -24,11 +25,10 @@ public:
     RadioGroupBox* RadioGroup1;
     QPushButton* Button_ok;
 
-    void FormShow();
+    void FormShow() override;
     void Button_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Switch {

@@ -41,7 +41,7 @@ const QString ServingTeacher = u"在职教师"_s;
 
 } // namespace
 
-TSelectEmployeeForm::TSelectEmployeeForm(QWidget* owner) : QDialog(owner)
+TSelectEmployeeForm::TSelectEmployeeForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"SelectEmployeeForm"_s);
     setWindowTitle(u"教师选择窗口"_s);
@@ -114,9 +114,8 @@ bool TSelectEmployeeForm::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void TSelectEmployeeForm::showEvent(QShowEvent* event)
+void TSelectEmployeeForm::FormShow()
 {
-    QDialog::showEvent(event);
     ui::guarded([this] {
         if (ZWTreeView->topLevelItemCount() == 0) {
             ZWTreeView->BuildRoot();

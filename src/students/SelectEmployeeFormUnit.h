@@ -4,8 +4,9 @@
 // read through the department tree's descriptor; the employees' windows are not linked.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QPushButton;
 class QTreeWidgetItem;
@@ -14,7 +15,7 @@ class TZWNDBGrid;
 class TZWQuery;
 class TZWTreeView;
 
-class TSelectEmployeeForm : public QDialog {
+class TSelectEmployeeForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSelectEmployeeForm(QWidget* owner = nullptr);
@@ -42,7 +43,7 @@ public:
     void Button_OKClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 

@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TSelectStudentsYearClassForm::TSelectStudentsYearClassForm(QWidget* owner) : QDialog(owner)
+TSelectStudentsYearClassForm::TSelectStudentsYearClassForm(QWidget* owner) : ui::SetUpDialog(owner)
 {
     setObjectName(u"SelectStudentsYearClassForm"_s);
     setWindowTitle(u"学年班级选择窗口"_s);
@@ -34,12 +34,6 @@ TSelectStudentsYearClassForm::TSelectStudentsYearClassForm(QWidget* owner) : QDi
     ZWTreeView->OnExpanding = [this](QTreeWidgetItem* node) { ZWTreeViewExpanding(node); };
     ZWTreeView->OnChange = [this](QTreeWidgetItem* node) { ZWTreeViewChange(node); };
     ui::connectGuarded(ZWTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { Button_okClick(); });
-}
-
-void TSelectStudentsYearClassForm::showEvent(QShowEvent* event)
-{
-    FormShow();
-    QDialog::showEvent(event);
 }
 
 // Esc acts as "确定"; the close box and "关闭" cancel (QDialog's reject).

@@ -3,15 +3,16 @@
 // its choice is still the root, and otherwise starts again from the collapsed root.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QKeyEvent;
 class QPushButton;
 class QTreeWidgetItem;
 class TZWTreeView;
 
-class TSelectStudentsYearClassForm : public QDialog {
+class TSelectStudentsYearClassForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSelectStudentsYearClassForm(QWidget* owner = nullptr);
@@ -25,7 +26,7 @@ public:
     QPushButton* Button_ok;
     QPushButton* Button_Close;
 
-    void FormShow();
+    void FormShow() override;
     void ZWTreeViewChange(QTreeWidgetItem* node);
     void ZWTreeViewExpanding(QTreeWidgetItem* node);
     void Button_okClick();
@@ -33,6 +34,5 @@ public:
     void ClearTree();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

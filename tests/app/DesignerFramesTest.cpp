@@ -140,4 +140,22 @@ TEST_F(DesignerFramesTest, EveryDesignerAndSlotDialogHasTheFrameOfItsDesign)
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(u","_s).toStdString();
 }
 
+// The slot buttons are speed buttons: the keyboard never lands on one, and the pointer over one
+// is the hand.
+TEST_F(DesignerFramesTest, SlotButtonsTakeNoFocusAndShowTheHand)
+{
+    for (auto* open : {&make<TSetArchiveFieldForm>, &make<TSetArchiveDetailFieldForm>, &make<TSetStudentsFieldForm>,
+                       &make<TSetStudentsEmployeeFieldForm>, &make<TSetStudentsSubjectFieldForm>,
+                       &make<TSetEmployeeFieldForm>}) {
+        const std::unique_ptr<records::LayoutDesignerForm> designer = open();
+        SCOPED_TRACE(designer->windowTitle().toStdString());
+        designer->show();
+        ASSERT_FALSE(designer->SpeedButtons.empty());
+        for (const QToolButton* button : designer->SpeedButtons) {
+            EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->objectName().toStdString();
+            EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor) << button->objectName().toStdString();
+        }
+    }
+}
+
 } // namespace

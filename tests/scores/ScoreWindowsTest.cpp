@@ -8,6 +8,7 @@
 #include "framework/controls/ZW3DLABELUnit.h"
 #include "framework/controls/ZWEditUnit.h"
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "scores/SelectStudentsSubjectPictureFormUnit.h"
 #include "scores/SetStudentsSubjectFieldFormUnit.h"
 #include "scores/SetStudentsSubjectNoteFormUnit.h"
+#include "support/Minimise.h"
 #include "support/WhenShown.h"
 #include "ScoreWindowsFixture.h"
 
@@ -530,6 +532,36 @@ TEST_F(ScoreWindowsTest, ACancelledSlotDialogRebuildsNothing)
     EXPECT_EQ(test::rowTexts(database(), u"SELECT COUNT(*) FROM SYS_SELECT_STUDENTS_SUBJECT_TABLE WHERE USE_ID = 'U02'"_s),
               QStringList{u"1"_s});
     EXPECT_EQ(shownColumns(), SecondaryColumns);
+}
+
+// Minimised and restored, the designer and its slot dialog stand as they were: the caption typed
+// into the dialog, the slot saved in the designer; both then close through their buttons.
+TEST_F(ScoreWindowsTest, TheDesignerAndItsSlotDialogKeepTheirWorkThroughAMinimise)
+{
+    showList();
+    test::whenShown<TSetStudentsSubjectFieldForm>([](TSetStudentsSubjectFieldForm* designer) {
+        test::whenShown<TSelectStudentsSubjectFieldForm>([](TSelectStudentsSubjectFieldForm* dialog) {
+            QInputMethodEvent typed; // as the input method commits Chinese
+            typed.setCommitString(u"书法"_s);
+            QCoreApplication::sendEvent(dialog->ZWEdit1, &typed);
+            dialog->ZWComboBox1->setEditText(u"14数据字段"_s);
+            test::minimiseAndRestore(*dialog);
+            EXPECT_EQ(dialog->ZWEdit1->text(), u"书法"_s);
+            EXPECT_EQ(dialog->ZWComboBox1->currentText(), u"14数据字段"_s);
+            dialog->Button_ok->click();
+        });
+        designer->SpeedButtons[19]->click();
+        QWidget* placed = designer->Preview(u"ZWDBEdit_SUBJECT_NUMBER_FIELD14"_s);
+        const QRect slot = placed->geometry();
+        test::minimiseAndRestore(*designer);
+        EXPECT_EQ(designer->SpeedButtons[19]->text(), u"书法"_s);
+        EXPECT_EQ(placed->geometry(), slot);
+        designer->Button_Close->click();
+    });
+    list->button_Ok->click();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(shownColumns().contains(u"书法"_s)) << shownColumns().join(u",").toStdString();
+    EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u" / ").toStdString();
 }
 
 // From the students window's opener: two terms for a student, a document on one of them, and a

@@ -33,7 +33,7 @@ QStringList pathLines(const QString& folder)
 
 } // namespace
 
-TDirOpenForm::TDirOpenForm(QWidget* parent) : QDialog(parent)
+TDirOpenForm::TDirOpenForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("DirOpenForm"));
     setWindowTitle(QStringLiteral("选择要保存的目录"));
@@ -97,12 +97,11 @@ void TDirOpenForm::SetDirectory(const QString& path)
     ShowSelectedPath();
 }
 
-void TDirOpenForm::showEvent(QShowEvent* event)
+void TDirOpenForm::FormShow()
 {
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     ShowSelectedPath();
-    QDialog::showEvent(event);
 }
 
 void TDirOpenForm::ShowSelectedPath()

@@ -3,8 +3,9 @@
 // button, and the chosen folder shown read-only below.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -14,7 +15,7 @@ class QListWidgetItem;
 class QPushButton;
 class QToolButton;
 
-class TDirOpenForm : public QDialog {
+class TDirOpenForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TDirOpenForm(QWidget* parent = nullptr);
@@ -36,7 +37,7 @@ public:
     void SpeedButton1Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     void ShowSelectedPath();

@@ -27,7 +27,7 @@ QToolButton* stepButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TDateForm::TDateForm(QWidget* parent) : QDialog(parent)
+TDateForm::TDateForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("DateForm"));
     setWindowTitle(QStringLiteral("日期选择窗口"));
@@ -94,12 +94,11 @@ bool TDateForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TDateForm::showEvent(QShowEvent* event)
+void TDateForm::FormShow()
 {
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     RefreshTitle();
-    QDialog::showEvent(event);
 }
 
 void TDateForm::RefreshTitle() { TitleLabel->setText(ui::dateText(Calendar->selectedDate())); }

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <QDate>
-#include <QDialog>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
 class QToolButton;
 
-class TDateForm : public QDialog {
+class TDateForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TDateForm(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ public:
 protected:
     // The window sees the keys before its controls.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     void RefreshTitle();

@@ -67,7 +67,7 @@ TEditData editRule(const QString& name, const QString& value)
 
 } // namespace
 
-TSelectEditForm::TSelectEditForm(QWidget* parent) : QDialog(parent)
+TSelectEditForm::TSelectEditForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("SelectEditForm"));
     setFixedSize(404, 293);
@@ -216,7 +216,7 @@ void TSelectEditForm::SetupDataSource(TZWDataSource* source)
     source->UpdateControlLook();
 }
 
-void TSelectEditForm::showEvent(QShowEvent* event)
+void TSelectEditForm::FormShow()
 {
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
@@ -237,7 +237,6 @@ void TSelectEditForm::showEvent(QShowEvent* event)
         }
     });
     DSStateChange();
-    QDialog::showEvent(event);
 }
 
 bool TSelectEditForm::Editing() const

@@ -4,10 +4,10 @@
 // deletes and searches values and confirms one, which the caller reads from Query.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include "framework/data/ZWFun.h"
+#include "platform/ui/SetUpDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ class DataSetModel;
 class UpdateSql;
 } // namespace db
 
-class TSelectEditForm : public QDialog {
+class TSelectEditForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSelectEditForm(QWidget* parent = nullptr);
@@ -69,7 +69,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     // Refused while a row is being added or edited.
     void done(int result) override;
 

@@ -21,7 +21,7 @@ QProgressBar* bar(QWidget* parent, const char* name, int top)
 
 } // namespace
 
-TThreadForm::TThreadForm(QWidget* parent) : QDialog(parent)
+TThreadForm::TThreadForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("ThreadForm"));
     setWindowTitle(QStringLiteral("提示窗口"));
@@ -51,11 +51,10 @@ TThreadForm::TThreadForm(QWidget* parent) : QDialog(parent)
 
 void TThreadForm::button_closeClick() { stop_ = true; }
 
-void TThreadForm::showEvent(QShowEvent* event)
+void TThreadForm::FormShow()
 {
     stop_ = false;
     setCursor(Qt::ArrowCursor);
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
 }

@@ -2,14 +2,14 @@
 // progress bars and a Stop button that raises the window's stop flag.
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/SetUpDialog.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
 
-class TThreadForm : public QDialog {
+class TThreadForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TThreadForm(QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ public:
     void button_closeClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     // The window goes only when its component stops it.
     void reject() override {}
 

@@ -40,7 +40,7 @@ void ConfirmStatusChoice(QDialog* window, TZWComboBox* comboBox)
     window->accept();
 }
 
-TFindStatusForm::TFindStatusForm(QWidget* parent) : QDialog(parent)
+TFindStatusForm::TFindStatusForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("FindStatusForm"));
     BuildStatusChooser(this, Label1, ZWComboBox1, Button_ok, Button_Close);
@@ -51,9 +51,8 @@ TFindStatusForm::TFindStatusForm(QWidget* parent) : QDialog(parent)
 
 void TFindStatusForm::Button_okClick() { ConfirmStatusChoice(this, ZWComboBox1); }
 
-void TFindStatusForm::showEvent(QShowEvent* event)
+void TFindStatusForm::FormShow()
 {
-    QDialog::showEvent(event);
     ForceForegroundFocus(this);
     ZWComboBox1->setFocus();
 }

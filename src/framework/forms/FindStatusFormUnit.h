@@ -1,13 +1,13 @@
 // TFindStatusForm: the lending-status chooser ("已归还" or "未归还").
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/SetUpDialog.h"
 
 class QLabel;
 class QPushButton;
 class TZWComboBox;
 
-class TFindStatusForm : public QDialog {
+class TFindStatusForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TFindStatusForm(QWidget* parent = nullptr);
@@ -20,7 +20,7 @@ public:
     void Button_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 };
 
 // The status chooser parts both status windows share: label, drop-down list and the two

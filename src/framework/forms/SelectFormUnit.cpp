@@ -23,7 +23,7 @@ int nearestEven(double value) { return int(std::nearbyint(value)); }
 
 } // namespace
 
-TSelectForm::TSelectForm(QWidget* parent) : QDialog(parent)
+TSelectForm::TSelectForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("SelectForm"));
     setWindowTitle(QStringLiteral("数据选择窗口"));
@@ -116,7 +116,7 @@ void TSelectForm::FitFieldWidths()
     }
 }
 
-void TSelectForm::showEvent(QShowEvent* event)
+void TSelectForm::FormShow()
 {
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
@@ -124,7 +124,6 @@ void TSelectForm::showEvent(QShowEvent* event)
     if (!Query_Select->IsEmpty())
         DBGrid->selectRow(GridModel->currentRow());
     DBGrid->setFocus();
-    QDialog::showEvent(event);
 }
 
 void TSelectForm::resizeEvent(QResizeEvent* event)

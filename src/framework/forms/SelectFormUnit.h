@@ -2,8 +2,9 @@
 // double click on a row confirm, F12 closes. The caller reads the current row on OK.
 #pragma once
 
-#include <QDialog>
 #include <vector>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QPushButton;
 class QTableView;
@@ -14,7 +15,7 @@ class DataSetModel;
 class DataSource;
 } // namespace db
 
-class TSelectForm : public QDialog {
+class TSelectForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSelectForm(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ public:
     static std::vector<int> FittedWidths(const std::vector<int>& widths);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

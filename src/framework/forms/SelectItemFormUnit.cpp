@@ -40,7 +40,7 @@ void RadioGroupBox::SetItemIndex(int index)
     }
 }
 
-SelectItemWindow::SelectItemWindow(QWidget* parent, const QSize& client, int groupHeight) : QDialog(parent)
+SelectItemWindow::SelectItemWindow(QWidget* parent, const QSize& client, int groupHeight) : ui::SetUpDialog(parent)
 {
     setWindowTitle(QStringLiteral("打印选择窗口"));
     setFixedSize(client);
@@ -63,7 +63,7 @@ void SelectItemWindow::Button_okClick()
     accept();
 }
 
-void SelectItemWindow::showEvent(QShowEvent* event)
+void SelectItemWindow::FormShow()
 {
     static const int heights[] = {89, 113, 129}; // for 2, 3 and 4 options
     const int count = RadioGroup->Count();
@@ -74,7 +74,6 @@ void SelectItemWindow::showEvent(QShowEvent* event)
         RadioGroup->SetItemIndex(0);
     if (QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
-    QDialog::showEvent(event);
     RadioGroup->setFocus();
 }
 

@@ -4,9 +4,10 @@
 // ChosenItem is the 1-based number of the confirmed option.
 #pragma once
 
-#include <QDialog>
 #include <QGroupBox>
 #include <QStringList>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QButtonGroup;
 class QPushButton;
@@ -28,7 +29,7 @@ private:
 };
 
 // What both option windows share.
-class SelectItemWindow : public QDialog {
+class SelectItemWindow : public ui::SetUpDialog {
     Q_OBJECT
 public:
     int ChosenItem = 0;
@@ -39,7 +40,7 @@ public:
 
 protected:
     SelectItemWindow(QWidget* parent, const QSize& client, int groupHeight);
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     void fitOptions();

@@ -10,7 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Placed.h"
 
-TSetStatusForm::TSetStatusForm(QWidget* parent) : QDialog(parent)
+TSetStatusForm::TSetStatusForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("SetStatusForm"));
     BuildStatusChooser(this, Label1, ZWComboBox1, Button_ok, Button_Close);
@@ -22,9 +22,8 @@ TSetStatusForm::TSetStatusForm(QWidget* parent) : QDialog(parent)
 
 void TSetStatusForm::Button_okClick() { ConfirmStatusChoice(this, ZWComboBox1); }
 
-void TSetStatusForm::showEvent(QShowEvent* event)
+void TSetStatusForm::FormShow()
 {
-    QDialog::showEvent(event);
     // Without a known present state the choice starts blank.
     const int current = CurrentStatus.isEmpty() ? -1 : ZWComboBox1->findText(CurrentStatus);
     if (current == 0 && ZWComboBox1->count() > 1)

@@ -2,15 +2,16 @@
 // present state; the chooser then proposes the other one.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class TZWComboBox;
 
-class TSetStatusForm : public QDialog {
+class TSetStatusForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TSetStatusForm(QWidget* parent = nullptr);
@@ -25,5 +26,5 @@ public:
     void Button_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 };

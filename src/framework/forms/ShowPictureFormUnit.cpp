@@ -30,7 +30,7 @@ QByteArray formatOf(const QString& typeName)
 
 } // namespace
 
-TShowPictureForm::TShowPictureForm(QWidget* parent) : QDialog(parent)
+TShowPictureForm::TShowPictureForm(QWidget* parent) : ui::SetUpDialog(parent)
 {
     setObjectName(QStringLiteral("ShowPictureForm"));
     setWindowTitle(QStringLiteral("图片浏览"));
@@ -112,9 +112,8 @@ void TShowPictureForm::FitPicture()
     Image1->setGeometry(left, top, w, h);
 }
 
-void TShowPictureForm::showEvent(QShowEvent* event)
+void TShowPictureForm::FormShow()
 {
-    QDialog::showEvent(event);
     ForceForegroundFocus(this);
     FitPicture();
 }

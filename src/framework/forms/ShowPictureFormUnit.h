@@ -2,14 +2,15 @@
 // with a margin, centred, and dragged about with the mouse. ShowPictureFile opens it.
 #pragma once
 
-#include <QDialog>
 #include <QPoint>
 #include <QString>
+
+#include "platform/ui/SetUpDialog.h"
 
 class QFrame;
 class QLabel;
 
-class TShowPictureForm : public QDialog {
+class TShowPictureForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     explicit TShowPictureForm(QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ public:
     QLabel* Label1; // transparent, above the picture: takes the mouse
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

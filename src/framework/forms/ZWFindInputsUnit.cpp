@@ -74,7 +74,7 @@ TFindConnectNamearray DefaultFindConnectNames()
     return {{"Like", LikeCaption}, {"=", "等于"}, {"<>", "不等于"}, {"<=", "小于等于"}, {">=", "大于等于"}};
 }
 
-ZWFindInputs::ZWFindInputs(const QSize& client, bool simple) : QDialog(nullptr), simple_(simple)
+ZWFindInputs::ZWFindInputs(const QSize& client, bool simple) : ui::SetUpDialog(nullptr), simple_(simple)
 {
     setWindowTitle(QStringLiteral("查找窗口"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -152,11 +152,10 @@ void ZWFindInputs::fillFieldBoxes()
     refill_ = false;
 }
 
-void ZWFindInputs::showEvent(QShowEvent* event)
+void ZWFindInputs::FormShow()
 {
     if (refill_)
         fillFieldBoxes();
-    QDialog::showEvent(event);
     ComboBox1->setFocus();
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "framework/data/ZWFun.h"
 #include "framework/data/ZWStateUnit.h"
 #include "framework/forms/ZWFindConditionUnit.h"
+#include "platform/ui/SetUpDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -37,7 +37,7 @@ using TFindConnectNamearray = std::vector<TFindConnectTypeName>;
 // "Like" 相似, "=" 等于, "<>" 不等于, "<=" 小于等于, ">=" 大于等于.
 TFindConnectNamearray DefaultFindConnectNames();
 
-class ZWFindInputs : public QDialog {
+class ZWFindInputs : public ui::SetUpDialog {
     Q_OBJECT
 public:
     QLabel* Label1;
@@ -78,7 +78,7 @@ public:
 
 protected:
     ZWFindInputs(const QSize& client, bool simple);
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     virtual void SureButtonClick() = 0;

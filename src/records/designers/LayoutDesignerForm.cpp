@@ -44,7 +44,7 @@ void makePreview(QWidget* control)
 } // namespace
 
 LayoutDesignerForm::LayoutDesignerForm(const DesignerKind& kind, QWidget* owner)
-    : QDialog(owner), Panel_Slots(new QWidget(this)), kind_(kind), plan_(kind.Geometry),
+    : ui::SetUpDialog(owner), Panel_Slots(new QWidget(this)), kind_(kind), plan_(kind.Geometry),
       binder_(Panel_Slots, kind.ButtonPrefix)
 {
     setWindowTitle(kind.Caption);
@@ -74,6 +74,9 @@ void LayoutDesignerForm::makeSlotButtons()
         auto* button = new QToolButton(Panel_Slots);
         button->setObjectName(kind_.ButtonPrefix + QString::number(slot));
         button->setAutoRaise(true);
+        // Speed buttons: a click opens the slot's dialog, the keyboard never lands on one.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
         button->setGeometry(kind_.buttonRect(slot));
         button->setText(UndefinedCaption);
         const auto& disabled = kind_.DisabledButtons;
@@ -92,19 +95,16 @@ void LayoutDesignerForm::addPreviews(const QStringList& names)
 
 QWidget* LayoutDesignerForm::Preview(const QString& name) const { return binder_.Control(name); }
 
-void LayoutDesignerForm::showEvent(QShowEvent* event)
+void LayoutDesignerForm::FormShow()
 {
-    QDialog::showEvent(event);
     // The designers have no keys: Enter presses none of their buttons, a kind's own ones included
     // (the detail title's opens a dialog that writes). Esc and the frame close.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    FormShow();
+    LoadFieldLayout();
 }
-
-void LayoutDesignerForm::FormShow() { LoadFieldLayout(); }
 
 void LayoutDesignerForm::LoadFieldLayout()
 {

@@ -4,11 +4,11 @@
 // places the preview as the card would.
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+#include "platform/ui/SetUpDialog.h"
 #include "records/layout/FieldDefinitions.h"
 #include "records/layout/SlotBinder.h"
 #include "records/layout/SlotKinds.h"
@@ -26,7 +26,7 @@ namespace records {
 
 class SlotDialogForm;
 
-class LayoutDesignerForm : public QDialog {
+class LayoutDesignerForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     LayoutDesignerForm(const DesignerKind& kind, QWidget* owner = nullptr);
@@ -44,7 +44,7 @@ public:
     bool DefinitionsChanged = false;
     QString SchoolYear; // the layout of a per-year catalogue
 
-    void FormShow();
+    void FormShow() override;
     void LoadFieldLayout();
     // The slot handler of SpeedButton<slot>.
     void SpeedButtonClick(int slot);
@@ -64,7 +64,6 @@ public:
     bool RunModal();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     // Previews a form sets at a design place of its own, beside those its placers move.
     void addPreviews(const QStringList& names);
     virtual std::unique_ptr<SlotDialogForm> createSlotDialog() = 0;

@@ -39,7 +39,7 @@ db::Database& mainDatabase() { return db::Database::named(db::MainDatabaseName);
 
 } // namespace
 
-SlotDialogForm::SlotDialogForm(const DesignerKind& kind, QWidget* owner) : QDialog(owner), catalogue_(*kind.Catalogue)
+SlotDialogForm::SlotDialogForm(const DesignerKind& kind, QWidget* owner) : ui::SetUpDialog(owner), catalogue_(*kind.Catalogue)
 {
     if (kind.MinimiseBox)
         setWindowFlags(ui::MinimisableDialog);
@@ -131,12 +131,6 @@ void SlotDialogForm::Preset(const SlotPreset& preset)
     FindType = preset.Kind;
     FieldWidth = QString::number(preset.FieldWidth);
     DisplayWidth = QString::number(preset.DisplayWidth);
-}
-
-void SlotDialogForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void SlotDialogForm::setInputMode(const QString& mode, bool enabled)

@@ -4,9 +4,9 @@
 // closes, so the designer reads back what was saved.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "platform/ui/SetUpDialog.h"
 #include "records/layout/FieldCatalogue.h"
 #include "records/layout/FieldDefinitions.h"
 #include "records/layout/SlotKinds.h"
@@ -18,7 +18,7 @@ class TZWEdit;
 
 namespace records {
 
-class SlotDialogForm : public QDialog {
+class SlotDialogForm : public ui::SetUpDialog {
     Q_OBJECT
 public:
     // The dialog of the designer's kind: its catalogue's columns in the frame the kind gives.
@@ -47,7 +47,7 @@ public:
     // The built-in definition of a fixed slot whose row is missing.
     void Preset(const SlotPreset& preset);
 
-    void FormShow();
+    void FormShow() override;
     void ZWComboBox1Change();
     void Button_okClick();
     void Button_CloseClick() { reject(); }
@@ -56,7 +56,6 @@ public:
     static inline const QString PickedMode = QStringLiteral("选择输入");
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
     const FieldCatalogue& catalogue() const { return catalogue_; }
 
