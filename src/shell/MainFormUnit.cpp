@@ -353,6 +353,7 @@ void TMainForm::FormCreate()
     MainClientWidth = centralWidget()->width();
     setWindowState(Qt::WindowMaximized);
     TempDir = GetTempDir();
+    EmptyPrivateTempDir();
     StatusPanel0->setFixedWidth(qRound(screen.width() / 5.0 * 3));
     StatusPanel1->setText(chineseDate(QDate::currentDate()));
     db::Database::named(db::MainDatabaseName).open();

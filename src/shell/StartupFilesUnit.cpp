@@ -1,4 +1,4 @@
-// Stray table files and orphan attachment files.
+// Stray table files, orphan attachment files and the program's own temporary copies.
 #include "shell/StartupFilesUnit.h"
 
 #include <QDir>
@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "framework/data/AttachmentStore.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
@@ -75,4 +81,33 @@ int RemoveOrphanAttachmentFiles(db::Database& database, const QString& attachmen
         return removeOrphans(attachmentFolder, inAttachments + inData, &attachments::FollowsNameRule);
     return removeOrphans(attachmentFolder, inAttachments, &attachments::FollowsNameRule) +
            removeOrphans(dataFolder, inData, &attachments::FollowsPhotoNameRule);
+}
+
+int EmptyPrivateTempDir()
+{
+    QString folder = PrivateTempDir();
+    if (folder.isEmpty())
+        return 0;
+    folder.chop(1); // with its separator the last name would be followed were it a link
+    // Opened without following a link and checked again through the handle: every name below
+    // is looked up in the folder that was checked, whatever is put in its place meanwhile.
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return 0;
+    struct stat info {};
+    DIR* entries = nullptr;
+    if (fstat(handle, &info) != 0 || info.st_uid != getuid() || (info.st_mode & 077) != 0 ||
+        !(entries = fdopendir(handle))) {
+        ::close(handle);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = readdir(entries)) {
+        struct stat item {};
+        if (fstatat(handle, entry->d_name, &item, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(item.st_mode) || S_ISLNK(item.st_mode)) && unlinkat(handle, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    closedir(entries); // closes the handle too
+    return removed;
 }

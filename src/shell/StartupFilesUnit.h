@@ -1,6 +1,6 @@
 // What a run cut off left behind, removed at start so that nothing stale is mistaken for data:
-// the stray table files the desktop engine left beside the data folder, and attachment and
-// photo files whose rows are gone.
+// the stray table files the desktop engine left beside the data folder, attachment and photo
+// files whose rows are gone, and the copies earlier runs made for themselves.
 #pragma once
 
 #include <QString>
@@ -20,3 +20,10 @@ int DeleteStrayTableFiles(const QString& programDir, const QString& dataDir);
 // such files. Any other file stays; when a table cannot be read nothing is removed. Answers the
 // number of files removed.
 int RemoveOrphanAttachmentFiles(db::Database& database, const QString& attachmentFolder, const QString& dataFolder);
+
+// Empties the program's private temporary folder (PrivateTempDir()) of the copies earlier runs
+// made: workbooks, documents opened in other programs, lists of a backup. Files and links go
+// (a link is removed itself, never followed); folders stay. Only one copy of the program runs
+// per user, so at its start nothing there is in use. A shared folder the program fell back on
+// is never touched. Answers the number of entries removed.
+int EmptyPrivateTempDir();

@@ -488,7 +488,7 @@ bool TZWBackupFile::WriteFileList()
                     QString::number(info.size()) + u"\r\n"_s;
     }
     const QByteArray bytes = db::gbk::encode(text);
-    QTemporaryFile temp(QDir::tempPath() + u"/FIDXXXXXX"_s);
+    QTemporaryFile temp(QDir(ProgramTempDir()).filePath(u"FIDXXXXXX"_s));
     temp.setAutoRemove(false);
     if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
         if (!temp.fileName().isEmpty())

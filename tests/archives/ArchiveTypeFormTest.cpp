@@ -347,6 +347,7 @@ TEST_F(ArchiveTypeFormTest, TheWorkbookIsSavedFromThePreviewUnderTheReportsTitle
     struct stat saved {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &saved), 0);
     EXPECT_EQ(saved.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(scratch.folder()).entryList(QDir::Files), QStringList{"saved.xlsx"}) << "the temporary workbook goes";
 }
 
 TEST_F(ArchiveTypeFormTest, EmptyTreePrintsNothing)

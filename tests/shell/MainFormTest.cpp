@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "FolderSnapshot.h"
 #include "ShellTestBase.h"
@@ -684,6 +686,83 @@ TEST_F(MainFormTest, AnOpenedWindowIsPlacedOverTheMainWindowAndKeptAboveItOnly)
     ASSERT_NE(window->windowHandle(), nullptr);
     EXPECT_EQ(window->windowHandle()->transientParent(), form->windowHandle());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+} // namespace
+
+namespace {
+
+// Sets an environment variable while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable()
+    {
+        if (had_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray saved_;
+    bool had_;
+};
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The start empties the program's own temporary folder of what earlier runs left there: files
+// and links go, no link is followed and folders stay. A shared folder it fell back on, because
+// its own name was taken in both places, is left as it is.
+TEST_F(MainFormTest, TheStartEmptiesItsOwnTemporaryFolderOnly)
+{
+    form.reset();
+    const QString root = installed.scratchPath(u"temp"_s), user = u"/zwschool-"_s + QString::number(getuid());
+    const QString own = root + u"/tmp"_s + user, outside = root + u"/outside"_s;
+    QDir().mkpath(own + u"/sub"_s);
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const QString& file : {own + u"/用户列表-peaHyD.xlsx"_s, own + u"/合同.doc"_s, own + u"/.hidden"_s,
+                                own + u"/sub/inner.txt"_s, outside + u"/kept.txt"_s}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(outside + u"/kept.txt"_s, own + u"/link"_s));
+    ASSERT_TRUE(QFile::link(outside, own + u"/folder link"_s));
+    ASSERT_TRUE(QFile::link(root + u"/none"_s, own + u"/dangling"_s));
+    {
+        ScopedVariable temp("TMPDIR", root + u"/tmp"_s);
+        TMainForm start(test::uniqueTitle());
+        ASSERT_TRUE(start.Started());
+        EXPECT_EQ(TempDir, own + u'/');
+    }
+    EXPECT_EQ(entries(own), QStringList{u"sub"_s});
+    EXPECT_EQ(entries(own + u"/sub"_s), QStringList{u"inner.txt"_s});
+    EXPECT_EQ(entries(outside), QStringList{u"kept.txt"_s});
+    QFile kept(outside + u"/kept.txt"_s);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+
+    // Both places hold something else under the name: the shared folder serves and keeps its files.
+    const QString shared = root + u"/shared"_s, run = root + u"/run"_s;
+    QDir().mkpath(shared);
+    QDir().mkpath(run);
+    ASSERT_TRUE(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const QString& file : {shared + user, run + user, shared + u"/other.xlsx"_s})
+        ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    ScopedVariable temp("TMPDIR", shared), runtime("XDG_RUNTIME_DIR", run);
+    TMainForm start(test::uniqueTitle());
+    ASSERT_TRUE(start.Started());
+    EXPECT_EQ(TempDir, shared + u'/');
+    EXPECT_EQ(entries(shared), (QStringList{u"other.xlsx"_s, user.mid(1)}));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -366,6 +368,7 @@ TEST_F(UserFormTest, TheUserListReportFillsItsPageAndExportsToAWorkbook)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview);
+    EXPECT_TRUE(QFile::exists(scratch.opened[0])) << "the spreadsheet program may still have it open";
 }
 
 } // namespace
@@ -397,6 +400,48 @@ TEST_F(UserFormTest, TheUserListIsSavedFromItsPreviewUnderItsTitle)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview);
+}
+
+// With no program for the workbook, however the save offer ends the temporary workbook goes,
+// and the preview closes leaving nothing in the temporary folder.
+TEST_F(UserFormTest, NoWorkbookOfTheExportStaysInTheTemporaryFolder)
+{
+    ExportScratch scratch;
+    scratch.opens = false;
+    QTemporaryDir elsewhere;
+    const QString saved = elsewhere.filePath(u"users.xlsx"_s), unreachable = elsewhere.filePath(u"gone/users.xlsx"_s);
+    const QString offer = u"没有可以打开Excel文件的程序,是否将导出的数据保存到文件中 ?"_s;
+    const struct {
+        const char* name;
+        bool save;
+        QString target;
+        QStringList boxes;
+    } cases[] = {
+        {"declined", false, {}, {offer}},
+        {"save dialog cancelled", true, {}, {offer}},
+        {"saved", true, saved, {offer}},
+        {"copy failed", true, unreachable, {offer, u"文件保存失败: "_s + unreachable}},
+    };
+    form->button_print->click();
+    QPointer<TPrevForm> preview = PrevForm;
+    ASSERT_TRUE(preview);
+    for (const auto& c : cases) {
+        dialogs.clear();
+        if (c.save) {
+            dialogs.answerYes();
+            dialogs.answerPath(c.target);
+        } else {
+            dialogs.answerNo();
+        }
+        QTest::mouseClick(preview->Button_Excel, Qt::LeftButton);
+        EXPECT_EQ(dialogs.boxTexts(), c.boxes) << c.name;
+        EXPECT_TRUE(QDir(scratch.folder()).isEmpty()) << c.name;
+    }
+    EXPECT_EQ(excel::readFirstSheet(saved).row(1).value(0), u"U01"_s);
+    QTest::keyClick(preview, Qt::Key_F4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+    EXPECT_TRUE(QDir(scratch.folder()).isEmpty());
 }
 
 TEST_F(UserFormTest, FindNarrowsTheListAndAllDataBringsEveryUserBack)

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "FolderSnapshot.h"
+#include "framework/data/ZWFunFileUnit.h"
 #include "support/ScriptedDialogs.h"
 #include "platform/db/GbkCodec.h"
 #include "shell/BackupChecksums.h"
@@ -309,8 +310,7 @@ TEST_F(BackupTest, FileListComesFirstAndIsNeverRestored)
     const QString target = folder(u"target"_s);
     ASSERT_TRUE(backup.Restore(path(u"list.arc"_s), target));
     EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList({u"a.txt"_s, u"b.txt"_s}));
-    EXPECT_TRUE(QDir::temp().entryList({u"FID*"_s}).isEmpty() ||
-                !QDir::temp().entryList({u"FID*"_s}).contains(QFileInfo(list).fileName()));
+    EXPECT_TRUE(QDir(ProgramTempDir()).entryList({u"FID*"_s}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(BackupTest, RestoreModes)

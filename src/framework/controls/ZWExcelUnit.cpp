@@ -15,7 +15,6 @@
 
 #include "framework/data/AttachmentStore.h"
 #include "framework/data/ZWFunFileUnit.h"
-#include "framework/data/ZWStateUnit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/excel/CellText.h"
@@ -74,8 +73,7 @@ QString TZWExcel::WorkbookTitle() const { return WorkbookWriter::sheetName(Repor
 
 QString TZWExcel::NewWorkbookFile() const
 {
-    const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
-    QTemporaryFile file(QDir(folder).filePath(WorkbookTitle() + "-XXXXXX.xlsx"));
+    QTemporaryFile file(QDir(ProgramTempDir()).filePath(WorkbookTitle() + "-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
         throw excel::Error(excel::Error::CannotOpen, file.fileTemplate());
@@ -105,6 +103,13 @@ void TZWExcel::Export(const TExcelFieldArray& fields, const TExcelFieldArray& he
         return;
     }
     lastWorkbook_ = writer->fileName();
+    // The workbook is the program's own copy until a spreadsheet program takes it: however the
+    // export ends otherwise (saved elsewhere, declined, failed), it goes. One taken stays until
+    // the next start, which empties the temporary folder: it may still be open there.
+    struct OwnCopy {
+        QString file;
+        ~OwnCopy() { if (!file.isEmpty()) QFile::remove(file); }
+    } ownCopy{lastWorkbook_};
     bool written = true;
     try {
         const int titleRow = WriteHeaderLines(*writer, headerLines);
@@ -121,14 +126,16 @@ void TZWExcel::Export(const TExcelFieldArray& fields, const TExcelFieldArray& he
     }
     if (!written)
         ShowWarningBox(WriteErrorText);
-    if (!excel::openInSpreadsheet(lastWorkbook_))
+    if (excel::openInSpreadsheet(lastWorkbook_))
+        ownCopy.file.clear();
+    else
         OfferToSave();
 }
 
-// No program opens the workbook: rather than leave it in the temporary folder, it is saved
-// where the user chooses, under the report's title. The save dialog stands in front of the
-// window that exports (a preview that stays on top would hide it otherwise); the saved copy is
-// an ordinary file of the user's, not the private temporary one.
+// No program opens the workbook: it is saved where the user chooses, under the report's title.
+// The save dialog stands in front of the window that exports (a preview that stays on top would
+// hide it otherwise); the saved copy is an ordinary file of the user's, not the private
+// temporary one.
 void TZWExcel::OfferToSave() const
 {
     if (!ShowQuestionBox(NoProgramText))

@@ -33,12 +33,14 @@ public:
     QString ReportName;            // the worksheet's name
     bool ID = false;               // a first column "序号" with the running number
 
-    // Writes the workbook and opens it; every problem ends in a warning box. When no program
-    // opens it, the user may save it where they choose.
+    // Writes the workbook into the program's temporary folder and opens it; every problem ends
+    // in a warning box. When no program opens it, the user may save it where they choose, and
+    // the temporary workbook is removed.
     void Export(const TExcelFieldArray& fields, const TExcelFieldArray& headerLines,
                 const TExcelFieldArray& footerLines);
 
-    // The workbook file of the latest export (empty before the first).
+    // The workbook file of the latest export (empty before the first); it is still there only
+    // when a spreadsheet program took it.
     QString LastWorkbook() const { return lastWorkbook_; }
 
     // Whether a value's cell takes the text format "@" before it is written: values longer

@@ -337,7 +337,7 @@ bool CopyFileOut(const QString& stored, const QString& target)
 
 bool CopyOut(const QString& recordId, const QString& target) { return CopyFileOut(StoredPath(recordId), target); }
 
-QString ViewPath(const QString& title) { return QDir(TempDir.isEmpty() ? GetTempDir() : TempDir).filePath(SafeFileName(title)); }
+QString ViewPath(const QString& title) { return QDir(ProgramTempDir()).filePath(SafeFileName(title)); }
 
 bool IsRunnable(const QString& title, const QString& path)
 {

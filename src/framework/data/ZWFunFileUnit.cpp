@@ -613,18 +613,24 @@ QString PrivateFolderIn(const QString& base)
 }
 } // namespace
 
-QString GetTempDir()
+QString PrivateTempDir()
 {
-    // The desktop gives every user a temporary folder of their own; the system's is shared by
-    // every user of the machine, so the copies of the school's documents go to a folder in it
-    // that only this user can read. Taken by somebody else, the user's runtime folder serves.
+    // The system's temporary folder is shared by every user of the machine, so the copies of
+    // the school's documents go to a folder in it that only this user can read. Taken by
+    // somebody else, the user's runtime folder serves.
     QString folder = PrivateFolderIn(QDir::tempPath());
     if (folder.isEmpty())
         folder = PrivateFolderIn(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QLatin1Char('/');
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/');
 }
+
+QString GetTempDir()
+{
+    const QString folder = PrivateTempDir();
+    return folder.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : folder;
+}
+
+QString ProgramTempDir() { return TempDir.isEmpty() ? GetTempDir() : TempDir; }
 
 void DeleteTableFiles(const QString& folder)
 {

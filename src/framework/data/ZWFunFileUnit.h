@@ -115,8 +115,14 @@ QString MonthDayCondition(const QDate& date, const QString& fieldName, TSqlType 
 QString ProgramDirFromDataDir(const QString& dataDir);
 bool IsDirectory(const QString& path);
 // The user's own folder in the system's temporary folder (made on first use, entered by
-// nobody else), with a trailing separator.
+// nobody else; in the user's runtime folder when the system's name is taken), with a trailing
+// separator; empty when neither place gives one.
+QString PrivateTempDir();
+// PrivateTempDir(), or else the system's shared temporary folder itself.
 QString GetTempDir();
+// Where the program puts its own temporary files: the folder the start chose (TempDir), else
+// GetTempDir().
+QString ProgramTempDir();
 // Deletes the stray table files (".DB", ".MB", any case) of a folder, "SYS_BACK_TABLE.DB"
 // excepted. The data folder itself and the database file are never touched.
 void DeleteTableFiles(const QString& folder);

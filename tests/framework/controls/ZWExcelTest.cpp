@@ -148,23 +148,28 @@ TEST_F(ZWExcelTest, WriteErrorKeepsWhatWasWrittenAndStillOpensIt)
     EXPECT_EQ(cells.at({2, 2}), textCell("缺"));
 }
 
-// With no program to open the workbook, the user may save it where they choose.
+// With no program to open the workbook, the user may save it where they choose; saved or not,
+// the temporary workbook goes.
 TEST_F(ZWExcelTest, WithoutASpreadsheetProgramTheWorkbookIsOfferedToBeSaved)
 {
     scratch.opens = false;
     dialogs.answerNo();
     exporter.Export(fields, {}, {});
     EXPECT_EQ(dialogs.texts(), QStringList{"没有可以打开Excel文件的程序,是否将导出的数据保存到文件中 ?"});
+    EXPECT_TRUE(QDir(scratch.folder()).isEmpty());
 
     const QString target = QDir(scratch.folder()).filePath("saved/名单.xlsx");
     QDir().mkpath(QFileInfo(target).absolutePath());
     dialogs.clear();
     dialogs.answerYes();
     dialogs.answerPath(target);
-    exporter.Export(fields, {}, {});
+    exporter.Export({{"NAME", "", "姓名"}}, {}, {});
     ASSERT_EQ(dialogs.calls().size(), 2u);
     EXPECT_EQ(dialogs.calls()[1].kind, ScriptedDialogs::Kind::SaveFile);
-    EXPECT_EQ(readCells(target), readCells(exporter.LastWorkbook()));
+    const StoredCells expected{{{1, 1}, textCell("姓名")}, {{2, 1}, textCell("李四")}, {{3, 1}, textCell("张三")},
+                               {{4, 1}, textCell("王五")}};
+    EXPECT_EQ(readCells(target), expected);
+    EXPECT_EQ(QDir(scratch.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"saved"});
 }
 
 TEST_F(ZWExcelTest, EveryExportIsANewWorkbookNamedAfterTheReport)
