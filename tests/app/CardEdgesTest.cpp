@@ -4,9 +4,13 @@
 // windows opened, messages shown and the state the window's rows are left in. Enter and the
 // close box never write: a card with typed changes refuses its frame and keeps them unsaved.
 #include <QAbstractItemView>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -147,6 +151,17 @@ std::function<void(QWidget&)> through(std::function<void(QWidget&)> openList, st
             list->hide();
         });
         openList(opener);
+    };
+}
+
+// The window comes up from a list that the opener's button shows modally, and the list stays
+// open behind it.
+template <typename List>
+std::function<void(QWidget&)> over(const char* button, std::function<void(QWidget&)> act)
+{
+    return [button, act](QWidget& opener) {
+        test::onceShown<List>([act](List* list) { act(*list); });
+        click(opener, button);
     };
 }
 
@@ -533,6 +548,196 @@ TEST_F(CardEdgesTest, PickersOfTheCards)
     };
     for (const test::ModalEdgeRow& row : rows)
         sweepModal(row);
+}
+
+// How the window system takes a window away and gives it back: the state change of a minimise
+// and a restore (which sends the window its hide and show), or that hide and show alone.
+enum class Minimise { StateChange, HideAndShow };
+
+void sendSpontaneous(QWidget& window, QEvent&& event)
+{
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(&window, &event);
+}
+
+void minimise(QWidget& window, Minimise how)
+{
+    if (how == Minimise::StateChange)
+        window.showMinimized();
+    else
+        sendSpontaneous(window, QHideEvent());
+}
+
+void restore(QWidget& window, Minimise how)
+{
+    if (how == Minimise::StateChange)
+        window.showNormal();
+    else
+        sendSpontaneous(window, QShowEvent());
+}
+
+// What a control shows of a draft typed into it.
+QString draftIn(const QWidget* control)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(control))
+        return line->text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+        return memo->toPlainText();
+    return {};
+}
+
+QStringList enabledButtons(const QWidget& window)
+{
+    QStringList names;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isEnabled())
+            names << button->objectName();
+    return names;
+}
+
+// A window that its keys left open fails the test and is hidden, which ends its modal loop.
+void endIfOpen(QWidget& window, const std::string& name)
+{
+    if (!window.isVisible())
+        return;
+    ADD_FAILURE() << name << ": " << window.metaObject()->className() << " stayed open";
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->QDialog::done(QDialog::Rejected);
+    window.hide();
+}
+
+// Each step runs in a later pass of the event loop then running, and only while its window
+// lives: the step of a window whose modal loop has ended never runs.
+void nextPass(QWidget* window, std::function<void()> step) { QTimer::singleShot(0, window, std::move(step)); }
+
+// A modal window, a draft typed in or none, minimised together with every window of the program
+// and restored, then ended through its own keys; a pop-up behind it ends through its own after it.
+struct MinimiseRow {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    std::function<void(QWidget& opener)> show;
+    const char* windowClass;
+    std::vector<Qt::Key> starting; // the keys that start the edit the draft is typed in
+    const char* draftControl;      // none for a window only looked at
+    std::vector<Qt::Key> ending;
+    QString stored;         // the draft's column, by a query of one value
+    bool saved = false;     // whether the ending stores the draft
+    QString behind = {};    // the pop-up that stays open behind the window
+};
+
+TEST_F(CardEdgesTest, MinimisedAndRestoredWindowsStandAsTheyWereAndEndThroughTheirKeys)
+{
+    const auto employees = [] { return treeList<TEmployeeForm>(u"EMPLOYEE_ID"_s); };
+    const auto students = [] { return EdgeFixture::students(); };
+    const auto overScores = [](std::function<void(QWidget&)> act) {
+        return over<TSelectStudentsSubjectForm>("SpeedButton9", std::move(act));
+    };
+    const auto administrator = [] {
+        IsAdministrator = true;
+        return EdgeFixture::students();
+    };
+    const QString phone = u"SELECT STUDENTS_TEXT_FIELD4 FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S1'"_s;
+    const QString resume = u"SELECT EMPLOYEE_RESUME FROM ZW_EMPLOYEE_NOTE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E1'"_s;
+    const std::vector<MinimiseRow> kinds = {
+        {"student card, cancelled", students, doubleClickRow, "TEditStudentsForm", {Qt::Key_F6},
+         "STUDENTS_TEXT_FIELD4", {Qt::Key_F9, Qt::Key_F12}, phone},
+        {"student card, saved", students, doubleClickRow, "TEditStudentsForm", {Qt::Key_F6}, "STUDENTS_TEXT_FIELD4",
+         {Qt::Key_F8, Qt::Key_F12}, phone, true},
+        {"student documents", students, clicking("SpeedButton6"), "records::AttachmentListForm", {}, nullptr,
+         {Qt::Key_F12}},
+        {"student document editor, adding", students,
+         over<records::AttachmentListForm>("SpeedButton6", pressing(Qt::Key_F5)),
+         "TAttachmentEditForm", {}, "ZWDBEdit2", {Qt::Key_F9, Qt::Key_F12}, {}, false,
+         u"records::AttachmentListForm"_s},
+        {"score documents", students, overScores(clicking("button_File")), "records::AttachmentListForm", {},
+         nullptr, {Qt::Key_F12}, {}, false, u"TSelectStudentsSubjectForm"_s},
+        {"score layout designer", administrator, overScores(pressing(Qt::Key_F3)), "TSetStudentsSubjectFieldForm",
+         {}, nullptr, {Qt::Key_Escape}, {}, false, u"TSelectStudentsSubjectForm"_s},
+        {"employee resume", employees, clicking("SpeedButton4"), "TSetResumeForm", {Qt::Key_F6}, "ZWDBMemo1",
+         {Qt::Key_F8, Qt::Key_F12}, resume, true},
+    };
+    int typed = 0;
+    for (const MinimiseRow& kind : kinds)
+        for (const Minimise how : {Minimise::StateChange, Minimise::HideAndShow}) {
+            const std::string name =
+                std::string(kind.name) + (how == Minimise::StateChange ? ", minimised" : ", hidden by the system");
+            std::unique_ptr<QWidget> opener = kind.open();
+            const QStringList openerButtons = enabledButtons(*opener);
+            const QString was = kind.stored.isEmpty() ? QString() : rows(kind.stored).value(0);
+            const QString typing = u"1391234%1"_s.arg(++typed);
+            QString draft; // all the control shows, what was there before included
+            QStringList steps, behindEnded;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* window = nullptr;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget->isVisible() && widget->inherits(kind.windowClass))
+                        window = widget;
+                if (!window)
+                    return;
+                poll.stop();
+                window->activateWindow();
+                QApplication::setActiveWindow(window);
+                for (const Qt::Key key : kind.starting)
+                    press(*window, key);
+                if (kind.draftControl)
+                    typeInto(*window, QString::fromLatin1(kind.draftControl), typing);
+                const QString state = stateOf(*window);
+                const QPointer<TZWQuery> edited = rowsOf(*window);
+                QWidget* control = window->focusWidget();
+                draft = draftIn(control);
+                if (kind.draftControl)
+                    EXPECT_TRUE(draft.contains(typing)) << name << ": " << draft.toStdString();
+                QList<QPointer<QWidget>> program, behind;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget->isVisible()) {
+                        program << widget;
+                        if (widget != window && qobject_cast<ZWPopForm*>(widget))
+                            behind << widget;
+                    }
+                for (const QPointer<QWidget>& shown : program)
+                    minimise(*shown, how);
+                steps << u"minimised"_s;
+                nextPass(window, [&, window, state, edited, control, program, behind] {
+                    for (const QPointer<QWidget>& shown : program)
+                        if (shown && shown != window)
+                            restore(*shown, how);
+                    restore(*window, how);
+                    steps << u"restored"_s;
+                    nextPass(window, [&, window, state, edited, control, behind] {
+                        EXPECT_FALSE(window->isMinimized()) << name;
+                        EXPECT_EQ(QApplication::activeModalWidget(), window) << name;
+                        EXPECT_EQ(window->focusWidget(), control) << name;
+                        if (kind.draftControl)
+                            EXPECT_EQ(draftIn(control).toStdString(), draft.toStdString()) << name;
+                        steps << (stateOf(*window) == state ? u"stood as it was"_s : u"now "_s + stateOf(*window));
+                        for (const Qt::Key key : kind.ending)
+                            press(*window, key);
+                        endIfOpen(*window, name);
+                        if (edited)
+                            EXPECT_EQ(edited->State(), db::DataSetState::Browse) << name << ": the list behind";
+                        for (const QPointer<QWidget>& owner : behind)
+                            nextPass(owner, [&, owner] {
+                                behindEnded << QString::fromLatin1(owner->metaObject()->className());
+                                press(*owner, Qt::Key_F12);
+                                endIfOpen(*owner, name);
+                            });
+                    });
+                });
+            });
+            poll.start(5);
+            kind.show(*opener);
+            poll.stop();
+            EXPECT_EQ(steps.join(u", "_s).toStdString(), "minimised, restored, stood as it was")
+                << name << " said " << dialogs.texts().join(u"; "_s).toStdString();
+            EXPECT_EQ(behindEnded.join(u", "_s).toStdString(), kind.behind.toStdString()) << name;
+            EXPECT_EQ(test::shownWindow<ZWPopForm>(), nullptr) << name;
+            if (!kind.stored.isEmpty())
+                EXPECT_EQ(rows(kind.stored).value(0).toStdString(), (kind.saved ? draft : was).toStdString()) << name;
+            EXPECT_EQ(enabledButtons(*opener), openerButtons) << name;
+            EXPECT_TRUE(opener->close()) << name << " said " << dialogs.texts().join(u"; "_s).toStdString();
+            dialogs.clear();
+        }
 }
 
 } // namespace

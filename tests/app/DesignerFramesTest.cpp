@@ -1,7 +1,7 @@
 // The frames of the six layout designers and their slot dialogs, each dialog opened by a slot
 // button of its real designer: the title-bar boxes each design gives, and the dialogs that set
 // caption, choice and mode side by side under their labels with a choice list that drops down
-// as the user types.
+// as the user types; and the designers' slot buttons, which take no focus and show the hand.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCompleter>

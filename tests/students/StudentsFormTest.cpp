@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +41,7 @@
 #include "records/imports/ColumnMap.h"
 #include "records/imports/ImportKinds.h"
 #include "shell/MainFormUnit.h"
+#include "shell/ZWMainUnit.h"
 #include "students/StudentWindowsUnit.h"
 #include "students/SelectStudentsEmployeeFormUnit.h"
 #include "students/SelectStudentsFormUnit.h"
@@ -507,6 +509,74 @@ TEST_F(StudentsWindowTest, ADoubleClickOpensTheCardAlsoOnAnEmptyList)
     QTest::mouseClick(listing->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(listing->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(shownId, u"S2"_s);
+}
+
+// A card minimised over the students window, opened from the main window, is no child window
+// of the main window: its open-window list keeps the students window alone, shown. Restored, the
+// card is still in its edit; saved and closed, it lets the students window and the program end.
+TEST_F(StudentsWindowTest, AMinimisedCardIsNoChildOfTheMainWindowAndTheProgramStillEnds)
+{
+    TMainForm main(test::uniqueTitle());
+    ASSERT_TRUE(main.Started());
+    for (const auto& [formName, maker] : StudentWindowMakers())
+        main.WindowMakers[formName] = maker;
+    QPointer<TStudentsForm> form;
+    StudentsFormSetUp() = [&form](TStudentsForm& window) {
+        form = &window;
+        window.AskSchoolYear = [] { return std::optional(std::pair{u"001"_s, u"学年"_s}); };
+        window.List().AskFind = [] { return records::FindChoice{records::FindChoice::AllData, {}, {}}; };
+        window.List().AskSort = [](const QStringList&, const QStringList&) { return u"STUDENTS_ID"_s; };
+    };
+    main.Action(u"N100"_s)->trigger();
+    ASSERT_TRUE(form);
+    selectFirstClass(*form);
+    const auto listed = [&main] {
+        QStringList entries;
+        for (const TChildForm& entry : main.ZWMain->Entries())
+            entries << entry.FormName + (entry.Shown ? u" shown"_s : u" hidden"_s);
+        return entries.join(u", "_s).toStdString();
+    };
+    const std::string students = listed();
+    QStringList seen;
+    test::whenShown<TEditStudentsForm>([&](TEditStudentsForm* card) {
+        // Keys go where the focus is, as a user's do.
+        const auto press = [card](Qt::Key key) {
+            QTest::keyClick(card->focusWidget() ? card->focusWidget() : card, key);
+        };
+        press(Qt::Key_F6);
+        QWidget* phone = card->PlacedControl(u"STUDENTS_TEXT_FIELD4"_s);
+        ASSERT_TRUE(phone);
+        phone->setFocus();
+        test::typeText(phone, u"13912345678"_s);
+        // Each step in a later pass of the card's own modal loop, which the minimise must not end.
+        card->showMinimized();
+        QTimer::singleShot(0, card, [&, card, press] {
+            EXPECT_EQ(listed(), students) << "minimised";
+            card->showNormal();
+            QTimer::singleShot(0, card, [&, card, press] {
+                EXPECT_EQ(listed(), students) << "restored";
+                seen << (form->Query->State() == db::DataSetState::Edit ? u"editing"_s : u"not editing"_s);
+                press(Qt::Key_F8);
+                press(Qt::Key_F12);
+                if (card->isVisible()) {
+                    ADD_FAILURE() << "the card stayed open";
+                    card->hide();
+                }
+            });
+        });
+    }, false);
+    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {},
+                       form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 1)).center());
+    EXPECT_EQ(seen, QStringList{u"editing"_s});
+    EXPECT_EQ(rows(u"SELECT STUDENTS_TEXT_FIELD4 FROM ZW_STUDENTS_TABLE WHERE STUDENTS_RECORD_ID = 'S1'"_s),
+              QStringList{u"13912345678"_s});
+    EXPECT_TRUE(form->close());
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(listed(), "");
+    SkipAutoBackup = true;
+    main.show();
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(dialogs.boxTexts().isEmpty()) << dialogs.boxTexts().join(u" / "_s).toStdString();
 }
 
 // "从选择的班级复制一个学生" gives the copy the time code alone as its record id (13 characters);

@@ -96,7 +96,9 @@ void ZWPopForm::FormClose()
 void ZWPopForm::hideEvent(QHideEvent* event)
 {
     TZWBaseForm::hideEvent(event);
-    if (loop_)
+    // The window system's own hide (a minimise, the owner's group iconified) ends nothing: the
+    // window comes back as it was when restored. Only a hide of the program's ends the pop-up.
+    if (loop_ && !event->spontaneous())
         loop_->quit();
 }
 

@@ -22,7 +22,8 @@ public:
     int ModalResult = mrNone;
     bool AddMode = false;
 
-    // Shows the window modally until it is hidden; the result it was closed with.
+    // Shows the window modally until the program hides it (a minimise does not); the result it
+    // was closed with.
     int ShowModal();
     void CloseWith(int result);
 
