@@ -52,6 +52,7 @@
 #include "shell/DeleteDataUnit.h"
 #include "platform/ui/WindowMessages.h"
 #include "shell/MainFormUnit.h"
+#include "support/FileSizeLimit.h"
 #include "support/FocusWalk.h"
 #include "support/RefusedPhoto.h"
 #include "support/WhenShown.h"
@@ -609,6 +610,56 @@ TEST_F(EmployeeFormTest, APhotoThatCannotBeReadIsToldAndTheCardPrintsFromTheList
     EXPECT_EQ(list.MasterDataSet, u"M,EmployeeForm.Query"_s);
     EXPECT_EQ(list.ExcelFields.size(), 25u) << "the department, the twenty layout columns, the four stamps";
     EXPECT_TRUE(list.Button_Excel->isEnabled());
+}
+
+// The employee's document and picture editors, opened from the strip's lists: their export's
+// save dialog offers no filter, and an export the disk takes only part of keeps the file that
+// was there, with nothing beside it.
+TEST_F(EmployeeFormTest, TheAttachmentEditorsExportWithoutAFilterAndOnlyWhole)
+{
+    auto form = openOnOneEmployee();
+    const QString folder = installed.scratchPath(u"exports"_s);
+    const QString target = QDir(folder).filePath(u"out.bin"_s);
+    const QString picture = pictureFile(u"photo.jpg"_s, Qt::red, "JPEG");
+    QByteArray stored = test::fileBytes(picture).append(QByteArray(300000, 'z'));
+    QStringList filters, said;
+    for (QPushButton* strip : {form->SpeedButton2, form->SpeedButton3}) {
+        ASSERT_TRUE(test::writeFile(target, "the clerk's own file"));
+        test::whenShown<records::AttachmentListForm>([&](records::AttachmentListForm* list) {
+            const bool pictures = list->Kind().Kind->Pictures;
+            const QString chosen = installed.writeScratch(pictures ? u"big.jpg"_s : u"big.txt"_s, stored);
+            test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+                dialogs.answerPath(chosen);
+                QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
+                QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F8);
+                editor->close();
+            });
+            list->button_add->click();
+            test::whenShown<TAttachmentEditForm>([&](TAttachmentEditForm* editor) {
+                QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
+                test::whenShown<TSelectItemQueryForm>([pictures](TSelectItemQueryForm* options) {
+                    options->RadioGroup->SetItemIndex(pictures ? 1 : 0);
+                    options->Button_ok->click();
+                });
+                dialogs.answerPath(target);
+                {
+                    const test::FileSizeLimit fullDisk(stored.size() / 3);
+                    QTest::mouseClick(editor->ZWDBComboEdit1->Button(), Qt::LeftButton);
+                }
+                said << dialogs.last().text;
+                filters << dialogs.last(ScriptedDialogs::Kind::SaveFile).filter;
+                editor->close();
+            });
+            list->button_edit->click();
+            list->button_close->click();
+        });
+        QTest::mouseClick(strip, Qt::LeftButton);
+        EXPECT_EQ(test::fileBytes(target), "the clerk's own file");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{u"out.bin"_s});
+    }
+    EXPECT_EQ(said, (QStringList{u"电子文档导出错误"_s, u"图片文件复制错误"_s}));
+    EXPECT_EQ(filters, (QStringList{QString(), QString()}));
 }
 
 TEST_F(EmployeeFormTest, TheStripOpensTheCurrentEmployeesListsAndMemos)

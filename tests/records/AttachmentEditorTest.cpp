@@ -330,12 +330,6 @@ TEST_P(AttachmentEditorTest, AnExportReplacesAnExistingFileOnlyWithAWholeCopy)
     const auto folderHolds = [&] {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
     };
-    const auto lastSaveFilter = [&] {
-        for (auto call = dialogs.calls().rbegin(); call != dialogs.calls().rend(); ++call)
-            if (call->kind == ScriptedDialogs::Kind::SaveFile)
-                return call->filter;
-        return u"<no save dialog>"_s;
-    };
     const auto failedExport = [&](QWidget* button) {
         const test::FileSizeLimit fullDisk(old.size() / 3);
         return exportFrom(button, target);
@@ -344,12 +338,12 @@ TEST_P(AttachmentEditorTest, AnExportReplacesAnExistingFileOnlyWithAWholeCopy)
     showList([&](records::AttachmentListForm* list) {
         addStored(list);
         failures << failedExport(list->button_find);
-        filters << lastSaveFilter();
+        filters << dialogs.last(ScriptedDialogs::Kind::SaveFile).filter;
         EXPECT_EQ(test::fileBytes(target), clerks);
         EXPECT_EQ(folderHolds(), QStringList{u"out.bin"_s});
         exportFromEditor(list, [&](TAttachmentEditForm* editor) {
             failures << failedExport(editor->ZWDBComboEdit1->Button());
-            filters << lastSaveFilter();
+            filters << dialogs.last(ScriptedDialogs::Kind::SaveFile).filter;
             EXPECT_EQ(test::fileBytes(target), clerks);
             EXPECT_EQ(folderHolds(), QStringList{u"out.bin"_s});
         });

@@ -72,6 +72,16 @@ const ScriptedDialogs::Call& ScriptedDialogs::last() const
     return calls_.back();
 }
 
+const ScriptedDialogs::Call& ScriptedDialogs::last(Kind kind) const
+{
+    static const Call none{Kind::Warning, {}, {}, {}, std::nullopt, nullptr};
+    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call)
+        if (call->kind == kind)
+            return *call;
+    ADD_FAILURE() << "no " << kindName(kind) << " dialog was shown";
+    return none;
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList texts;

@@ -55,6 +55,8 @@ public:
 
     const std::vector<Call>& calls() const { return calls_; }
     const Call& last() const;
+    // The last dialog of that kind.
+    const Call& last(Kind kind) const;
     QStringList texts() const;
     // The texts of the message boxes only, the file dialogs left out.
     QStringList boxTexts() const;
