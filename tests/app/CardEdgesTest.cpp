@@ -686,8 +686,9 @@ TEST_F(CardEdgesTest, MinimisedAndRestoredWindowsStandAsTheyWereAndEndThroughThe
                 const QPointer<TZWQuery> edited = rowsOf(*window);
                 QWidget* control = window->focusWidget();
                 draft = draftIn(control);
-                if (kind.draftControl)
+                if (kind.draftControl) {
                     EXPECT_TRUE(draft.contains(typing)) << name << ": " << draft.toStdString();
+                }
                 QList<QPointer<QWidget>> program, behind;
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     if (widget->isVisible()) {
@@ -708,14 +709,16 @@ TEST_F(CardEdgesTest, MinimisedAndRestoredWindowsStandAsTheyWereAndEndThroughThe
                         EXPECT_FALSE(window->isMinimized()) << name;
                         EXPECT_EQ(QApplication::activeModalWidget(), window) << name;
                         EXPECT_EQ(window->focusWidget(), control) << name;
-                        if (kind.draftControl)
+                        if (kind.draftControl) {
                             EXPECT_EQ(draftIn(control).toStdString(), draft.toStdString()) << name;
+                        }
                         steps << (stateOf(*window) == state ? u"stood as it was"_s : u"now "_s + stateOf(*window));
                         for (const Qt::Key key : kind.ending)
                             press(*window, key);
                         endIfOpen(*window, name);
-                        if (edited)
+                        if (edited) {
                             EXPECT_EQ(edited->State(), db::DataSetState::Browse) << name << ": the list behind";
+                        }
                         for (const QPointer<QWidget>& owner : behind)
                             nextPass(owner, [&, owner] {
                                 behindEnded << QString::fromLatin1(owner->metaObject()->className());
@@ -732,8 +735,9 @@ TEST_F(CardEdgesTest, MinimisedAndRestoredWindowsStandAsTheyWereAndEndThroughThe
                 << name << " said " << dialogs.texts().join(u"; "_s).toStdString();
             EXPECT_EQ(behindEnded.join(u", "_s).toStdString(), kind.behind.toStdString()) << name;
             EXPECT_EQ(test::shownWindow<ZWPopForm>(), nullptr) << name;
-            if (!kind.stored.isEmpty())
+            if (!kind.stored.isEmpty()) {
                 EXPECT_EQ(rows(kind.stored).value(0).toStdString(), (kind.saved ? draft : was).toStdString()) << name;
+            }
             EXPECT_EQ(enabledButtons(*opener), openerButtons) << name;
             EXPECT_TRUE(opener->close()) << name << " said " << dialogs.texts().join(u"; "_s).toStdString();
             dialogs.clear();

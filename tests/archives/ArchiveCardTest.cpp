@@ -193,8 +193,9 @@ TEST_F(ArchiveCardTest, AddScopesTheNumberToTheTypeBySetting)
         EXPECT_EQ(checks[0].ExtraWhere, QString::fromUtf8(c.check));
         EXPECT_EQ(checks[1].ExtraWhere, QString::fromUtf8(c.check));
         EXPECT_EQ(checks[2].ExtraWhere, u"old"_s);
-        if (c.setting != 3)
+        if (c.setting != 3) {
             EXPECT_EQ(inserts[2].Where, QString::fromUtf8(c.number));
+        }
         EXPECT_EQ(field("ARCHIVE_ID"), QString::fromUtf8(c.drawn));
         EXPECT_EQ(field("ARCHIVE_TYPE_ID"), u"001002"_s);
         EXPECT_EQ(form->Label24->text(), u"文书 人事"_s);
@@ -523,13 +524,15 @@ TEST_F(ShowArchiveCardTest, TheDefaultLayoutShowsWholeCaptionsAndTabsInSlotOrder
         SCOPED_TRACE(form->Kind().Name.toStdString());
         form->show();
         for (QLabel* label : form->findChildren<QLabel*>())
-            if (label->isVisibleTo(form) && !label->text().isEmpty())
+            if (label->isVisibleTo(form) && !label->text().isEmpty()) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << label->objectName().toStdString();
+            }
         for (QPushButton* button : form->findChildren<QPushButton*>())
-            if (button->isVisibleTo(form))
+            if (button->isVisibleTo(form)) {
                 EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                     << button->objectName().toStdString();
+            }
         QStringList chain;
         QWidget* start = form->findChild<QWidget*>(u"ZWDBEdit41"_s);
         for (QWidget* w = start; w && chain.size() < 8; w = w->nextInFocusChain())

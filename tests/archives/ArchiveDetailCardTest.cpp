@@ -239,13 +239,15 @@ TEST_F(ArchiveDetailCardTest, TheDefaultLayoutShowsWholeCaptionsAndTabsInSlotOrd
     EXPECT_EQ(form->button_close->x(), 707);
     EXPECT_FALSE(form->Button_Print->isVisibleTo(form.get()));
     for (QLabel* label : form->findChildren<QLabel*>())
-        if (label->isVisibleTo(form.get()) && !label->text().isEmpty())
+        if (label->isVisibleTo(form.get()) && !label->text().isEmpty()) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << label->objectName().toStdString();
+        }
     for (QPushButton* button : form->findChildren<QPushButton*>())
-        if (button->isVisibleTo(form.get()))
+        if (button->isVisibleTo(form.get())) {
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                 << button->objectName().toStdString();
+        }
     QStringList chain;
     for (QWidget* w = number(*form); w && chain.size() < 4; w = w->nextInFocusChain())
         if (w->parentWidget() == form->Panel1 && w->focusPolicy() & Qt::TabFocus && w->y() < form->Panel1->height())

@@ -178,9 +178,10 @@ TEST_F(ArchiveLendTest, SavingWantsNumberDateAndBorrowerInThatOrderWithTheFocusO
             set(card, u"LEND_NAME", QString::fromUtf16(c.name));
             card->button_saveClick();
             EXPECT_EQ(card->EditDataSet->State(), db::DataSetState::Insert);
-            if (c.focus)
+            if (c.focus) {
                 EXPECT_EQ(card->focusWidget(), card->findChild<QWidget*>(QString::fromLatin1(c.focus)))
                     << c.focus;
+            }
         });
         EXPECT_EQ(dialogs.boxTexts(), QStringList{QString::fromUtf16(c.message)});
     }

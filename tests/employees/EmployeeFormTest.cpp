@@ -713,9 +713,10 @@ TEST_F(EmployeeFormTest, TheResumeAndNoteMemoFillsTheUpperPartWithNoTitleLine)
                       QRect(0, 0, 759, 352));
             EXPECT_EQ(window->ZWDBMemo1->toPlainText(), memo);
             for (QWidget* label : window->findChildren<QWidget*>())
-                if (qobject_cast<QLabel*>(label) || qobject_cast<TZW3DLabel*>(label))
+                if (qobject_cast<QLabel*>(label) || qobject_cast<TZW3DLabel*>(label)) {
                     EXPECT_FALSE(label->isVisible() && label->mapTo(window, QPoint(0, 0)).y() < 352)
                         << label->objectName().toStdString();
+                }
             QTest::mouseClick(window->button_close, Qt::LeftButton);
         });
         QTest::mouseClick(button, Qt::LeftButton);

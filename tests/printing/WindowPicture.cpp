@@ -54,8 +54,9 @@ void expectWholeCaptions(QWidget* window)
         if (text.isEmpty())
             continue;
         EXPECT_LE(needed, control->width()) << "cut caption: " << text.toStdString();
-        if (QWidget* holder = control->parentWidget())
+        if (QWidget* holder = control->parentWidget()) {
             EXPECT_TRUE(holder->rect().contains(control->geometry())) << "outside its holder: " << text.toStdString();
+        }
     }
 }
 

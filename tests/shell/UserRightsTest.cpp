@@ -183,10 +183,11 @@ TEST_F(UserRightsTest, IdsStoredInLowerCaseAreUpperCasedWithEveryRowThatNamesThe
     EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID, BROWSE_RIGHT FROM SYS_RIGHT_TABLE ORDER BY USE_ID"_s),
               (QStringList{u"ADM|是"_s, u"bob|是"_s}));
     for (const char* table : PerUserTables)
-        if (QLatin1String(table) != QLatin1String("SYS_RIGHT_TABLE"))
+        if (QLatin1String(table) != QLatin1String("SYS_RIGHT_TABLE")) {
             EXPECT_EQ(test::rowTexts(database(), u"SELECT USE_ID FROM %1"_s.arg(QLatin1String(table))),
                       QStringList{u"ADM"_s})
                 << table;
+        }
     EXPECT_TRUE(UpperCaseUserIds(db::MainDatabaseName).isEmpty()) << "once";
 }
 

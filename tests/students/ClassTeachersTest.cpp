@@ -81,7 +81,7 @@ protected:
                         "FILE_TITLE_NAME, FILE_ORDER) VALUES ('C1', 'SE1', '教案.doc', 1)");
         database().exec("INSERT INTO ZW_STUDENTS_EMPLOYEE_MASTER_PICTURE_TABLE (PICTURE_RECORD_ID, "
                         "STUDENTS_EMPLOYEE_ID, PICTURE_TITLE_NAME, PICTURE_ORDER) VALUES ('G1', 'SE1', '照片.jpg', 1)");
-        for (const QString id : {u"C1"_s, u"G1"_s}) {
+        for (const QString& id : {u"C1"_s, u"G1"_s}) {
             QFile file(storedFile(id));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("x");

@@ -241,8 +241,9 @@ TEST_P(StudentSideAttachments, TheEditorNamesTheOwnerWhoseFileItHolds)
             EXPECT_EQ(editor->ZWDBEdit1->y(), 48);
             EXPECT_EQ(editor->button_close->y(), editor->button1_last->y());
             EXPECT_GT(editor->button1_first->y(), editor->Button_add->y());
-            if (c.owner == Owner::Student && pictures)
+            if (c.owner == Owner::Student && pictures) {
                 EXPECT_TRUE(editor->grab().save(QStringLiteral(ZW_SCREENSHOT_DIR "/student_picture_editor.png")));
+            }
             QTest::keyClick(editor->ZWDBEdit1, Qt::Key_F9);
             editor->close();
         });

@@ -365,8 +365,9 @@ TEST_F(StudentDesignersTest, NeitherEnterNorEscNorTheCloseBoxWritesTheSlot)
                 shown->ZWEdit1->setText(QString::fromUtf8(caption));
                 QTest::keyClick(shown->ZWEdit1, key);
                 stayed = shown->isVisible();
-                if (stayed)
+                if (stayed) {
                     EXPECT_TRUE(shown->close());
+                }
             });
             EXPECT_EQ(dialog.exec(), QDialog::Rejected);
             EXPECT_EQ(stayed, key != Qt::Key_Escape);

@@ -63,8 +63,9 @@ TEST_F(StudentListTest, TheNodeTheFindAndTheSortDecideTheRows)
             statement.FindAll();
         else
             statement.FindWhere(c.find, u"条件"_s);
-        if (!c.sort.isEmpty())
+        if (!c.sort.isEmpty()) {
             ASSERT_TRUE(statement.SetSort(c.sort));
+        }
         EXPECT_EQ(listed(statement), c.ids) << statement.Sql().toStdString();
     }
 }

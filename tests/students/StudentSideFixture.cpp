@@ -35,7 +35,7 @@ TInsertData rule(const QString& column, const QString& kind, const QString& valu
 
 void StudentSideFixture::SetUp()
 {
-    for (const QString year : {u"001"_s, u"002"_s})
+    for (const QString& year : {u"001"_s, u"002"_s})
         records::FieldDefinitions(database(), records::StudentCatalogue(), year).SeedDefault();
     database().exec("INSERT INTO ZW_YEAR_CLASS_TABLE (YEAR_CLASS_ID, PRIOR_ID, YEAR_CLASS_NAME, ORDER_ID) VALUES "
                     "('001', 'G001', '2024学年', 1), ('001001', '001', '一年级', 1), "

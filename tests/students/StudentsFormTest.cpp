@@ -344,8 +344,9 @@ protected:
                 return;
             poll->stop();
             poll->deleteLater();
-            if (!current.isEmpty())
+            if (!current.isEmpty()) {
                 EXPECT_TRUE(window->Query->Locate(u"STUDENTS_RECORD_ID"_s, current));
+            }
             window->button_Ok->click();
         });
         poll->start(5);
@@ -863,10 +864,11 @@ TEST_F(StudentsWindowTest, TheRegistrationCardPrintsOnlyAPicturesPhoto)
         SCOPED_TRACE(photo.Name);
         const QString path = attachments::StoredPath(u"S1"_s);
         QFile::remove(path);
-        if (photo.File && *photo.File)
+        if (photo.File && *photo.File) {
             test::writeNoisyPhoto(path, 20);
-        else if (photo.File)
+        } else if (photo.File) {
             ASSERT_TRUE(test::writeFile(path, "not a picture"));
+        }
         exec(u"UPDATE ZW_STUDENTS_TABLE SET STUDENTS_PICTURE = '%1' WHERE STUDENTS_RECORD_ID = 'S1'"_s.arg(
             QString::fromLatin1(photo.Extension)));
         form->List().Reopen();
@@ -1022,8 +1024,9 @@ TEST_F(StudentsWindowTest, APhotoFolderThatRefusesTheCopysPhotosEndsTheCopyOnce)
             ASSERT_TRUE(test::writeFile(attachments::StoredPath(id), QByteArray(12000, char('a' + i))));
             sources << id;
         }
-        if (fault.ReadOnly)
+        if (fault.ReadOnly) {
             ASSERT_TRUE(disk.remountReadOnly());
+        }
         auto form = open(records::FindChoice::AllData);
         selectFirstClass(*form);
         dialogs.clear();

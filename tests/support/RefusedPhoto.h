@@ -59,8 +59,9 @@ public:
             else
                 ProgramDir = disk_->folder();
             EXPECT_TRUE(QDir().mkpath(photoFolder()));
-            if (refusal.ReadOnlyDisk)
+            if (refusal.ReadOnlyDisk) {
                 EXPECT_TRUE(disk_->remountReadOnly());
+            }
         }
         if (refusal.ReadOnlyDatabase)
             database_.exec("PRAGMA query_only = ON");

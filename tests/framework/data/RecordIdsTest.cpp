@@ -40,7 +40,7 @@ TEST_F(RecordIdsTest, TheRunningNumberIsBoundedByTheColumnsWidth)
 
 TEST_F(RecordIdsTest, ThreeThousandNumberedIdsInOneSecondAreDistinctAndFitTheColumn)
 {
-    for (const QString prefix : {u"E"_s, u"SE"_s}) {
+    for (const QString& prefix : {u"E"_s, u"SE"_s}) {
         RecordIds drawn = ids(prefix, true);
         QSet<QString> seen;
         for (int i = 0; i < 3000; ++i) {
@@ -74,7 +74,7 @@ TEST_F(RecordIdsTest, InsideATransactionTheIdsATimeCodeTakesAreFoundAtOnce)
     db::Database& database = scratch.database();
     database.exec(u"CREATE TABLE G (ID VARCHAR(16) COLLATE GBK PRIMARY KEY)"_s);
     db::Transaction transaction(database);
-    for (const QString id : {u"E2612271200001"_s, u"E2612271200012"_s, u"E261227120002"_s, u"E2612271200"_s})
+    for (const QString& id : {u"E2612271200001"_s, u"E2612271200012"_s, u"E261227120002"_s, u"E2612271200"_s})
         database.exec(u"INSERT INTO G VALUES ('"_s + id + u"')"_s);
     RecordIds numbered(db::MainDatabaseName, u"G"_s, u"ID"_s, u"E"_s);
     numbered.SetNumbered(true);
