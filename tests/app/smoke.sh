@@ -6,7 +6,9 @@ set -euo pipefail
 bin="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export ZWSCHOOL_ALIASES="$tmp/aliases.ini" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$tmp" TMPDIR="$tmp"
+# The user folders point into the scratch folder too: nothing here may reach the real data folder.
+export ZWSCHOOL_ALIASES="$tmp/aliases.ini" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$tmp" TMPDIR="$tmp" \
+    XDG_DATA_HOME="$tmp/share" XDG_CONFIG_HOME="$tmp/config"
 if "$bin/zwschool" --smoke 2>/dev/null; then echo "started without an alias"; exit 1; fi
 "$bin/zwschool-install" --if-missing "$tmp/prog/data" >/dev/null
 test -f "$tmp/prog/data/zwschool.db" && test -d "$tmp/prog/DataFile"
