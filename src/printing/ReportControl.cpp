@@ -501,6 +501,8 @@ struct TReportControl::BorderDrag {
     bool vertical = false;
     int low = 0;
     int high = 0;
+    // Where the guide stood at the press, across the dragged border.
+    int from = 0;
     std::vector<TReportCell*> moving;
 };
 
@@ -707,6 +709,8 @@ bool TReportControl::BeginCellEdit(TReportCell* cell)
     QString text = cell->Text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     editor_->setPlainText(text);
+    editorOpenedText_ = editor_->toPlainText();
+    editCellOpenedText_ = cell->Text;
     QTextOption option = editor_->document()->defaultTextOption();
     option.setAlignment(cell->HorzAlign == 1 ? Qt::AlignHCenter : cell->HorzAlign == 2 ? Qt::AlignRight : Qt::AlignLeft);
     editor_->document()->setDefaultTextOption(option);
@@ -734,9 +738,12 @@ void TReportControl::storeEditorText()
         editor_->setPlainText(shown);
         editor_->moveCursor(QTextCursor::End);
     }
-    EditCell->SetCellText(text);
+    const QString held = EditCell->Text;
+    EditCell->SetCellText(editor_->toPlainText() == editorOpenedText_ ? editCellOpenedText_ : text);
     storingEditorText_ = false;
     UpdateLines();
+    if (EditCell->Text != held)
+        emit userChanged();
 }
 
 void TReportControl::followEditCell()
@@ -920,8 +927,11 @@ void TReportControl::beginBorderDrag(TReportCell* cell, bool vertical, QPoint po
     }
     mouseState_ = vertical ? MouseState::DraggingHeight : MouseState::DraggingWidth;
     dragPosition_ = QPoint(clampDrag(pointer.x()), clampDrag(pointer.y()));
+    drag_->from = draggedTo();
     update();
 }
+
+int TReportControl::draggedTo() const { return drag_->vertical ? dragPosition_.y() : dragPosition_.x(); }
 
 int TReportControl::clampDrag(int value) const { return drag_ ? qBound(drag_->low, value, qMax(drag_->low, drag_->high)) : value; }
 
@@ -966,22 +976,26 @@ void TReportControl::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+// A press and release on a border without dragging it changes nothing.
 void TReportControl::finishHeightDrag()
 {
-    if (!drag_)
+    if (!drag_ || draggedTo() == drag_->from)
         return;
     TReportCell* target = drag_->cell;
     for (TReportCell* slave : drag_->cell->SlaveCells)
         if (target == drag_->cell || slave->Top() > target->Top())
             target = slave;
+    const int held = target->Line->DraggedHeight;
     target->CalcMinHeight();
     target->Line->SetDraggedHeight(dragPosition_.y() - target->Line->LineTop);
     UpdateLines();
+    if (target->Line->DraggedHeight != held)
+        emit userChanged();
 }
 
 void TReportControl::finishWidthDrag()
 {
-    if (!drag_ || drag_->moving.empty())
+    if (!drag_ || drag_->moving.empty() || draggedTo() == drag_->from)
         return;
     std::vector<TReportCell*> moving = drag_->moving;
     for (const TReportCell* cell : drag_->moving)
@@ -1002,8 +1016,10 @@ void TReportControl::finishWidthDrag()
         if (const TReportCell* right = neighbour(cell); right && right->CellRect.Bottom > lowest)
             return;
     const int x = dragPosition_.x();
+    bool changed = false;
     for (TReportCell* cell : moving) {
         const int delta = x - cell->Left - cell->Width;
+        changed = changed || delta != 0;
         cell->SetWidth(x - cell->Left);
         if (TReportCell* right = neighbour(cell)) {
             right->SetLeft(right->Left + delta);
@@ -1011,6 +1027,8 @@ void TReportControl::finishWidthDrag()
         }
     }
     UpdateLines();
+    if (changed)
+        emit userChanged();
 }
 
 void TReportControl::mouseDoubleClickEvent(QMouseEvent* event)

@@ -282,6 +282,11 @@ public:
     int lineCount() const { return int(Lines.size()); }
     TReportLine* line(int index) const { return Lines[size_t(index)].get(); }
 
+signals:
+    // The user changed the template with the mouse or the in-place editor: a cell's text, a
+    // width or a line height now differs from what it was.
+    void userChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -308,6 +313,8 @@ private:
     void finishHeightDrag();
     void finishWidthDrag();
     int clampDrag(int value) const;
+    // The guide's place across the dragged border.
+    int draggedTo() const;
     void removeEmptyLines();
     void destroyCell(TReportCell* cell);
     void repaintSelection();
@@ -316,6 +323,10 @@ private:
     QPoint dragPosition_;
     std::unique_ptr<BorderDrag> drag_;
     QPlainTextEdit* editor_ = nullptr;
+    // The editor's text at opening and the cell's text it stands for: leaving the editor as it
+    // came keeps the cell's text as it was, whatever the editor makes of line breaks.
+    QString editorOpenedText_;
+    QString editCellOpenedText_;
     TReportCell* selectionStart_ = nullptr;
     bool storingEditorText_ = false;
 };

@@ -1,7 +1,6 @@
 #include "creport.h"
 
 #include <QBuffer>
-#include <QCloseEvent>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -95,6 +94,8 @@ TCreportForm::TCreportForm(QWidget* owner)
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setWidget(ReportControl1);
     ScrollBox1->setAlignment(Qt::AlignCenter);
+    // What the mouse and the in-place editor change is a change like a command's.
+    ui::connectGuarded(ReportControl1, &TReportControl::userChanged, this, [this] { Changed(); });
     MasterListBox = new QListWidget;
     DetailListBox = new QListWidget;
     CellDispFormt = new QComboBox;
@@ -565,14 +566,6 @@ void TCreportForm::reject()
 {
     if (CloseQuery())
         QDialog::reject();
-}
-
-void TCreportForm::closeEvent(QCloseEvent* event)
-{
-    if (CloseQuery())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
 }
 
 void TCreportForm::FileCloseClick()

@@ -124,12 +124,11 @@ public:
     // The alignment buttons: 0 left/top, 1 centre, 2 right/bottom, 3 no button down.
     void left1Click();
 
-    // Closing asks the close question.
+    // Closing asks the close question; the close box, Esc, 退出 and Alt+F4 all come here once.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     // The zoom follows the window's size.
     void resizeEvent(QResizeEvent* event) override;
 

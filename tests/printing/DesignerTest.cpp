@@ -13,7 +13,9 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,12 @@ protected:
         printing::setPdfOutputFileName(output.filePath("report.pdf"));
         database().exec("INSERT INTO SYS_PRINT_NAME_TABLE VALUES ('UserForm', 'T1', 'M', '用户名单');");
         write(folder("T1"), printing::MakeListTemplate("用户名单", Fields));
+        newDesigner();
+    }
+    void newDesigner()
+    {
+        if (designer)
+            designer->Saved = true;
         designer = std::make_unique<TCreportForm>();
         designer->PrintFields = Fields;
         designer->PrintIndex = "UserForm";
@@ -462,6 +470,205 @@ TEST_F(DesignerTest, PrintingTheGridReadsTheCallersDataAndLeavesTheGridAlone)
     EXPECT_EQ(picture.pixel(visible.right() - 2, visible.bottom() - 2), qRgb(255, 255, 255));
     EXPECT_GT(darkShare(picture, visible), 0.0005);
     expectWholeCaptions(designer.get());
+}
+
+// The designer on the catalogue template T1 as a user meets it: the page is clicked first
+// (which brings the grid back to 100 %), then the grid is worked with the mouse and keys.
+class DesignerMouseTest : public DesignerTest {
+protected:
+    void openT1()
+    {
+        write(folder("T1"), printing::MakeListTemplate("用户名单", Fields));
+        newDesigner();
+        designer->TemplateId = "T1";
+        ASSERT_TRUE(designer->LoadCatalogueTemplate());
+        QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        ASSERT_EQ(grid().Scale, 100);
+        dialogs.clear();
+    }
+    TReportControl& grid() { return *designer->ReportControl1; }
+    QPoint centre(int line, int index) { return cell(line, index)->CellRect.toQRect().center(); }
+    QPoint rightEdge(int line, int index) { return {cell(line, index)->CellRect.Right - 1, centre(line, index).y()}; }
+    QPoint bottomEdge(int line, int index) { return {centre(line, index).x(), cell(line, index)->CellRect.Bottom - 1}; }
+    void click(QPoint at) { QTest::mouseClick(&grid(), Qt::LeftButton, Qt::NoModifier, at); }
+    // A double click as the window system gives it.
+    void doubleClick(QPoint at)
+    {
+        QTest::mousePress(&grid(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(&grid(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(&grid(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(&grid(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&grid(), to);
+        QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    void typeInTitle(const QString& typed)
+    {
+        doubleClick(centre(0, 0));
+        ASSERT_NE(grid().editor(), nullptr);
+        QTest::keyClicks(grid().editor(), typed);
+    }
+    QToolButton* toolButton(const QString& hint)
+    {
+        for (auto* bar : designer->findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->toolTip() == hint)
+                    return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ADD_FAILURE() << "no tool button " << hint.toStdString();
+        return nullptr;
+    }
+    static QString widths(const TReportLine& line)
+    {
+        QStringList result;
+        for (const auto& c : line.Cells)
+            result << QString::number(c->Width);
+        return result.join(',');
+    }
+    QByteArray t1() { return read(folder("T1")); }
+    QByteArray gridBytes()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        grid().SaveToStream(buffer, 0);
+        return bytes;
+    }
+
+    const QString question = "保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”";
+};
+
+// Each way a user changes the template is an unsaved change: the close box asks once; 取消
+// keeps the window and the file, 否 closes and keeps the file, 是 writes what the grid shows.
+TEST_F(DesignerMouseTest, EveryChangeIsAskedAboutOnceWhenTheCloseBoxIsPressed)
+{
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        // What the change altered, as a grid shows it.
+        std::function<QString(TReportControl&)> look;
+    };
+    const auto title = [](TReportControl& g) { return g.line(0)->cell(0)->Text; };
+    const Change changes[] = {
+        {"text typed in place",
+         [this] {
+             typeInTitle("XYZ");
+             click(centre(1, 0));
+             ASSERT_EQ(grid().editor(), nullptr);
+         },
+         title},
+        {"text typed, the editor still open", [this] { typeInTitle("Q"); }, title},
+        {"column border dragged",
+         [this] { drag(rightEdge(1, 0), rightEdge(1, 0) + QPoint(40, 0)); },
+         [](TReportControl& g) { return widths(*g.line(1)) + "|" + widths(*g.line(2)); }},
+        {"line bottom dragged",
+         [this] { drag(bottomEdge(1, 0), bottomEdge(1, 0) + QPoint(0, 30)); },
+         [](TReportControl& g) { return QString::number(g.line(1)->Height()); }},
+        {"插入一行表格",
+         [this] {
+             click(centre(1, 0));
+             QTest::mouseClick(toolButton("插入一行表格"), Qt::LeftButton);
+         },
+         [](TReportControl& g) { return QString::number(g.lineCount()); }},
+    };
+    enum class Answer { Cancel, No, Yes };
+    for (const Change& change : changes)
+        for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
+            SCOPED_TRACE(std::string(change.name) + " / " + (answer == Answer::Cancel ? "取消" : answer == Answer::No ? "否" : "是"));
+            openT1();
+            const QByteArray before = t1();
+            const QString was = change.look(grid());
+            change.make();
+            const QString changed = change.look(grid());
+            ASSERT_NE(changed, was);
+            ASSERT_TRUE(dialogs.texts().isEmpty());
+            switch (answer) {
+            case Answer::Cancel: dialogs.answerCancel(); break;
+            case Answer::No: dialogs.answerNo(); break;
+            case Answer::Yes: dialogs.answerYes(); break;
+            }
+            designer->close();
+            EXPECT_EQ(dialogs.texts(), QStringList{question});
+            EXPECT_EQ(designer->isVisible(), answer == Answer::Cancel);
+            if (answer != Answer::Yes) {
+                EXPECT_EQ(t1(), before);
+                continue;
+            }
+            EXPECT_NE(t1(), before);
+            TReportControl reloaded;
+            ASSERT_TRUE(reloaded.LoadFromFile(folder("T1")));
+            EXPECT_EQ(change.look(reloaded), changed);
+        }
+}
+
+// A look that changes nothing asks nothing: the editor opened and left as it was, a border
+// pressed and let go where it stands.
+TEST_F(DesignerMouseTest, WhatChangesNothingAsksNothing)
+{
+    const std::pair<const char*, std::function<void()>> looks[] = {
+        {"editor opened and left",
+         [this] {
+             doubleClick(centre(0, 0));
+             ASSERT_NE(grid().editor(), nullptr);
+             click(centre(1, 1));
+             ASSERT_EQ(grid().editor(), nullptr);
+         }},
+        {"column border pressed and let go", [this] { click(rightEdge(1, 0)); }},
+        {"line bottom pressed and let go", [this] { click(bottomEdge(1, 0)); }},
+        {"column border dragged and brought back",
+         [this] {
+             QTest::mousePress(&grid(), Qt::LeftButton, Qt::NoModifier, rightEdge(1, 0));
+             QTest::mouseMove(&grid(), rightEdge(1, 0) + QPoint(30, 0));
+             QTest::mouseMove(&grid(), rightEdge(1, 0));
+             QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, rightEdge(1, 0));
+         }},
+    };
+    for (const auto& [name, look] : looks) {
+        SCOPED_TRACE(name);
+        openT1();
+        const QByteArray before = t1();
+        const QByteArray shown = gridBytes();
+        look();
+        EXPECT_EQ(gridBytes(), shown);
+        designer->close();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_FALSE(designer->isVisible());
+        EXPECT_EQ(t1(), before);
+    }
+}
+
+// Esc, the tool bar's 退出 and Alt+F4 (退出(&X)) ask once too; 否 then closes.
+TEST_F(DesignerMouseTest, EveryWayOutAsksOnce)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Esc",
+         [this] {
+             QApplication::setActiveWindow(designer.get());
+             QWidget* focused = QApplication::focusWidget();
+             QTest::keyClick(focused ? focused : designer.get(), Qt::Key_Escape);
+         }},
+        {"退出", [this] { QTest::mouseClick(toolButton("退出"), Qt::LeftButton); }},
+        {"Alt+F4",
+         [this] {
+             QApplication::setActiveWindow(designer.get());
+             QTest::keyClick(designer.get(), Qt::Key_F4, Qt::AltModifier);
+         }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        openT1();
+        const QByteArray before = t1();
+        typeInTitle("XYZ");
+        click(centre(1, 0));
+        dialogs.answerNo();
+        leave();
+        EXPECT_EQ(dialogs.texts(), QStringList{question});
+        EXPECT_FALSE(designer->isVisible());
+        EXPECT_EQ(t1(), before);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "PrintingTest.h"
@@ -241,6 +242,27 @@ TEST_F(GridTest, InPlaceEditorFollowsTypingUpToTheLimit)
     EXPECT_EQ(grid->editor(), nullptr);
     EXPECT_EQ(grid->EditCell, nullptr);
     EXPECT_EQ(cell(0, 0)->Text, QStringLiteral("done"));
+}
+
+// The editor shows a lone line feed and a no-break space as it can; left as it came, the cell
+// keeps its own text and the owner hears of no change. A text that differs is told once a key.
+TEST_F(GridTest, InPlaceEditorLeftAsItCameChangesNothing)
+{
+    threeByTwo();
+    const QString held = QStringLiteral("A\nB\u00A0C");
+    cell(0, 0)->SetCellText(held);
+    grid->UpdateLines();
+    QSignalSpy changed(grid.get(), &TReportControl::userChanged);
+    QTest::mouseDClick(grid.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 85));
+    ASSERT_NE(grid->editor(), nullptr);
+    click({400, 85});
+    EXPECT_EQ(cell(0, 0)->Text, held);
+    EXPECT_EQ(changed.count(), 0);
+    QTest::mouseDClick(grid.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 85));
+    QTest::keyClicks(grid->editor(), QStringLiteral("xy"));
+    click({100, 85});
+    EXPECT_EQ(cell(0, 1)->Text, QStringLiteral("xy"));
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(GridTest, TooNarrowCellIsNotEditedInPlace)
