@@ -1,7 +1,9 @@
 // The list-window base with its tool bar.
 #include "ZWAppUnit.h"
 
+#include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,11 +24,58 @@ bool PressFunctionKey(int key, const std::vector<std::pair<int, QAbstractButton*
     return false;
 }
 
+namespace {
+
+// A press on the tool bar or on one of its enabled buttons focuses the bar, so that an edited
+// control writes its text before the click runs. Qt's own click focus would also come from a
+// press on a disabled button (the second press of a double click on 增加F5), taking the cursor
+// out of the field the first click put it in; so the bar takes the focus only here.
+class ToolBarClickFocus : public QObject {
+public:
+    explicit ToolBarClickFocus(QToolBar* bar) : QObject(bar), bar_(bar)
+    {
+        bar->setFocusPolicy(Qt::TabFocus);
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == bar_)
+                if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                    child->installEventFilter(this);
+            break;
+        case QEvent::ChildRemoved:
+            if (watched == bar_)
+                static_cast<QChildEvent*>(event)->child()->removeEventFilter(this);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* widget = static_cast<QWidget*>(watched);
+            QWidget* hit = widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if ((hit ? hit : widget)->isEnabled())
+                bar_->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QToolBar* bar_;
+};
+
+} // namespace
+
 TZWAppForm::TZWAppForm(QWidget* owner) : TZWBaseForm(owner)
 {
     CoolBar1 = ui::placed<QWidget>(this, "CoolBar1", {0, 0, 760, 57});
     ToolBar1 = ui::placed<QToolBar>(CoolBar1, "ToolBar1", {0, 0, 760, 57});
-    ToolBar1->setFocusPolicy(Qt::StrongFocus);
+    new ToolBarClickFocus(ToolBar1);
     const struct {
         QToolButton** button;
         const char* name;
