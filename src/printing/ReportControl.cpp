@@ -680,6 +680,7 @@ void TReportControl::EndCellEdit()
 {
     if (!editor_)
         return;
+    FlushCellEdit();
     delete editor_;
     editor_ = nullptr;
     EditCell = nullptr;
@@ -738,12 +739,20 @@ void TReportControl::storeEditorText()
         editor_->setPlainText(shown);
         editor_->moveCursor(QTextCursor::End);
     }
-    const QString held = EditCell->Text;
     EditCell->SetCellText(editor_->toPlainText() == editorOpenedText_ ? editCellOpenedText_ : text);
     storingEditorText_ = false;
     UpdateLines();
-    if (EditCell->Text != held)
-        emit userChanged();
+}
+
+// A text typed and erased again is no change: the owner hears of the edit only when it
+// ends, or when asked, if the cell's text then differs from what it held before.
+void TReportControl::FlushCellEdit()
+{
+    if (!editor_ || !EditCell || EditCell->Text == editCellOpenedText_)
+        return;
+    editCellOpenedText_ = EditCell->Text;
+    editorOpenedText_ = editor_->toPlainText();
+    emit userChanged();
 }
 
 void TReportControl::followEditCell()
@@ -1060,6 +1069,8 @@ void TReportControl::destroyAllLines()
 
 QByteArray TReportControl::templateBytes()
 {
+    // What the editor holds is written now; the owner then counts the template as saved.
+    FlushCellEdit();
     // Templates are stored at 100 %; the control follows, so that the page it shows and the
     // scale its mouse handling assumes stay the same.
     if (Scale != 100) {

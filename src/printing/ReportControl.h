@@ -235,6 +235,8 @@ public:
     // Opens the in-place editor on the cell (as a double click on it does); false when the
     // cell is too narrow to edit.
     bool BeginCellEdit(TReportCell* cell);
+    // Tells the owner now of a text changed in the open editor (userChanged), as its end would.
+    void FlushCellEdit();
     QPlainTextEdit* editor() const { return editor_; }
 
     // ---- templates; the loaders show "格式不正确" and keep the grid on a stream that is

@@ -551,6 +551,7 @@ void TCreportForm::N29Click()
 
 bool TCreportForm::CloseQuery()
 {
+    ReportControl1->FlushCellEdit();
     if (Saved)
         return true;
     switch (ui::Dialogs::yesNoCancel(this, Caption,

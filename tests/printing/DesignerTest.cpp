@@ -604,8 +604,8 @@ TEST_F(DesignerMouseTest, EveryChangeIsAskedAboutOnceWhenTheCloseBoxIsPressed)
         }
 }
 
-// A look that changes nothing asks nothing: the editor opened and left as it was, a border
-// pressed and let go where it stands.
+// A look that changes nothing asks nothing: the editor opened and left as it was (a text
+// typed and erased again included), a border pressed and let go where it stands.
 TEST_F(DesignerMouseTest, WhatChangesNothingAsksNothing)
 {
     const std::pair<const char*, std::function<void()>> looks[] = {
@@ -615,6 +615,19 @@ TEST_F(DesignerMouseTest, WhatChangesNothingAsksNothing)
              ASSERT_NE(grid().editor(), nullptr);
              click(centre(1, 1));
              ASSERT_EQ(grid().editor(), nullptr);
+         }},
+        {"text typed and erased again",
+         [this] {
+             typeInTitle("XY");
+             QTest::keyClick(grid().editor(), Qt::Key_Backspace);
+             QTest::keyClick(grid().editor(), Qt::Key_Backspace);
+             click(centre(1, 1));
+             ASSERT_EQ(grid().editor(), nullptr);
+         }},
+        {"text typed and erased, the editor still open",
+         [this] {
+             typeInTitle("X");
+             QTest::keyClick(grid().editor(), Qt::Key_Backspace);
          }},
         {"column border pressed and let go", [this] { click(rightEdge(1, 0)); }},
         {"line bottom pressed and let go", [this] { click(bottomEdge(1, 0)); }},

@@ -245,7 +245,8 @@ TEST_F(GridTest, InPlaceEditorFollowsTypingUpToTheLimit)
 }
 
 // The editor shows a lone line feed and a no-break space as it can; left as it came, the cell
-// keeps its own text and the owner hears of no change. A text that differs is told once a key.
+// keeps its own text and the owner hears of no change. A text that differs is told once, when
+// the edit ends.
 TEST_F(GridTest, InPlaceEditorLeftAsItCameChangesNothing)
 {
     threeByTwo();
@@ -262,7 +263,7 @@ TEST_F(GridTest, InPlaceEditorLeftAsItCameChangesNothing)
     QTest::keyClicks(grid->editor(), QStringLiteral("xy"));
     click({100, 85});
     EXPECT_EQ(cell(0, 1)->Text, QStringLiteral("xy"));
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(GridTest, TooNarrowCellIsNotEditedInPlace)
