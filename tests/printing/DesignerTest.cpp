@@ -512,6 +512,19 @@ protected:
         ASSERT_NE(grid().editor(), nullptr);
         QTest::keyClicks(grid().editor(), typed);
     }
+    // Typed into the title, then erased key by key: the title shows what it held.
+    void typeAndEraseInTitle(const QString& typed)
+    {
+        typeInTitle(typed);
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            QTest::keyClick(grid().editor(), Qt::Key_Backspace);
+    }
+    // A click on another cell ends the in-place edit.
+    void leaveEditor(QPoint at)
+    {
+        click(at);
+        ASSERT_EQ(grid().editor(), nullptr);
+    }
     QToolButton* toolButton(const QString& hint)
     {
         for (auto* bar : designer->findChildren<QToolBar*>())
@@ -556,8 +569,7 @@ TEST_F(DesignerMouseTest, EveryChangeIsAskedAboutOnceWhenTheCloseBoxIsPressed)
         {"text typed in place",
          [this] {
              typeInTitle("XYZ");
-             click(centre(1, 0));
-             ASSERT_EQ(grid().editor(), nullptr);
+             leaveEditor(centre(1, 0));
          },
          title},
         {"text typed, the editor still open", [this] { typeInTitle("Q"); }, title},
@@ -613,22 +625,14 @@ TEST_F(DesignerMouseTest, WhatChangesNothingAsksNothing)
          [this] {
              doubleClick(centre(0, 0));
              ASSERT_NE(grid().editor(), nullptr);
-             click(centre(1, 1));
-             ASSERT_EQ(grid().editor(), nullptr);
+             leaveEditor(centre(1, 1));
          }},
         {"text typed and erased again",
          [this] {
-             typeInTitle("XY");
-             QTest::keyClick(grid().editor(), Qt::Key_Backspace);
-             QTest::keyClick(grid().editor(), Qt::Key_Backspace);
-             click(centre(1, 1));
-             ASSERT_EQ(grid().editor(), nullptr);
+             typeAndEraseInTitle("XY");
+             leaveEditor(centre(1, 1));
          }},
-        {"text typed and erased, the editor still open",
-         [this] {
-             typeInTitle("X");
-             QTest::keyClick(grid().editor(), Qt::Key_Backspace);
-         }},
+        {"text typed and erased, the editor still open", [this] { typeAndEraseInTitle("X"); }},
         {"column border pressed and let go", [this] { click(rightEdge(1, 0)); }},
         {"line bottom pressed and let go", [this] { click(bottomEdge(1, 0)); }},
         {"column border dragged and brought back",
